@@ -1,0 +1,39 @@
+include(GoogleTest)
+
+# kvo_add_tests(<dir> LIBS <libs...> [LABELS <labels...>])
+# Every test_*.cpp in <dir> becomes one test program linked to <libs> and
+# GoogleMock's main. Each program runs in a working folder of its own, so
+# files a test writes (the debug log among them) never clash.
+function(kvo_add_tests dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/test_*.cpp")
+  file(GLOB helpers CONFIGURE_DEPENDS "${dir}/support_*.cpp")
+  foreach(src IN LISTS sources)
+    get_filename_component(name "${src}" NAME_WE)
+    set(target "${name}")
+    add_executable(${target} "${src}" ${helpers})
+    target_include_directories(${target} PRIVATE "${dir}")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gmock_main Threads::Threads)
+    set(workdir "${CMAKE_CURRENT_BINARY_DIR}/run/${name}")
+    file(MAKE_DIRECTORY "${workdir}")
+    set(labels ${ARG_LABELS})
+    if(NOT labels)
+      set(labels core)
+    endif()
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY "${workdir}"
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# kvo_add_benchmarks(<dir> LIBS <libs...>): every bench_*.cpp becomes a program.
+function(kvo_add_benchmarks dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/bench_*.cpp")
+  foreach(src IN LISTS sources)
+    get_filename_component(name "${src}" NAME_WE)
+    add_executable(${name} "${src}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()
