@@ -9,8 +9,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace kvo {
+
+// The largest value of T. sMAX<std::size_t>() is the "no index" answer of
+// index look-ups and an unlimited count.
+template <typename T>
+constexpr T sMAX() {
+  return std::numeric_limits<T>::max();
+}
 
 namespace detail {
 
