@@ -1,0 +1,211 @@
+// Test helpers for the network code: reading what the log gained, and
+// peers on the loopback address (listeners, a silent peer, a fake device
+// behind a Wi-Fi module).
+#pragma once
+
+#include "rizazureva/log.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nettest {
+
+// Everything the log file "debug.txt" of the current folder holds.
+inline std::string readLog() {
+  {
+    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+    kvo::getLogStream().flush();
+  }
+  std::ifstream lFile("debug.txt", std::ios::binary);
+  std::ostringstream lContent;
+  lContent << lFile.rdbuf();
+  return lContent.str();
+}
+
+// What the log gains from construction on.
+class LogTail {
+ public:
+  LogTail() : mStart(readLog().size()) {}
+  std::string text() const { return readLog().substr(mStart); }
+
+ private:
+  std::size_t mStart;
+};
+
+// Position of pNeedle in pText at or after pFrom, npos when absent.
+inline std::size_t find(const std::string& pText, const std::string& pNeedle, std::size_t pFrom = 0) {
+  return pText.find(pNeedle, pFrom);
+}
+
+inline std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
+  std::size_t lCount = 0;
+  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
+  return lCount;
+}
+
+inline sockaddr_in loopback(const char* pAddress, std::uint16_t pPort) {
+  sockaddr_in lAddress{};
+  lAddress.sin_family = AF_INET;
+  lAddress.sin_port = htons(pPort);
+  ::inet_pton(AF_INET, pAddress, &lAddress.sin_addr);
+  return lAddress;
+}
+
+inline std::uint16_t localPort(int pSocket) {
+  sockaddr_in lAddress{};
+  socklen_t lLength = sizeof(lAddress);
+  ::getsockname(pSocket, reinterpret_cast<sockaddr*>(&lAddress), &lLength);
+  return ntohs(lAddress.sin_port);
+}
+
+// A TCP port on 127.0.0.1 with nothing listening (connects are refused).
+inline std::uint16_t closedPort() {
+  const int lSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in lAddress = loopback("127.0.0.1", 0);
+  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+  const std::uint16_t lPort = localPort(lSocket);
+  ::close(lSocket);
+  return lPort;
+}
+
+// A listener whose accept queue is full: further connects get no answer.
+class SilentListener {
+ public:
+  SilentListener() {
+    mListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in lAddress = loopback("127.0.0.1", 0);
+    ::bind(mListener, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+    ::listen(mListener, 0);
+    mPort = localPort(mListener);
+    // Fill the queue until a connect stays pending.
+    for (int i = 0; i < 16; ++i) {
+      const int lClient = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_in lTarget = loopback("127.0.0.1", mPort);
+      ::connect(lClient, reinterpret_cast<sockaddr*>(&lTarget), sizeof(lTarget));
+      mClients.push_back(lClient);
+      pollfd lPoll{lClient, POLLOUT, 0};
+      if (::poll(&lPoll, 1, 200) == 0) break;
+    }
+  }
+  ~SilentListener() {
+    for (int lClient : mClients) ::close(lClient);
+    ::close(mListener);
+  }
+  std::uint16_t port() const { return mPort; }
+
+ private:
+  int mListener = -1;
+  std::uint16_t mPort = 0;
+  std::vector<int> mClients;
+};
+
+// Writes all bytes; false when the peer went away.
+inline bool writeAll(int pSocket, const std::string& pBytes) {
+  std::size_t lDone = 0;
+  while (lDone < pBytes.size()) {
+    const ssize_t lSent = ::send(pSocket, pBytes.data() + lDone, pBytes.size() - lDone, MSG_NOSIGNAL);
+    if (lSent <= 0) return false;
+    lDone += static_cast<std::size_t>(lSent);
+  }
+  return true;
+}
+
+// A TCP server on 127.0.0.1 that runs pSession for each accepted connection,
+// one after the other, on its own thread. pSession gets the connection and a
+// flag that turns true when the server stops; the server closes the
+// connection when pSession returns.
+class TcpServer {
+ public:
+  using Session = std::function<void(int pConnection, const std::atomic<bool>& rStopping)>;
+
+  explicit TcpServer(Session pSession, int pMaxConnections = 1000)
+      : mSession(std::move(pSession)), mMaxConnections(pMaxConnections) {
+    mListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int lOn = 1;
+    ::setsockopt(mListener, SOL_SOCKET, SO_REUSEADDR, &lOn, sizeof(lOn));
+    sockaddr_in lAddress = loopback("127.0.0.1", 0);
+    ::bind(mListener, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+    ::listen(mListener, 8);
+    mPort = localPort(mListener);
+    mThread = std::thread([this] { run(); });
+  }
+  ~TcpServer() {
+    mStopping = true;
+    mThread.join();
+    if (mListener >= 0) ::close(mListener);
+  }
+  std::uint16_t port() const { return mPort; }
+  int accepted() const { return mAccepted; }
+
+ private:
+  void run() {
+    while (!mStopping) {
+      pollfd lPoll{mListener, POLLIN, 0};
+      if (::poll(&lPoll, 1, 20) <= 0) continue;
+      const int lConnection = ::accept(mListener, nullptr, nullptr);
+      if (lConnection < 0) continue;
+      ++mAccepted;
+      mSession(lConnection, mStopping);
+      ::close(lConnection);
+      if (mAccepted >= mMaxConnections) {
+        ::close(mListener);  // later connects are refused
+        mListener = -1;
+        return;
+      }
+    }
+  }
+
+  Session mSession;
+  int mMaxConnections;
+  int mListener = -1;
+  std::uint16_t mPort = 0;
+  std::atomic<bool> mStopping{false};
+  std::atomic<int> mAccepted{0};
+  std::thread mThread;
+};
+
+// Reads exactly pCount bytes within pTimeOutMs; what came, possibly fewer.
+inline std::string readSome(int pSocket, std::size_t pCount, int pTimeOutMs) {
+  std::string lBytes;
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pTimeOutMs);
+  while (lBytes.size() < pCount) {
+    const auto lLeft =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lEnd - std::chrono::steady_clock::now()).count();
+    if (lLeft <= 0) break;
+    pollfd lPoll{pSocket, POLLIN, 0};
+    if (::poll(&lPoll, 1, static_cast<int>(lLeft)) <= 0) break;
+    char lBuffer[512];
+    const ssize_t lRead = ::recv(pSocket, lBuffer, std::min(sizeof(lBuffer), pCount - lBytes.size()), 0);
+    if (lRead <= 0) break;
+    lBytes.append(lBuffer, static_cast<std::size_t>(lRead));
+  }
+  return lBytes;
+}
+
+// Waits until the peer closes or the server stops.
+inline void holdUntilClosed(int pSocket, const std::atomic<bool>& rStopping) {
+  while (!rStopping) {
+    pollfd lPoll{pSocket, POLLIN, 0};
+    if (::poll(&lPoll, 1, 20) > 0) {
+      char lByte;
+      if (::recv(pSocket, &lByte, 1, 0) <= 0) return;
+    }
+  }
+}
+
+}  // namespace nettest
