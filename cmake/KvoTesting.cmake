@@ -23,6 +23,7 @@ function(kvo_add_tests dir)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY "${workdir}"
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
       PROPERTIES LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()

@@ -236,8 +236,10 @@ void appendBytes(std::wostream& rStream, std::string_view pBytes) {
 
 EntryStream::EntryStream() { imbue(std::locale::classic()); }
 
+std::string formatTimeStamp(const boost::posix_time::ptime& pTime) { return boost::posix_time::to_simple_string(pTime); }
+
 void writeEntryHead(std::wostream& rStream, const char* pFile, int pLine, const std::string& pFunction) {
-  const std::string lTime = boost::posix_time::to_simple_string(boost::posix_time::microsec_clock::local_time());
+  const std::string lTime = formatTimeStamp(boost::posix_time::microsec_clock::local_time());
   rStream << toUnicode(lTime) << L' ' << toUnicode(pFile) << L" [" << pLine << L"] '";
   appendBytes(rStream, pFunction);
 }

@@ -11,6 +11,7 @@
 // written whole under it.
 #pragma once
 
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
 #include <cstdint>
@@ -41,6 +42,10 @@ namespace detail {
 // Qualified function name from GCC's __PRETTY_FUNCTION__: no return type, no
 // parameters, template arguments substituted ("kvo::Range<double>::getMax").
 std::string normalizeFunctionName(const char* pPrettyFunction);
+
+// The entry's time stamp: Boost.Date_Time's simple form, with the
+// microseconds only when they are not zero ("2026-Dec-21 14:45:33.000123").
+std::string formatTimeStamp(const boost::posix_time::ptime& pTime);
 
 // Appends one character per byte (byte value = character value).
 void appendBytes(std::wostream& rStream, std::string_view pBytes);

@@ -240,7 +240,10 @@ std::wstring scientificDisplay(double pValue, unsigned pPrecision, int pMin10Exp
     lPos = 1;
   }
   while (lPos < lExponentText.size() && (lExponentText[lPos] == L'+' || lExponentText[lPos] == L'0')) ++lPos;
-  return lMantissa + L"e" + lSign + lExponentText.substr(lPos);
+  std::wstring lDigits = lExponentText.substr(lPos);
+  // An exponent of zero keeps one digit ("5e0", not "5e").
+  if (lDigits.empty()) lDigits = L"0";
+  return lMantissa + L"e" + lSign + lDigits;
 }
 
 bool parseVersionString(const std::wstring& pText, std::uint16_t& rTarget) {
