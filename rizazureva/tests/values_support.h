@@ -1,0 +1,111 @@
+// Test helpers for the value types: reading what the debug log received and
+// XML archive round trips (narrow and wide).
+#pragma once
+
+#include "rizazureva/log.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/archive/xml_wiarchive.hpp>
+#include <boost/archive/xml_woarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace values_test {
+
+// The log entries written after construction.
+class LogTail {
+ public:
+  LogTail() : mStart(size()) {}
+
+  std::string text() const {
+    const std::string lAll = readAll();
+    return lAll.size() > mStart ? lAll.substr(mStart) : std::string();
+  }
+  int count(const std::string& pNeedle) const {
+    const std::string lText = text();
+    int lCount = 0;
+    for (std::size_t lPos = lText.find(pNeedle); lPos != std::string::npos; lPos = lText.find(pNeedle, lPos + 1))
+      ++lCount;
+    return lCount;
+  }
+  // Number of assertion entries with this condition text.
+  int asserts(const std::string& pCondition) const { return count("' assert: '" + pCondition + "' : '"); }
+
+ private:
+  static std::string readAll() {
+    {
+      boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+      kvo::getLogStream().flush();
+    }
+    std::ifstream lFile("debug.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
+  }
+  static std::size_t size() { return readAll().size(); }
+
+  std::size_t mStart;
+};
+
+template <typename T>
+std::string saveNarrow(const T& pValue, const char* pName) {
+  std::ostringstream lStream;
+  {
+    boost::archive::xml_oarchive lArchive(lStream);
+    lArchive << boost::serialization::make_nvp(pName, pValue);
+  }
+  return lStream.str();
+}
+
+template <typename T>
+void loadNarrow(const std::string& pText, const char* pName, T& rValue) {
+  std::istringstream lStream(pText);
+  boost::archive::xml_iarchive lArchive(lStream);
+  lArchive >> boost::serialization::make_nvp(pName, rValue);
+}
+
+template <typename T>
+std::wstring saveWide(const T& pValue, const char* pName) {
+  std::wostringstream lStream;
+  {
+    boost::archive::xml_woarchive lArchive(lStream);
+    lArchive << boost::serialization::make_nvp(pName, pValue);
+  }
+  return lStream.str();
+}
+
+template <typename T>
+void loadWide(const std::wstring& pText, const char* pName, T& rValue) {
+  std::wistringstream lStream(pText);
+  boost::archive::xml_wiarchive lArchive(lStream);
+  lArchive >> boost::serialization::make_nvp(pName, rValue);
+}
+
+// Names of the start tags inside the archive's root element, in order.
+inline std::vector<std::string> elementNames(const std::string& pXml) {
+  std::vector<std::string> lNames;
+  const std::size_t lRoot = pXml.find("<boost_serialization");
+  const std::string lBody = lRoot == std::string::npos ? pXml : pXml.substr(lRoot);
+  static const std::regex sTag("<([A-Za-z_][A-Za-z0-9_]*)[ >]");
+  for (auto it = std::sregex_iterator(lBody.begin(), lBody.end(), sTag); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] != "boost_serialization") lNames.push_back((*it)[1]);
+  }
+  return lNames;
+}
+
+inline std::string narrowed(const std::wstring& pText) { return std::string(pText.begin(), pText.end()); }
+
+// Header and footer of a hand-written archive.
+inline std::string fixture(const std::string& pBody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+         "<!DOCTYPE boost_serialization>\n"
+         "<boost_serialization signature=\"serialization::archive\" version=\"17\">\n" +
+         pBody + "\n</boost_serialization>\n";
+}
+
+}  // namespace values_test
