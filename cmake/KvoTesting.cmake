@@ -1,9 +1,8 @@
-include(GoogleTest)
-
 # kvo_add_tests(<dir> LIBS <libs...> [LABELS <labels...>])
 # Every test_*.cpp in <dir> becomes one test program linked to <libs> and
-# GoogleMock's main. Each program runs in a working folder of its own, so
-# files a test writes (the debug log among them) never clash.
+# GoogleMock's main, registered as one CTest test named after the file. Each
+# program runs in a working folder of its own (run/<name>), so files a test
+# writes (the debug log among them) never clash.
 function(kvo_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/test_*.cpp")
@@ -20,11 +19,10 @@ function(kvo_add_tests dir)
     if(NOT labels)
       set(labels core)
     endif()
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY "${workdir}"
-      DISCOVERY_MODE PRE_TEST
-      NO_PRETTY_VALUES
-      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    # One CTest test per program: its tests run in one process, in its own
+    # folder, so log files and other working files never clash.
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY "${workdir}")
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
   endforeach()
 endfunction()
 
