@@ -70,8 +70,8 @@ struct Vector2 {
   T x;
   T y;
 
-  // Leaves the components unset.
-  Vector2() {}
+  // Both components 0.
+  Vector2() : x(T(0)), y(T(0)) {}
   Vector2(T pX, T pY) : x(pX), y(pY) {}
 
   static const Vector2& zero() {

@@ -16,8 +16,8 @@ struct Vector3 {
   T y;
   T z;
 
-  // Leaves the components unset.
-  Vector3() {}
+  // Every component 0.
+  Vector3() : x(T(0)), y(T(0)), z(T(0)) {}
   Vector3(T pX, T pY, T pZ) : x(pX), y(pY), z(pZ) {}
 
   static const Vector3& zero() {
