@@ -1,0 +1,145 @@
+#include "device_config.h"
+
+#include <boost/property_tree/ini_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+namespace qmsim {
+namespace {
+
+std::string defaultSerial(const char* pPrefix, std::size_t pIndex) {
+  char lText[32];
+  std::snprintf(lText, sizeof(lText), "%s%05zu", pPrefix, pIndex + 1);
+  return lText;
+}
+
+AxisSignal parseSignal(const std::string& pText) {
+  std::istringstream lStream(pText);
+  lStream.imbue(std::locale::classic());
+  AxisSignal lSignal;
+  if (!(lStream >> lSignal.mFrequency >> lSignal.mAmplitude >> lSignal.mOffset))
+    throw std::runtime_error("expected \"<frequency Hz> <amplitude m/s2> <offset m/s2>\", got \"" + pText + "\"");
+  std::string lRest;
+  if (lStream >> lRest) throw std::runtime_error("trailing text in \"" + pText + "\"");
+  return lSignal;
+}
+
+std::array<std::uint8_t, 16> parseCalibration(const std::string& pText) {
+  std::string lDigits;
+  for (char c : pText) {
+    if (c == ' ' || c == '\t') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) throw std::runtime_error("calibration: not hex: " + pText);
+    lDigits += c;
+  }
+  if (lDigits.size() != 32) throw std::runtime_error("calibration: 16 bytes (32 hex digits) expected: " + pText);
+  std::array<std::uint8_t, 16> lBytes{};
+  for (std::size_t i = 0; i < 16; ++i) lBytes[i] = static_cast<std::uint8_t>(std::stoul(lDigits.substr(2 * i, 2), nullptr, 16));
+  return lBytes;
+}
+
+Fault parseFault(const std::string& pText) {
+  if (pText == "none") return Fault::None;
+  if (pText == "silent") return Fault::Silent;
+  if (pText == "wrong_echo") return Fault::WrongEcho;
+  if (pText == "short_record") return Fault::ShortRecord;
+  if (pText == "busy") return Fault::Busy;
+  if (pText == "garbage_every_ms") return Fault::GarbageEveryMs;
+  if (pText == "stop_after_ms") return Fault::StopAfterMs;
+  throw std::runtime_error("unknown fault \"" + pText + "\"");
+}
+
+double parseNumber(const std::string& pKey, const std::string& pText) {
+  std::istringstream lStream(pText);
+  lStream.imbue(std::locale::classic());
+  double lValue = 0.0;
+  std::string lRest;
+  if (!(lStream >> lValue) || (lStream >> lRest)) throw std::runtime_error(pKey + ": not a number: " + pText);
+  return lValue;
+}
+
+DeviceConfig parseSection(const std::string& pName, const boost::property_tree::ptree& pKeys, std::size_t pIndex) {
+  DeviceConfig lConfig;
+  lConfig.mSection = pName;
+  lConfig.mFtdiSerial = defaultSerial("QMS", pIndex);
+  lConfig.mSerialNumber = defaultSerial("SIM", pIndex);
+  lConfig.mSignals[0] = AxisSignal{80.0, 5.0, 0.0};
+  lConfig.mSignals[1] = AxisSignal{160.0, 2.0, 0.0};
+  lConfig.mSignals[2] = AxisSignal{0.0, 0.0, 9.80665};
+  bool lFaultMsGiven = false;
+  std::ostringstream lCanonical;
+  lCanonical << '[' << pName << ']';
+  for (const auto& lEntry : pKeys) {
+    const std::string& lKey = lEntry.first;
+    const std::string lValue = lEntry.second.get_value<std::string>();
+    lCanonical << '\n' << lKey << '=' << lValue;
+    if (lKey == "model") lConfig.mModel = lValue;
+    else if (lKey == "transport") lConfig.mTransport = lValue;
+    else if (lKey == "ftdi_serial") lConfig.mFtdiSerial = lValue;
+    else if (lKey == "description") lConfig.mDescription = lValue;
+    else if (lKey == "firmware_part_number") lConfig.mFirmwarePartNumber = lValue;
+    else if (lKey == "serial_number") lConfig.mSerialNumber = lValue;
+    else if (lKey == "version") lConfig.mVersion = lValue;
+    else if (lKey == "hw_part_number") lConfig.mHWPartNumber = lValue;
+    else if (lKey == "sample_rate") lConfig.mSampleRate = parseNumber(lKey, lValue);
+    else if (lKey == "line_rate") {
+      const double lRate = parseNumber(lKey, lValue);
+      if (lRate != 921600.0 && lRate != 460800.0) throw std::runtime_error("line_rate must be 921600 or 460800");
+      lConfig.mLineRate = static_cast<std::uint32_t>(lRate);
+    } else if (lKey == "calibration") lConfig.mCalibration = parseCalibration(lValue);
+    else if (lKey == "signal_x") lConfig.mSignals[0] = parseSignal(lValue);
+    else if (lKey == "signal_y") lConfig.mSignals[1] = parseSignal(lValue);
+    else if (lKey == "signal_z") lConfig.mSignals[2] = parseSignal(lValue);
+    else if (lKey == "fault") lConfig.mFault = parseFault(lValue);
+    else if (lKey == "fault_ms") {
+      const double lMs = parseNumber(lKey, lValue);
+      if (lMs < 1.0) throw std::runtime_error("fault_ms must be at least 1");
+      lConfig.mFaultMs = static_cast<unsigned>(lMs);
+      lFaultMsGiven = true;
+    } else
+      throw std::runtime_error("unknown key \"" + lKey + "\"");
+  }
+  if (lConfig.mSampleRate <= 0.0 || lConfig.mSampleRate > 100000.0)
+    throw std::runtime_error("sample_rate must lie in (0, 100000]");
+  if (lConfig.mTransport != "usb") throw std::runtime_error("transport \"" + lConfig.mTransport + "\" is not simulated");
+  if (lConfig.mFtdiSerial.empty() || lConfig.mFtdiSerial.size() > 15)
+    throw std::runtime_error("ftdi_serial must have 1 to 15 characters");
+  if (lConfig.mDescription.size() > 63) throw std::runtime_error("description must have at most 63 characters");
+  if (!lFaultMsGiven) lConfig.mFaultMs = lConfig.mFault == Fault::StopAfterMs ? 1000 : 100;
+  lConfig.mCanonical = lCanonical.str();
+  return lConfig;
+}
+
+}  // namespace
+
+std::vector<DeviceConfig> parseDeviceConfigs(const std::string& pText, std::vector<std::string>& rErrors) {
+  std::vector<DeviceConfig> lConfigs;
+  boost::property_tree::ptree lTree;
+  try {
+    std::istringstream lStream(pText);
+    boost::property_tree::ini_parser::read_ini(lStream, lTree);
+  } catch (const std::exception& e) {
+    rErrors.push_back(std::string("cannot parse the device file: ") + e.what());
+    return lConfigs;
+  }
+  std::size_t lIndex = 0;
+  for (const auto& lSection : lTree) {
+    if (lSection.second.empty() && !lSection.second.data().empty()) {
+      rErrors.push_back("key \"" + lSection.first + "\" outside a section is ignored");
+      continue;
+    }
+    try {
+      lConfigs.push_back(parseSection(lSection.first, lSection.second, lIndex));
+    } catch (const std::exception& e) {
+      rErrors.push_back("section [" + lSection.first + "]: " + e.what());
+    }
+    ++lIndex;
+  }
+  return lConfigs;
+}
+
+}  // namespace qmsim

@@ -1,0 +1,44 @@
+// One simulated device as the INI file (QM_SIM_DEVICES) describes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qmsim {
+
+enum class Fault { None, Silent, WrongEcho, ShortRecord, Busy, GarbageEveryMs, StopAfterMs };
+
+// "<frequency Hz> <amplitude m/s²> <offset m/s²>": offset + amplitude * sin(2 pi f t).
+struct AxisSignal {
+  double mFrequency = 0.0;
+  double mAmplitude = 0.0;
+  double mOffset = 0.0;
+};
+
+struct DeviceConfig {
+  std::string mSection;
+  std::string mModel = "quillmeter";
+  std::string mTransport = "usb";
+  std::string mFtdiSerial;
+  std::string mDescription = "Quillmeter";
+  std::string mFirmwarePartNumber = "73864185";
+  std::string mSerialNumber;
+  std::string mVersion = "V3.2";
+  std::string mHWPartNumber = "HWSIM001";
+  double mSampleRate = 8192.0;
+  std::uint32_t mLineRate = 921600;
+  std::array<std::uint8_t, 16> mCalibration{};
+  AxisSignal mSignals[3];
+  Fault mFault = Fault::None;
+  unsigned mFaultMs = 0;
+  // Every key and value as read, to tell an unchanged section from a new one.
+  std::string mCanonical;
+};
+
+// Parses the INI text. Sections with errors are left out; their messages
+// are appended to rErrors.
+std::vector<DeviceConfig> parseDeviceConfigs(const std::string& pText, std::vector<std::string>& rErrors);
+
+}  // namespace qmsim

@@ -1,0 +1,43 @@
+// The protocol engine of one simulated device, independent of the transport
+// that carries its bytes (the USB converter here; a Wi-Fi module's TCP link
+// or a boot loader can drive the same interface). Engines are made by model
+// name from the factory below; each device family registers its own.
+#pragma once
+
+#include "device_config.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qmsim {
+
+typedef std::chrono::steady_clock Clock;
+
+class DeviceEngine {
+ public:
+  virtual ~DeviceEngine() = default;
+
+  // Power-on or restart: idle, at the configured line rate, input dropped.
+  virtual void restart(Clock::time_point pNow) = 0;
+  // Bytes from the host, as the device's serial side received them.
+  virtual void receive(const std::uint8_t* pData, std::size_t pSize, Clock::time_point pNow) = 0;
+  // Appends every byte the device has sent up to pNow.
+  virtual void transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) = 0;
+  // The line rate of the device's serial side now.
+  virtual std::uint32_t getLineRate() const = 0;
+};
+
+typedef std::function<std::unique_ptr<DeviceEngine>(const DeviceConfig&, Clock::time_point)> EngineFactory;
+
+// Registers the engine of a model name ("quillmeter"); later registrations
+// of the same name replace earlier ones.
+void registerEngine(const std::string& pModel, EngineFactory pFactory);
+// A new engine for the configuration's model, or null for an unknown model.
+std::unique_ptr<DeviceEngine> createEngine(const DeviceConfig& pConfig, Clock::time_point pNow);
+
+}  // namespace qmsim

@@ -1,0 +1,54 @@
+// A Quillmeter sensor: answers "DI" with its echo and identification
+// records, streams 5-byte sample packets after "QT" until "x", and keeps the
+// calibration block a "KW" sends.
+#pragma once
+
+#include "device_engine.h"
+#include "packet.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qmsim {
+
+class QuillmeterEngine : public DeviceEngine {
+ public:
+  static constexpr std::uint32_t sStreamingLineRate = 921600;
+  static constexpr std::size_t sHeaderSize = 22;
+  static constexpr std::size_t sDeviceInfoSize = 256;
+  static constexpr std::size_t sCalibrationSize = 16;
+  // The most a device buffers before its output overruns.
+  static constexpr std::uint64_t sMaxBacklogPackets = 65536;
+
+  QuillmeterEngine(const DeviceConfig& pConfig, Clock::time_point pNow);
+
+  void restart(Clock::time_point pNow) override;
+  void receive(const std::uint8_t* pData, std::size_t pSize, Clock::time_point pNow) override;
+  void transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) override;
+  std::uint32_t getLineRate() const override { return mLineRate; }
+
+  // The identification reply after the echo: header, device information and
+  // calibration block.
+  std::vector<std::uint8_t> identificationRecords() const;
+  bool isStreaming() const { return mStreaming; }
+
+ private:
+  void handleCommands(Clock::time_point pNow);
+  void startStreaming(Clock::time_point pNow);
+  std::array<double, 3> acceleration(std::uint64_t pSample) const;
+
+  DeviceConfig mConfig;
+  std::array<std::uint8_t, 16> mCalibration;
+  float mSensitivity;
+  PacketGeneration mGeneration;
+  std::uint32_t mLineRate;
+  std::vector<std::uint8_t> mInput;
+  std::vector<std::uint8_t> mOutput;
+  bool mStreaming;
+  Clock::time_point mStreamStart;
+  std::uint64_t mPacketsSent;
+  CountEncoder mEncoder;
+};
+
+}  // namespace qmsim
