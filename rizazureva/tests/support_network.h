@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace nettest {
@@ -207,5 +208,100 @@ inline void holdUntilClosed(int pSocket, const std::atomic<bool>& rStopping) {
     }
   }
 }
+
+// One datagram a fake module sends in answer to a query: its bytes and the
+// loopback address it is sent from.
+struct Reply {
+  std::string mFrom;
+  std::string mBytes;
+};
+
+// The reply of a module with the given MAC (6 bytes): 00 00 00 F7, 20 bytes,
+// the MAC, then pTail further bytes.
+inline std::string moduleReply(const std::string& pMac, std::size_t pTail = 0, unsigned char pType = 0xF7) {
+  std::string lBytes(4, '\0');
+  lBytes[3] = static_cast<char>(pType);
+  lBytes += std::string(20, '\x11');
+  lBytes += pMac;
+  lBytes += std::string(pTail, '\x22');
+  return lBytes;
+}
+
+// A UDP peer on pBindAddress that answers every discovery query with its
+// replies, each from a socket bound to the reply's address, and records the
+// source address of every query.
+class FakeModuleResponder {
+ public:
+  explicit FakeModuleResponder(const char* pBindAddress = "127.0.0.1", std::uint16_t pPort = 0) {
+    mSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int lOn = 1;
+    ::setsockopt(mSocket, SOL_SOCKET, SO_REUSEADDR, &lOn, sizeof(lOn));
+    sockaddr_in lAddress = loopback(pBindAddress, pPort);
+    ::bind(mSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+    mPort = localPort(mSocket);
+    mThread = std::thread([this] { run(); });
+  }
+  ~FakeModuleResponder() {
+    mStopping = true;
+    mThread.join();
+    ::close(mSocket);
+    for (auto& rSender : mSenders) ::close(rSender.second);
+  }
+  std::uint16_t port() const { return mPort; }
+  std::string target() const { return "127.0.0.1:" + std::to_string(mPort); }
+
+  void setReplies(std::vector<Reply> pReplies) {
+    std::lock_guard<std::mutex> lLock(mMutex);
+    mReplies = std::move(pReplies);
+  }
+  std::vector<std::string> querySources() const {
+    std::lock_guard<std::mutex> lLock(mMutex);
+    return mQuerySources;
+  }
+
+ private:
+  int senderFor(const std::string& pAddress) {
+    for (auto& rSender : mSenders)
+      if (rSender.first == pAddress) return rSender.second;
+    const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in lAddress = loopback(pAddress.c_str(), 0);
+    ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+    mSenders.emplace_back(pAddress, lSocket);
+    return lSocket;
+  }
+
+  void run() {
+    while (!mStopping) {
+      pollfd lPoll{mSocket, POLLIN, 0};
+      if (::poll(&lPoll, 1, 20) <= 0) continue;
+      char lBuffer[2048];
+      sockaddr_in lFrom{};
+      socklen_t lLength = sizeof(lFrom);
+      const ssize_t lSize = ::recvfrom(mSocket, lBuffer, sizeof(lBuffer), 0, reinterpret_cast<sockaddr*>(&lFrom), &lLength);
+      if (lSize != 4 || std::string(lBuffer, 4) != std::string("\x00\x01\x00\xF6", 4)) continue;
+      char lSource[INET_ADDRSTRLEN] = {};
+      ::inet_ntop(AF_INET, &lFrom.sin_addr, lSource, sizeof(lSource));
+      std::vector<Reply> lReplies;
+      {
+        std::lock_guard<std::mutex> lLock(mMutex);
+        mQuerySources.push_back(lSource);
+        lReplies = mReplies;
+      }
+      for (const Reply& rReply : lReplies) {
+        ::sendto(senderFor(rReply.mFrom), rReply.mBytes.data(), rReply.mBytes.size(), 0,
+                 reinterpret_cast<sockaddr*>(&lFrom), lLength);
+      }
+    }
+  }
+
+  int mSocket = -1;
+  std::uint16_t mPort = 0;
+  mutable std::mutex mMutex;
+  std::vector<Reply> mReplies;
+  std::vector<std::string> mQuerySources;
+  std::vector<std::pair<std::string, int>> mSenders;
+  std::atomic<bool> mStopping{false};
+  std::thread mThread;
+};
 
 }  // namespace nettest
