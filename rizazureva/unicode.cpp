@@ -315,6 +315,22 @@ boost::posix_time::ptime getDeadline(unsigned pMilliseconds) {
   return boost::posix_time::microsec_clock::universal_time() + boost::posix_time::milliseconds(pMilliseconds);
 }
 
-void sleep(unsigned pMilliseconds) { boost::this_thread::sleep(getDeadline(pMilliseconds)); }
+namespace {
+SleepFunction& sleepFunction() {
+  static SleepFunction sFunction;
+  return sFunction;
+}
+}  // namespace
+
+void setSleepFunction(SleepFunction pFunction) { sleepFunction() = std::move(pFunction); }
+
+void sleep(unsigned pMilliseconds) {
+  const SleepFunction& lFunction = sleepFunction();
+  if (lFunction) {
+    lFunction(pMilliseconds);
+    return;
+  }
+  boost::this_thread::sleep(getDeadline(pMilliseconds));
+}
 
 }  // namespace kvo

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -102,5 +103,9 @@ std::wstring getSystemErrorText(std::uint32_t pErrorCode);
 boost::posix_time::ptime getDeadline(unsigned pMilliseconds);
 // Blocks the thread for the given milliseconds (an interruption point).
 void sleep(unsigned pMilliseconds);
+// Replaces what sleep does, for tests that run on a clock of their own; an
+// empty function restores the real wait. Set it before other threads run.
+typedef std::function<void(unsigned)> SleepFunction;
+void setSleepFunction(SleepFunction pFunction);
 
 }  // namespace kvo
