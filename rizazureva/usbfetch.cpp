@@ -1,0 +1,43 @@
+#include "rizazureva/usbfetch.h"
+
+#include "rizazureva/devicereader.h"
+#include "rizazureva/ftdihelper.h"
+#include "rizazureva/quillmetercommunicationhelper.h"
+#include "rizazureva/quillmeterheader.h"
+#include "rizazureva/sensordevice.h"
+#include "rizazureva/unicode.h"
+
+namespace kvo {
+
+FTAutoOpen::FTAutoOpen(FTDISensorDevice* pDevice, unsigned int pTimeoutMs)
+    : mOwnsHandle(false), mIsOpen(false), mHandle(nullptr) {
+  if (!pDevice) return;
+  DeviceReader* lReader = pDevice->getDeviceReader();
+  if (lReader && lReader->isOpen()) {
+    mHandle = static_cast<FT_HANDLE>(lReader->getDeviceHandle());
+    mIsOpen = true;
+    return;
+  }
+  mSerialNumber = pDevice->getFTDISerialNumber();
+  open(pTimeoutMs);
+}
+
+bool fetchUSBHeaderWrapper(FTDISensorDevice& rDevice, QuillmeterHeaderWrapper& rWrapper, std::wstring& rMessage) {
+  rWrapper = QuillmeterHeaderWrapper();
+  rMessage.clear();
+  FTAutoOpen lOpen(&rDevice, 3000);
+  if (!lOpen.isOpen()) {
+    rMessage = L"Error: Cannot open the sensor device with USB SN=" + lOpen.getSerialNumber() + L" .";
+    return false;
+  }
+  purgeFTDIDevice(lOpen.getHandle(), FT_PURGE_RX | FT_PURGE_TX);
+  resetDeviceByCBUS(lOpen.getHandle());
+  kvo::sleep(1250);
+  if (!QuillmeterCommunicationHelper::retrieveHeaderWrapper(lOpen.getHandle(), 921600, rWrapper)) {
+    rMessage = L"Error: Cannot retrieve PennixHeaderWrapper with USB SN=" + lOpen.getSerialNumber() + L").";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvo
