@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QuillmeterHeaderWrapper;
+class QuillmeterTCPIP;
 struct RawCalibrationMatrix;
 
 class QuillmeterCommunicationHelper {
@@ -40,4 +41,20 @@ class QuillmeterCommunicationHelper {
   // empty holder does nothing and answers true.
   static bool startAcquisitionTCPIP(SocketPtr& rSocket);
   static bool stopAcquisitionTCPIP(SocketPtr& rSocket);
+
+  // The TCP/IP link (tcpidentification.cpp).
+  // "DI" over a new connection to the module: true when the echo and all
+  // three records came and passed their checks; the wrapper is empty after
+  // any failure. The I/O library's own failures throw system_error.
+  static bool retrieveHeaderWrapperTCPIP(const boost::asio::ip::tcp::endpoint& pEndpoint,
+                                         QuillmeterHeaderWrapper& rWrapper);
+  // Shuts the connected socket down, closes it and connects it again to the
+  // same peer within pTimeOut ms; true when connected again. Never throws a
+  // library error (logged, false).
+  static bool resetTCPIP(boost::asio::ip::tcp::socket& rSocket, unsigned int pTimeOut);
+  // The reachability check of a TCP/IP device: answers whether its module
+  // accepted a connection within pTimeOut ms. That connection is then closed,
+  // one more is made and closed; whether that reconnect succeeded goes to
+  // *pReconnected when given. Never throws a library error (logged, false).
+  static bool resetTCPIP(QuillmeterTCPIP& rDevice, unsigned int pTimeOut, bool* pReconnected = nullptr);
 };

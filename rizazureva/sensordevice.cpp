@@ -2,6 +2,7 @@
 
 #include "rizazureva/devicetables.h"
 #include "rizazureva/log.h"
+#include "rizazureva/tcpidentification.h"
 #include "rizazureva/unicode.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -335,12 +336,15 @@ bool QuillmeterTCPIP::initFromPennixHeaderWrapperConcrete() {
   return isIn(mFirmwarePartNumber, sQuillmeterTCPIPCodes);
 }
 
-// The TCP/IP identification comes with the network link; without it the
-// device cannot be reached.
+// Identifies over the TCP port of the device's Wi-Fi module.
 bool QuillmeterTCPIP::initFromRetrievedPennixHeaderWrapperConcrete() {
-  const std::wstring lMessage = L"Error: Cannot retrieve PennixHeaderWrapper from " + deviceText(*this) + L".";
-  KVO_LOG(10, lMessage);
-  throw SensorDeviceError(this, lMessage);
+  QuillmeterHeaderWrapper lWrapper;
+  if (!kvo::fetchTCPIPHeaderWrapper(*this, lWrapper)) {
+    const std::wstring lMessage = L"Error: Cannot retrieve PennixHeaderWrapper from " + deviceText(*this) + L".";
+    KVO_LOG(10, lMessage);
+    throw SensorDeviceError(this, lMessage);
+  }
+  return initFromFetchedWrapper(lWrapper);
 }
 
 // ------------------------------------------------------------------- labels
