@@ -75,7 +75,9 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
   lCanonical << '[' << pName << ']';
   for (const auto& lEntry : pKeys) {
     const std::string& lKey = lEntry.first;
-    const std::string lValue = lEntry.second.get_value<std::string>();
+    std::string lValue = lEntry.second.get_value<std::string>();
+    // Blanks at the ends survive only inside double quotes.
+    if (lValue.size() >= 2 && lValue.front() == '"' && lValue.back() == '"') lValue = lValue.substr(1, lValue.size() - 2);
     lCanonical << '\n' << lKey << '=' << lValue;
     if (lKey == "model") lConfig.mModel = lValue;
     else if (lKey == "transport") lConfig.mTransport = lValue;
