@@ -151,15 +151,6 @@ void nspcbZero(SCplx* pDst, int pCount) {
   for (int i = 0; i < pCount; ++i) pDst[i] = SCplx{0.0f, 0.0f};
 }
 
-SCplx nspcMpy(SCplx a, SCplx b) { return SCplx{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-
-SCplx nspcDiv(SCplx a, SCplx b) {
-  // In double: |b|^2 of a small divisor stays far from the float limits.
-  const double lDen = static_cast<double>(b.re) * b.re + static_cast<double>(b.im) * b.im;
-  return SCplx{static_cast<float>((static_cast<double>(a.re) * b.re + static_cast<double>(a.im) * b.im) / lDen),
-               static_cast<float>((static_cast<double>(a.im) * b.re - static_cast<double>(a.re) * b.im) / lDen)};
-}
-
 void nspcbMag(const SCplx* pSrc, float* pMag, int pCount) {
   if (!checkCount(pSrc, pCount, __func__) || !checkCount(pMag, pCount, __func__)) return;
   for (int i = 0; i < pCount; ++i) pMag[i] = std::sqrt(pSrc[i].re * pSrc[i].re + pSrc[i].im * pSrc[i].im);

@@ -103,8 +103,15 @@ void nspsWinHann(float* pVec, int pCount);
 void nspcbZero(SCplx* pDst, int pCount);
 
 // a * b and a / b (IEEE results, so a division by 0 gives infinities/NaN).
-SCplx nspcMpy(SCplx a, SCplx b);
-SCplx nspcDiv(SCplx a, SCplx b);
+// Inline: the spectrum integration calls them once per bin.
+inline SCplx nspcMpy(SCplx a, SCplx b) { return SCplx{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+inline SCplx nspcDiv(SCplx a, SCplx b) {
+  // In double: |b|^2 of a small divisor stays far from the float limits.
+  const double lDen = static_cast<double>(b.re) * b.re + static_cast<double>(b.im) * b.im;
+  return SCplx{static_cast<float>((static_cast<double>(a.re) * b.re + static_cast<double>(a.im) * b.im) / lDen),
+               static_cast<float>((static_cast<double>(a.im) * b.re - static_cast<double>(a.re) * b.im) / lDen)};
+}
 
 // pMag[i] = |pSrc[i]| for n values.
 void nspcbMag(const SCplx* pSrc, float* pMag, int pCount);
