@@ -23,6 +23,7 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 struct InputChannelData;
 class SensorDevice;
@@ -128,6 +129,17 @@ class ProcessingUnitNetwork {
                               const std::wstring& pInput);
   static bool connectChannels(ProcessingUnitNetwork* p1, const std::wstring& pOutput, ProcessingUnit* p2,
                               const std::wstring& pInput);
+  // For pointers to derived classes: a class that is both a unit and a
+  // network (the axes unit) connects through the network form, which would
+  // otherwise be ambiguous.
+  template <typename T>
+  static bool connectChannels(T* p1, const std::wstring& pOutput, ProcessingUnit* p2, const std::wstring& pInput) {
+    static_assert(std::is_base_of<ProcessingUnit, T>::value || std::is_base_of<ProcessingUnitNetwork, T>::value,
+                  "p1 must be a processing unit or a network");
+    typedef typename std::conditional<std::is_base_of<ProcessingUnitNetwork, T>::value, ProcessingUnitNetwork,
+                                      ProcessingUnit>::type Base;
+    return connectChannels(static_cast<Base*>(p1), pOutput, p2, pInput);
+  }
 
  private:
   ProcessingUnit* mSourceUnit;
