@@ -134,12 +134,13 @@ class TcpServer {
  public:
   using Session = std::function<void(int pConnection, const std::atomic<bool>& rStopping)>;
 
-  explicit TcpServer(Session pSession, int pMaxConnections = 1000)
+  explicit TcpServer(Session pSession, int pMaxConnections = 1000, const char* pAddress = "127.0.0.1",
+                     std::uint16_t pPort = 0)
       : mSession(std::move(pSession)), mMaxConnections(pMaxConnections) {
     mListener = ::socket(AF_INET, SOCK_STREAM, 0);
     const int lOn = 1;
     ::setsockopt(mListener, SOL_SOCKET, SO_REUSEADDR, &lOn, sizeof(lOn));
-    sockaddr_in lAddress = loopback("127.0.0.1", 0);
+    sockaddr_in lAddress = loopback(pAddress, pPort);
     ::bind(mListener, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
     ::listen(mListener, 8);
     mPort = localPort(mListener);
