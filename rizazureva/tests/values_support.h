@@ -12,7 +12,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,10 +90,12 @@ void loadWide(const std::wstring& pText, const char* pName, T& rValue) {
 inline std::vector<std::string> elementNames(const std::string& pXml) {
   std::vector<std::string> lNames;
   const std::size_t lRoot = pXml.find("<boost_serialization");
-  const std::string lBody = lRoot == std::string::npos ? pXml : pXml.substr(lRoot);
-  static const std::regex sTag("<([A-Za-z_][A-Za-z0-9_]*)[ >]");
-  for (auto it = std::sregex_iterator(lBody.begin(), lBody.end(), sTag); it != std::sregex_iterator(); ++it) {
-    if ((*it)[1] != "boost_serialization") lNames.push_back((*it)[1]);
+  std::size_t lPos = lRoot == std::string::npos ? 0 : lRoot + 1;
+  while ((lPos = pXml.find('<', lPos)) != std::string::npos) {
+    std::size_t lEnd = ++lPos;
+    while (lEnd < pXml.size() && (std::isalnum(static_cast<unsigned char>(pXml[lEnd])) || pXml[lEnd] == '_')) ++lEnd;
+    if (lEnd > lPos) lNames.push_back(pXml.substr(lPos, lEnd - lPos));
+    lPos = lEnd;
   }
   return lNames;
 }
