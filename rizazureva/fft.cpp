@@ -61,7 +61,9 @@ bool FFT<T>::Result::operator==(const Result& pOther) const {
 // ---- engine
 
 template <typename T>
-FFT<T>::FFT() : mWindowingFunction(kvo::WindowingFunction::sRectangular), mWinMagCorrectionType(kvo::WinMagCorrectionType::sNone) {}
+FFT<T>::FFT()
+    : mWindowingFunction(kvo::WindowingFunction::sRectangular),
+      mWinMagCorrectionType(kvo::WinMagCorrectionType::sNone) {}
 
 template <typename T>
 FFT<T>::FFT(const FFT& pOther) : FFT() {
@@ -72,8 +74,10 @@ template <typename T>
 FFT<T>& FFT<T>::operator=(const FFT& pOther) {
   if (&pOther == this) return *this;
   // An engine whose length was set and whose buffers were freed since has
-  // nothing to copy: the copy has no buffers either.
-  reallocate(pOther.hasBuffers() ? pOther.mSampleNumber : 0);
+  // nothing to copy: the copy has no buffers either. Buffers of the right
+  // length are kept (every value is overwritten below).
+  const unsigned int lLength = pOther.hasBuffers() ? pOther.mSampleNumber : 0;
+  if (lLength == 0 || !hasBuffers() || mSampleNumber != lLength) reallocate(lLength);
   if (pOther.hasBuffers() && pOther.mSampleNumber != 0) {
     const std::size_t n = pOther.mSampleNumber;
     std::copy_n(pOther.mInputSamples, n + 2, mInputSamples);
@@ -227,7 +231,6 @@ void FFT<float>::compute() {
   const int lOrder = static_cast<int>(mOrder);
   nspsRealFft(nullptr, lOrder, NSP_Init);
   std::memcpy(mSpectrum, mInputSamples, sizeof(float) * static_cast<std::size_t>(n));
-
   const float lMean = nspsMean(mSpectrum, n);
   if (lMean != 0.0f) nspsbSub1(lMean, mSpectrum, n);
 

@@ -1,5 +1,7 @@
 #include "rizazureva/circularbuffer.h"
 
+#include "rizazureva/vector2.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/thread/thread.hpp>
@@ -453,6 +455,23 @@ TEST(CircularBufferTest, ByteBufferAndLockedProducerConsumer) {
   lProducer.join();
   EXPECT_TRUE(lOrdered);
   EXPECT_EQ(b.getCollectedItemCounter(), kTotal);
+}
+
+// The oscilloscope's vertex rings: a wrapped ring of (time, value) pairs hands
+// out its points in two runs, oldest first, without copying.
+TEST(CircularBufferTest, VertexRingGivesTwoRunsInOrder) {
+  CircularBufferInfinite<kvo::Vector2<float>> lRing;
+  lRing.setSize(5);
+  for (int i = 0; i < 8; ++i) lRing.push_back(kvo::Vector2<float>(0.1f * i, static_cast<float>(i * i)));
+  ASSERT_EQ(lRing.size(), 5u);
+  CircularBuffer<kvo::Vector2<float>>::ArrayRanges r;
+  ASSERT_TRUE(lRing.retrieveArrayRanges(0, 4, r));
+  std::vector<float> lValues;
+  for (std::size_t i = 0; i < r.mFirstCount; ++i) lValues.push_back(r.mFirstStart[i].y);
+  for (std::size_t i = 0; i < r.mSecondCount; ++i) lValues.push_back(r.mSecondStart[i].y);
+  EXPECT_EQ(lValues, (std::vector<float>{9, 16, 25, 36, 49}));
+  EXPECT_EQ(r.mSecondCount, 3u);
+  EXPECT_EQ(lRing.getFirstAbsoluteIndex(), 3u);
 }
 
 }  // namespace
