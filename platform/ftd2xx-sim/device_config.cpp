@@ -50,6 +50,8 @@ Fault parseFault(const std::string& pText) {
   if (pText == "busy") return Fault::Busy;
   if (pText == "garbage_every_ms") return Fault::GarbageEveryMs;
   if (pText == "stop_after_ms") return Fault::StopAfterMs;
+  if (pText == "refuse") return Fault::Refuse;
+  if (pText == "close_mid_read") return Fault::CloseMidRead;
   throw std::runtime_error("unknown fault \"" + pText + "\"");
 }
 
@@ -97,6 +99,14 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
     else if (lKey == "signal_y") lConfig.mSignals[1] = parseSignal(lValue);
     else if (lKey == "signal_z") lConfig.mSignals[2] = parseSignal(lValue);
     else if (lKey == "fault") lConfig.mFault = parseFault(lValue);
+    else if (lKey == "address") lConfig.mAddress = lValue;
+    else if (lKey == "mac") lConfig.mMac = lValue;
+    else if (lKey == "tcp_port" || lKey == "discovery_port") {
+      const double lPort = parseNumber(lKey, lValue);
+      if (lPort < 1.0 || lPort > 65535.0 || lPort != static_cast<double>(static_cast<int>(lPort)))
+        throw std::runtime_error(lKey + " must be a port number");
+      (lKey == "tcp_port" ? lConfig.mTcpPort : lConfig.mDiscoveryPort) = static_cast<std::uint16_t>(lPort);
+    }
     else if (lKey == "fault_ms") {
       const double lMs = parseNumber(lKey, lValue);
       if (lMs < 1.0) throw std::runtime_error("fault_ms must be at least 1");
@@ -107,7 +117,7 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
   }
   if (lConfig.mSampleRate <= 0.0 || lConfig.mSampleRate > 100000.0)
     throw std::runtime_error("sample_rate must lie in (0, 100000]");
-  if (lConfig.mTransport != "usb") throw std::runtime_error("transport \"" + lConfig.mTransport + "\" is not simulated");
+  if (lConfig.mTransport != "usb" && lConfig.mTransport != "tcp") throw std::runtime_error("transport \"" + lConfig.mTransport + "\" is not simulated");
   if (lConfig.mFtdiSerial.empty() || lConfig.mFtdiSerial.size() > 15)
     throw std::runtime_error("ftdi_serial must have 1 to 15 characters");
   if (lConfig.mDescription.size() > 63) throw std::runtime_error("description must have at most 63 characters");

@@ -8,7 +8,7 @@
 
 namespace qmsim {
 
-enum class Fault { None, Silent, WrongEcho, ShortRecord, Busy, GarbageEveryMs, StopAfterMs };
+enum class Fault { None, Silent, WrongEcho, ShortRecord, Busy, GarbageEveryMs, StopAfterMs, Refuse, CloseMidRead };
 
 // "<frequency Hz> <amplitude m/s²> <offset m/s²>": offset + amplitude * sin(2 pi f t).
 struct AxisSignal {
@@ -31,6 +31,11 @@ struct DeviceConfig {
   std::uint32_t mLineRate = 921600;
   std::array<std::uint8_t, 16> mCalibration{};
   AxisSignal mSignals[3];
+  // transport = tcp: a Wi-Fi module on a loopback address (sim_wifi.cpp).
+  std::string mAddress = "127.0.0.1";
+  std::string mMac;  // "00:80:A3:00:00:01"; empty: by position
+  std::uint16_t mTcpPort = 10002;
+  std::uint16_t mDiscoveryPort = 30718;
   Fault mFault = Fault::None;
   unsigned mFaultMs = 0;
   // Every key and value as read, to tell an unchanged section from a new one.

@@ -155,6 +155,7 @@ void UsbBus::refresh() {
   const std::vector<DeviceConfig> lConfigs = parseDeviceConfigs(lText, lErrors);
   std::vector<std::shared_ptr<UsbConverter>> lConverters;
   for (const DeviceConfig& lConfig : lConfigs) {
+    if (lConfig.mTransport != "usb") continue;  // Wi-Fi modules: sim_wifi.cpp
     auto lSame = std::find_if(mConverters.begin(), mConverters.end(), [&](const std::shared_ptr<UsbConverter>& c) {
       return c->getConfig().mCanonical == lConfig.mCanonical;
     });

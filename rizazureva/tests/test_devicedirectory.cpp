@@ -5,6 +5,8 @@
 
 #include "rizazureva/devicedirectory.h"
 #include "rizazureva/ftdihelper.h"
+#include "rizazureva/quillmetercommunicationhelper.h"
+#include "rizazureva/quillmeterheader.h"
 #include "rizazureva/sensordevice.h"
 #include "rizazureva/tcpconnection.h"
 #include "rizazureva/wifidiscovery.h"
@@ -169,6 +171,76 @@ TEST_F(DeviceDirectoryTest, ModuleThatAnswersButDoesNotIdentifyIsLeftOut) {
   EXPECT_TRUE(lUnidentified.empty());
   EXPECT_EQ(DeviceDirectory::createTCPIPDevice(boost::asio::ip::make_address("127.0.0.2"), lModule->port(), L"x"),
             nullptr);
+}
+
+// ------------------------------------------- the simulator's Wi-Fi modules
+
+std::uint16_t freeUdpPort() {
+  const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in lAddress = nettest::loopback("127.0.0.1", 0);
+  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+  const std::uint16_t lPort = nettest::localPort(lSocket);
+  ::close(lSocket);
+  return lPort;
+}
+
+// Waits until a TCP connect to the address and port succeeds (or not).
+bool waitForListener(const char* pAddress, std::uint16_t pPort, bool pListening) {
+  for (int i = 0; i < 100; ++i) {
+    const int lSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in lTarget = nettest::loopback(pAddress, pPort);
+    const bool lConnected = ::connect(lSocket, reinterpret_cast<sockaddr*>(&lTarget), sizeof(lTarget)) == 0;
+    ::close(lSocket);
+    if (lConnected == pListening) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_F(DeviceDirectoryTest, SimulatedWiFiModulesAreFoundAndIdentified) {
+  const std::uint16_t lTcpPort = nettest::closedPort();
+  const std::uint16_t lDiscoveryPort = freeUdpPort();
+  const std::string lPorts =
+      "transport = tcp\ntcp_port = " + std::to_string(lTcpPort) + "\ndiscovery_port = " + std::to_string(lDiscoveryPort) + "\n";
+  ftdisim::SimDevices lDevices({lPorts + "address = 127.0.0.12\nmac = 00:80:A3:00:00:22\nserial_number = WIFI2\n",
+                                lPorts + "address = 127.0.0.11\nmac = 00:80:A3:00:00:11\nserial_number = WIFI1\n",
+                                lPorts + "address = 127.0.0.13\nmac = 00:80:A3:00:00:33\nfault = refuse\n",
+                                lPorts + "address = 127.0.0.14\nmac = 00:80:A3:00:00:44\nfault = close_mid_read\n",
+                                lPorts + "address = 127.0.0.15\nmac = 00:80:A3:00:00:55\nfault = wrong_echo\n",
+                                "ftdi_serial = USB9\nserial_number = SOUND9\n"});
+  ASSERT_TRUE(waitForListener("127.0.0.15", lTcpPort, true));
+  kvo::getTCPIPLinkSettings().mPort = lTcpPort;
+  ::setenv("QM_DISCOVERY_TARGET", ("127.0.0.1:" + std::to_string(lDiscoveryPort)).c_str(), 1);
+
+  // Each fault through the identification itself.
+  kvo::sDebugLevel = 10;
+  const struct {
+    const char* mAddress;
+    bool mResult;
+    const char* mMessage;
+  } lCases[] = {{"127.0.0.11", true, "Reading CalibrationMatrix..."},
+                {"127.0.0.14", false, "End of file"},
+                {"127.0.0.15", false, "Warning: wrong answer to DI request (ID)."},
+                {"127.0.0.13", false, "Warning: connection error to 127.0.0.13:"}};
+  for (const auto& rCase : lCases) {
+    SCOPED_TRACE(rCase.mAddress);
+    nettest::LogTail lLog;
+    QuillmeterHeaderWrapper lWrapper;
+    const boost::asio::ip::tcp::endpoint lEndpoint(boost::asio::ip::make_address(rCase.mAddress), lTcpPort);
+    EXPECT_EQ(QuillmeterCommunicationHelper::retrieveHeaderWrapperTCPIP(lEndpoint, lWrapper), rCase.mResult);
+    EXPECT_NE(lLog.text().find(rCase.mMessage), std::string::npos) << lLog.text();
+  }
+
+  // The whole scan: the sound modules in MAC order, then USB.
+  DeviceDirectory::DeviceVector lFound, lUnidentified;
+  ASSERT_TRUE(DeviceDirectory::scanDevices(lFound, lUnidentified));
+  ASSERT_EQ(lFound.size(), 3u);
+  EXPECT_EQ(lFound[0]->getSerialNumber(), L"WIFI1");
+  EXPECT_EQ(lFound[0]->getPath(), L"127.0.0.11");
+  EXPECT_EQ(lFound[1]->getSerialNumber(), L"WIFI2");
+  EXPECT_EQ(lFound[1]->getPath(), L"127.0.0.12");
+  EXPECT_EQ(lFound[2]->getSerialNumber(), L"SOUND9");
+  EXPECT_TRUE(lUnidentified.empty()) << "network modules are no USB devices";
 }
 
 }  // namespace
