@@ -1,5 +1,7 @@
 #include "rizazureva/sensordevice.h"
 
+#include "rizazureva/usbfetch.h"
+
 #include "rizazureva/devicetables.h"
 #include "rizazureva/log.h"
 #include "rizazureva/tcpidentification.h"
@@ -231,9 +233,13 @@ bool FTDISensorDevice::initFromPennixHeaderWrapperConcrete() {
 // The USB identification comes with the FTDI layer; without it the device
 // cannot be reached.
 bool FTDISensorDevice::initFromRetrievedPennixHeaderWrapperConcrete() {
-  const std::wstring lMessage = L"Error: Cannot open the sensor device with USB SN=" + mFTDISerialNumber + L" .";
-  KVO_LOG(10, lMessage);
-  throw SensorDeviceError(this, lMessage);
+  QuillmeterHeaderWrapper lWrapper;
+  std::wstring lMessage;
+  if (!kvo::fetchUSBHeaderWrapper(*this, lWrapper, lMessage)) {
+    KVO_LOG(10, lMessage);
+    throw SensorDeviceError(this, lMessage);
+  }
+  return initFromFetchedWrapper(lWrapper);
 }
 
 bool Quillmeter::initFromPennixHeaderWrapperConcrete() {
