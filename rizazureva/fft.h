@@ -30,7 +30,7 @@ template <typename T>
 class FFT {
  public:
   // Largest sample number accepted (2^20): larger ones are refused.
-  static const unsigned int sMaxSampleNumber = 1u << 20;
+  static constexpr unsigned int sMaxSampleNumber = 1u << 20;
 
   struct FrequencyEntry {
     T Frequency = 0;  // Hz
