@@ -13,7 +13,8 @@
 //   if (lBuffer.reserve() >= lCount) lBuffer.write(lData, lCount);
 //
 // A copy has its own positions and counters and shares storage and mutex with
-// its source.
+// its source. Storage is allocated only by the constructors and setSize, its
+// slots value-initialised.
 #pragma once
 
 #include "rizazureva/log.h"
