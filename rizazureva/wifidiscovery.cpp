@@ -258,16 +258,18 @@ boost::optional<udp::endpoint> targetFromEnvironment() {
   return udp::endpoint(lAddress, static_cast<unsigned short>(lPort));
 }
 
-// QM_DISCOVERY_TIMEOUT_MS, when it holds a number of milliseconds.
-boost::optional<std::uint32_t> timeoutFromEnvironment() {
+// QM_DISCOVERY_TIMEOUT_MS into rTimeOut, when it holds a number of
+// milliseconds.
+bool timeoutFromEnvironment(std::uint32_t& rTimeOut) {
   const char* lText = std::getenv("QM_DISCOVERY_TIMEOUT_MS");
-  if (!lText || !*lText) return boost::none;
+  if (!lText || !*lText) return false;
   const std::string lValue(lText);
   if (lValue.size() > 9 || lValue.find_first_not_of("0123456789") != std::string::npos) {
     KVO_LOG(10, L"Warning: ignored QM_DISCOVERY_TIMEOUT_MS=" << lValue);
-    return boost::none;
+    return false;
   }
-  return static_cast<std::uint32_t>(std::strtoul(lValue.c_str(), nullptr, 10));
+  rTimeOut = static_cast<std::uint32_t>(std::strtoul(lValue.c_str(), nullptr, 10));
+  return true;
 }
 
 std::vector<ScanPass> makeScanPasses() {
@@ -326,8 +328,9 @@ std::int32_t scanWiBoxModules(std::uint32_t& rCount, std::uint32_t pTimeOut) {
   boost::recursive_mutex::scoped_lock lLock(sDiscoveryMutex);
   rCount = 0;
   try {
-    const boost::optional<std::uint32_t> lOverride = timeoutFromEnvironment();
-    WiBoxScanner::scanAllInterfaces(rCount, boost::posix_time::milliseconds(lOverride ? *lOverride : pTimeOut));
+    std::uint32_t lTimeOut = pTimeOut;
+    timeoutFromEnvironment(lTimeOut);
+    WiBoxScanner::scanAllInterfaces(rCount, boost::posix_time::milliseconds(lTimeOut));
   } catch (const LantronixProtocolException& rError) {
     rCount = 0;
     if (const LantronixProtocolExceptionData* lData = boost::get_error_info<LantronixProtocolExceptionInfo>(rError))
