@@ -3,6 +3,14 @@
 # GoogleMock's main, registered as one CTest test named after the file. Each
 # program runs in a working folder of its own (run/<name>), so files a test
 # writes (the debug log among them) never clash.
+# Where device scans of tests send their discovery query: a loopback port
+# (scripts/test passes a free one through QM_DISCOVERY_TARGET).
+if(DEFINED ENV{QM_DISCOVERY_TARGET})
+  set(KVO_TEST_DISCOVERY_TARGET "$ENV{QM_DISCOVERY_TARGET}")
+else()
+  set(KVO_TEST_DISCOVERY_TARGET "127.0.0.1:47999")
+endif()
+
 function(kvo_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/test_*.cpp")
@@ -22,7 +30,14 @@ function(kvo_add_tests dir)
     # One CTest test per program: its tests run in one process, in its own
     # folder, so log files and other working files never clash.
     add_test(NAME ${name} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY "${workdir}")
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    # Every test finds the simulated driver "libftd2xx.so" (run path, and
+    # LD_LIBRARY_PATH for sanitizer builds, whose dlopen ignores the run
+    # path), and device scans query a loopback port only, never a real
+    # network.
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
+      ENVIRONMENT "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib;QM_DISCOVERY_TARGET=${KVO_TEST_DISCOVERY_TARGET}")
+    set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+    add_dependencies(${target} ftd2xx ftd2xx_partial)
   endforeach()
 endfunction()
 
