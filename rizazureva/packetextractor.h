@@ -33,11 +33,18 @@ namespace extract {
 inline std::size_t inputSize(const CircularBuffer<unsigned char>& pInput) { return pInput.size(); }
 inline std::size_t inputSize(const std::vector<unsigned char>& pInput) { return pInput.size(); }
 
-template <typename Outputs>
-inline void append(const Outputs& pOutputs, const Vector3<float>& pSample) {
-  pOutputs[0]->push_back(pSample.x);
-  pOutputs[1]->push_back(pSample.y);
-  pOutputs[2]->push_back(pSample.z);
+// Appends k values to one output: a whole block in one write when it fits,
+// else value by value through push_back (a full plain ring refuses the rest;
+// an infinite ring drops its oldest values), as k push_backs would.
+inline void appendValues(CircularBuffer<float>* pOutput, const float* pValues, std::size_t k) {
+  if (pOutput->reserve() >= k) {
+    pOutput->write(pValues, k);
+    return;
+  }
+  for (std::size_t i = 0; i < k; ++i) pOutput->push_back(pValues[i]);
+}
+inline void appendValues(std::vector<float>* pOutput, const float* pValues, std::size_t k) {
+  pOutput->insert(pOutput->end(), pValues, pValues + k);
 }
 
 // Two lower-case hex digits.
@@ -107,6 +114,9 @@ std::size_t decodeBlock(QuillmeterExtractorBase& rBase, const Input& pInput, con
   const bool lLog = Checked && rBase.mLoggingEnabled;
   const std::size_t L = 5 * k;
   const std::size_t lLim = std::min<std::size_t>(L / 3, 20);
+  const std::size_t kStage = 16;
+  float lStage[3][kStage];
+  std::size_t lStaged = 0;
   for (std::size_t p = 0; p < k; ++p) {
     const std::size_t lCurrIndex = pIndex + 5 * p;
     if (Checked) {
@@ -115,7 +125,13 @@ std::size_t decodeBlock(QuillmeterExtractorBase& rBase, const Input& pInput, con
     }
     const bool lSuccess = Decode::decode(pInput, lCurrIndex, lSample, rBase);
     KVO_ASSERT(lSuccess, "Bug: Decode::decode failed!");
-    append(pOutputs, lSample);
+    lStage[0][lStaged] = lSample.x;
+    lStage[1][lStaged] = lSample.y;
+    lStage[2][lStaged] = lSample.z;
+    if (++lStaged == kStage || p + 1 == k) {
+      for (std::size_t a = 0; a < 3; ++a) appendValues(pOutputs[a], lStage[a], lStaged);
+      lStaged = 0;
+    }
     if (lLog) {
       const std::size_t o = 5 * p;
       if (o <= lLim || L - o < lLim) {

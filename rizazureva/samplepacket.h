@@ -156,18 +156,17 @@ struct AccelerationDecoder {
   template <typename Input>
   static bool decodeAny(const Input& pInput, std::size_t pIndex, kvo::Vector3<float>& rSample,
                         const QuillmeterExtractorBase& pExtractor) {
-    unsigned lRaw[3];
-    kvo::readRawAxes(pInput, pIndex, lRaw[0], lRaw[1], lRaw[2]);
-    float c[3];
-    for (unsigned i = 0; i < 3; ++i)
-      c[i] = static_cast<float>((static_cast<double>(pExtractor.mOffset[i]) + lRaw[i]) - 2048.0);
-    const kvo::Matrix3<float>& m = pExtractor.mCalibrationMatrix;
-    for (unsigned i = 0; i < 3; ++i) {
-      const float s = static_cast<float>(static_cast<double>(m.get(i, 0)) * c[0] +
-                                         static_cast<double>(m.get(i, 1)) * c[1] +
-                                         static_cast<double>(m.get(i, 2)) * c[2]);
-      rSample[i] = static_cast<float>(static_cast<double>(s) * pExtractor.mInverseSensitivity);
-    }
+    unsigned x, y, z;
+    kvo::readRawAxes(pInput, pIndex, x, y, z);
+    const kvo::Vector3<float>& o = pExtractor.mOffset;
+    const double c0 = static_cast<float>((static_cast<double>(o.x) + x) - 2048.0);
+    const double c1 = static_cast<float>((static_cast<double>(o.y) + y) - 2048.0);
+    const double c2 = static_cast<float>((static_cast<double>(o.z) + z) - 2048.0);
+    const float* m = pExtractor.mCalibrationMatrix.m;
+    const double f = pExtractor.mInverseSensitivity;
+    rSample.x = static_cast<float>(static_cast<float>(m[0] * c0 + m[1] * c1 + m[2] * c2) * f);
+    rSample.y = static_cast<float>(static_cast<float>(m[3] * c0 + m[4] * c1 + m[5] * c2) * f);
+    rSample.z = static_cast<float>(static_cast<float>(m[6] * c0 + m[7] * c1 + m[8] * c2) * f);
     return true;
   }
 };
