@@ -6,7 +6,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <boost/regex.hpp>
 #include <thread>
 #include <vector>
 
@@ -44,7 +44,7 @@ std::string entryPattern(const std::string& pFunction, const std::string& pBody)
 }
 
 bool matches(const std::string& pText, const std::string& pPattern) {
-  return std::regex_match(pText, std::regex(pPattern));
+  return boost::regex_match(pText, boost::regex(pPattern));
 }
 
 using LogFormat = LogCaptureTest;
@@ -179,7 +179,9 @@ TEST_F(LogCaptureTest, LevelZeroCreatesNoFileEvenForFailingAssertions) {
   kvo::sDebugLevel = 0;
   KVO_ASSERT(false, "silent");
   KVO_LOG(1, "silent");
-  if (mFreshProcess) EXPECT_FALSE(logFileExists());
+  if (mFreshProcess) {
+    EXPECT_FALSE(logFileExists());
+  }
   EXPECT_EQ(logBytes(), "");
 }
 
@@ -223,14 +225,14 @@ TEST_F(LogCaptureTest, EntriesOfThreadsNeverInterleave) {
   for (auto& lThread : lThreads) lThread.join();
 
   std::istringstream lLines(logBytes());
-  const std::regex lEntry(std::string("^") + sStamp +
+  const boost::regex lEntry(std::string("^") + sStamp +
                           R"( \S+ \[[0-9]+\] '\S+' message: thread ([0-9]) entry ([0-9]+) ([a-z]+)'\r$)");
   std::vector<int> lNext(sThreads, 0);
   std::string lLine;
   int lTotal = 0;
   while (std::getline(lLines, lLine)) {
-    std::smatch lMatch;
-    ASSERT_TRUE(std::regex_match(lLine, lMatch, lEntry)) << lLine;
+    boost::smatch lMatch;
+    ASSERT_TRUE(boost::regex_match(lLine, lMatch, lEntry)) << lLine;
     const int lThread = std::stoi(lMatch[1]);
     EXPECT_EQ(std::stoi(lMatch[2]), lNext[lThread]++);
     EXPECT_EQ(lMatch[3].str(), std::string(40, static_cast<char>('a' + lThread)));
