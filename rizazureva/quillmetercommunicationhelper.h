@@ -9,10 +9,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 class QuillmeterHeaderWrapper;
 class QuillmeterTCPIP;
+namespace kvo {
+class GeneralBag;
+}
 struct RawCalibrationMatrix;
 
 class QuillmeterCommunicationHelper {
@@ -36,6 +40,13 @@ class QuillmeterCommunicationHelper {
   // Sends the bytes and answers whether the device acknowledged with 0xAC
   // within the read time-out.
   static bool sendData(FT_HANDLE pHandle, const std::uint8_t* pData, unsigned long pSize, unsigned int pReadTimeoutMs);
+  // Restarts the device into its boot loader (CBUS pulse, 115200 baud, the
+  // guard command until acknowledged, for at most one second) and reads the
+  // boot loader's information block into rInfo (eight text fields). False
+  // when the boot loader did not take over. The number of block bytes that
+  // arrived (108 when whole) goes to *pInfoBytesRead when given.
+  // Defined with the firmware upload (pennixprogrammer.cpp).
+  static bool setDownloadMode(FT_HANDLE pHandle, kvo::GeneralBag& rInfo, std::size_t* pInfoBytesRead = nullptr);
 
   // "QT" / "x" on the connected socket of a network device; stopping with an
   // empty holder does nothing and answers true.
