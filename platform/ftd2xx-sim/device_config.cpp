@@ -1,5 +1,7 @@
 #include "device_config.h"
 
+#include "sim_bootloader.h"
+
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -99,6 +101,10 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
     else if (lKey == "signal_y") lConfig.mSignals[1] = parseSignal(lValue);
     else if (lKey == "signal_z") lConfig.mSignals[2] = parseSignal(lValue);
     else if (lKey == "fault") lConfig.mFault = parseFault(lValue);
+    else if (lKey == "bootloader") {
+      parseBootLoaderConfig(lValue);  // throws for a bad option
+      lConfig.mBootLoader = lValue;
+    }
     else if (lKey == "address") lConfig.mAddress = lValue;
     else if (lKey == "mac") lConfig.mMac = lValue;
     else if (lKey == "tcp_port" || lKey == "discovery_port") {

@@ -37,6 +37,8 @@ struct DeviceConfig {
   std::uint16_t mTcpPort = 10002;
   std::uint16_t mDiscoveryPort = 30718;
   Fault mFault = Fault::None;
+  // The boot loader's options (sim_bootloader.h); empty: a sound one.
+  std::string mBootLoader;
   unsigned mFaultMs = 0;
   // Every key and value as read, to tell an unchanged section from a new one.
   std::string mCanonical;

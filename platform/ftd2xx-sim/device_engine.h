@@ -30,6 +30,9 @@ class DeviceEngine {
   virtual void transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) = 0;
   // The line rate of the device's serial side now.
   virtual std::uint32_t getLineRate() const = 0;
+  // The rate the host's side of the line now runs at. Only a device that
+  // detects the rate of what arrives (a boot loader's start-up window) uses it.
+  virtual void setHostLineRate(std::uint32_t /*pRate*/) {}
 };
 
 typedef std::function<std::unique_ptr<DeviceEngine>(const DeviceConfig&, Clock::time_point)> EngineFactory;

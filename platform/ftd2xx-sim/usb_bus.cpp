@@ -1,5 +1,7 @@
 #include "usb_bus.h"
 
+#include "sim_bootloader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,7 @@ namespace qmsim {
 UsbConverter::UsbConverter(const DeviceConfig& pConfig, std::uint32_t pLocation)
     : mConfig(pConfig),
       mLocation(pLocation),
-      mEngine(createEngine(pConfig, Clock::now())),
+      mEngine(withBootLoader(createEngine(pConfig, Clock::now()), pConfig)),
       mOpen(false),
       mDetached(false),
       mHostRate(9600),
@@ -29,6 +31,7 @@ void UsbConverter::setOpen(bool pOpen) {
     pump(Clock::now());
     mQueue.clear();
     mHostRate = 9600;
+    if (mEngine) mEngine->setHostLineRate(mHostRate);
     mReadTimeoutMs = 0;
     mWriteTimeoutMs = 0;
   }
@@ -52,6 +55,7 @@ FT_STATUS UsbConverter::setBaudRate(ULONG pRate) {
   if (pRate == 0 || pRate > 3000000) return FT_INVALID_BAUD_RATE;
   pump(Clock::now());
   mHostRate = pRate;
+  if (mEngine) mEngine->setHostLineRate(pRate);
   return FT_OK;
 }
 
