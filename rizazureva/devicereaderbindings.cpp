@@ -3,8 +3,10 @@
 // header can be read.
 #include "rizazureva/devicereader.h"
 
+#include "rizazureva/exceptions.h"
 #include "rizazureva/log.h"
 #include "rizazureva/quillmeterheader.h"
+#include "rizazureva/recordingfile.h"
 
 boost::shared_ptr<DeviceReader> createQuillmeterReader() {
   KVO_LOG(10, L"Error: the USB reader is not available");
@@ -21,7 +23,23 @@ boost::shared_ptr<DeviceReader> createFilePennixReader() {
   return boost::shared_ptr<DeviceReader>();
 }
 
-bool readRecordingHeaderWrapper(const std::wstring& pPath, QuillmeterHeaderWrapper& /*rWrapper*/) {
-  KVO_LOG(10, L"Error: recording headers cannot be read yet: " << pPath);
-  return false;
+// The header's own failures (missing, foreign or truncated file) are logged
+// with its message; a header without all three device records (legacy and
+// version 1 and 2 files) is not usable either.
+bool readRecordingHeaderWrapper(const std::wstring& pPath, QuillmeterHeaderWrapper& rWrapper) {
+  QuillmeterHeaderWrapper lWrapper;
+  try {
+    PennixFileAcquisitionHeader lHeader(pPath);
+    if (!lHeader.getHeaderWrapper(lWrapper) || !lWrapper.hasHeader() || !lWrapper.hasDeviceInfo() ||
+        !lWrapper.hasCalibrationMatrix()) {
+      KVO_LOG(10, L"Error: the recording " << pPath << L" (version " << lHeader.getVersion()
+                                           << L") holds no device records.");
+      return false;
+    }
+  } catch (const wruntime_error& e) {
+    KVO_LOG(10, e.getMessage());
+    return false;
+  }
+  rWrapper = lWrapper;
+  return true;
 }
