@@ -16,12 +16,7 @@ namespace {
 // A reader with three decoded buffers whose plug-ins the test notifies.
 class TestReader : public DeviceReader {
  public:
-  explicit TestReader(std::size_t pCapacity) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      mStorage[i].setSize(pCapacity);
-      mPointers[i] = &mStorage[i];
-    }
-  }
+  explicit TestReader(std::size_t pCapacity) { allocateBuffers(static_cast<std::uint32_t>(pCapacity)); }
 
   bool setSensorDevice(SensorDevice* pDevice) override {
     mDevice = pDevice;
@@ -29,42 +24,34 @@ class TestReader : public DeviceReader {
   }
   SensorDevice* getSensorDevice() override { return mDevice; }
   void* getDeviceHandle() override { return nullptr; }
-  bool isOpen() const override { return true; }
-  const DecodedBuffers& getDecodedBuffers() const override { return mPointers; }
-  std::wstring registerPluginCallback(const PluginCallback& pCallback, std::uint32_t pChunk) override {
-    const std::wstring lId = std::to_wstring(mNextId++);
-    mPlugins[lId] = std::make_pair(pCallback, pChunk);
-    return lId;
-  }
-  bool unregisterPlugin(const std::wstring& pId) override { return mPlugins.erase(pId) == 1; }
-  bool unregisterAllPlugins() override {
-    mPlugins.clear();
-    return true;
+  bool open() override { return true; }
+  bool close() override { return true; }
+  bool reset() override { return true; }
+  void dataReaderThread() override {
+    setStopping(true);
+    waitStartBarrier();
   }
 
   // Axis i gets the values base(i) + k for k = 0 .. n-1.
   void fill(std::size_t pCount, std::size_t pLimitZ = ~std::size_t(0)) {
     for (std::size_t i = 0; i < 3; ++i) {
+      CircularBuffer<float>& rBuffer = *getDecodedBuffers()[i];
       std::vector<float> lValues;
       for (std::size_t k = 0; k < pCount && (i < 2 || k < pLimitZ); ++k)
-        lValues.push_back(static_cast<float>(1000 * (i + 1) + mStorage[i].getCollectedItemCounter() + k));
-      mStorage[i].write(lValues.data(), lValues.size());
+        lValues.push_back(static_cast<float>(1000 * (i + 1) + rBuffer.getCollectedItemCounter() + k));
+      rBuffer.write(lValues.data(), lValues.size());
     }
   }
 
   // Calls every plug-in once with the block at pStart.
-  void notify(std::uint32_t pStart) {
-    for (auto& rPlugin : mPlugins) {
-      PluginNotificationData lData(this, rPlugin.second.second, pStart, pStart);
-      rPlugin.second.first(lData);
+  void deliver(std::uint32_t pStart) {
+    for (Plugin& rPlugin : mPlugins) {
+      PluginNotificationData lData(this, rPlugin.mNotifyChunk, pStart, pStart);
+      rPlugin.mCallback(lData);
     }
   }
 
-  CircularBuffer<float> mStorage[3];
-  DecodedBuffers mPointers{};
   SensorDevice* mDevice = nullptr;
-  std::map<std::wstring, std::pair<PluginCallback, std::uint32_t>> mPlugins;
-  int mNextId = 0;
 };
 
 // A device whose reader is a TestReader.
@@ -159,9 +146,9 @@ TEST(AxesUnit, NewUnitHasOutputsXYZAndNoBlockSize) {
 
 TEST_F(AxesUnitTest, DeliversEachBlockInAxisOrderFromItsStartIndex) {
   mReader->fill(2000);
-  mReader->notify(0);
+  mReader->deliver(0);
   EXPECT_EQ(mAxes->getBlockSize(), 800u);
-  mReader->notify(800);
+  mReader->deliver(800);
 
   ASSERT_EQ(mSink.mArrivals.size(), 6u);
   const wchar_t* kOrder[] = {L"in0", L"in1", L"in2"};
@@ -176,10 +163,10 @@ TEST_F(AxesUnitTest, DeliversEachBlockInAxisOrderFromItsStartIndex) {
 
 TEST_F(AxesUnitTest, BlockSizeFollowsTheNotifications) {
   mReader->fill(3000);
-  mReader->notify(0);
+  mReader->deliver(0);
   EXPECT_EQ(mAxes->getBlockSize(), 800u);
-  mReader->mPlugins.begin()->second.second = 400;
-  mReader->notify(800);
+  mReader->mPlugins.front().mNotifyChunk = 400;
+  mReader->deliver(800);
   EXPECT_EQ(mAxes->getBlockSize(), 400u);
   ASSERT_EQ(mSink.mArrivals.size(), 6u);
   EXPECT_EQ(mSink.mArrivals[5].second, expected(2, 800, 400));
@@ -188,7 +175,7 @@ TEST_F(AxesUnitTest, BlockSizeFollowsTheNotifications) {
 TEST_F(AxesUnitTest, ShortReadIsReportedAndOnlyWhatWasReadIsSent) {
   kvo::sDebugLevel = 10;
   mReader->fill(1000, 500);  // z holds 500 samples only
-  mReader->notify(0);
+  mReader->deliver(0);
   const std::string lLog = logBytes();
   EXPECT_NE(lLog.find("' assert: 'lRead == mOutputSamplesFloat[0].size ()' : 'Bug: dumbass!'"), std::string::npos)
       << lLog;
@@ -208,12 +195,12 @@ TEST_F(AxesUnitTest, NotificationWithoutReaderIsReportedAndSendsNothing) {
 
 TEST_F(AxesUnitTest, DroppedUnitIsNoLongerAPlugInOfTheReader) {
   ASSERT_EQ(mReader->mPlugins.size(), 1u);
-  EXPECT_EQ(mReader->mPlugins.begin()->first, mAxes->getPluginId());
+  EXPECT_EQ(mReader->mPlugins.front().getId(), mAxes->getPluginId());
   mSink.disconnectInputs();
   mAxes.reset();
   EXPECT_TRUE(mReader->mPlugins.empty());
   mReader->fill(1000);
-  mReader->notify(0);  // would reach a destroyed unit otherwise
+  mReader->deliver(0);  // would reach a destroyed unit otherwise
   EXPECT_TRUE(mSink.mArrivals.empty());
 }
 
@@ -226,7 +213,7 @@ TEST_F(AxesUnitTest, UnitOutlivingItsDeviceIsTornDownSafely) {
 
 TEST_F(AxesUnitTest, SetOutputBufferSizeEmptiesTheOutputs) {
   mReader->fill(800);
-  mReader->notify(0);
+  mReader->deliver(0);
   mAxes->setOutputBufferSize(100);
   for (const auto* lOutput : mAxes->getOutputChannelsFloat()) {
     EXPECT_EQ(lOutput->getBuffer().getSize(), 100u);

@@ -68,16 +68,17 @@ class BindingReader : public DeviceReader {
   }
   SensorDevice* getSensorDevice() override { return mDevice; }
   void* getDeviceHandle() override { return nullptr; }
-  bool isOpen() const override { return false; }
-  const DecodedBuffers& getDecodedBuffers() const override { return mBuffers; }
-  std::wstring registerPluginCallback(const PluginCallback&, std::uint32_t) override { return L"0"; }
-  bool unregisterPlugin(const std::wstring&) override { return false; }
-  bool unregisterAllPlugins() override { return true; }
+  bool open() override { return false; }
+  bool close() override { return true; }
+  bool reset() override { return false; }
+  void dataReaderThread() override {
+    setStopping(true);
+    waitStartBarrier();
+  }
 
   int mBindCount = 0;
   SensorDevice* mDevice = nullptr;
   float mSensitivity = 0.0f;
-  DecodedBuffers mBuffers{};
 };
 
 class ReaderQuillmeter : public Quillmeter {
