@@ -182,7 +182,11 @@ std::string normalizeFunctionName(const char* pPrettyFunction) {
         const std::string lItem = lList.substr(lStart, i - lStart);
         const std::size_t lEq = lItem.find(" = ");
         if (lEq != std::string::npos) {
-          lBindings.emplace_back(trimBlanks(lItem.substr(0, lEq)), trimBlanks(lItem.substr(lEq + 3)));
+          // A non-type parameter comes with its type ("long unsigned int N").
+          std::string lParameter = trimBlanks(lItem.substr(0, lEq));
+          const std::size_t lBlank = lParameter.rfind(' ');
+          if (lBlank != std::string::npos) lParameter.erase(0, lBlank + 1);
+          lBindings.emplace_back(lParameter, trimBlanks(lItem.substr(lEq + 3)));
         }
         lStart = i + 1;
       }
@@ -193,10 +197,12 @@ std::string normalizeFunctionName(const char* pPrettyFunction) {
   // skipping the symbol of an operator name.
   int lAngle = 0;
   std::size_t lParams = std::string::npos;
+  std::size_t lOperator = std::string::npos;
   for (std::size_t i = 0; i < lText.size() && lParams == std::string::npos; ++i) {
     const char lChar = lText[i];
     if (lChar == 'o' && lText.compare(i, 8, "operator") == 0 && (i == 0 || !isIdentifierChar(lText[i - 1])) &&
         (i + 8 >= lText.size() || !isIdentifierChar(lText[i + 8]))) {
+      lOperator = i;
       i += 8 + operatorSymbolLength(lText, i + 8) - 1;
       continue;
     }
@@ -207,10 +213,13 @@ std::string normalizeFunctionName(const char* pPrettyFunction) {
   std::string lHead = lText.substr(0, lParams);
 
   // The qualified name is the last blank-separated word outside template
-  // brackets; anything before it is the return type and specifiers.
+  // brackets; anything before it is the return type and specifiers. The
+  // symbol of an operator name ("operator>") holds no brackets, so the
+  // search starts at its keyword.
   std::size_t lNameStart = 0;
   lAngle = 0;
-  for (std::size_t i = lHead.size(); i-- > 0;) {
+  const std::size_t lSearchEnd = lOperator != std::string::npos && lOperator < lHead.size() ? lOperator : lHead.size();
+  for (std::size_t i = lSearchEnd; i-- > 0;) {
     const char lChar = lHead[i];
     if (lChar == '>') ++lAngle;
     else if (lChar == '<') --lAngle;

@@ -274,6 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "kvo::Vector2<float>::operator<"},
         NameCase{"void kvo::Functor::operator()(int)", "kvo::Functor::operator()"},
         NameCase{"kvo::Foo::operator bool() const", "kvo::Foo::operator bool"},
+        NameCase{"bool kvo::Foo::operator>(const kvo::Foo&) const", "kvo::Foo::operator>"},
+        NameCase{"bool kvo::Vector3<T>::operator>=(const kvo::Vector3<T>&) const [with T = double]",
+                 "kvo::Vector3<double>::operator>="},
+        NameCase{"kvo::Foo& kvo::Foo::operator>>(int)", "kvo::Foo::operator>>"},
+        NameCase{"void kvo::Arr<T, N>::get() const [with T = float; long unsigned int N = 3]", "kvo::Arr<float, 3>::get"},
+        NameCase{"static void* kvo::Pool::operator new(std::size_t)", "kvo::Pool::operator new"},
         NameCase{"int main(int, char**)", "main"}));
 
 }  // namespace
