@@ -263,8 +263,6 @@ void DeviceReader::writeDataToRawBuffer(std::vector<unsigned char>& pData, std::
   }
 }
 
-bool DeviceReader::writeRawDataLogging(const unsigned char* /*pData*/, std::uint32_t /*pCount*/) { return false; }
-
 void DeviceReader::setNotifyCallback(const NotifyCallback& pCallback) {
   PluginsLock lLock(mPluginsMutex);
   mNotifyCallback = pCallback;

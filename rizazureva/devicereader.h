@@ -24,6 +24,7 @@
 #include "rizazureva/identification.h"
 #include "rizazureva/log.h"
 #include "rizazureva/pluginnotificationdata.h"
+#include "rizazureva/rawrecorder.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
@@ -166,13 +167,22 @@ struct DeviceReader {
   // pStored of them taken by the X buffer.
   void countRefusedSamples(std::size_t pDecoded, std::size_t pStored);
 
-  // Raw-data recording and decoded-data log: whether a file is open, and the
-  // writes, called from writeDataToRawBuffer and after each decoding. No
-  // recording is implemented yet: nothing is ever open.
-  bool isRawDataLoggingActive() const { return false; }
+  // Raw-data recording (rawrecorder.h): start and stop take the recording
+  // mutex themselves (recursive, so callers may hold it); a recording is in
+  // progress while isRawDataLoggingActive. writeRawDataLogging is called
+  // from writeDataToRawBuffer under the mutex. A write error ends the
+  // recording; getRawDataRecorder().hasFailed() and getErrorText() tell.
+  bool startRawDataLogging(const std::wstring& pBaseName, const boost::posix_time::time_duration& pMaxDuration);
+  bool stopRawDataLogging();
+  bool isRawDataLoggingActive() const { return mRawDataRecorder.isActive(); }
   bool writeRawDataLogging(const unsigned char* pData, std::uint32_t pCount);
-  bool isDecodedDataLoggingActive() const { return false; }
-  bool writeDecodedDataLogging() { return false; }
+  const kvo::RawDataRecorder& getRawDataRecorder() const { return mRawDataRecorder; }
+  // Decoded-data log: written by the readers after each decoding while it is
+  // active.
+  bool startDecodedDataLogging(const std::wstring& pFileName);
+  bool stopDecodedDataLogging();
+  bool isDecodedDataLoggingActive() const { return mDecodedDataLog.isActive(); }
+  bool writeDecodedDataLogging();
 
   std::vector<unsigned char> mReadingBuffer;
   std::uint32_t mReadChunkSize;
@@ -198,6 +208,8 @@ struct DeviceReader {
   boost::shared_ptr<boost::thread> mThread;
   std::uint32_t mPluginNotifyRate;
   std::uint32_t mNoDataTimeOut;  // ms
+  kvo::RawDataRecorder mRawDataRecorder;
+  kvo::DecodedDataLog mDecodedDataLog;
 
   static std::atomic<std::uint32_t> sPluginCounter;
 

@@ -20,6 +20,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ class RawDataRecorder {
   void fail(const std::wstring& pWhat);
   void closeFile();
 
-  int mFile;
+  std::atomic<int> mFile;  // -1 when closed
   std::wstring mFileName;
   std::wstring mSerialNumber;
   std::size_t mPacketSize;
@@ -123,7 +124,7 @@ class DecodedDataLog {
   }
 
  private:
-  int mFile;
+  std::atomic<int> mFile;  // -1 when closed
   bool mFailed;
   bool mHasNext;  // false until the first write after start
   std::uint32_t mNextDecodedSampleIndex;
