@@ -63,7 +63,6 @@ FT_STATUS writeCommand(FT_HANDLE pHandle, const char* pCommand, DWORD pSize) {
 
 }  // namespace
 
-constexpr std::chrono::microseconds USBKiteDevice::sNoDataTimeOut;
 
 void throwUSBKiteException(int pCode, const std::wstring& pMessage) {
   throw USBKiteException() << USBKiteErrorInfo(USBKiteExceptionData{pCode, pMessage});

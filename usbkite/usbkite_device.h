@@ -68,7 +68,7 @@ struct DeviceInfoLess {
 
 // What enumeration learnt of one device.
 struct DeviceEntry {
-  static const std::size_t sReplySize = 87;
+  static constexpr std::size_t sReplySize = 87;
 
   std::wstring ftdiSerial;
   std::array<std::uint8_t, sReplySize> reply{};
@@ -81,15 +81,15 @@ typedef std::map<QMPA_DeviceInfo, DeviceEntry, DeviceInfoLess> DeviceInfoTable;
 
 class USBKiteDevice {
  public:
-  static const unsigned int sSampleRate = 8192;
-  static const unsigned int sBytesPerSample = 5;
-  static const std::size_t sDecodedCapacity = 40960;  // 5 s
-  static const std::size_t sRawCapacity = 2 * sBytesPerSample * sDecodedCapacity;  // 10 s
-  static const unsigned int sOpenTimeOutMs = 2000;
-  static const unsigned int sEnumerationOpenTimeOutMs = 3000;
-  static const unsigned int sStartUpWaitMs = 1250;
-  static const unsigned int sLowPassCornerHz = 2500;
-  static const unsigned int sMinBytesPerRead = 409;
+  static constexpr unsigned int sSampleRate = 8192;
+  static constexpr unsigned int sBytesPerSample = 5;
+  static constexpr std::size_t sDecodedCapacity = 40960;  // 5 s
+  static constexpr std::size_t sRawCapacity = 2 * sBytesPerSample * sDecodedCapacity;  // 10 s
+  static constexpr unsigned int sOpenTimeOutMs = 2000;
+  static constexpr unsigned int sEnumerationOpenTimeOutMs = 3000;
+  static constexpr unsigned int sStartUpWaitMs = 1250;
+  static constexpr unsigned int sLowPassCornerHz = 2500;
+  static constexpr unsigned int sMinBytesPerRead = 409;
   static constexpr std::chrono::microseconds sNoDataTimeOut{5000000};
 
   // Looks the record up by deviceId, opens and configures the converter and

@@ -139,11 +139,14 @@ class USBKiteEngine : public DeviceEngine {
     return lReply;
   }
 
-  void reply(char pFirst, char pSecond, const std::vector<std::uint8_t>& pRecords, std::size_t pShortSize) {
-    if (mConfig.mFault == Fault::WrongEcho) std::swap(pFirst, pSecond);
+  // The echo faults touch the "AD" exchange only: the family's "DI" stays
+  // sound, so the host's scan still lists the device.
+  void reply(char pFirst, char pSecond, const std::vector<std::uint8_t>& pRecords, bool pFaulty) {
+    if (pFaulty && mConfig.mFault == Fault::WrongEcho) std::swap(pFirst, pSecond);
     mOutput.push_back(static_cast<std::uint8_t>(pFirst));
     mOutput.push_back(static_cast<std::uint8_t>(pSecond));
-    const std::size_t lSize = mConfig.mFault == Fault::ShortRecord ? std::min(pShortSize, pRecords.size()) : pRecords.size();
+    const std::size_t lSize =
+        pFaulty && mConfig.mFault == Fault::ShortRecord ? std::min<std::size_t>(40, pRecords.size()) : pRecords.size();
     mOutput.insert(mOutput.end(), pRecords.begin(), pRecords.begin() + static_cast<std::ptrdiff_t>(lSize));
   }
 
@@ -161,7 +164,7 @@ class USBKiteEngine : public DeviceEngine {
         if (mInput.size() - lPos < 2) break;
         if (lBytes[0] == 'A' && lBytes[1] == 'D') {
           lPos += 2;
-          reply('A', 'D', deviceInformation(), 40);
+          reply('A', 'D', deviceInformation(), true);
           continue;
         }
         if (lBytes[0] == 'A' && lBytes[1] == 'C') {
@@ -173,7 +176,7 @@ class USBKiteEngine : public DeviceEngine {
         }
         if (lBytes[0] == 'D' && lBytes[1] == 'I') {
           lPos += 2;
-          reply('D', 'I', mFamily.identificationRecords(), QuillmeterEngine::sHeaderSize + 100);
+          reply('D', 'I', mFamily.identificationRecords(), false);
           continue;
         }
       }
