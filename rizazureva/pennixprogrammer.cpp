@@ -207,11 +207,12 @@ void PennixProgrammer::upload() {
     refuseAddressRecords(mFirmwareImage);
 
     // A running reader reads the same handle: the boot loader's answers
-    // would go to it, and its samples to the upload.
+    // would go to it, and its samples to the upload. The handle of an open
+    // reader that is not running is borrowed.
     FTDISensorDevice* lDevice = dynamic_cast<FTDISensorDevice*>(mSensorDevice);
     if (lDevice) {
       DeviceReader* lReader = lDevice->getDeviceReader();
-      if (lDevice->isAcquiring() || (lReader && lReader->isOpen()))
+      if (lDevice->isAcquiring() || (lReader && lReader->isRunning()))
         throw wruntime_error(L"Device with serial number '" + lSerialNumber +
                              L"' is acquiring data. Please stop the device before uploading a firmware.");
     }

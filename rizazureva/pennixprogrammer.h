@@ -45,8 +45,9 @@ class PennixProgrammer : public IObservable {
   void setFirmwareImage(std::vector<unsigned char> pImage);
   const std::vector<unsigned char>& getFirmwareImage() const { return mFirmwareImage; }
 
-  // Runs the whole upload on the calling thread. Requires mSensorDevice (a
-  // USB device whose reader is not running). Every failure is a
+  // Runs the whole upload on the calling thread. Requires mSensorDevice: a
+  // USB device that is not acquiring and whose reader is not running (an
+  // open reader's handle is borrowed, any other is opened and closed again). Every failure is a
   // wruntime_error with its message, after a log entry.
   void upload();
 
