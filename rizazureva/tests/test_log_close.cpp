@@ -17,9 +17,9 @@ std::string readFile(const std::string& pPath) {
   return lContent.str();
 }
 
-// Each test starts the log in a process of its own (one process per test
-// under CTest); run alone they still hold, since they only look at their
-// own folder.
+// Both tests run in one process: the first opens the log and closes it, the
+// second logs into a vanished folder after that close. A log whose first use
+// meets a vanished folder is tested in a program of its own.
 TEST(LogLifetime, EntriesAfterCloseVanishWithoutError) {
   char lTemplate[] = "/tmp/kvo-logclose-XXXXXX";
   ASSERT_NE(::mkdtemp(lTemplate), nullptr);
