@@ -76,10 +76,10 @@ FFT<T>& FFT<T>::operator=(const FFT& pOther) {
   // An engine whose length was set and whose buffers were freed since has
   // nothing to copy: the copy has no buffers either. Buffers of the right
   // length are kept (every value is overwritten below).
-  const unsigned int lLength = pOther.hasBuffers() ? pOther.mSampleNumber : 0;
-  if (lLength == 0 || !hasBuffers() || mSampleNumber != lLength) reallocate(lLength);
-  if (pOther.hasBuffers() && pOther.mSampleNumber != 0) {
-    const std::size_t n = pOther.mSampleNumber;
+  const unsigned int lLength = pOther.hasBuffers() ? pOther.mBufferLength : 0;
+  if (lLength == 0 || !hasBuffers() || mBufferLength != lLength) reallocate(lLength);
+  if (lLength != 0) {
+    const std::size_t n = lLength;
     std::copy_n(pOther.mInputSamples, n + 2, mInputSamples);
     std::copy_n(pOther.mSpectrum, n + 2, mSpectrum);
     std::copy_n(pOther.mMagnitude, n, mMagnitude);
@@ -103,6 +103,34 @@ void FFT<T>::freeBuffers() {
   freeBuffer(mSpectrum);
   freeBuffer(mMagnitude);
   freeBuffer(mTimeSignal);
+  mBufferLength = 0;
+}
+
+template <typename T>
+bool FFT<T>::buffersFit(const char* pWhat) const {
+  if (!hasBuffers()) {
+    KVO_LOG(10, "Error: no FFT buffers (sample number " << mSampleNumber << "); " << pWhat);
+    return false;
+  }
+  if (mBufferLength != mSampleNumber || mSampleNumber < 2 || mOrder >= 32 || (1u << mOrder) != mSampleNumber) {
+    KVO_LOG(10, "Error: FFT buffers of " << mBufferLength << " samples do not fit sample number " << mSampleNumber
+                                         << " and order " << mOrder << "; " << pWhat);
+    return false;
+  }
+  return true;
+}
+
+template <typename T>
+void FFT<T>::takeLoadedLength(unsigned int pOrder, unsigned int pSampleNumber) {
+  if (pSampleNumber != 0 &&
+      (!kvo::Math<unsigned int>::isPowerOfTwo(pSampleNumber) || pSampleNumber > sMaxSampleNumber)) {
+    KVO_LOG(10, "Error: invalid FFT sample number " << pSampleNumber << " in the record (a power of two from 2 to "
+                                                    << sMaxSampleNumber << " is needed); keeping " << mSampleNumber);
+    return;
+  }
+  mOrder = pOrder;
+  mSampleNumber = pSampleNumber;
+  if (hasBuffers() && mBufferLength != mSampleNumber) freeBuffers();
 }
 
 template <typename T>
@@ -128,6 +156,7 @@ void FFT<T>::reallocate(unsigned int pSampleNumber) {
     mSpectrum = allocateBuffer<T>(pSampleNumber + 2);
     mMagnitude = allocateBuffer<T>(pSampleNumber);
     mTimeSignal = allocateBuffer<T>(pSampleNumber);
+    mBufferLength = pSampleNumber;
   } catch (...) {
     freeBuffers();
     throw;
@@ -156,8 +185,7 @@ float FFT<T>::getWindowCorrectionFactor() const {
 
 template <typename T>
 typename FFT<T>::Result& FFT<T>::getResult(kvo::PeakModeType& rMode) {
-  if (!hasBuffers()) {
-    KVO_LOG(10, "Error: no FFT buffers (sample number " << mSampleNumber << "); empty result");
+  if (!buffersFit("empty result")) {
     mResult.Frequencies.clear();
     return mResult;
   }
@@ -215,18 +243,17 @@ float FFT<T>::getFrequency(unsigned int pBin) const {
 template <typename T>
 int FFT<T>::getBinIndex(float pFrequency) const {
   const float q = static_cast<float>(pFrequency / static_cast<float>(mSampleRate));
-  // Out-of-range values (a rate of 0) give the integer indefinite value.
-  return kvo::detail::truncToInt32(static_cast<double>(q * static_cast<float>(mSampleNumber) + 0.5f));
+  // The half is added in double: a float sum would round values just below
+  // k + 0.5 up to k + 1. Out-of-range values (a rate of 0) give the integer
+  // indefinite value.
+  return kvo::detail::truncToInt32(static_cast<double>(q * static_cast<float>(mSampleNumber)) + 0.5);
 }
 
 // ---- computations (float only)
 
 template <>
 void FFT<float>::compute() {
-  if (!hasBuffers()) {
-    KVO_LOG(10, "Error: no FFT buffers (sample number " << mSampleNumber << "); nothing computed");
-    return;
-  }
+  if (!buffersFit("nothing computed")) return;
   const int n = static_cast<int>(mSampleNumber);
   const int lOrder = static_cast<int>(mOrder);
   nspsRealFft(nullptr, lOrder, NSP_Init);
@@ -260,10 +287,7 @@ void FFT<float>::compute() {
 
 template <>
 void FFT<float>::computeMagnitude() {
-  if (!hasBuffers()) {
-    KVO_LOG(10, "Error: no FFT buffers (sample number " << mSampleNumber << "); nothing computed");
-    return;
-  }
+  if (!buffersFit("nothing computed")) return;
   compute();
   const unsigned int n = mSampleNumber;
   const float lN = static_cast<float>(n);
@@ -275,10 +299,7 @@ void FFT<float>::computeMagnitude() {
 
 template <>
 void FFT<float>::computeTimeSignal() {
-  if (!hasBuffers()) {
-    KVO_LOG(10, "Error: no FFT buffers (sample number " << mSampleNumber << "); nothing computed");
-    return;
-  }
+  if (!buffersFit("nothing computed")) return;
   compute();
   nspsCcsFftNip(reinterpret_cast<const SCplx*>(mSpectrum), mTimeSignal, static_cast<int>(mOrder), NSP_Inv);
 }

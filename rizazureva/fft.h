@@ -135,6 +135,10 @@ class FFT {
   friend class boost::serialization::access;
 
   void freeBuffers();
+  // Whether the buffers exist and fit the length and order that a
+  // computation would use (a loaded record may say otherwise); logged when
+  // not.
+  bool buffersFit(const char* pWhat) const;
 
   template <class Archive>
   void save(Archive& rArchive, const unsigned int /*pVersion*/) const {
@@ -148,11 +152,15 @@ class FFT {
   }
 
   // Sets the archived members only: no buffers are made, so an owner calls
-  // setSampleNumber with the loaded length before computing.
+  // setSampleNumber with the loaded length before computing. Buffers of
+  // another length than the loaded one are freed.
   template <class Archive>
   void load(Archive& rArchive, const unsigned int pVersion) {
-    rArchive >> boost::serialization::make_nvp("Order", mOrder);
-    rArchive >> boost::serialization::make_nvp("SampleNumber", mSampleNumber);
+    unsigned int lOrder = mOrder;
+    unsigned int lSampleNumber = mSampleNumber;
+    rArchive >> boost::serialization::make_nvp("Order", lOrder);
+    rArchive >> boost::serialization::make_nvp("SampleNumber", lSampleNumber);
+    takeLoadedLength(lOrder, lSampleNumber);
     rArchive >> boost::serialization::make_nvp("SampleRate", mSampleRate);
     rArchive >> boost::serialization::make_nvp("IntegrationNumber", mIntegrationNumber);
     if (pVersion >= 2) {
@@ -163,6 +171,10 @@ class FFT {
   }
 
   BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+  // Takes a loaded order and length; a length that setSampleNumber would
+  // refuse is logged and the previous order and length stay.
+  void takeLoadedLength(unsigned int pOrder, unsigned int pSampleNumber);
 
   unsigned int mOrder = 0;
   T* mMagnitude = nullptr;
@@ -176,6 +188,8 @@ class FFT {
   unsigned int mIntegrationNumber = 0;
   Result mResult;
   unsigned int mLowFrequencyRowsZeroed = 25;
+  // Length the buffers were allocated for (0 without buffers).
+  unsigned int mBufferLength = 0;
 };
 
 BOOST_CLASS_VERSION(FFT<float>, 3)

@@ -330,6 +330,14 @@ TEST_F(FFTTest, FrequencyAndBinConversion) {
   for (const Case& c : kCases) EXPECT_FLOAT_EQ(lFFT.getFrequency(c.mBin), c.mFrequency) << c.mBin;
   for (unsigned k = 0; k <= 512; ++k) EXPECT_EQ(lFFT.getBinIndex(lFFT.getFrequency(k)), static_cast<int>(k)) << k;
   EXPECT_EQ(lFFT.getBinIndex(r * 10.4f), 10);
+  // Just below a half: the nearest bin is the lower one (a float sum with
+  // 0.5 would round 0.49999997 up to 1).
+  FFT<float> lTwo;
+  lTwo.setSampleRate(1.0f);
+  lTwo.setSampleNumber(2);
+  EXPECT_EQ(lTwo.getBinIndex(std::nextafter(0.25f, 0.0f)), 0);
+  EXPECT_EQ(lTwo.getBinIndex(0.25f), 1);
+  EXPECT_EQ(lTwo.getBinIndex(std::nextafter(0.75f, 0.0f)), 1);
   EXPECT_EQ(lFFT.getBinIndex(r * 10.6f), 11);
   EXPECT_EQ(lFFT.getSpectrumSize(), 513u);
   EXPECT_FLOAT_EQ(lFFT.getFrequencyResolution(), r);
@@ -534,6 +542,85 @@ TEST_F(FFTTest, VersionOneRecordKeepsWindow) {
   EXPECT_EQ(lFFT.getSampleRate(), 100.0f);
   EXPECT_EQ(lFFT.getIntegrationNumber(), 2u);
   EXPECT_EQ(lFFT.getWindowingFunction(), kvo::WindowingFunction::sHanning);
+}
+
+// A record read into an engine that already has buffers: buffers of
+// another length are freed (a computation would run past them), a length
+// the engine would refuse is not taken, and buffers that do not fit the
+// length and order are never computed on.
+TEST_F(FFTTest, LoadedLengthNeverMeetsBuffersOfAnotherLength) {
+  auto record = [](unsigned pOrder, unsigned pSampleNumber) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+           "<!DOCTYPE boost_serialization>\n"
+           "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+           "<FFT class_id=\"0\" tracking_level=\"0\" version=\"1\">\n\t<Order>" +
+           std::to_string(pOrder) + "</Order>\n\t<SampleNumber>" + std::to_string(pSampleNumber) +
+           "</SampleNumber>\n\t<SampleRate>100</SampleRate>\n"
+           "\t<IntegrationNumber>0</IntegrationNumber>\n</FFT>\n</boost_serialization>\n";
+  };
+  auto load = [](FFT<float>& rFFT, const std::string& pRecord) {
+    std::istringstream lIn(pRecord);
+    boost::archive::xml_iarchive lArchive(lIn);
+    lArchive >> boost::serialization::make_nvp("FFT", rFFT);
+  };
+  struct Case {
+    const char* mName;
+    unsigned mOrder;
+    unsigned mSampleNumber;
+    unsigned mExpectedSampleNumber;
+    bool mBuffersKept;
+    const char* mLogged;
+  };
+  const Case kCases[] = {
+      {"longer", 12, 4096, 4096, false, nullptr},
+      {"shorter", 6, 64, 64, false, nullptr},
+      {"same", 8, 256, 256, true, nullptr},
+      {"not a power of two", 10, 1000, 256, true, "Error: invalid FFT sample number 1000 in the record"},
+      {"absurd", 31, 0x80000000u, 256, true, "Error: invalid FFT sample number 2147483648 in the record"},
+  };
+  for (const Case& c : kCases) {
+    FFT<float> lFFT;
+    lFFT.setSampleRate(100.0f);
+    lFFT.setSampleNumber(256);
+    const std::string lLog = logDuring([&] { load(lFFT, record(c.mOrder, c.mSampleNumber)); });
+    EXPECT_EQ(lFFT.getSampleNumber(), c.mExpectedSampleNumber) << c.mName;
+    EXPECT_EQ(lFFT.hasBuffers(), c.mBuffersKept) << c.mName;
+    if (c.mLogged) {
+      EXPECT_EQ(countOf(lLog, c.mLogged), 1u) << c.mName << "\n" << lLog;
+    }
+    lFFT.computeMagnitude();  // computes, or logs and does nothing
+    FFT<float> lCopy(lFFT);
+    EXPECT_EQ(lCopy.hasBuffers(), c.mBuffersKept) << c.mName;
+    lFFT.setSampleNumber(lFFT.getSampleNumber());
+    EXPECT_TRUE(lFFT.hasBuffers()) << c.mName;
+  }
+
+  // Buffers made for another length than the engine's (reallocate is
+  // public) are reported, not computed on.
+  FFT<float> lFFT;
+  lFFT.setSampleRate(100.0f);
+  lFFT.setSampleNumber(1024);
+  lFFT.reallocate(64);
+  const std::string lLog = logDuring([&] {
+    lFFT.compute();
+    lFFT.computeMagnitude();
+    lFFT.computeTimeSignal();
+    kvo::PeakModeType lMode = kvo::PeakModeType::sPeak;
+    EXPECT_TRUE(lFFT.getResult(lMode).Frequencies.empty());
+  });
+  EXPECT_EQ(countOf(lLog, "Error: FFT buffers of 64 samples do not fit sample number 1024"), 4u) << lLog;
+  FFT<float> lCopy(lFFT);  // copies the 64 values it has, no more
+  EXPECT_TRUE(lCopy.hasBuffers());
+
+  // An order that does not match the length is not transformed either.
+  FFT<float> lOdd;
+  lOdd.setSampleNumber(256);
+  const std::string lOrderLog = logDuring([&] {
+    load(lOdd, record(12, 256));
+    lOdd.computeMagnitude();
+  });
+  EXPECT_TRUE(lOdd.hasBuffers());
+  EXPECT_EQ(countOf(lOrderLog, "do not fit sample number 256 and order 12"), 1u) << lOrderLog;
 }
 
 TEST_F(FFTTest, ResultArchiveRoundTripAndRingBufferOfSpectra) {
