@@ -1,17 +1,17 @@
 // Where the device classes meet the concrete readers and the recording-file
-// header. Until those are linked in, no reader is created and no recording
-// header can be read.
+// header. Until the recording-file reader is linked in, no recording reader
+// is created and no recording header can be read.
 #include "rizazureva/devicereader.h"
 
 #include "rizazureva/exceptions.h"
 #include "rizazureva/log.h"
 #include "rizazureva/quillmeterheader.h"
+#include "rizazureva/usbreader.h"
+
+#include <boost/make_shared.hpp>
 #include "rizazureva/recordingfile.h"
 
-boost::shared_ptr<DeviceReader> createQuillmeterReader() {
-  KVO_LOG(10, L"Error: the USB reader is not available");
-  return boost::shared_ptr<DeviceReader>();
-}
+boost::shared_ptr<DeviceReader> createQuillmeterReader() { return boost::make_shared<QuillmeterReader>(); }
 
 boost::shared_ptr<DeviceReader> createQuillmeterTCPIPReader() {
   KVO_LOG(10, L"Error: the TCP/IP reader is not available");

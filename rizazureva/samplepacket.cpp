@@ -5,23 +5,12 @@
 #include "rizazureva/unicode.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/thread/mutex.hpp>
 
 #include <iomanip>
 #include <sstream>
 
 namespace kvo {
 namespace {
-
-boost::mutex& extractorLogSerialMutex() {
-  static boost::mutex sMutex;
-  return sMutex;
-}
-
-std::wstring& extractorLogSerial() {
-  static std::wstring sSerial;
-  return sSerial;
-}
 
 template <typename Input>
 void appendSampleLine(std::wstring& rLine, const Input& pInput, std::size_t pIndex, const Vector3<float>& pSample) {
@@ -37,16 +26,6 @@ void appendSampleLine(std::wstring& rLine, const Input& pInput, std::size_t pInd
 }
 
 }  // namespace
-
-std::wstring getExtractorLogSerialNumber() {
-  boost::mutex::scoped_lock lLock(extractorLogSerialMutex());
-  return extractorLogSerial();
-}
-
-void setExtractorLogSerialNumber(const std::wstring& pSerialNumber) {
-  boost::mutex::scoped_lock lLock(extractorLogSerialMutex());
-  extractorLogSerial() = pSerialNumber;
-}
 
 }  // namespace kvo
 

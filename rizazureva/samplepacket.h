@@ -57,12 +57,6 @@ inline bool packetChecksumOk(const Input& pInput, std::size_t pIndex) {
   return packetChecksum(pInput, pIndex) == (byteAt(pInput, pIndex) >> 4);
 }
 
-// The serial number of the device whose extractor writes the extractor log
-// (empty: none). The readers compare it with their device's serial number
-// before every decoding step; the application sets it.
-std::wstring getExtractorLogSerialNumber();
-void setExtractorLogSerialNumber(const std::wstring& pSerialNumber);
-
 }  // namespace kvo
 
 // The checksum of the packet at pIndex (0..15), and whether it matches the
