@@ -213,7 +213,7 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
 // Firmware before 2.1: alternating 8/0 marker.
 template <class Decode>
 struct ExtractorPRE21 {
-  static const std::size_t sMaxHeaderCheckCount = 10;
+  static constexpr std::size_t sMaxHeaderCheckCount = 10;
 
   explicit ExtractorPRE21(QuillmeterExtractorBase& rExtractor) : mExtractor(rExtractor) {}
 
