@@ -53,18 +53,21 @@ void RMSUnit::RMSComputer::compute() {
   std::fill(lInput + (mSamples != nullptr ? lCount : 0), lInput + n, 0.0f);
 
   mFFT.computeMagnitude();
-  kvo::PeakModeType lMode = kvo::PeakModeType::sRms;
-  const FFT<float>::Result& rResult = mFFT.getResult(lMode);
+  // The "rms" lines of the result, read from the magnitudes directly (the
+  // result would copy the whole transform on every window).
+  const float lRmsFactor = kvo::Math<float>::sqrt(2.0f) * 0.5f;
+  const float lCorrection = mFFT.getWindowCorrectionFactor();
+  const float* lMagnitude = mFFT.getMagnitude();
 
-  const int lLines = static_cast<int>(rResult.Frequencies.size());
+  const int lLines = static_cast<int>(mFFT.getSpectrumSize());
   int lLow = mFFT.getBinIndex(mLowFrequency);
   if (lLow <= 0) lLow = 1;
   // A band edge above the Nyquist frequency ends at the last line.
   const int lHigh = std::min(mFFT.getBinIndex(mHighFrequency), lLines);
   float lSum = 0.0f;
   for (int k = lLow; k < lHigh; ++k) {
-    const float lVelocity = rResult.Frequencies[static_cast<std::size_t>(k)].Magnitude /
-                            rResult.Frequencies[static_cast<std::size_t>(k)].Frequency;
+    const float lAmplitude = lMagnitude[k] * lRmsFactor * lCorrection;
+    const float lVelocity = lAmplitude / mFFT.getFrequency(static_cast<unsigned int>(k));
     lSum += lVelocity * lVelocity;
   }
   mOutput[0] = (1000.0f / kvo::Math<float>::twoPi()) * kvo::Math<float>::sqrt(lSum);
