@@ -6,6 +6,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -102,11 +103,25 @@ class LogFile {
   std::wostream mStream;
 };
 
+void closeLogAtExit();
+
+// The lock and the stream are never destroyed, so objects destroyed at exit
+// may still log without touching dead objects. The file is closed at the
+// point of the exit sequence where a static stream would have been destroyed;
+// entries written after that vanish.
 LogFile& logFile() {
-  // The lock is created first so that it outlives the stream.
-  getLogMutex();
-  static LogFile sLogFile;
-  return sLogFile;
+  static LogFile* const sLogFile = []() {
+    getLogMutex();
+    LogFile* lFile = new LogFile;
+    std::atexit(closeLogAtExit);
+    return lFile;
+  }();
+  return *sLogFile;
+}
+
+void closeLogAtExit() {
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  logFile().close();
 }
 
 bool isIdentifierChar(char pChar) {
@@ -149,8 +164,8 @@ std::string trimBlanks(const std::string& pText) {
 }  // namespace
 
 boost::recursive_mutex& getLogMutex() {
-  static boost::recursive_mutex sMutex;
-  return sMutex;
+  static boost::recursive_mutex* const sMutex = new boost::recursive_mutex;
+  return *sMutex;
 }
 
 std::wostream& getLogStream() { return logFile().stream(); }
