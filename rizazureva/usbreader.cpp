@@ -151,6 +151,14 @@ bool QuillmeterReader::open() {
     KVO_LOG(10, kvo::FTError2String(lStatus));
     lLinkOk = false;
   }
+  // A new handle runs at the driver's default rate; the start command is
+  // only understood at the device's own rate.
+  lStatus = kvo::callD2XX(D2XX_DLL::FT_SetBaudRate, lHandle,
+                          static_cast<ULONG>(QuillmeterCommunicationHelper::sStreamingBaudRate));
+  if (lStatus != FT_OK) {
+    KVO_LOG(10, L"FT_SetBaudRate(): " << kvo::FTError2String(lStatus));
+    lLinkOk = false;
+  }
   if (!lLinkOk) {
     KVO_LOG(10, L"Error: the link to the device could not be set up; closing it again, " << *this);
     kvo::callD2XX(D2XX_DLL::FT_Close, lHandle);
