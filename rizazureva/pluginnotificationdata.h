@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class DeviceReader;
+struct DeviceReader;
 
 struct PluginNotificationData {
   PluginNotificationData(DeviceReader* pDeviceReader, std::uint32_t pSampleCount, std::uint32_t pFirstAbsoluteIndex,
