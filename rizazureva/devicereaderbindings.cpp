@@ -1,27 +1,22 @@
 // Where the device classes meet the concrete readers and the recording-file
-// header. Until the recording-file reader is linked in, no recording reader
-// is created and no recording header can be read.
+// header.
 #include "rizazureva/devicereader.h"
 
 #include "rizazureva/exceptions.h"
+#include "rizazureva/filequillmeterreader.h"
 #include "rizazureva/log.h"
 #include "rizazureva/quillmeterheader.h"
+#include "rizazureva/recordingfile.h"
+#include "rizazureva/tcpipreader.h"
 #include "rizazureva/usbreader.h"
 
 #include <boost/make_shared.hpp>
-#include "rizazureva/recordingfile.h"
 
 boost::shared_ptr<DeviceReader> createQuillmeterReader() { return boost::make_shared<QuillmeterReader>(); }
 
-boost::shared_ptr<DeviceReader> createQuillmeterTCPIPReader() {
-  KVO_LOG(10, L"Error: the TCP/IP reader is not available");
-  return boost::shared_ptr<DeviceReader>();
-}
+boost::shared_ptr<DeviceReader> createQuillmeterTCPIPReader() { return boost::make_shared<QuillmeterTCPIPReader>(); }
 
-boost::shared_ptr<DeviceReader> createFilePennixReader() {
-  KVO_LOG(10, L"Error: the recording-file reader is not available");
-  return boost::shared_ptr<DeviceReader>();
-}
+boost::shared_ptr<DeviceReader> createFilePennixReader() { return boost::make_shared<FilePennixReader>(); }
 
 // The header's own failures (missing, foreign or truncated file) are logged
 // with its message; a header without all three device records (legacy and
