@@ -13,6 +13,9 @@
 #include <exception>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -46,6 +49,14 @@ void keepUnreadableFile(const std::string& pPath) {
   } else {
     KVO_LOG(1, L"Warning: the unreadable settings file was kept as " << lBackup);
   }
+}
+
+// A settings file that may not be written, or that is marked read-only, is
+// left alone: the temporary file renamed over it would replace it anyway.
+bool isUnwritableFile(const std::string& pPath) {
+  struct stat lStat;
+  if (::stat(pPath.c_str(), &lStat) != 0 || !S_ISREG(lStat.st_mode)) return false;
+  return ::access(pPath.c_str(), W_OK) != 0 || (lStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace
@@ -202,6 +213,10 @@ bool GlobalSetting::save() {
   std::string lTemporary;
   try {
     lPath = kvo::toANSI(sFileName);
+    if (isUnwritableFile(lPath)) {
+      KVO_LOG(1, L"Error: cannot write the settings file " << lPath);
+      return false;
+    }
     lTemporary = lPath + ".tmp";
     {
       std::wofstream lStream(lTemporary.c_str(), std::ios::out | std::ios::trunc);

@@ -57,7 +57,8 @@ struct GlobalSetting : public SoftAPManager {
   // Never throws.
   bool load();
   // Writes the file (through a temporary file in the same folder, renamed
-  // over it). A failure is logged and answered with false; never throws.
+  // over it); a read-only settings file is left alone. A failure is logged
+  // and answered with false; never throws.
   bool save();
 
   void initDefaultValues();

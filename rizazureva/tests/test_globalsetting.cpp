@@ -440,6 +440,19 @@ TEST_F(Settings, SaveIntoAMissingFolderIsLoggedNotThrown) {
   EXPECT_NE(logBytes().find("Error: cannot write the settings file"), std::string::npos) << logBytes();
 }
 
+TEST_F(Settings, AReadOnlyFileIsNotWritten) {
+  writeFile(mFile, "pinned by the user");
+  fs::permissions(mFile, fs::owner_read | fs::group_read | fs::others_read);
+  GlobalSetting lSettings;
+  bool lResult = true;
+  EXPECT_NO_THROW(lResult = lSettings.save());
+  EXPECT_FALSE(lResult);
+  EXPECT_EQ(readFile(mFile), "pinned by the user");
+  EXPECT_FALSE(fs::exists(mFile.string() + ".tmp"));
+  EXPECT_NE(logBytes().find("Error: cannot write the settings file"), std::string::npos) << logBytes();
+  fs::permissions(mFile, fs::owner_read | fs::owner_write);
+}
+
 TEST_F(Settings, NonAsciiFolderNamesSaveAndLoad) {
   const std::wstring lFolder = kvo::toUTF16(mRoot.string()) + L"/M\u00fcller \u8a2d\u5b9a";
   fs::create_directory(kvo::toANSI(lFolder));
