@@ -4,7 +4,9 @@
 #include "rizazureva/recordingfile.h"
 #include "rizazureva/sensordevice.h"
 #include "rizazureva/unicode.h"
+#include "rizazureva/ftdihelper.h"
 #include "rizazureva/tests/devicefixtures.h"
+#include "rizazureva/tests/ftdisim_support.h"
 #include "rizazureva/tests/support_logcapture.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -439,4 +441,135 @@ TEST_F(RecordingTest, SineTestSignalFillsTheAxesEveryCycle) {
   EXPECT_FLOAT_EQ(x[90], 10.0f);  // a quarter period
   EXPECT_NEAR(x[0], 0.0f, 1e-6);
   lReader.close();
+}
+
+namespace {
+
+bool sameSample(const Collector& a, std::size_t i, const Collector& b, std::size_t j) {
+  return a.mX[i] == b.mX[j] && a.mY[i] == b.mY[j] && a.mZ[i] == b.mZ[j];
+}
+
+}  // namespace
+
+TEST_F(RecordingTest, SimulatedDeviceRecordsAndItsRecordingReplaysTheSameSamples) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  ftdisim::SimDevices lSim({"ftdi_serial = REC1\nserial_number = REC/../SN1\nfirmware_part_number = 73864209\n"
+                            "signal_x = 77.7 5 0\nsignal_y = 31.3 2 1\nsignal_z = 3.1 1 9.80665\n"});
+  Quillmeter lDevice;
+  lDevice.setFTDISerialNumber(L"REC1");
+  lDevice.initFromRetrievedPennixHeaderWrapper();
+  ASSERT_TRUE(lDevice.isValid());
+  DeviceReader* lLive = lDevice.getDeviceReader();
+  ASSERT_NE(lLive, nullptr);
+  lLive->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
+  lLive->setPluginNotifyRate(15);
+  Collector lLiveSamples;
+  lLive->registerPlugin(&lLiveSamples, &Collector::take, 800);
+  ASSERT_TRUE(lLive->open());
+  ASSERT_TRUE(lLive->run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+  const std::wstring lBase = kvo::toUTF16(mDir + "/run");
+  ASSERT_TRUE(lLive->startRawDataLogging(lBase, pt::time_duration(pt::not_a_date_time)));
+  ASSERT_TRUE(lLive->isRawDataLoggingActive());
+  const std::wstring lFileName = lLive->getRawDataRecorder().getFileName();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(lLive->stopRawDataLogging());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  lLive->stop();
+  lLive->close();
+
+  // The device's serial number cannot lead the file out of its folder.
+  EXPECT_EQ(lFileName, kvo::RawDataRecorder::makeFileName(lBase, L"REC_.._SN1", lDevice.getStartTime()));
+  struct stat lStat;
+  ASSERT_EQ(::stat(kvo::toANSI(lFileName).c_str(), &lStat), 0);
+  const std::uint64_t lRawBytes = static_cast<std::uint64_t>(lStat.st_size) - 328;
+  EXPECT_EQ(lRawBytes % 5, 0u);
+  EXPECT_GT(lRawBytes, 2.5 * 40960);
+  EXPECT_LT(lRawBytes, 4.0 * 40960);
+
+  PennixFileAcquisitionHeader lHeader(lFileName);
+  EXPECT_EQ(lHeader.getVersion(), 4);
+  EXPECT_EQ(lHeader.getStartRecordingPTime(), lDevice.getStartTime());
+  QuillmeterHeaderWrapper lWrapper;
+  ASSERT_TRUE(lHeader.getHeaderWrapper(lWrapper));
+  EXPECT_EQ(lWrapper, lDevice.getPennixHeaderWrapper());
+
+  // Replayed as a device of its own, at the recorded rate.
+  FilePennix lRecording;
+  lRecording.setPath(lFileName);
+  lRecording.initFromRetrievedPennixHeaderWrapper();
+  ASSERT_TRUE(lRecording.isValid());
+  EXPECT_EQ(lRecording.getSerialNumber(), L"REC/../SN1");
+  FilePennixReader* lReplay = dynamic_cast<FilePennixReader*>(lRecording.getDeviceReader());
+  ASSERT_NE(lReplay, nullptr);
+  lReplay->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
+  lReplay->setPluginNotifyRate(15);
+  Collector lReplayed;
+  lReplay->registerPlugin(&lReplayed, &Collector::take, 800);
+  ASSERT_TRUE(lReplay->open());
+  const auto lStart = std::chrono::steady_clock::now();
+  ASSERT_TRUE(lReplay->run());
+  waitForEnd(*lReplay, 20);
+  const double lSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
+  EXPECT_TRUE(lReplay->isEndOfFile());
+  lReplay->stop();
+  const double lRecorded = static_cast<double>(lRawBytes) / 40960.0;
+  EXPECT_GT(lSeconds, lRecorded * 0.9);
+  EXPECT_LT(lSeconds, lRecorded + 1.0);
+
+  // The replayed samples are a stretch of the live ones.
+  ASSERT_GT(lReplayed.mX.size(), 2u * 8192u);
+  std::size_t k = 0;
+  while (k + 20 < lLiveSamples.mX.size()) {
+    std::size_t n = 0;
+    while (n < 20 && sameSample(lLiveSamples, k + n, lReplayed, n)) ++n;
+    if (n == 20) break;
+    ++k;
+  }
+  ASSERT_LT(k + 20, lLiveSamples.mX.size()) << "replay not found in the live samples";
+  const std::size_t lOverlap = std::min(lReplayed.mX.size(), lLiveSamples.mX.size() - k);
+  EXPECT_GT(lOverlap, 2u * 8192u);
+  for (std::size_t i = 0; i < lOverlap; ++i) ASSERT_TRUE(sameSample(lLiveSamples, k + i, lReplayed, i)) << i;
+
+  // Random reads of the recording give the replayed samples too.
+  std::vector<float> vx, vy, vz;
+  std::uint64_t lPosition = 0;
+  ASSERT_TRUE(lReplay->getPosition(lPosition));
+  EXPECT_EQ(lPosition, lRawBytes);
+  const std::uint32_t n = lReplay->getSamples({&vx, &vy, &vz}, 1000, 20000);
+  ASSERT_GT(n, 900u);
+  std::size_t j = 0;
+  while (j < lReplayed.mX.size() && !(lReplayed.mX[j] == vx[0] && lReplayed.mY[j] == vy[0] && lReplayed.mZ[j] == vz[0]))
+    ++j;
+  ASSERT_LT(j + n, lReplayed.mX.size());
+  for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(vx[i], lReplayed.mX[j + i]) << i;
+  lReplay->close();
+}
+
+TEST_F(RecordingTest, RecordingWithADurationStopsItselfAfterItsBytes) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  ftdisim::SimDevices lSim({"ftdi_serial = REC2\nserial_number = RECSN2\nfirmware_part_number = 73864209\n"});
+  Quillmeter lDevice;
+  lDevice.setFTDISerialNumber(L"REC2");
+  lDevice.initFromRetrievedPennixHeaderWrapper();
+  ASSERT_TRUE(lDevice.isValid());
+  DeviceReader* lLive = lDevice.getDeviceReader();
+  ASSERT_NE(lLive, nullptr);
+  lLive->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
+  lLive->setPluginNotifyRate(15);
+  ASSERT_TRUE(lLive->open());
+  ASSERT_TRUE(lLive->run());
+  ASSERT_TRUE(lLive->startRawDataLogging(kvo::toUTF16(mDir + "/short"), pt::milliseconds(500)));
+  const std::wstring lFileName = lLive->getRawDataRecorder().getFileName();
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (lLive->isRawDataLoggingActive() && std::chrono::steady_clock::now() < lEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(lLive->isRawDataLoggingActive());
+  lLive->stop();
+  lLive->close();
+  struct stat lStat;
+  ASSERT_EQ(::stat(kvo::toANSI(lFileName).c_str(), &lStat), 0);
+  EXPECT_EQ(lStat.st_size, 328 + 20480);
+  EXPECT_FALSE(lLive->stopRawDataLogging());
 }
