@@ -40,14 +40,10 @@ class BootLoaderEngine : public DeviceEngine {
         mHostRate(9600),
         mRecords(0),
         mStartAnswered(false) {
-    if (auto* lQuillmeter = dynamic_cast<QuillmeterEngine*>(mApplication.get())) {
-      const std::vector<std::uint8_t> lRecords = lQuillmeter->identificationRecords();
-      const std::size_t lInfo = QuillmeterEngine::sHeaderSize;
-      mDeviceInfo.assign(lRecords.begin() + lInfo,
-                         lRecords.begin() + lInfo + (kvo::sBootLoaderInfoSize - kvo::sBootLoaderInfoAckSize));
-    } else {
-      mDeviceInfo.assign(kvo::sBootLoaderInfoSize - kvo::sBootLoaderInfoAckSize, 0);
-    }
+    const std::vector<std::uint8_t> lRecords = static_cast<QuillmeterEngine&>(*mApplication).identificationRecords();
+    const std::size_t lInfo = QuillmeterEngine::sHeaderSize;
+    mDeviceInfo.assign(lRecords.begin() + lInfo,
+                       lRecords.begin() + lInfo + (kvo::sBootLoaderInfoSize - kvo::sBootLoaderInfoAckSize));
   }
 
   void restart(Clock::time_point pNow) override {
@@ -213,7 +209,8 @@ BootLoaderConfig parseBootLoaderConfig(const std::string& pText) {
 }
 
 std::unique_ptr<DeviceEngine> withBootLoader(std::unique_ptr<DeviceEngine> pApplication, const DeviceConfig& pConfig) {
-  if (!pApplication) return pApplication;
+  // Only the Quillmeter sensors carry this boot loader.
+  if (!pApplication || !dynamic_cast<QuillmeterEngine*>(pApplication.get())) return pApplication;
   const BootLoaderConfig lBootLoader = parseBootLoaderConfig(pConfig.mBootLoader);
   if (!lBootLoader.mPresent) return pApplication;
   return std::unique_ptr<DeviceEngine>(new BootLoaderEngine(std::move(pApplication), pConfig, lBootLoader));

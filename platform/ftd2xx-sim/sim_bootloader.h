@@ -26,9 +26,9 @@ struct BootLoaderConfig {
 // Throws std::runtime_error for an unknown option or a bad number.
 BootLoaderConfig parseBootLoaderConfig(const std::string& pText);
 
-// The engine a USB converter runs: pApplication behind the boot loader of
-// pConfig (the application alone when the configuration has none). Null
-// stays null.
+// The engine a USB converter runs: a Quillmeter engine behind the boot
+// loader of pConfig; any other engine (or a configuration with `none`) is
+// answered unchanged. Null stays null.
 std::unique_ptr<DeviceEngine> withBootLoader(std::unique_ptr<DeviceEngine> pApplication, const DeviceConfig& pConfig);
 
 }  // namespace qmsim
