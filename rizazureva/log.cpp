@@ -249,6 +249,12 @@ std::string normalizeFunctionName(const char* pPrettyFunction) {
   }
   std::string lName = lHead.substr(lNameStart);
   for (const auto& lBinding : lBindings) substituteIdentifier(lName, lBinding.first, lBinding.second);
+  // Symbolic operators are written with a blank ("operator ==", "operator ()").
+  const std::size_t lOperatorPos = lName.rfind("operator");
+  if (lOperatorPos != std::string::npos && (lOperatorPos == 0 || !isIdentifierChar(lName[lOperatorPos - 1]))) {
+    const std::size_t lAfter = lOperatorPos + 8;
+    if (lAfter < lName.size() && !isIdentifierChar(lName[lAfter]) && lName[lAfter] != ' ') lName.insert(lAfter, " ");
+  }
   return lName;
 }
 
