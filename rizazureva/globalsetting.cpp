@@ -21,10 +21,6 @@ namespace fs = boost::filesystem;
 namespace {
 
 boost::shared_ptr<GlobalSetting> createGlobalSetting() {
-  // The settings log when they are destroyed at exit: the log is built
-  // first so that it outlives them.
-  kvo::getLogMutex();
-  kvo::getLogStream();
   try {
     return boost::shared_ptr<GlobalSetting>(new GlobalSetting());
   } catch (const char* pText) {
