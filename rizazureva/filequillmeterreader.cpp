@@ -333,15 +333,19 @@ void FilePennixReader::writeDataToDecodedBuffer() {
 
 // ------------------------------------------------------------ stream access
 
+// The replay reads under the recording mutex: moving or asking the file
+// position waits for the read in progress.
 bool FilePennixReader::setPosition(const std::uint64_t& pPosition) {
   if (!isOpen()) return false;
   if (pPosition > sMaxFileOffset - mOffset) return false;
+  TimedLock lLock(mRawDataLoggingMutex);
   return ::lseek(mFile, static_cast<off_t>(mOffset + pPosition), SEEK_SET) != static_cast<off_t>(-1);
 }
 
 bool FilePennixReader::getPosition(std::uint64_t& rPosition) {
   rPosition = 0;
   if (!isOpen()) return false;
+  TimedLock lLock(mRawDataLoggingMutex);
   const off_t lTell = ::lseek(mFile, 0, SEEK_CUR);
   if (lTell < 0) return false;
   KVO_ASSERT(static_cast<std::int64_t>(lTell) >= static_cast<std::int64_t>(mOffset),
