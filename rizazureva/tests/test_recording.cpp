@@ -573,3 +573,24 @@ TEST_F(RecordingTest, RecordingWithADurationStopsItselfAfterItsBytes) {
   EXPECT_EQ(lStat.st_size, 328 + 20480);
   EXPECT_FALSE(lLive->stopRawDataLogging());
 }
+
+TEST_F(RecordingTest, ReadErrorsEndTheReplayWithoutEndOfFile) {
+  FakeSleep lSleep;
+  FilePennix lDevice;
+  FilePennixReader lReader;
+  bind(lDevice, lReader, writeRecording(100));
+  // A file whose reads fail: the process's memory at an unmapped address.
+  lDevice.setPath(L"/proc/self/mem");
+  ASSERT_TRUE(lReader.open());
+  ASSERT_TRUE(lReader.run());
+  waitForEnd(lReader, 10);
+  EXPECT_TRUE(lReader.isNoIncomingData());
+  EXPECT_FALSE(lReader.isEndOfFile());
+  EXPECT_EQ(lSleep.mSleeps.size(), FilePennixReader::sMaxReadFailures);
+  lReader.stop();
+  lReader.close();
+  const std::string lLog = logBytes();
+  EXPECT_NE(lLog.find("assert: 'lReadOk' : 'Error: error reading from file"), std::string::npos);
+  EXPECT_NE(lLog.find("Error: reading the recording failed 10 times in a row; the replay stops"), std::string::npos);
+  EXPECT_EQ(lLog.find("Information: end of file reached."), std::string::npos);
+}
