@@ -125,7 +125,7 @@ struct Recorder {
   std::function<bool(const PluginNotificationData&)> mOnCall;
   std::vector<std::uint32_t> mFirsts, mStarts;
   std::uint32_t mNext = 0;
-  int mCalls = 0, mBad = 0, mGaps = 0;
+  std::atomic<int> mCalls{0}, mBad{0}, mGaps{0};
 };
 
 class DeviceReaderTest : public LogCaptureTest {
