@@ -106,10 +106,12 @@ void writeEntry(std::uint32_t pLevel, const std::wstring& pEntry);
 }  // namespace detail
 }  // namespace kvo
 
-#define KVO_DETAIL_FUNCTION_NAME()                                                              \
-  ([](const char* pKvoPretty) -> const std::string& {                                           \
-    static const std::string lKvoName = ::kvo::detail::normalizeFunctionName(pKvoPretty);       \
-    return lKvoName;                                                                            \
+// The site's function name, computed once and never destroyed, so that
+// destructors of static objects may still log at exit.
+#define KVO_DETAIL_FUNCTION_NAME()                                                                \
+  ([](const char* pKvoPretty) -> const std::string& {                                             \
+    static const std::string& lKvoName = *new std::string(::kvo::detail::normalizeFunctionName(pKvoPretty)); \
+    return lKvoName;                                                                              \
   }(__PRETTY_FUNCTION__))
 
 #define KVO_LOG(level, text)                                                                     \

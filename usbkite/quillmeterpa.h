@@ -60,11 +60,9 @@ typedef struct QMPA_DeviceInfo {
   unsigned char deviceId[16];
 } QMPA_DeviceInfo;
 
-#ifdef __cplusplus
-static_assert(sizeof(QMPA_DeviceInfo) == 32, "QMPA_DeviceInfo must be 32 bytes without padding");
-#else
-_Static_assert(sizeof(QMPA_DeviceInfo) == 32, "QMPA_DeviceInfo must be 32 bytes without padding");
-#endif
+/* 32 bytes without padding (an array of negative size otherwise); a typedef,
+ * so that C89/C99 and every C++ accept it. */
+typedef char QMPA_DeviceInfo_has_32_bytes[(sizeof(QMPA_DeviceInfo) == 32) ? 1 : -1];
 
 /* Finds the USBKite devices (slow: seconds per attached FTDI device) and
  * rebuilds the device table; *count is their number (0 on failure). */

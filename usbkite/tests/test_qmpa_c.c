@@ -5,6 +5,8 @@
  *   test_qmpa_c              the whole client road with the error codes
  *   test_qmpa_c --no-driver  run without the FTDI driver library
  */
+#define _DEFAULT_SOURCE /* usleep, mkstemp, setenv, M_PI in strict C99 */
+
 #include "usbkite/quillmeterpa.h"
 
 #include <math.h>
