@@ -55,6 +55,20 @@ bool isUnwritableFile(const std::string& pPath) {
   return ::access(pPath.c_str(), W_OK) != 0 || (lStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The file a settings path finally names: a link to the settings file is
+// followed, so the save replaces the file and keeps the link.
+std::string resolveLinks(const std::string& pPath) {
+  fs::path lPath(pPath);
+  for (int lHop = 0; lHop < 40; ++lHop) {
+    boost::system::error_code lError;
+    if (!fs::is_symlink(fs::symlink_status(lPath, lError))) break;
+    const fs::path lTarget = fs::read_symlink(lPath, lError);
+    if (lError) break;
+    lPath = lTarget.is_absolute() ? lTarget : lPath.parent_path() / lTarget;
+  }
+  return lPath.string();
+}
+
 }  // namespace
 
 boost::shared_ptr<GlobalSetting> GlobalSetting::get() {
@@ -189,6 +203,9 @@ bool GlobalSetting::load() {
         lProblem = "cannot be opened";
       } else {
         boost::archive::xml_wiarchive lArchive(lStream);
+        // A newer serialization library may write forms this one misreads.
+        if (lArchive.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION())
+          throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
         lArchive >> boost::serialization::make_nvp("GlobalSetting", *this);
         return true;
       }
@@ -208,7 +225,7 @@ bool GlobalSetting::save() {
   std::string lPath;
   std::string lTemporary;
   try {
-    lPath = kvo::toANSI(sFileName);
+    lPath = resolveLinks(kvo::toANSI(sFileName));
     if (isUnwritableFile(lPath)) {
       KVO_LOG(1, L"Error: cannot write the settings file " << lPath);
       return false;
@@ -227,6 +244,10 @@ bool GlobalSetting::save() {
       lStream.close();
       if (lStream.fail()) throw std::runtime_error("write error");
     }
+    // The new file keeps the access rights of the one it replaces.
+    boost::system::error_code lError;
+    const fs::file_status lOld = fs::status(lPath, lError);
+    if (!lError && fs::is_regular_file(lOld)) fs::permissions(lTemporary, lOld.permissions(), lError);
     fs::rename(lTemporary, lPath);
     return true;
   } catch (const std::exception& lException) {

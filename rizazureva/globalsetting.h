@@ -51,13 +51,15 @@ struct GlobalSetting : public SoftAPManager {
   GlobalSetting(const GlobalSetting&) = delete;
   GlobalSetting& operator=(const GlobalSetting&) = delete;
 
-  // Reads the file. When it is missing, names a folder, or cannot be read
-  // or parsed, the defaults are applied again and false is answered; a file
-  // that exists but failed is logged and renamed to the name plus ".bak".
-  // Never throws.
+  // Reads the file. When it is missing, names a folder, cannot be read or
+  // parsed, or comes from a newer serialization library (archive header
+  // above this one's), the defaults are applied again and false is
+  // answered; a file that exists but failed is logged and renamed to the
+  // name plus ".bak". Never throws.
   bool load();
   // Writes the file (through a temporary file in the same folder, renamed
-  // over it); a read-only settings file is left alone. A failure is logged
+  // over it, with the old file's access rights; a link to the file is
+  // followed); a read-only settings file is left alone. A failure is logged
   // and answered with false; never throws.
   bool save();
 

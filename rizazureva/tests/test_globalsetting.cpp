@@ -7,6 +7,7 @@
 
 #include "support_logcapture.h"
 
+#include <boost/archive/basic_archive.hpp>
 #include <boost/filesystem.hpp>
 
 #include <gtest/gtest.h>
@@ -377,6 +378,9 @@ std::vector<BadFile> badFiles() {
     std::string lText = lBody.text();
     lCases.push_back({"cut short", lText.substr(0, lText.size() / 2)});
   }
+  // Written by a newer serialization library than this one.
+  lCases.push_back(
+      {"newer archive version", lBody.text(std::to_string(boost::archive::BOOST_ARCHIVE_VERSION() + 1))});
   lCases.push_back({"not XML", "global settings\n"});
   lCases.push_back({"empty", ""});
   return lCases;
@@ -451,6 +455,33 @@ TEST_F(Settings, AReadOnlyFileIsNotWritten) {
   EXPECT_FALSE(fs::exists(mFile.string() + ".tmp"));
   EXPECT_NE(logBytes().find("Error: cannot write the settings file"), std::string::npos) << logBytes();
   fs::permissions(mFile, fs::owner_read | fs::owner_write);
+}
+
+TEST_F(Settings, TheSaveKeepsTheFilesAccessRights) {
+  for (const fs::perms lPerms : {fs::owner_read | fs::owner_write,
+                                 fs::owner_read | fs::owner_write | fs::group_read | fs::others_read}) {
+    writeFile(mFile, "old");
+    fs::permissions(mFile, lPerms);
+    GlobalSetting lSettings;
+    ASSERT_TRUE(lSettings.save()) << logBytes();
+    EXPECT_EQ(fs::status(mFile).permissions(), lPerms);
+    EXPECT_NE(readFile(mFile).find("<GlobalSetting"), std::string::npos);
+  }
+}
+
+TEST_F(Settings, ALinkToTheSettingsFileStaysALink) {
+  fs::create_directory(mRoot / "kept");
+  writeFile(mRoot / "kept" / "settings.xml", "old");
+  fs::create_symlink("kept/settings.xml", mFile);  // relative to the link's folder
+  GlobalSetting lSettings;
+  lSettings.setOscilloscopeYOffset(0.5);
+  ASSERT_TRUE(lSettings.save()) << logBytes();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(mFile)));
+  EXPECT_NE(readFile(mRoot / "kept" / "settings.xml").find("<GlobalSetting"), std::string::npos);
+  EXPECT_FALSE(fs::exists(mRoot / "kept" / "settings.xml.tmp"));
+  GlobalSetting lRead;
+  ASSERT_TRUE(lRead.load());
+  EXPECT_DOUBLE_EQ(lRead.getOscilloscopeYOffset(), 0.5);
 }
 
 TEST_F(Settings, NonAsciiFolderNamesSaveAndLoad) {
