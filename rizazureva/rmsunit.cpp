@@ -48,9 +48,17 @@ void RMSUnit::RMSComputer::compute() {
   mFFT.setSampleRate(mSampleRate);
   float* lInput = mFFT.getInputSamples();
   if (lInput == nullptr || !(mSampleRate > 0.0f)) return;
-  const unsigned int lCount = std::min(mCount, n);
-  if (mSamples != nullptr) std::copy_n(mSamples, lCount, lInput);
-  std::fill(lInput + (mSamples != nullptr ? lCount : 0), lInput + n, 0.0f);
+  const unsigned int lCount = mSamples != nullptr ? std::min(mCount, n) : 0;
+  std::copy_n(mSamples, lCount, lInput);
+  std::fill(lInput + lCount, lInput + n, 0.0f);
+  // A short window: without its own mean the zeros continue it without a
+  // step (the transform's mean removal would spread one over the low lines).
+  if (lCount > 0 && lCount < n) {
+    double lMean = 0.0;
+    for (unsigned int i = 0; i < lCount; ++i) lMean += lInput[i];
+    const float lShift = static_cast<float>(lMean / lCount);
+    for (unsigned int i = 0; i < lCount; ++i) lInput[i] -= lShift;
+  }
 
   mFFT.computeMagnitude();
   // The "rms" lines of the result, read from the magnitudes directly (the
@@ -70,6 +78,8 @@ void RMSUnit::RMSComputer::compute() {
     const float lVelocity = lAmplitude / mFFT.getFrequency(static_cast<unsigned int>(k));
     lSum += lVelocity * lVelocity;
   }
+  // The lines of a zero-padded window carry lCount / n of its energy.
+  if (lCount > 0 && lCount < n) lSum *= static_cast<float>(n) / static_cast<float>(lCount);
   mOutput[0] = (1000.0f / kvo::Math<float>::twoPi()) * kvo::Math<float>::sqrt(lSum);
 }
 
@@ -82,7 +92,10 @@ RMSUnit::RMSUnit()
       mOutputChannels{{L"out0", nullptr}, {L"out1", nullptr}, {L"out2", nullptr}},
       mReadBlockSize(sTransformLength),
       mComputeBlockSize(1024),
-      mValues{0.0f, 0.0f, 0.0f} {
+      mValues{0.0f, 0.0f, 0.0f},
+      mHopTarget{0, 0, 0},
+      mHopFrom{0, 0, 0},
+      mHopSource{nullptr, nullptr, nullptr} {
   for (std::size_t i = 0; i < 3; ++i) {
     mInputChannels[i].setProcessingUnit(this);
     mOutputChannels[i].setProcessingUnit(this);
@@ -107,8 +120,34 @@ bool RMSUnit::applyNetworkSampleRate() {
 
 void RMSUnit::networkChanged() { applyNetworkSampleRate(); }
 
+void RMSUnit::clearPendingHops() {
+  for (const kvo::OutputChannel*& rSource : mHopSource) rSource = nullptr;
+}
+
+void RMSUnit::applyPendingHops() {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (mHopSource[i] == nullptr) continue;
+    Input& rInput = mInputChannels[i];
+    if (rInput.getOutputChannel() != mHopSource[i]) {
+      mHopSource[i] = nullptr;  // another stream now
+      continue;
+    }
+    const std::uint32_t lFirst = rInput.getProducedItemCount() - rInput.getAvailableItemCount();
+    const std::uint32_t lLeft = mHopTarget[i] - lFirst;
+    if (lFirst != mHopFrom[i] || !kvo::isAfter(mHopTarget[i], lFirst) || lLeft > mComputeBlockSize) {
+      mHopSource[i] = nullptr;
+      continue;
+    }
+    const unsigned int lHop = std::min(lLeft, static_cast<std::uint32_t>(rInput.getAvailableItemCount()));
+    if (lHop > 0) rInput.hopLastNotificationSampleNumber(lHop);
+    mHopFrom[i] = lFirst + lHop;
+    if (lHop == lLeft) mHopSource[i] = nullptr;
+  }
+}
+
 bool RMSUnit::areSamplesAvailable(unsigned int& rCount) {
   rCount = 0;
+  applyPendingHops();
   kvo::InputChannel* lInputs[3] = {&mInputChannels[0], &mInputChannels[1], &mInputChannels[2]};
   rCount = kvo::alignUnreadInputs(lInputs, 3, *this);
   return mReadBlockSize < rCount;
@@ -152,18 +191,34 @@ void RMSUnit::process(kvo::InputChannel* /*pInput*/, InputChannelData* /*pData*/
   // An output whose input is unconnected has nothing to carry.
   for (std::size_t i = 0; i < 3; ++i)
     if (lComputed[i]) mOutputChannels[i].sendData(&mValues[i], 1, true);
-  for (std::size_t i = 0; i < 3; ++i)
-    if (mInputChannels[i].isConnected()) mInputChannels[i].hopLastNotificationSampleNumber(mComputeBlockSize);
+  // An input cannot consume past its newest sample: the rest of a longer hop
+  // is consumed as the samples arrive.
+  for (std::size_t i = 0; i < 3; ++i) {
+    Input& rInput = mInputChannels[i];
+    if (!rInput.isConnected()) continue;
+    const unsigned int lAvailable = rInput.getAvailableItemCount();
+    const std::uint32_t lFirst = rInput.getProducedItemCount() - lAvailable;
+    rInput.hopLastNotificationSampleNumber(mComputeBlockSize);
+    mHopSource[i] = nullptr;
+    if (lAvailable < mComputeBlockSize) {
+      mHopTarget[i] = lFirst + mComputeBlockSize;
+      mHopFrom[i] = lFirst + lAvailable;
+      mHopSource[i] = rInput.getOutputChannel();
+    }
+  }
 }
 
 void RMSUnit::reset() {
   for (InputChannelData*& rData : mInputChannelData) rData = nullptr;
+  clearPendingHops();
   for (RMSComputer& rComputer : mComputers) rComputer.setSampleRate(sDefaultSampleRate);
   applyNetworkSampleRate();
   kvo::ProcessingUnit::reset(false);
 }
 
 void RMSUnit::resetOutputs() {
+  // An upstream reset restarts the streams: no hop carries over.
+  clearPendingHops();
   for (Output& rOutput : mOutputChannels) rOutput.reset();
 }
 

@@ -23,6 +23,7 @@
 #include <boost/serialization/string.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class RMSUnit : public kvo::ProcessingUnit {
@@ -51,8 +52,9 @@ class RMSUnit : public kvo::ProcessingUnit {
     float getHighFrequency() const { return mHighFrequency; }
 
     // (1000 / 2 pi) sqrt(sum over lines k_low <= k < k_high of (A_k / f_k)^2),
-    // A_k the RMS amplitude of line k; into getOutput()[0]. The window is
-    // zero-padded to the transform length.
+    // A_k the RMS amplitude of line k; into getOutput()[0]. A window shorter
+    // than the transform loses its mean and is zero-padded; the sum is scaled
+    // by transform length / window length, so the value is that window's.
     void compute();
     const std::vector<float>& getOutput() const { return mOutput; }
     // Transform length for a window of pCount samples.
@@ -89,7 +91,9 @@ class RMSUnit : public kvo::ProcessingUnit {
   // are clamped (logged).
   void setReadBlockSize(const unsigned int& pSize);
   // Hop; bounded by the capacity of "out0", 1024 when that is 0. A hop of 0
-  // would never consume anything and becomes 1024 (logged).
+  // would never consume anything and becomes 1024 (logged). A hop longer
+  // than an input holds unread also skips the samples still to come, so the
+  // windows always start a hop apart.
   void setComputeBlockSize(const unsigned int& pSize);
   void setLowFrequency(float pFrequency);
   void setHighFrequency(float pFrequency);
@@ -111,6 +115,9 @@ class RMSUnit : public kvo::ProcessingUnit {
  private:
   // The device's rate to the computers; false when there is none.
   bool applyNetworkSampleRate();
+  // Consumes what is left of a hop that went past the newest samples.
+  void applyPendingHops();
+  void clearPendingHops();
 
   InputChannelData* mInputChannelData[3];
   std::vector<float> mReadBuffers[3];
@@ -121,4 +128,11 @@ class RMSUnit : public kvo::ProcessingUnit {
   unsigned int mReadBlockSize;
   unsigned int mComputeBlockSize;
   float mValues[3];
+  // Per input, while the last hop is not consumed in full: the absolute
+  // number (of mHopSource's numbering) at which the next window starts, and
+  // the first unread sample as the unit left it (moved by anyone else, say
+  // a reset of the output, the rest of the hop is dropped).
+  std::uint32_t mHopTarget[3];
+  std::uint32_t mHopFrom[3];
+  const kvo::OutputChannel* mHopSource[3];
 };

@@ -34,11 +34,15 @@ std::uint32_t alignUnreadInputs(InputChannel* const* pInputs, std::size_t pCount
     if (pInputs[i] == nullptr || !pInputs[i]->isConnected()) continue;
     UnreadRange lRange = unreadRange(*pInputs[i]);
     if (isAfter(lLatestFirst, lRange.mFirst)) {
+      // An input behind with nothing unread just waits for its samples.
       const std::uint32_t lDrop = std::min(lLatestFirst - lRange.mFirst, lRange.size());
-      KVO_LOG(10, L"Warning: the inputs of the unit " << pUnit.getId() << L" are out of step; the input " << pInputs[i]->getId() << L" drops "
-                                             << lDrop << L" unread samples that the other inputs do not have.");
-      pInputs[i]->hopLastNotificationSampleNumber(lDrop);
-      lRange = unreadRange(*pInputs[i]);
+      if (lDrop > 0) {
+        KVO_LOG(10, L"Warning: the inputs of the unit " << pUnit.getId() << L" are out of step; the input "
+                                                        << pInputs[i]->getId() << L" drops " << lDrop
+                                                        << L" unread samples that the other inputs do not have.");
+        pInputs[i]->hopLastNotificationSampleNumber(lDrop);
+        lRange = unreadRange(*pInputs[i]);
+      }
     }
     if (lFirstEnd || isAfter(lEarliestEnd, lRange.mEnd)) lEarliestEnd = lRange.mEnd;
     lFirstEnd = false;

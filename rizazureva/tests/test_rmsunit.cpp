@@ -200,6 +200,73 @@ TEST_F(RMSUnitTest, WindowLongerThanTheDefaultTransform) {
   EXPECT_EQ(RMSUnit::RMSComputer::transformLength(1000), 16384u);
 }
 
+TEST_F(RMSUnitTest, WindowsShorterThanTheTransformGiveTheirOwnRms) {
+  // Zero-padded windows: the padding does not scale the value down, and an
+  // offset (gravity on the z axis) leaves it unchanged. A short window
+  // spreads its line, and the 1/f weighting lifts the spread a little.
+  hang(8192);
+  const struct {
+    unsigned int mWindow;
+    double mTolerance;
+  } kCases[] = {{1024, 0.1}, {4096, 0.03}, {8192, 0.015}, {16383, 0.01}};
+  for (const auto& rCase : kCases) {
+    float lValues[2] = {0.0f, 0.0f};
+    for (int lWithOffset = 0; lWithOffset < 2; ++lWithOffset) {
+      mUnit.setReadBlockSize(rCase.mWindow);
+      std::vector<float> lBlock = sine(128, kSqrt2, 8192, rCase.mWindow + 1);
+      if (lWithOffset != 0)
+        for (float& rSample : lBlock) rSample += 9.81f;
+      mSinks[0].mItems.clear();
+      mSource.sendAll(lBlock, lBlock, lBlock);
+      ASSERT_EQ(mSinks[0].mItems.size(), 1u) << rCase.mWindow;
+      lValues[lWithOffset] = mSinks[0].mItems[0];
+      mUnit.reset();
+      for (auto& rOut : mSource.mOut) rOut.reset();
+    }
+    EXPECT_NEAR(lValues[0], velocityRms(1, 128), rCase.mTolerance * velocityRms(1, 128)) << rCase.mWindow;
+    EXPECT_NEAR(lValues[1], lValues[0], 0.005 * lValues[0]) << rCase.mWindow;
+  }
+}
+
+TEST_F(RMSUnitTest, AHopLongerThanTheUnreadSamplesAlsoSkipsThoseStillToCome) {
+  // Window 1024, hop 4096, fed in blocks of 800: each step finds only 1216
+  // or 1600 samples unread, yet the windows start at 0, 4096, 8192, ...
+  // Segment m of 4096 samples holds a 128 Hz sine of RMS m + 1 in its first 1024
+  // samples and one of RMS 10 after them.
+  hang(8192);
+  mUnit.setReadBlockSize(1024);
+  mUnit.setComputeBlockSize(4096);
+  ASSERT_EQ(mUnit.getComputeBlockSize(), 4096u);
+  const std::size_t kTotal = 26 * 800;
+  std::vector<float> lSignal = sine(128, kSqrt2, 8192, kTotal);
+  for (std::size_t i = 0; i < kTotal; ++i) lSignal[i] *= (i % 4096) < 1024 ? static_cast<float>(i / 4096 + 1) : 10.0f;
+  for (std::size_t lAt = 0; lAt < kTotal; lAt += 800) {
+    const std::vector<float> lBlock(lSignal.begin() + static_cast<long>(lAt), lSignal.begin() + static_cast<long>(lAt + 800));
+    mSource.sendAll(lBlock, lBlock, lBlock);
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(mSinks[i].mItems.size(), 5u) << i;  // windows at 0 ... 16384
+    EXPECT_NEAR(mSinks[i].mItems[0], velocityRms(1, 128), 0.1 * velocityRms(1, 128));
+    for (std::size_t m = 1; m < 5; ++m)
+      EXPECT_NEAR(mSinks[i].mItems[m] / mSinks[i].mItems[0], m + 1.0, 1e-3 * (m + 1.0)) << i << " " << m;
+    // The next window starts at 20480: 320 samples unread.
+    EXPECT_EQ(in(i)->getAvailableItemCount(), kTotal - 20480);
+  }
+  EXPECT_EQ(logBytes().find("out of step"), std::string::npos) << logBytes();
+
+  // A reset forgets the rest of a hop: the next window starts at the first
+  // sample fed after it.
+  feedQuietly(sine(100, kSqrt2, 8192, 4096 - 320));  // up to 24576: one step is due
+  mUnit.reset();
+  for (auto& rSink : mSinks) rSink.mItems.clear();
+  for (auto& rOut : mSource.mOut) rOut.reset();
+  mSource.sendAll(sine(100, kSqrt2, 8192, 1025), sine(100, kSqrt2, 8192, 1025), sine(100, kSqrt2, 8192, 1025));
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(mSinks[i].mItems.size(), 1u);
+    EXPECT_EQ(in(i)->getAvailableItemCount(), 0u);
+  }
+}
+
 TEST_F(RMSUnitTest, UnconnectedInputsAreLeftOutAndTheirOutputsCarryNothing) {
   mUnit.disconnectInputs();  // in0 and in2 unconnected
   ASSERT_TRUE(kvo::ProcessingUnitNetwork::connectChannels(&mSource, L"y", &mUnit, L"in1"));
