@@ -3,10 +3,13 @@
 // query (00 01 00 F6 on 127.0.0.1:<discovery_port>) with its MAC, from its
 // own address, and accepts TCP connections on <address>:<tcp_port>, one
 // after the other, carrying the bytes to and from its device's protocol
-// engine. The modules follow the file named by QM_SIM_DEVICES; they start
-// when the library is loaded.
+// engine. The modules follow the device file that QM_SIM_DEVICES named when
+// the library was loaded or when the program last listed or opened USB
+// devices (this thread never reads the environment, which the program may
+// change meanwhile); they start when the library is loaded.
 #include "device_config.h"
 #include "device_engine.h"
+#include "usb_bus.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +19,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -207,7 +209,8 @@ class WifiNetwork {
   // Follows the device file: unchanged sections keep their module.
   void refresh() {
     std::string lText;
-    if (const char* lPath = std::getenv("QM_SIM_DEVICES")) {
+    const std::string lPath = UsbBus::instance().getDeviceFile();
+    if (!lPath.empty()) {
       std::ifstream lFile(lPath, std::ios::binary);
       std::ostringstream lContent;
       lContent << lFile.rdbuf();

@@ -135,18 +135,38 @@ UsbBus& UsbBus::instance() {
   return *sBus;
 }
 
+namespace {
+
+std::string deviceFileFromEnvironment() {
+  const char* lPath = std::getenv("QM_SIM_DEVICES");
+  return lPath ? lPath : "";
+}
+
+}  // namespace
+
+UsbBus::UsbBus() : mDeviceFile(deviceFileFromEnvironment()) {}
+
+std::string UsbBus::getDeviceFile() {
+  std::lock_guard<std::mutex> lLock(mMutex);
+  return mDeviceFile;
+}
+
 void UsbBus::refresh() {
-  std::string lSource;
+  const std::string lPath = deviceFileFromEnvironment();
+  {
+    std::lock_guard<std::mutex> lLock(mMutex);
+    mDeviceFile = lPath;
+  }
+  std::string lSource = lPath;
   std::string lText;
-  if (const char* lPath = std::getenv("QM_SIM_DEVICES")) {
-    lSource = lPath;
+  if (!lPath.empty()) {
     std::ifstream lFile(lPath, std::ios::binary);
     if (lFile) {
       std::ostringstream lContent;
       lContent << lFile.rdbuf();
       lText = lContent.str();
-    } else if (*lPath) {
-      std::fprintf(stderr, "qmsim: cannot read the device file %s\n", lPath);
+    } else {
+      std::fprintf(stderr, "qmsim: cannot read the device file %s\n", lPath.c_str());
     }
   }
   lSource += '\n';

@@ -69,6 +69,11 @@ class UsbBus {
   // keep their converter (and what their device stored).
   void refresh();
 
+  // The device file named by QM_SIM_DEVICES when the bus was created or last
+  // refreshed. The environment is read only on the threads that call into
+  // the driver; the simulator's own threads take the name from here.
+  std::string getDeviceFile();
+
   // The list that FT_GetDeviceInfoList answers, made by FT_CreateDeviceInfoList.
   DWORD createList();
   DWORD fillList(FT_DEVICE_LIST_INFO_NODE* pNodes, DWORD pCapacity);
@@ -78,9 +83,10 @@ class UsbBus {
   std::shared_ptr<UsbConverter> find(FT_HANDLE pHandle);
 
  private:
-  UsbBus() = default;
+  UsbBus();
 
   std::mutex mMutex;
+  std::string mDeviceFile;
   std::string mSource;
   bool mLoaded = false;
   std::uint32_t mNextLocation = 1;

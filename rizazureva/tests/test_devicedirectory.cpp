@@ -208,6 +208,10 @@ TEST_F(DeviceDirectoryTest, SimulatedWiFiModulesAreFoundAndIdentified) {
                                 lPorts + "address = 127.0.0.14\nmac = 00:80:A3:00:00:44\nfault = close_mid_read\n",
                                 lPorts + "address = 127.0.0.15\nmac = 00:80:A3:00:00:55\nfault = wrong_echo\n",
                                 "ftdi_serial = USB9\nserial_number = SOUND9\n"});
+  // The simulated modules take the device file from the driver's last
+  // listing, never from the environment of this thread.
+  std::vector<FT_DEVICE_LIST_INFO_NODE> lListed;
+  ASSERT_TRUE(kvo::enumerateFTDIDevices(lListed, DeviceDirectory::getAcceptedDescriptions()));
   ASSERT_TRUE(waitForListener("127.0.0.15", lTcpPort, true));
   kvo::getTCPIPLinkSettings().mPort = lTcpPort;
   ::setenv("QM_DISCOVERY_TARGET", ("127.0.0.1:" + std::to_string(lDiscoveryPort)).c_str(), 1);
