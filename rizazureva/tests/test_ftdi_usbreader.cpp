@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -38,6 +39,85 @@ struct Collector {
   std::atomic<int> mCalls{0};
   int mGaps = 0;
 };
+
+// Driver entries the tests replace; restored on destruction.
+struct DriverPatch {
+  DriverPatch()
+      : mWrite(D2XX_DLL::FT_Write),
+        mBaudRate(D2XX_DLL::FT_SetBaudRate),
+        mDataCharacteristics(D2XX_DLL::FT_SetDataCharacteristics),
+        mFlowControl(D2XX_DLL::FT_SetFlowControl),
+        mUSBParameters(D2XX_DLL::FT_SetUSBParameters),
+        mLatencyTimer(D2XX_DLL::FT_SetLatencyTimer),
+        mPurge(D2XX_DLL::FT_Purge),
+        mGetStatus(D2XX_DLL::FT_GetStatus) {
+    sRealWrite = mWrite;
+    sRealPurge = mPurge;
+    sFailPurge = false;
+    std::lock_guard<std::mutex> lLock(sMutex);
+    sWritten.clear();
+    sPurgeMasks.clear();
+  }
+  ~DriverPatch() {
+    D2XX_DLL::FT_Write = mWrite;
+    D2XX_DLL::FT_SetBaudRate = mBaudRate;
+    D2XX_DLL::FT_SetDataCharacteristics = mDataCharacteristics;
+    D2XX_DLL::FT_SetFlowControl = mFlowControl;
+    D2XX_DLL::FT_SetUSBParameters = mUSBParameters;
+    D2XX_DLL::FT_SetLatencyTimer = mLatencyTimer;
+    D2XX_DLL::FT_Purge = mPurge;
+    D2XX_DLL::FT_GetStatus = mGetStatus;
+  }
+  // What went to the device and which purges were asked, in order.
+  void recordWritesAndPurges() {
+    D2XX_DLL::FT_Write = [](FT_HANDLE h, LPVOID b, DWORD n, LPDWORD w) -> FT_STATUS {
+      {
+        std::lock_guard<std::mutex> lLock(sMutex);
+        sWritten.append(static_cast<const char*>(b), n);
+      }
+      return sRealWrite(h, b, n, w);
+    };
+    D2XX_DLL::FT_Purge = [](FT_HANDLE h, ULONG m) -> FT_STATUS {
+      {
+        std::lock_guard<std::mutex> lLock(sMutex);
+        sPurgeMasks.push_back(m);
+      }
+      return sFailPurge ? static_cast<FT_STATUS>(FT_IO_ERROR) : sRealPurge(h, m);
+    };
+  }
+  static std::string written() {
+    std::lock_guard<std::mutex> lLock(sMutex);
+    return sWritten;
+  }
+  static std::vector<ULONG> purgeMasks() {
+    std::lock_guard<std::mutex> lLock(sMutex);
+    return sPurgeMasks;
+  }
+
+  PFN_FT_Write mWrite;
+  PFN_FT_SetBaudRate mBaudRate;
+  PFN_FT_SetDataCharacteristics mDataCharacteristics;
+  PFN_FT_SetFlowControl mFlowControl;
+  PFN_FT_SetUSBParameters mUSBParameters;
+  PFN_FT_SetLatencyTimer mLatencyTimer;
+  PFN_FT_Purge mPurge;
+  PFN_FT_GetStatus mGetStatus;
+
+  static PFN_FT_Write sRealWrite;
+  static PFN_FT_Purge sRealPurge;
+  static std::atomic<bool> sFailPurge;
+  static std::mutex sMutex;
+  static std::string sWritten;
+  static std::vector<ULONG> sPurgeMasks;
+};
+PFN_FT_Write DriverPatch::sRealWrite = nullptr;
+PFN_FT_Purge DriverPatch::sRealPurge = nullptr;
+std::atomic<bool> DriverPatch::sFailPurge{false};
+std::mutex DriverPatch::sMutex;
+std::string DriverPatch::sWritten;
+std::vector<ULONG> DriverPatch::sPurgeMasks;
+
+std::atomic<int> gGetStatusCalls{0};
 
 class USBReaderTest : public ::testing::Test {
  protected:
@@ -226,4 +306,166 @@ TEST_F(USBReaderTest, OpenAndResetReportFailures) {
     EXPECT_GE(lTime.totalSleep(), 2000u);
   }
   EXPECT_FALSE(lReader->isOpen());
+}
+
+// A link setting the driver refuses: open fails and closes the handle again,
+// so the device can be opened once the setting works.
+TEST_F(USBReaderTest, OpenRefusesALinkSettingThatFailsAndClosesTheHandle) {
+  struct Case {
+    const char* name;
+    void (*refuse)();
+  } kCases[] = {
+      {"data characteristics",
+       [] { D2XX_DLL::FT_SetDataCharacteristics = [](FT_HANDLE, UCHAR, UCHAR, UCHAR) -> FT_STATUS { return FT_IO_ERROR; }; }},
+      {"flow control",
+       [] { D2XX_DLL::FT_SetFlowControl = [](FT_HANDLE, USHORT, UCHAR, UCHAR) -> FT_STATUS { return FT_IO_ERROR; }; }},
+      {"USB parameters",
+       [] { D2XX_DLL::FT_SetUSBParameters = [](FT_HANDLE, ULONG, ULONG) -> FT_STATUS { return FT_IO_ERROR; }; }},
+      {"latency timer", [] { D2XX_DLL::FT_SetLatencyTimer = [](FT_HANDLE, UCHAR) -> FT_STATUS { return FT_IO_ERROR; }; }},
+      {"baud rate", [] { D2XX_DLL::FT_SetBaudRate = [](FT_HANDLE, ULONG) -> FT_STATUS { return FT_IO_ERROR; }; }},
+  };
+  ftdisim::SimDevices lSim({"ftdi_serial = USBR0008\nserial_number = SNUSB008"});
+  boost::shared_ptr<Quillmeter> lDevice = device("USBR0008");
+  QuillmeterReader* lReader = readerOf(*lDevice);
+  for (const Case& c : kCases) {
+    {
+      DriverPatch lPatch;
+      c.refuse();
+      EXPECT_FALSE(lReader->open()) << c.name;
+      EXPECT_FALSE(lReader->isOpen()) << c.name;
+      EXPECT_NE(mLog.newText().find("Error: the link to the device could not be set up; closing it again"),
+                std::string::npos)
+          << c.name;
+    }
+    EXPECT_TRUE(lReader->open()) << c.name;  // the failed open left no handle behind
+    EXPECT_TRUE(lReader->close()) << c.name;
+  }
+}
+
+// A failure after "QT" went out (baud rate, purge): "x" follows, both queues
+// are purged, no thread is started and the reader stays open and idle.
+TEST_F(USBReaderTest, RunThatFailsAfterTheStartCommandStopsTheDevice) {
+  struct Case {
+    const char* name;
+    void (*refuse)();
+    const char* logged;
+  } kCases[] = {
+      {"baud rate", [] { D2XX_DLL::FT_SetBaudRate = [](FT_HANDLE, ULONG) -> FT_STATUS { return FT_IO_ERROR; }; },
+       "Error: the stream could not be started: Cannot set the baudrate!"},
+      {"purge", [] { DriverPatch::sFailPurge = true; }, "FT_IO_ERROR"},
+  };
+  ftdisim::SimDevices lSim({"ftdi_serial = USBR0009\nserial_number = SNUSB009"});
+  boost::shared_ptr<Quillmeter> lDevice = device("USBR0009");
+  QuillmeterReader* lReader = readerOf(*lDevice);
+  ASSERT_TRUE(lReader->open());
+  for (const Case& c : kCases) {
+    DriverPatch lPatch;
+    lPatch.recordWritesAndPurges();
+    mLog.newText();
+    c.refuse();
+    EXPECT_FALSE(lReader->run()) << c.name;
+    EXPECT_FALSE(lReader->isRunning()) << c.name;
+    EXPECT_EQ(DriverPatch::written(), "QTx") << c.name;
+    const std::vector<ULONG> lMasks = DriverPatch::purgeMasks();
+    ASSERT_FALSE(lMasks.empty()) << c.name;
+    EXPECT_EQ(lMasks.back(), static_cast<ULONG>(FT_PURGE_RX | FT_PURGE_TX)) << c.name;
+    const std::string lLog = mLog.newText();
+    EXPECT_NE(lLog.find(c.logged), std::string::npos) << c.name << lLog;
+    EXPECT_EQ(lLog.find("<< Data reader started...."), std::string::npos) << c.name;
+  }
+  EXPECT_TRUE(lReader->isOpen());
+  ASSERT_TRUE(lReader->run());  // the driver works again
+  EXPECT_TRUE(lReader->close());
+}
+
+// A failing FT_GetStatus is logged and paced by the 50 ms pause, not retried
+// in a busy loop.
+TEST_F(USBReaderTest, FailingStatusQueriesArePaced) {
+  ftdisim::SimDevices lSim({"ftdi_serial = USBR0010\nserial_number = SNUSB010"});
+  boost::shared_ptr<Quillmeter> lDevice = device("USBR0010");
+  QuillmeterReader* lReader = readerOf(*lDevice);
+  ASSERT_TRUE(lReader->open());
+  DriverPatch lPatch;
+  gGetStatusCalls = 0;
+  D2XX_DLL::FT_GetStatus = [](FT_HANDLE, DWORD*, DWORD*, DWORD*) -> FT_STATUS {
+    ++gGetStatusCalls;
+    return FT_IO_ERROR;
+  };
+  mLog.newText();
+  ASSERT_TRUE(lReader->run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(lReader->stop());
+  const int lCalls = gGetStatusCalls;
+  EXPECT_GE(lCalls, 2);
+  EXPECT_LE(lCalls, 400 / 50 + 2);
+  EXPECT_FALSE(lReader->isNoIncomingData());
+  const std::string lLog = mLog.newText();
+  EXPECT_EQ(static_cast<int>(ftdisim::countOf(lLog, "Warning: D2XX_DLL::FT_GetStatus returned:FT_IO_ERROR")), lCalls);
+  EXPECT_TRUE(lReader->close());
+}
+
+// The live readers' test signals: modes 1 and 2 write valid POST30 packets of
+// the square (255 / 3841 per call) and of the ramp that goes on from call to
+// call; mode 3 appends the sine (amplitude 10, five periods) to every axis
+// and consumes all but the newest raw byte.
+TEST(LiveTestSignals, PatternsAreValidPacketsOfTheirRawValues) {
+  struct Case {
+    std::uint32_t mode;
+    std::uint16_t counter;
+  } kCases[] = {{1, 0}, {2, 4090}, {2, 65530}};
+  for (const Case& c : kCases) {
+    std::uint16_t lCounter = c.counter;
+    bool lToggle = false;
+    unsigned lNextRamp = c.counter;
+    std::size_t lPackets = 0;
+    std::vector<unsigned char> lBuffer(1000);
+    for (int lCall = 0; lCall < 6; ++lCall) {
+      const bool lToggleBefore = lToggle;
+      const std::uint32_t lBytes = kvo::generateTestPackets(lBuffer, c.mode, 0.0f, lCounter, lToggle);
+      EXPECT_EQ(lBytes % 5, 0u);
+      EXPECT_LT(lBytes, lBuffer.size());
+      EXPECT_NE(lToggle, lToggleBefore);
+      for (std::size_t i = 0; i < lBytes; i += 5) {
+        const unsigned lExpected = c.mode == 1 ? (lToggleBefore ? 3841u : 255u) : (lNextRamp++ & 0xFFFFu) % 4096u;
+        unsigned x, y, z;
+        kvo::readRawAxes(lBuffer, i, x, y, z);
+        EXPECT_TRUE(kvo::packetChecksumOk(lBuffer, i)) << c.mode << " at " << i;
+        EXPECT_EQ(x, lExpected);
+        EXPECT_EQ(y, lExpected);
+        EXPECT_EQ(z, lExpected);
+      }
+      lPackets += lBytes / 5;
+    }
+    EXPECT_GT(lPackets, 0u);
+    if (c.mode == 2) {
+      EXPECT_EQ(lCounter, static_cast<std::uint16_t>(c.counter + lPackets));
+    }
+  }
+
+  struct Sine {
+    unsigned samples;
+    bool inDouble;
+  } kSines[] = {{819, true}, {1800, false}};
+  for (const Sine& c : kSines) {
+    QuillmeterReader lReader;
+    lReader.allocateBuffers(4000);
+    const std::vector<unsigned char> lRaw(100, 0x55);
+    lReader.mRawBuffer->write(lRaw.data(), lRaw.size());
+    lReader.setTestSignalMode(3);
+    kvo::decodeLiveRawBuffer(lReader, lReader.mExtractor, nullptr, c.samples, c.inDouble);
+    EXPECT_EQ(lReader.mRawBuffer->size(), 1u);
+    kvo::decodeLiveRawBuffer(lReader, lReader.mExtractor, nullptr, c.samples, c.inDouble);
+    EXPECT_EQ(lReader.mRawBuffer->size(), 1u);  // the newest byte stays
+    for (CircularBuffer<float>* lAxis : lReader.getDecodedBuffers()) {
+      ASSERT_EQ(lAxis->size(), 2u * c.samples);
+      for (unsigned i = 0; i < 2 * c.samples; ++i) {
+        const double e = 10.0 * std::sin(2.0 * kPi * (i % c.samples) * 5.0 / c.samples);
+        if (c.inDouble) {
+          EXPECT_FLOAT_EQ((*lAxis)[i], static_cast<float>(e)) << i;
+        } else {
+          EXPECT_NEAR((*lAxis)[i], e, 1e-4) << i;
+        }
+      }
+    }
+  }
 }

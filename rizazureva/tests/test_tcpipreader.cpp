@@ -177,6 +177,39 @@ TEST_F(TCPIPReaderTest, DroppedConnectionEndsTheAcquisitionAtOnce) {
   EXPECT_NE(lText.find("No incoming data from sensor with SN = SNTCP001"), std::string::npos);
 }
 
+// The module sends 20 packets, and 300 ms later 3 more, and drops the
+// connection while the reader waits for a full read buffer: every byte that
+// came before the end of the stream reaches the raw ring buffer (the last
+// packets wait there for the block that would follow them).
+TEST_F(TCPIPReaderTest, TimedReadKeepsTheBytesBeforeAnError) {
+  const double lSensitivity = mDevice.getSensitivity();
+  std::string lStream;
+  for (std::uint64_t k = 0; k < 23; ++k) lStream += packetOf(signalAt(k), lSensitivity);
+  nettest::TcpServer lServer([=](int pConnection, const std::atomic<bool>&) {
+    if (nettest::readSome(pConnection, 2, 3000) != "QT") return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // after the reader's purge
+    nettest::writeAll(pConnection, lStream.substr(0, 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    nettest::writeAll(pConnection, lStream.substr(100));
+  });
+  useServer(lServer);
+  const nettest::LogTail lLog;
+  ASSERT_TRUE(mReader->open());
+  ASSERT_TRUE(mReader->run());
+  ASSERT_TRUE(waitFor([&] { return mReader->isNoIncomingData(); }, 5000));
+  EXPECT_TRUE(mReader->stop());
+  const DeviceReader::DecodedBuffers& b = mReader->getDecodedBuffers();
+  const std::size_t lDecoded = b[0]->size();
+  ASSERT_GE(lDecoded, 20u);
+  for (std::size_t k = 0; k < lDecoded; ++k)
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR((*b[a])[k], signalAt(k)[a], 0.06) << k << " " << a;
+  const CircularBuffer<unsigned char>& lRaw = *mReader->mRawBuffer;
+  ASSERT_EQ(5 * lDecoded + lRaw.size(), lStream.size());
+  for (std::size_t i = 0; i < lRaw.size(); ++i)
+    EXPECT_EQ(lRaw[i], static_cast<unsigned char>(lStream[5 * lDecoded + i])) << i;
+  EXPECT_NE(lLog.text().find("Warning: read failed ("), std::string::npos);
+}
+
 TEST_F(TCPIPReaderTest, OpenRunStopCloseAtTheirEdges) {
   nettest::TcpServer lServer(module(mDevice.getSensitivity()));
   useServer(lServer);
