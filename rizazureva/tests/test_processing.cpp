@@ -556,4 +556,60 @@ TEST_F(ProcessingTest, AThrowingUnitIsLoggedAndEndsThePassesWithoutCrashing) {
   EXPECT_EQ(r.mReceived.size(), 3u);
 }
 
+// Whichever call throws, and whatever it throws, the send answers false, the
+// failure is logged once and a later send runs the passes again.
+TEST_F(ProcessingTest, FailuresInCanProcessOrProcessOfAnyKindAreContained) {
+  enum class Where { CanProcess, Process };
+  enum class What { Standard, Other };
+  class Failing : public Relay {
+   public:
+    Failing(Where pWhere, What pWhat) : Relay(L"F"), mWhere(pWhere), mWhat(pWhat) {}
+    bool canProcess(kvo::InputChannel* pIn, InputChannelData* pData) override {
+      ++mCanProcessCalls;
+      if (mWhere == Where::CanProcess) fail();
+      return Relay::canProcess(pIn, pData);
+    }
+    void process(kvo::InputChannel*, InputChannelData*) override {
+      ++mProcessCalls;
+      fail();
+    }
+    void fail() {
+      if (mWhat == What::Standard) throw std::logic_error("failing unit");
+      throw 42;
+    }
+    Where mWhere;
+    What mWhat;
+    int mCanProcessCalls = 0;
+    int mProcessCalls = 0;
+  };
+  struct Case {
+    Where mWhere;
+    What mWhat;
+    int mProcessCalls;
+    const char* mLogged;
+  };
+  const Case kCases[] = {
+      {Where::CanProcess, What::Standard, 0, "failing unit"},
+      {Where::CanProcess, What::Other, 0, "with an unknown exception"},
+      {Where::Process, What::Standard, 1, "failing unit"},
+      {Where::Process, What::Other, 1, "with an unknown exception"},
+  };
+  for (const Case& c : kCases) {
+    newLogBytes();  // earlier cases' entries
+    Source a(L"A");
+    Failing f(c.mWhere, c.mWhat);
+    ASSERT_TRUE(a.mOut.connect(&f.in()));
+    EXPECT_FALSE(a.send({1, 2}));
+    EXPECT_EQ(f.mCanProcessCalls, 1);
+    EXPECT_EQ(f.mProcessCalls, c.mProcessCalls);
+    EXPECT_EQ(a.mOut.getItemCount(), 2u);
+    const std::string lLog = newLogBytes();
+    EXPECT_EQ(countOf(lLog, "Error: the processing unit [ProcessingUnit id=F]"), 1u) << lLog;
+    EXPECT_EQ(countOf(lLog, c.mLogged), 1u) << lLog;
+    EXPECT_FALSE(a.send({3}));  // the next send tries again
+    EXPECT_EQ(f.mCanProcessCalls, 2);
+    f.disconnectInputs();
+  }
+}
+
 }  // namespace
