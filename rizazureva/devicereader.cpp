@@ -245,6 +245,8 @@ void DeviceReader::writeDataToRawBuffer(std::vector<unsigned char>& pData, std::
   }
   pCount = std::min<std::uint32_t>(pCount, static_cast<std::uint32_t>(pData.size()));
   BufferLock lRawLock(*lRaw->getMutex());
+  // The undecoded bytes start at a packet boundary.
+  const std::size_t lHeld = lRaw->size();
   const std::size_t lFree = lRaw->reserve();
   std::size_t lCount = pCount;
   if (lFree < pCount) {
@@ -256,7 +258,10 @@ void DeviceReader::writeDataToRawBuffer(std::vector<unsigned char>& pData, std::
   for (;;) {
     boost::unique_lock<boost::recursive_timed_mutex> lRecording(mRawDataLoggingMutex, boost::defer_lock);
     if (lRecording.try_lock_for(boost::chrono::milliseconds(10))) {
-      if (isRawDataLoggingActive()) writeRawDataLogging(pData.data(), static_cast<std::uint32_t>(lCount));
+      if (isRawDataLoggingActive()) {
+        mRawDataRecorder.alignFirstBlock(lHeld);
+        writeRawDataLogging(pData.data(), static_cast<std::uint32_t>(lCount));
+      }
       break;
     }
     if (mIsStopping) break;

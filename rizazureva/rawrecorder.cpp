@@ -8,6 +8,7 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -45,6 +46,8 @@ RawDataRecorder::RawDataRecorder()
       mBytesOffered(0),
       mFileBytes(0),
       mHeaderSize(0),
+      mAwaitingFirstBlock(false),
+      mSkip(0),
       mFailed(false) {}
 
 RawDataRecorder::~RawDataRecorder() { closeFile(); }
@@ -112,6 +115,8 @@ bool RawDataRecorder::start(const std::wstring& pBaseName, const boost::posix_ti
   mFailed = false;
   mErrorText.clear();
   mPending.clear();
+  mAwaitingFirstBlock = true;
+  mSkip = 0;
   mFileBytes = 0;
   mBytesOffered = 0;
   mPacketSize = pBytesPerSample >= 1.0f ? static_cast<std::size_t>(pBytesPerSample) : 1u;
@@ -170,10 +175,24 @@ bool RawDataRecorder::stop() {
   return lClosed;
 }
 
+void RawDataRecorder::alignFirstBlock(std::size_t pHeldBytes) {
+  if (!isActive() || !mAwaitingFirstBlock) return;
+  mAwaitingFirstBlock = false;
+  mSkip = (mPacketSize - pHeldBytes % mPacketSize) % mPacketSize;
+}
+
 bool RawDataRecorder::write(const unsigned char* pData, std::uint32_t pCount) {
   if (!isActive()) {
     KVO_ASSERT(false, "Warning: attempting to write to raw data log file when the loggingis not enabled!");
     return false;
+  }
+  mAwaitingFirstBlock = false;
+  if (mSkip > 0) {
+    // The end of a packet begun before the recording: not part of it.
+    const std::uint32_t lDrop = static_cast<std::uint32_t>(std::min<std::size_t>(mSkip, pCount));
+    pData += lDrop;
+    pCount -= lDrop;
+    mSkip -= lDrop;
   }
   std::uint64_t lTake = pCount;
   bool lExhausted = false;

@@ -12,7 +12,9 @@
 // reduced to file-name characters), created with the permissions 0666 less
 // the umask: a version 4 header, then the raw bytes unchanged. Only whole
 // packets reach the file, so a recording never ends inside a packet; the
-// bytes of a packet not yet complete wait for the next block. A write error
+// bytes of a packet not yet complete wait for the next block. The first
+// block is cut to the stream's next packet boundary (alignFirstBlock), so a
+// recording that starts mid-stream begins with a whole packet. A write error
 // stops the recording (the file keeps its whole packets) and is kept for
 // the caller (hasFailed, getErrorText).
 #pragma once
@@ -53,6 +55,10 @@ class RawDataRecorder {
   // Appends a block the reader accepted; false when not all bytes due were
   // written (the recording is then stopped) or when no recording runs.
   bool write(const unsigned char* pData, std::uint32_t pCount);
+  // Before the first block of a recording: pHeldBytes stream bytes since the
+  // last packet boundary precede it (the reader's undecoded bytes), so its
+  // first bytes finish a packet that is not recorded. Later calls do nothing.
+  void alignFirstBlock(std::size_t pHeldBytes);
 
   bool isActive() const { return mFile >= 0; }
   // The file of the current or last recording.
@@ -89,6 +95,8 @@ class RawDataRecorder {
   std::uint64_t mBytesOffered;
   std::uint64_t mFileBytes;
   std::uint64_t mHeaderSize;
+  bool mAwaitingFirstBlock;
+  std::size_t mSkip;  // bytes still to drop before the first packet boundary
   std::vector<unsigned char> mPending;  // start of a packet not yet complete
   std::vector<unsigned char> mScratch;
   bool mFailed;

@@ -182,6 +182,43 @@ TEST_F(RawRecorderTest, OnlyWholePacketsReachTheFile) {
   EXPECT_EQ(rawPart(r.getFileName()), Bytes(lData.begin(), lData.begin() + 60));
 }
 
+TEST_F(RawRecorderTest, RecordingStartedMidPacketBeginsAtTheNextPacket) {
+  struct Case {
+    std::size_t mHeld;  // stream bytes since the last boundary before the first block
+    std::vector<std::uint32_t> mBlocks;
+    std::size_t mFirst;  // stream index of the first recorded byte
+  } const lCases[] = {
+      {0, {12}, 0}, {5, {12}, 0}, {3, {12}, 2}, {7, {12}, 3}, {1, {2, 20}, 4}, {4, {1, 1, 20}, 1},
+  };
+  for (const Case& c : lCases) {
+    kvo::RawDataRecorder r;
+    ASSERT_TRUE(start(r));
+    r.alignFirstBlock(c.mHeld);
+    r.alignFirstBlock(0);  // only the first call counts
+    const Bytes lData = stream(64);
+    std::size_t lAt = 0;
+    for (std::uint32_t lBlock : c.mBlocks) {
+      ASSERT_TRUE(r.write(lData.data() + lAt, lBlock));
+      lAt += lBlock;
+    }
+    ASSERT_TRUE(r.stop());
+    const std::size_t lWhole = (lAt - c.mFirst) / 5 * 5;
+    EXPECT_EQ(rawPart(r.getFileName()), Bytes(lData.begin() + c.mFirst, lData.begin() + c.mFirst + lWhole))
+        << c.mHeld;
+    ::unlink(kvo::toANSI(r.getFileName()).c_str());
+  }
+
+  // After the first block the stream's phase is the recording's own.
+  kvo::RawDataRecorder r;
+  ASSERT_TRUE(start(r));
+  const Bytes lData = stream(20);
+  ASSERT_TRUE(r.write(lData.data(), 10));
+  r.alignFirstBlock(3);
+  ASSERT_TRUE(r.write(lData.data() + 10, 10));
+  ASSERT_TRUE(r.stop());
+  EXPECT_EQ(rawPart(r.getFileName()), lData);
+}
+
 TEST_F(RawRecorderTest, ByteBudgetEndsTheRecording) {
   // 10 ms at 8192 samples/s of 5 bytes: 409.6, rounded to 410 bytes.
   struct Case {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,20 @@ void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z) {
   rBytes.push_back(static_cast<unsigned char>(y >> 4));
   rBytes.push_back(static_cast<unsigned char>(((y & 0x0F) << 4) | (z >> 8)));
   rBytes.push_back(static_cast<unsigned char>(z & 0xFF));
+}
+
+// The packet at p carries its checksum.
+bool goodPacket(const unsigned char* p) {
+  const unsigned x = (p[0] & 0x0Fu) << 8 | p[1];
+  const unsigned y = static_cast<unsigned>(p[2]) << 4 | p[3] >> 4;
+  const unsigned z = (p[3] & 0x0Fu) << 8 | p[4];
+  const unsigned lChk = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0x0F;
+  return (p[0] >> 4) == lChk;
+}
+
+Bytes readFile(const std::wstring& pPath) {
+  std::ifstream lFile(kvo::toANSI(pPath), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
 }
 
 Bytes packets(std::size_t pCount) {
@@ -488,6 +503,15 @@ TEST_F(RecordingTest, SimulatedDeviceRecordsAndItsRecordingReplaysTheSameSamples
   EXPECT_GT(lRawBytes, 2.5 * 40960);
   EXPECT_LT(lRawBytes, 4.0 * 40960);
 
+  // Whole packets from the first byte to the last, though the recording
+  // began and ended while the stream ran.
+  const Bytes lFile = readFile(lFileName);
+  ASSERT_EQ(lFile.size(), 328 + lRawBytes);
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_TRUE(goodPacket(&lFile[328 + 5 * i])) << "packet " << i;
+    EXPECT_TRUE(goodPacket(&lFile[lFile.size() - 5 * (i + 1)])) << "packet " << i << " from the end";
+  }
+
   PennixFileAcquisitionHeader lHeader(lFileName);
   EXPECT_EQ(lHeader.getVersion(), 4);
   EXPECT_EQ(lHeader.getStartRecordingPTime(), lDevice.getStartTime());
@@ -545,6 +569,24 @@ TEST_F(RecordingTest, SimulatedDeviceRecordsAndItsRecordingReplaysTheSameSamples
   ASSERT_LT(j + n, lReplayed.mX.size());
   for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(vx[i], lReplayed.mX[j + i]) << i;
   lReplay->close();
+}
+
+TEST_F(RecordingTest, RecordingStartedInsideAPacketBeginsWithTheNextOne) {
+  FilePennix lDevice;
+  FilePennixReader lReader;
+  bind(lDevice, lReader, writeRecording(10));
+  Bytes lStream = packets(10);
+  // The reader holds the first 3 bytes of packet 0, not yet decoded.
+  Bytes lBlock(lStream.begin(), lStream.begin() + 3);
+  lReader.writeDataToRawBuffer(lBlock, 3);
+  ASSERT_TRUE(lReader.startRawDataLogging(kvo::toUTF16(mDir + "/mid"), pt::time_duration(pt::not_a_date_time)));
+  const std::wstring lFileName = lReader.getRawDataRecorder().getFileName();
+  lBlock.assign(lStream.begin() + 3, lStream.begin() + 26);  // the rest of packet 0, packets 1 to 4, 1 byte of 5
+  lReader.writeDataToRawBuffer(lBlock, static_cast<std::uint32_t>(lBlock.size()));
+  ASSERT_TRUE(lReader.stopRawDataLogging());
+  const Bytes lFile = readFile(lFileName);
+  ASSERT_GE(lFile.size(), 328u);
+  EXPECT_EQ(Bytes(lFile.begin() + 328, lFile.end()), Bytes(lStream.begin() + 5, lStream.begin() + 25));
 }
 
 TEST_F(RecordingTest, RecordingWithADurationStopsItselfAfterItsBytes) {
