@@ -7,7 +7,11 @@
 #include "rizazureva/tcpconnection.h"
 #include "rizazureva/tcpipreader.h"
 
+#include "rizazureva/devicedirectory.h"
+#include "rizazureva/ftdihelper.h"
+
 #include "devicefixtures.h"
+#include "ftdisim_support.h"
 #include "support_network.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,38 @@ struct Collector {
   int mCalls = 0, mGaps = 0;
 };
 
+// Every sample follows signalAt from the phase found on the first ones
+// (the signals repeat every 512 samples), numbered without gaps.
+void expectTheSine(const Collector& rCollector, std::size_t pAtLeast) {
+  const auto& s = rCollector.mSamples;
+  ASSERT_GE(s.size(), pAtLeast);
+  EXPECT_EQ(rCollector.mGaps, 0);
+  int lBest = 0;
+  double lBestError = 1e9;
+  for (int d = 0; d < 512; ++d) {
+    double lError = 0;
+    for (int k = 0; k < 64; ++k) lError += std::fabs(s[k][0] - signalAt(d + k)[0]) + std::fabs(s[k][1] - signalAt(d + k)[1]);
+    if (lError < lBestError) {
+      lBestError = lError;
+      lBest = d;
+    }
+  }
+  std::size_t lOff = 0;
+  for (std::size_t k = 0; k < s.size(); ++k)
+    for (int a = 0; a < 3; ++a)
+      if (std::fabs(s[k][a] - signalAt(lBest + k)[a]) > 0.06) ++lOff;
+  EXPECT_EQ(lOff, 0u);
+}
+
+std::uint16_t freeUdpPort() {
+  const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in lAddress = nettest::loopback("127.0.0.1", 0);
+  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
+  const std::uint16_t lPort = nettest::localPort(lSocket);
+  ::close(lSocket);
+  return lPort;
+}
+
 class TCPIPReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,25 +164,32 @@ TEST_F(TCPIPReaderTest, StreamsTheSineWithoutLossOrRepetition) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   EXPECT_TRUE(mReader->close());
   EXPECT_FALSE(mReader->isNoIncomingData());
-  const auto& s = lCollector.mSamples;
-  ASSERT_GE(s.size(), 2u * 8192u);
-  EXPECT_EQ(lCollector.mGaps, 0);
   EXPECT_EQ(mReader->getLostSampleCount(), 0u);
-  int lBest = 0;
-  double lBestError = 1e9;
-  for (int d = 0; d < 512; ++d) {
-    double lError = 0;
-    for (int k = 0; k < 64; ++k) lError += std::fabs(s[k][0] - signalAt(d + k)[0]) + std::fabs(s[k][1] - signalAt(d + k)[1]);
-    if (lError < lBestError) {
-      lBestError = lError;
-      lBest = d;
-    }
-  }
-  std::size_t lOff = 0;
-  for (std::size_t k = 0; k < s.size(); ++k)
-    for (int a = 0; a < 3; ++a)
-      if (std::fabs(s[k][a] - signalAt(lBest + k)[a]) > 0.06) ++lOff;
-  EXPECT_EQ(lOff, 0u);
+  expectTheSine(lCollector, 2 * 8192);
+}
+
+// The simulator's Wi-Fi module streams the configured sine (its defaults are
+// those of signalAt) through the same reader.
+TEST_F(TCPIPReaderTest, SimulatedModuleStreamsTheConfiguredSine) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  const std::uint16_t lTcpPort = nettest::closedPort();
+  ftdisim::SimDevices lSim({"transport = tcp\naddress = 127.0.0.21\ntcp_port = " + std::to_string(lTcpPort) +
+                            "\ndiscovery_port = " + std::to_string(freeUdpPort()) +
+                            "\nserial_number = SNTCP001\nfirmware_part_number = 73864115\n"});
+  // The simulated modules follow the driver's last listing of the file.
+  std::vector<FT_DEVICE_LIST_INFO_NODE> lListed;
+  kvo::enumerateFTDIDevices(lListed, DeviceDirectory::getAcceptedDescriptions());
+  kvo::getTCPIPLinkSettings().mPort = lTcpPort;
+  mDevice.setPath(L"127.0.0.21");
+  Collector lCollector;
+  mReader->registerPlugin(&lCollector, &Collector::take, 800);
+  ASSERT_TRUE(waitFor([&] { return mReader->open(); }, 3000));
+  ASSERT_TRUE(mReader->run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  EXPECT_TRUE(mReader->close());
+  EXPECT_FALSE(mReader->isNoIncomingData());
+  EXPECT_EQ(mReader->getLostSampleCount(), 0u);
+  expectTheSine(lCollector, 2 * 8192);
 }
 
 TEST_F(TCPIPReaderTest, SilentModuleSetsTheNoDataFlagAfterItsTimeOut) {
