@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -338,6 +339,35 @@ TEST_F(SimulatedUSBKiteTest, ConstructionFailuresReleaseTheConverter) {
   EXPECT_EQ(eUSBKiteAlreadyOpen, codeOf([&] { lDevice.open(); }));
   lDevice.close();
   EXPECT_EQ(eUSBKiteCommunication, codeOf([&] { lDevice.close(); }));
+}
+
+// The threads of this process.
+int threadCount() {
+  std::ifstream lStatus("/proc/self/status");
+  std::string lLine;
+  while (std::getline(lStatus, lLine))
+    if (lLine.compare(0, 8, "Threads:") == 0) return std::stoi(lLine.substr(8));
+  return -1;
+}
+
+TEST_F(SimulatedUSBKiteTest, DestroyingADeviceWhoseReaderRunsEndsTheReaderFirst) {
+  ftdisim::SimDevices lDevices({"model = usbkite\nftdi_serial = FTKITE1"});
+  const QMPA_DeviceInfo lKite = add(0x01, L"FTKITE1");
+  const int lThreads = threadCount();
+  {
+    USBKiteDevice lDevice(lKite);
+    lDevice.open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(lThreads + 1, threadCount());
+  }  // never closed, as when the library is unloaded with the device open
+  // The reader has ended, not been left running on the freed object, and the
+  // converter is free: the record opens at once.
+  EXPECT_EQ(lThreads, threadCount());
+  const auto lStart = std::chrono::steady_clock::now();
+  USBKiteDevice lAgain(lKite);
+  EXPECT_LT(std::chrono::steady_clock::now() - lStart, std::chrono::milliseconds(1000));
+  lAgain.open();
+  lAgain.close();
 }
 
 TEST_F(SimulatedUSBKiteTest, ADeviceThatNeverSendsEndsItsReaderWithNoData) {
