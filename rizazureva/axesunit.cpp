@@ -41,9 +41,9 @@ bool AxesUnit::processNotification(const PluginNotificationData& pPND) {
   KVO_ASSERT(pPND.getDeviceReader (), "Error: there is not a valid device reader pointer in the PluginNotificationData");
   if (!lReader) return true;
 
-  const unsigned int lBlockSize = pPND.getSampleCount();
+  const unsigned int lBlockSize = pPND.getNumberOfSamples();
   if (mBlockSize != lBlockSize) setBlockSize(lBlockSize);
-  const std::size_t lStart = pPND.getFirstRelativeIndex();
+  const std::size_t lStart = pPND.getFirstSampleIndex();
 
   const DeviceReader::DecodedBuffers& lBuffers = lReader->getDecodedBuffers();
   std::size_t lCounts[3] = {0, 0, 0};

@@ -20,6 +20,10 @@ struct PluginNotificationData {
   DeviceReader* getDeviceReader() const { return mDeviceReader; }
   std::uint32_t getSampleCount() const { return mSampleCount; }
   std::uint32_t getFirstRelativeIndex() const { return mFirstRelativeIndex; }
+  // The same three numbers under the names the device side uses.
+  std::uint32_t getNumberOfSamples() const { return mSampleCount; }
+  std::uint32_t getFirstSampleNumber() const { return mFirstAbsoluteIndex; }
+  std::uint32_t getFirstSampleIndex() const { return mFirstRelativeIndex; }
 
   // The notifying reader; not owned.
   DeviceReader* const mDeviceReader;

@@ -344,4 +344,31 @@ TEST_F(FTDIProtocol, FetchFailuresNameTheConverter) {
   }
 }
 
+TEST_F(FTDIProtocol, USBDeviceFetchesItsOwnRecordsOrThrowsNamingTheConverter) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = V1\nserial_number = QM0077\nfirmware_part_number = 73864192",
+                                "ftdi_serial = V2\nfault = short_record"});
+  Quillmeter lDevice;
+  lDevice.setFTDISerialNumber(L"V1");
+  lDevice.initFromRetrievedPennixHeaderWrapper();
+  EXPECT_TRUE(lDevice.isValid());
+  EXPECT_TRUE(lDevice.getPennixHeaderWrapper().hasCalibrationMatrix());
+  EXPECT_EQ(lDevice.getSerialNumber(), L"QM0077");
+  EXPECT_FLOAT_EQ(lDevice.getSensitivity(), 8.350662f);
+
+  // A record that breaks off is a failed identification, not a device.
+  Quillmeter lShort;
+  lShort.setFTDISerialNumber(L"V2");
+  mLog.newText();
+  try {
+    lShort.initFromRetrievedPennixHeaderWrapper();
+    FAIL() << "no error";
+  } catch (const SensorDeviceError& e) {
+    EXPECT_EQ(e.mSensorDevice, &lShort);
+    EXPECT_EQ(e.getMessage(), L"Error: Cannot retrieve PennixHeaderWrapper with USB SN=V2).");
+  }
+  EXPECT_THAT(mLog.newText(), HasSubstr("' message: Error: Cannot retrieve PennixHeaderWrapper with USB SN=V2).'"));
+  EXPECT_FALSE(lShort.isValid());
+  EXPECT_FALSE(lShort.getPennixHeaderWrapper().hasHeader());
+}
+
 }  // namespace
