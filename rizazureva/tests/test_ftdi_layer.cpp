@@ -105,6 +105,32 @@ TEST_F(FTDILayer, ScopeBoundOpenOfNoDeviceStaysClosed) {
   EXPECT_EQ(lOpen.getHandle(), nullptr);
 }
 
+TEST_F(FTDILayer, ScopeBoundOpenBorrowsTheHandleOfTheDevicesOpenReader) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = B1"});
+  Quillmeter lDevice;
+  lDevice.setFTDISerialNumber(L"B1");
+  DeviceReader* lReader = lDevice.getDeviceReader();
+  ASSERT_NE(lReader, nullptr);
+  {
+    // Reader closed: the converter is opened by its serial number and closed again.
+    kvo::FTAutoOpen lOwn(&lDevice, 0);
+    ASSERT_TRUE(lOwn.isOpen());
+    EXPECT_EQ(lOwn.getSerialNumber(), L"B1");
+  }
+  ASSERT_TRUE(lReader->open());
+  {
+    kvo::FTAutoOpen lBorrowed(&lDevice, 3000);
+    EXPECT_TRUE(lBorrowed.isOpen());
+    EXPECT_EQ(lBorrowed.getHandle(), lReader->getDeviceHandle());
+    EXPECT_EQ(lBorrowed.getSerialNumber(), L"");
+  }
+  // The borrowed handle was left open for the reader.
+  DWORD lQueued = 0;
+  EXPECT_EQ(D2XX_DLL::FT_GetQueueStatus(lReader->getDeviceHandle(), &lQueued), static_cast<FT_STATUS>(FT_OK));
+  EXPECT_FALSE(kvo::FTAutoOpen(L"B1", 0).isOpen());
+  EXPECT_TRUE(lReader->close());
+}
+
 TEST_F(FTDILayer, CBUSPulseHoldsTheResetFor200ms) {
   ftdisim::SimDevices lDevices({"ftdi_serial = C1"});
   EXPECT_TRUE(kvo::resetDeviceByCBUS(std::wstring(L"C1")));
