@@ -136,6 +136,27 @@ TEST_F(FTDIProtocol, IdentifiesAtTheDevicesLineRateOnly) {
   EXPECT_EQ(lInfo.getField(DeviceInfo::eSerialNumber), std::string("QM-FAST\0\0\0\0\0\0\0\0\0", 16));
 }
 
+TEST_F(FTDIProtocol, SectionsNamingOnlyTheModelAreWorkingDevicesWithTheirOwnSerialNumbers) {
+  ftdisim::SimDevices lDevices({"model = quillmeter", "model = quillmeter"});
+  std::vector<FT_DEVICE_LIST_INFO_NODE> lList;
+  ASSERT_TRUE(kvo::enumerateFTDIDevices(lList, {"Quillmeter"}));
+  ASSERT_EQ(lList.size(), 2u);
+  EXPECT_STRNE(lList[0].SerialNumber, lList[1].SerialNumber);
+  std::vector<std::wstring> lSerialNumbers;
+  for (const FT_DEVICE_LIST_INFO_NODE& lNode : lList) {
+    kvo::FTAutoOpen lOpen(kvo::toUnicode(std::string(lNode.SerialNumber)), 0);
+    QuillmeterHeaderWrapper lWrapper;
+    ASSERT_TRUE(Helper::retrieveHeaderWrapper(prepare(lOpen), 921600, lWrapper));
+    Quillmeter lDevice;
+    lDevice.initFromPennixHeaderWrapper(lWrapper);
+    EXPECT_TRUE(lDevice.isValid());
+    EXPECT_TRUE(lDevice.isCalibrated());
+    EXPECT_FALSE(lDevice.getSerialNumber().empty());
+    lSerialNumbers.push_back(lDevice.getSerialNumber());
+  }
+  EXPECT_NE(lSerialNumbers[0], lSerialNumbers[1]);
+}
+
 TEST_F(FTDIProtocol, FaultyAnswersFailTheIdentificationWithAnEmptyWrapper) {
   ftdisim::SimDevices lDevices({"ftdi_serial = F1\nfault = silent", "ftdi_serial = F2\nfault = wrong_echo",
                                 "ftdi_serial = F3\nfault = short_record"});
