@@ -14,6 +14,17 @@ void putText(std::vector<std::uint8_t>& rBytes, std::size_t pOffset, std::size_t
   std::memcpy(rBytes.data() + pOffset, pText.data(), lCount);
 }
 
+// The acceleration of the configured axis signals at a sample number.
+std::array<double, 3> signalAcceleration(const DeviceConfig& pConfig, std::uint64_t pSample) {
+  const double lTime = static_cast<double>(pSample) / pConfig.mSampleRate;
+  std::array<double, 3> lValue;
+  for (int i = 0; i < 3; ++i) {
+    const AxisSignal& lSignal = pConfig.mSignals[i];
+    lValue[i] = lSignal.mOffset + lSignal.mAmplitude * std::sin(sTwoPi * lSignal.mFrequency * lTime);
+  }
+  return lValue;
+}
+
 }  // namespace
 
 QuillmeterEngine::QuillmeterEngine(const DeviceConfig& pConfig, Clock::time_point pNow)
@@ -119,14 +130,30 @@ void QuillmeterEngine::startStreaming(Clock::time_point pNow) {
   // Whatever else the host sent with "QT" is not a command any more.
 }
 
-std::array<double, 3> QuillmeterEngine::acceleration(std::uint64_t pSample) const {
-  const double lTime = static_cast<double>(pSample) / mConfig.mSampleRate;
-  std::array<double, 3> lValue;
-  for (int i = 0; i < 3; ++i) {
-    const AxisSignal& lSignal = mConfig.mSignals[i];
-    lValue[i] = lSignal.mOffset + lSignal.mAmplitude * std::sin(sTwoPi * lSignal.mFrequency * lTime);
+void appendStreamedPackets(const DeviceConfig& pConfig, const CountEncoder& pEncoder, PacketGeneration pGeneration,
+                           Clock::time_point pStreamStart, Clock::time_point pNow, std::uint64_t& rPacketsSent,
+                           std::vector<std::uint8_t>& rOut) {
+  if (pNow <= pStreamStart) return;
+  double lStreamMs = std::chrono::duration<double, std::milli>(pNow - pStreamStart).count();
+  if (pConfig.mFault == Fault::StopAfterMs) lStreamMs = std::min(lStreamMs, static_cast<double>(pConfig.mFaultMs));
+  const std::uint64_t lDue = static_cast<std::uint64_t>(lStreamMs * pConfig.mSampleRate / 1000.0);
+  if (lDue <= rPacketsSent) return;
+  // An overrun loses the oldest samples, as the device's buffer would.
+  if (lDue - rPacketsSent > QuillmeterEngine::sMaxBacklogPackets)
+    rPacketsSent = lDue - QuillmeterEngine::sMaxBacklogPackets;
+  const double lSamplesPerGarbage = pConfig.mSampleRate * pConfig.mFaultMs / 1000.0;
+  rOut.reserve(rOut.size() + static_cast<std::size_t>(lDue - rPacketsSent) * 5);
+  for (std::uint64_t lSample = rPacketsSent; lSample < lDue; ++lSample) {
+    if (pConfig.mFault == Fault::GarbageEveryMs && lSample > 0 &&
+        std::floor(lSample / lSamplesPerGarbage) != std::floor((lSample - 1) / lSamplesPerGarbage)) {
+      static const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
+      rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
+    }
+    const std::array<std::uint16_t, 3> lCounts = pEncoder.encode(signalAcceleration(pConfig, lSample));
+    const Packet lPacket = encodePacket(lCounts[0], lCounts[1], lCounts[2], pGeneration, (lSample & 1u) == 0);
+    rOut.insert(rOut.end(), lPacket.begin(), lPacket.end());
   }
-  return lValue;
+  rPacketsSent = lDue;
 }
 
 void QuillmeterEngine::transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) {
@@ -134,27 +161,7 @@ void QuillmeterEngine::transmit(Clock::time_point pNow, std::vector<std::uint8_t
     rOut.insert(rOut.end(), mOutput.begin(), mOutput.end());
     mOutput.clear();
   }
-  if (!mStreaming || pNow <= mStreamStart) return;
-  const double lElapsedMs = std::chrono::duration<double, std::milli>(pNow - mStreamStart).count();
-  double lStreamMs = lElapsedMs;
-  if (mConfig.mFault == Fault::StopAfterMs) lStreamMs = std::min(lStreamMs, static_cast<double>(mConfig.mFaultMs));
-  const std::uint64_t lDue = static_cast<std::uint64_t>(lStreamMs * mConfig.mSampleRate / 1000.0);
-  if (lDue <= mPacketsSent) return;
-  // An overrun loses the oldest samples, as the device's buffer would.
-  if (lDue - mPacketsSent > sMaxBacklogPackets) mPacketsSent = lDue - sMaxBacklogPackets;
-  const double lSamplesPerGarbage = mConfig.mSampleRate * mConfig.mFaultMs / 1000.0;
-  rOut.reserve(rOut.size() + static_cast<std::size_t>(lDue - mPacketsSent) * 5);
-  for (std::uint64_t lSample = mPacketsSent; lSample < lDue; ++lSample) {
-    if (mConfig.mFault == Fault::GarbageEveryMs && lSample > 0 &&
-        std::floor(lSample / lSamplesPerGarbage) != std::floor((lSample - 1) / lSamplesPerGarbage)) {
-      static const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
-      rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
-    }
-    const std::array<std::uint16_t, 3> lCounts = mEncoder.encode(acceleration(lSample));
-    const Packet lPacket = encodePacket(lCounts[0], lCounts[1], lCounts[2], mGeneration, (lSample & 1u) == 0);
-    rOut.insert(rOut.end(), lPacket.begin(), lPacket.end());
-  }
-  mPacketsSent = lDue;
+  if (mStreaming) appendStreamedPackets(mConfig, mEncoder, mGeneration, mStreamStart, pNow, mPacketsSent, rOut);
 }
 
 }  // namespace qmsim

@@ -36,7 +36,6 @@ class QuillmeterEngine : public DeviceEngine {
  private:
   void handleCommands(Clock::time_point pNow);
   void startStreaming(Clock::time_point pNow);
-  std::array<double, 3> acceleration(std::uint64_t pSample) const;
 
   DeviceConfig mConfig;
   std::array<std::uint8_t, 16> mCalibration;
@@ -50,5 +49,13 @@ class QuillmeterEngine : public DeviceEngine {
   std::uint64_t mPacketsSent;
   CountEncoder mEncoder;
 };
+
+// Appends the packets of a stream started at pStreamStart that are due by
+// pNow and not yet among the rPacketsSent sent, with the configured faults
+// (garbage bytes, end of the stream); a backlog of more than
+// QuillmeterEngine::sMaxBacklogPackets loses its oldest samples.
+void appendStreamedPackets(const DeviceConfig& pConfig, const CountEncoder& pEncoder, PacketGeneration pGeneration,
+                           Clock::time_point pStreamStart, Clock::time_point pNow, std::uint64_t& rPacketsSent,
+                           std::vector<std::uint8_t>& rOut);
 
 }  // namespace qmsim

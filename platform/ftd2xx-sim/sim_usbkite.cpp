@@ -18,8 +18,6 @@
 namespace qmsim {
 namespace {
 
-const double sTwoPi = 6.283185307179586476925286766559;
-
 // The calibration of a raw 16-byte block as the host decodes it: matrix
 // I + int8 / 1024, offset int16 / 128; a wrong check byte means identity and
 // zero offset.
@@ -69,7 +67,6 @@ float countsPerUnit(const std::string& pPartNumber) {
 class USBKiteEngine : public DeviceEngine {
  public:
   static constexpr std::size_t sReplySize = 87;
-  static constexpr std::uint64_t sMaxBacklogPackets = 65536;
 
   USBKiteEngine(const DeviceConfig& pConfig, Clock::time_point pNow)
       : mConfig(withUSBKiteDefaults(pConfig)),
@@ -100,25 +97,8 @@ class USBKiteEngine : public DeviceEngine {
       rOut.insert(rOut.end(), mOutput.begin(), mOutput.end());
       mOutput.clear();
     }
-    if (!mStreaming || pNow <= mStreamStart) return;
-    double lStreamMs = std::chrono::duration<double, std::milli>(pNow - mStreamStart).count();
-    if (mConfig.mFault == Fault::StopAfterMs) lStreamMs = std::min(lStreamMs, static_cast<double>(mConfig.mFaultMs));
-    const std::uint64_t lDue = static_cast<std::uint64_t>(lStreamMs * mConfig.mSampleRate / 1000.0);
-    if (lDue <= mPacketsSent) return;
-    if (lDue - mPacketsSent > sMaxBacklogPackets) mPacketsSent = lDue - sMaxBacklogPackets;
-    const double lSamplesPerGarbage = mConfig.mSampleRate * mConfig.mFaultMs / 1000.0;
-    rOut.reserve(rOut.size() + static_cast<std::size_t>(lDue - mPacketsSent) * 5);
-    for (std::uint64_t lSample = mPacketsSent; lSample < lDue; ++lSample) {
-      if (mConfig.mFault == Fault::GarbageEveryMs && lSample > 0 &&
-          std::floor(lSample / lSamplesPerGarbage) != std::floor((lSample - 1) / lSamplesPerGarbage)) {
-        static const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
-        rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
-      }
-      const std::array<std::uint16_t, 3> lCounts = mEncoder.encode(acceleration(lSample));
-      const Packet lPacket = encodePacket(lCounts[0], lCounts[1], lCounts[2], PacketGeneration::Checksum, false);
-      rOut.insert(rOut.end(), lPacket.begin(), lPacket.end());
-    }
-    mPacketsSent = lDue;
+    if (mStreaming)
+      appendStreamedPackets(mConfig, mEncoder, PacketGeneration::Checksum, mStreamStart, pNow, mPacketsSent, rOut);
   }
 
   std::uint32_t getLineRate() const override { return mConfig.mLineRate; }
@@ -183,16 +163,6 @@ class USBKiteEngine : public DeviceEngine {
       ++lPos;  // not a command
     }
     mInput.erase(mInput.begin(), mInput.begin() + static_cast<std::ptrdiff_t>(lPos));
-  }
-
-  std::array<double, 3> acceleration(std::uint64_t pSample) const {
-    const double lTime = static_cast<double>(pSample) / mConfig.mSampleRate;
-    std::array<double, 3> lValue;
-    for (int i = 0; i < 3; ++i) {
-      const AxisSignal& lSignal = mConfig.mSignals[i];
-      lValue[i] = lSignal.mOffset + lSignal.mAmplitude * std::sin(sTwoPi * lSignal.mFrequency * lTime);
-    }
-    return lValue;
   }
 
   DeviceConfig mConfig;
