@@ -118,10 +118,9 @@ bool ProcessingUnitNetwork::connectChannels(ProcessingUnit* p1, const std::wstri
     KVO_LOG(10, L"The p2 argument is 0!");
     return false;
   }
-  ProcessingUnit* lSource = p1;
-  OutputChannel* lOutput = lSource->getOutputChannel(pOutput);
+  OutputChannel* lOutput = p1->getOutputChannel(pOutput);
   if (lOutput == nullptr) {
-    KVO_LOG(10, L"Can not find the output channel called '" << pOutput << L"' on " << *lSource);
+    KVO_LOG(10, L"Can not find the output channel called '" << pOutput << L"' on " << *p1);
     return false;
   }
   InputChannel* lInput = p2->getInputChannel(pInput);
@@ -146,18 +145,7 @@ bool ProcessingUnitNetwork::connectChannels(ProcessingUnitNetwork* p1, const std
     KVO_LOG(10, L"The network has no source unit: can not connect its output channel called '" << pOutput << L"'!");
     return false;
   }
-  ProcessingUnit* lSource = p1->getSourceUnit();
-  OutputChannel* lOutput = lSource->getOutputChannel(pOutput);
-  if (lOutput == nullptr) {
-    KVO_LOG(10, L"Can not find the output channel called '" << pOutput << L"' on " << *lSource);
-    return false;
-  }
-  InputChannel* lInput = p2->getInputChannel(pInput);
-  if (lInput == nullptr) {
-    KVO_LOG(10, L"Can not find the input channel called '" << pInput << L"' on " << *p2);
-    return false;
-  }
-  return lOutput->connect(lInput);
+  return connectChannels(p1->getSourceUnit(), pOutput, p2, pInput);
 }
 
 }  // namespace kvo
