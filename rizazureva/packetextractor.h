@@ -105,6 +105,25 @@ void logClosing(QuillmeterExtractorBase& rBase, const Input& pInput, std::size_t
   rBase.mLogLine += lText.str();
 }
 
+// The discard counters of one extraction, both set to 0: the caller's, or
+// local ones for null pointers. mCurrent is the one that failed checks count
+// in: mInitial until the first block is decoded, then mLater.
+struct DiscardCounts {
+  DiscardCounts(std::size_t* pInitial, std::size_t* pLater)
+      : mInitial(pInitial ? pInitial : &mLocalInitial), mLater(pLater ? pLater : &mLocalLater), mCurrent(mInitial) {
+    *mInitial = 0;
+    *mLater = 0;
+  }
+  DiscardCounts(const DiscardCounts&) = delete;
+  DiscardCounts& operator=(const DiscardCounts&) = delete;
+
+  std::size_t mLocalInitial = 0;
+  std::size_t mLocalLater = 0;
+  std::size_t* const mInitial;
+  std::size_t* const mLater;
+  std::size_t* mCurrent;
+};
+
 // Decodes the k packets of a checked block at pIndex, with sample lines in
 // the extractor log when it is on.
 template <class Decode, bool Checked, typename Input, typename Outputs>
@@ -151,19 +170,14 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
   const bool lLog = rBase.mLoggingEnabled;
   if (lLog) rBase.flushLogLine();
   if (Post40 && lLog) logOpening(rBase, pInputBuffer);
-  std::size_t lLocalInitial = 0, lLocalLater = 0;
-  std::size_t* lInitial = pDiscardedInitialBytes ? pDiscardedInitialBytes : &lLocalInitial;
-  std::size_t* lLater = pDiscardedBytes ? pDiscardedBytes : &lLocalLater;
-  *lInitial = 0;
-  *lLater = 0;
-  std::size_t* lDiscard = lInitial;
+  DiscardCounts lDiscarded(pDiscardedInitialBytes, pDiscardedBytes);
   rProcessedBytes = 0;
   std::size_t lSampleCounter = 0;
   std::size_t lCurrIndex = 0;
   const std::size_t n = inputSize(pInputBuffer);
   if (n <= 5) {
     if (lLog) {
-      logClosing(rBase, pInputBuffer, 0, 0, *lInitial, *lLater);
+      logClosing(rBase, pInputBuffer, 0, 0, *lDiscarded.mInitial, *lDiscarded.mLater);
       rBase.flushLogLine();
     }
     return 0;
@@ -186,7 +200,7 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
         lCurrIndex += 5 * lHeaderCheckCount;
         continue;
       }
-      lDiscard = lLater;
+      lDiscarded.mCurrent = lDiscarded.mLater;
       lSampleCounter += decodeBlock<Decode, true>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
       lCurrIndex += 5 * lHeaderCheckCount;
       continue;
@@ -195,27 +209,67 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
     if (lLog) logFailure(rBase, pInputBuffer, lCurrIndex, lOk);
     const std::size_t lStep = (!Post40 && lLastCheckFailed) ? lOk + 4 : lOk + 1;
     lCurrIndex += lStep;
-    *lDiscard += lStep;
+    *lDiscarded.mCurrent += lStep;
     lLastCheckFailed = true;
     lResynchronised = true;
   }
   rProcessedBytes = std::min(lCurrIndex, n);
   if (lLog) {
-    logClosing(rBase, pInputBuffer, rProcessedBytes, lSampleCounter, *lInitial, *lLater);
+    logClosing(rBase, pInputBuffer, rProcessedBytes, lSampleCounter, *lDiscarded.mInitial, *lDiscarded.mLater);
     rBase.flushLogLine();
   }
   return lSampleCounter;
 }
 
-}  // namespace extract
-}  // namespace kvo
+// The PRE21 rules: blocks of up to sMarkerBlockPackets packets whose tag
+// nibbles alternate over the block and the next packet's first byte.
+constexpr std::size_t sMarkerBlockPackets = 10;
 
-// Firmware before 2.1: alternating 8/0 marker.
-template <class Decode>
-struct ExtractorPRE21 {
-  static constexpr std::size_t sMaxHeaderCheckCount = 10;
+template <typename Input>
+bool markersAlternate(const Input& pInput, std::size_t pIndex, std::size_t pPackets) {
+  const unsigned lFirst = byteAt(pInput, pIndex) >> 4;
+  if (lFirst != 0x8u && lFirst != 0x0u) return false;
+  unsigned lExpected = lFirst;
+  for (std::size_t p = 1; p <= pPackets; ++p) {
+    lExpected ^= 0x8u;
+    if ((byteAt(pInput, pIndex + 5 * p) >> 4) != lExpected) return false;
+  }
+  return true;
+}
 
-  explicit ExtractorPRE21(QuillmeterExtractorBase& rExtractor) : mExtractor(rExtractor) {}
+template <class Decode, typename Input, typename Outputs>
+std::size_t extractMarked(QuillmeterExtractorBase& rBase, const Input& pInputBuffer, const Outputs& pOutputs,
+                          std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
+                          std::size_t* pDiscardedBytes) {
+  DiscardCounts lDiscarded(pDiscardedInitialBytes, pDiscardedBytes);
+  rProcessedBytes = 0;
+  std::size_t lSampleCounter = 0;
+  std::size_t lCurrIndex = 0;
+  const std::size_t n = inputSize(pInputBuffer);
+  if (n <= 5) return 0;
+  const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMarkerBlockPackets);
+  KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMarkerBlockPackets, "BUG");
+  const std::size_t lLastStart = n - 5 * lHeaderCheckCount - 1;
+  while (lCurrIndex <= lLastStart) {
+    if (markersAlternate(pInputBuffer, lCurrIndex, lHeaderCheckCount)) {
+      lDiscarded.mCurrent = lDiscarded.mLater;
+      lSampleCounter += decodeBlock<Decode, false>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
+      lCurrIndex += 5 * lHeaderCheckCount;
+    } else {
+      ++lCurrIndex;
+      ++*lDiscarded.mCurrent;
+    }
+  }
+  rProcessedBytes = lCurrIndex;
+  return lSampleCounter;
+}
+
+enum class Generation { PRE21, POST30, POST40 };
+
+// One extractor type for each generation, on both input forms.
+template <class Decode, Generation G>
+struct Extractor {
+  explicit Extractor(QuillmeterExtractorBase& rExtractor) : mExtractor(rExtractor) {}
 
   std::size_t extract(const CircularBuffer<unsigned char>& pInputBuffer,
                       const QuillmeterExtractorBase::RingOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
@@ -231,89 +285,36 @@ struct ExtractorPRE21 {
   QuillmeterExtractorBase& mExtractor;
 
  private:
-  template <typename Input>
-  static bool markersAlternate(const Input& pInput, std::size_t pIndex, std::size_t pPackets) {
-    const unsigned lFirst = kvo::byteAt(pInput, pIndex) >> 4;
-    if (lFirst != 0x8u && lFirst != 0x0u) return false;
-    unsigned lExpected = lFirst;
-    for (std::size_t p = 1; p <= pPackets; ++p) {
-      lExpected ^= 0x8u;
-      if ((kvo::byteAt(pInput, pIndex + 5 * p) >> 4) != lExpected) return false;
-    }
-    return true;
-  }
-
   template <typename Input, typename Outputs>
   std::size_t run(const Input& pInputBuffer, const Outputs& pOutputs, std::size_t& rProcessedBytes,
                   std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    std::size_t lLocalInitial = 0, lLocalLater = 0;
-    std::size_t* lInitial = pDiscardedInitialBytes ? pDiscardedInitialBytes : &lLocalInitial;
-    std::size_t* lLater = pDiscardedBytes ? pDiscardedBytes : &lLocalLater;
-    *lInitial = 0;
-    *lLater = 0;
-    std::size_t* lDiscard = lInitial;
-    rProcessedBytes = 0;
-    std::size_t lSampleCounter = 0;
-    std::size_t lCurrIndex = 0;
-    const std::size_t n = kvo::extract::inputSize(pInputBuffer);
-    if (n <= 5) return 0;
-    const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMaxHeaderCheckCount);
-    KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMaxHeaderCheckCount, "BUG");
-    const std::size_t lLastStart = n - 5 * lHeaderCheckCount - 1;
-    while (lCurrIndex <= lLastStart) {
-      if (markersAlternate(pInputBuffer, lCurrIndex, lHeaderCheckCount)) {
-        lDiscard = lLater;
-        lSampleCounter += kvo::extract::decodeBlock<Decode, false>(mExtractor, pInputBuffer, pOutputs, lCurrIndex,
-                                                                   lHeaderCheckCount);
-        lCurrIndex += 5 * lHeaderCheckCount;
-      } else {
-        ++lCurrIndex;
-        ++*lDiscard;
-      }
-    }
-    rProcessedBytes = lCurrIndex;
-    return lSampleCounter;
+    if constexpr (G == Generation::PRE21)
+      return extractMarked<Decode>(mExtractor, pInputBuffer, pOutputs, rProcessedBytes, pDiscardedInitialBytes,
+                                   pDiscardedBytes);
+    else
+      return extractChecksummed<Decode, G == Generation::POST40>(mExtractor, pInputBuffer, pOutputs, rProcessedBytes,
+                                                                 pDiscardedInitialBytes, pDiscardedBytes);
   }
+};
+
+}  // namespace extract
+}  // namespace kvo
+
+// Firmware before 2.1: alternating 8/0 marker.
+template <class Decode>
+struct ExtractorPRE21 : kvo::extract::Extractor<Decode, kvo::extract::Generation::PRE21> {
+  static constexpr std::size_t sMaxHeaderCheckCount = kvo::extract::sMarkerBlockPackets;
+  using kvo::extract::Extractor<Decode, kvo::extract::Generation::PRE21>::Extractor;
 };
 
 // Firmware 3.0 and later, checksum with the POST30 resynchronisation.
 template <class Decode>
-struct ExtractorPOST30 {
-  explicit ExtractorPOST30(QuillmeterExtractorBase& rExtractor) : mExtractor(rExtractor) {}
-
-  std::size_t extract(const CircularBuffer<unsigned char>& pInputBuffer,
-                      const QuillmeterExtractorBase::RingOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return kvo::extract::extractChecksummed<Decode, false>(mExtractor, pInputBuffer, pOutputBuffers, rProcessedBytes,
-                                                           pDiscardedInitialBytes, pDiscardedBytes);
-  }
-  std::size_t extract(const std::vector<unsigned char>& pInputBuffer,
-                      const QuillmeterExtractorBase::VectorOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return kvo::extract::extractChecksummed<Decode, false>(mExtractor, pInputBuffer, pOutputBuffers, rProcessedBytes,
-                                                           pDiscardedInitialBytes, pDiscardedBytes);
-  }
-
-  QuillmeterExtractorBase& mExtractor;
+struct ExtractorPOST30 : kvo::extract::Extractor<Decode, kvo::extract::Generation::POST30> {
+  using kvo::extract::Extractor<Decode, kvo::extract::Generation::POST30>::Extractor;
 };
 
 // Checksum with the POST40 resynchronisation (one byte per failure).
 template <class Decode>
-struct ExtractorPOST40 {
-  explicit ExtractorPOST40(QuillmeterExtractorBase& rExtractor) : mExtractor(rExtractor) {}
-
-  std::size_t extract(const CircularBuffer<unsigned char>& pInputBuffer,
-                      const QuillmeterExtractorBase::RingOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return kvo::extract::extractChecksummed<Decode, true>(mExtractor, pInputBuffer, pOutputBuffers, rProcessedBytes,
-                                                          pDiscardedInitialBytes, pDiscardedBytes);
-  }
-  std::size_t extract(const std::vector<unsigned char>& pInputBuffer,
-                      const QuillmeterExtractorBase::VectorOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return kvo::extract::extractChecksummed<Decode, true>(mExtractor, pInputBuffer, pOutputBuffers, rProcessedBytes,
-                                                          pDiscardedInitialBytes, pDiscardedBytes);
-  }
-
-  QuillmeterExtractorBase& mExtractor;
+struct ExtractorPOST40 : kvo::extract::Extractor<Decode, kvo::extract::Generation::POST40> {
+  using kvo::extract::Extractor<Decode, kvo::extract::Generation::POST40>::Extractor;
 };
