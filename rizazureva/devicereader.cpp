@@ -1,6 +1,7 @@
 #include "rizazureva/devicereader.h"
 
 #include "rizazureva/misc.h"
+#include "rizazureva/samplepacket.h"
 #include "rizazureva/sensordevice.h"
 #include "rizazureva/unicode.h"
 
@@ -31,6 +32,13 @@ typedef boost::unique_lock<DeviceReader::PluginsMutex> PluginsLock;
 typedef boost::unique_lock<boost::recursive_mutex> BufferLock;
 
 }  // namespace
+
+void kvo::applyDeviceCalibration(QuillmeterExtractorBase& rExtractor, const SensorDevice& pDevice) {
+  rExtractor.setCalibrationMatrix(pDevice.getCalibrationMatrix());
+  rExtractor.setOffset(pDevice.getCalibrationOffset());
+  rExtractor.mInverseSensitivity = pDevice.getInverseSensitivity();
+  rExtractor.mSensitivity = pDevice.getSensitivity();
+}
 
 DeviceReader::DeviceReader()
     : mReadChunkSize(0),

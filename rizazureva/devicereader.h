@@ -43,6 +43,14 @@
 
 class SensorDevice;
 class QuillmeterHeaderWrapper;
+struct QuillmeterExtractorBase;
+
+namespace kvo {
+
+// Gives an extractor the device's sensitivity, calibration matrix and offset.
+void applyDeviceCalibration(QuillmeterExtractorBase& rExtractor, const SensorDevice& pDevice);
+
+}  // namespace kvo
 
 struct DeviceReader {
   // A plug-in's callback: true when it took the chunk, false to be removed.

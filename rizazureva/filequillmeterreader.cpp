@@ -55,13 +55,6 @@ void FilePennixReader::resetDropState() {
   }
 }
 
-void FilePennixReader::configureExtractor(QuillmeterExtractorBase& rExtractor) const {
-  rExtractor.mInverseSensitivity = mSensorDevice->getInverseSensitivity();
-  rExtractor.mSensitivity = mSensorDevice->getSensitivity();
-  rExtractor.setCalibrationMatrix(mSensorDevice->getCalibrationMatrix());
-  rExtractor.setOffset(mSensorDevice->getCalibrationOffset());
-}
-
 bool FilePennixReader::setSensorDevice(SensorDevice* pDevice) {
   FilePennix* lDevice = dynamic_cast<FilePennix*>(pDevice);
   if (!lDevice) return false;
@@ -83,8 +76,8 @@ bool FilePennixReader::setSensorDevice(SensorDevice* pDevice) {
   if (!lHeader.getFileHeader(lFileHeader)) return false;
   setOffset(lFileHeader.headerSize);
 
-  configureExtractor(mExtractor);
-  configureExtractor(mStreamExtractor);
+  kvo::applyDeviceCalibration(mExtractor, *mSensorDevice);
+  kvo::applyDeviceCalibration(mStreamExtractor, *mSensorDevice);
 
   const std::wstring lVersion = mSensorDevice->getFirmwareVersion().substr(0, 2);
   if (lVersion == L"V2") {

@@ -116,7 +116,6 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // Reads at most pSize bytes at pOffset of the file without moving its
   // position; -1 on error.
   long long readAt(unsigned char* pTarget, std::size_t pSize, std::uint64_t pFileOffset) const;
-  void configureExtractor(QuillmeterExtractorBase& rExtractor) const;
 
   FilePennix* mSensorDevice;
   std::atomic<int> mFile;

@@ -90,10 +90,7 @@ bool QuillmeterTCPIPReader::setSensorDevice(SensorDevice* pDevice) {
   QuillmeterTCPIP* lDevice = dynamic_cast<QuillmeterTCPIP*>(pDevice);
   if (!lDevice) return false;
   mSensorDevice = lDevice;
-  mExtractor.setCalibrationMatrix(lDevice->getCalibrationMatrix());
-  mExtractor.setOffset(lDevice->getCalibrationOffset());
-  mExtractor.mInverseSensitivity = lDevice->getInverseSensitivity();
-  mExtractor.mSensitivity = lDevice->getSensitivity();
+  kvo::applyDeviceCalibration(mExtractor, *lDevice);
   setPluginNotifyRate(10);
   return true;
 }

@@ -102,10 +102,7 @@ bool QuillmeterReader::setSensorDevice(SensorDevice* pDevice) {
   FTDISensorDevice* lDevice = dynamic_cast<FTDISensorDevice*>(pDevice);
   if (!lDevice) return false;
   mSensorDevice = lDevice;
-  mExtractor.setCalibrationMatrix(lDevice->getCalibrationMatrix());
-  mExtractor.setOffset(lDevice->getCalibrationOffset());
-  mExtractor.mInverseSensitivity = lDevice->getInverseSensitivity();
-  mExtractor.mSensitivity = lDevice->getSensitivity();
+  kvo::applyDeviceCalibration(mExtractor, *lDevice);
   setPluginNotifyRate(10);
   return true;
 }
