@@ -407,19 +407,23 @@ bool DeviceReader::lockPluginsForReaderThread() {
   return true;
 }
 
+void DeviceReader::notifyPluginsWhenRequired() {
+  if (!isNotifyPluginsRequired()) return;
+  try {
+    if (mNotifyCallback.empty())
+      notify();
+    else
+      mNotifyCallback(getNotifyPointer());
+  } catch (const std::exception& rError) {
+    KVO_LOG(10, L"Error: plug-in notification failed: " << rError.what());
+  }
+}
+
 void DeviceReader::notifyPluginsStep() {
   if (!lockPluginsForReaderThread()) return;
   PluginsLock lPlugins(mPluginsMutex, boost::adopt_lock);
   if (mPluginNotificationEnabled) {
-    if (!isNotifyPluginsRequired()) return;
-    try {
-      if (mNotifyCallback.empty())
-        notify();
-      else
-        mNotifyCallback(getNotifyPointer());
-    } catch (const std::exception& rError) {
-      KVO_LOG(10, L"Error: plug-in notification failed: " << rError.what());
-    }
+    notifyPluginsWhenRequired();
     return;
   }
   // Notification off: drop what was decoded and move the plug-ins past it.

@@ -230,6 +230,9 @@ struct DeviceReader {
   // Takes mPluginsMutex on the reader thread in 10 ms attempts; false (not
   // locked) once the reader is stopping.
   bool lockPluginsForReaderThread();
+  // With mPluginsMutex held: notifies when required (through the callback,
+  // else on this thread); a failure is logged, not passed on.
+  void notifyPluginsWhenRequired();
   // Raises the calling thread to the highest priority allowed without
   // privileges; logs the outcome.
   static void raiseThreadPriority();

@@ -238,16 +238,7 @@ void FilePennixReader::dataReaderThread() {
 
     if (lockPluginsForReaderThread()) {
       boost::unique_lock<PluginsMutex> lPlugins(mPluginsMutex, boost::adopt_lock);
-      if (isNotifyPluginsRequired()) {
-        try {
-          if (mNotifyCallback.empty())
-            notify();
-          else
-            mNotifyCallback(getNotifyPointer());
-        } catch (const std::exception& rError) {
-          KVO_LOG(10, L"Error: plug-in notification failed: " << rError.what());
-        }
-      }
+      notifyPluginsWhenRequired();
     }
 
     if (lReadOk && lCount == 0) {
