@@ -119,40 +119,30 @@ void IIRUnit::captureDelayLines() {
   }
 }
 
-void IIRUnit::setHighPassFrequency(double pFrequency) {
+template <class Change>
+void IIRUnit::changeFilters(Change pChange) {
   captureDelayLines();
   for (std::size_t i = 0; i < 3; ++i) {
     mIIR[i].setDelayLine(mDelayLines[i]);
-    mIIR[i].setHighPassFrequency(static_cast<float>(pFrequency));
+    pChange(mIIR[i]);
     mIIR[i].rebuild();
   }
+}
+
+void IIRUnit::setHighPassFrequency(double pFrequency) {
+  changeFilters([pFrequency](IIR& rFilter) { rFilter.setHighPassFrequency(static_cast<float>(pFrequency)); });
 }
 
 void IIRUnit::setLowPassFrequency(double pFrequency) {
-  captureDelayLines();
-  for (std::size_t i = 0; i < 3; ++i) {
-    mIIR[i].setDelayLine(mDelayLines[i]);
-    mIIR[i].setLowPassFrequency(static_cast<float>(pFrequency));
-    mIIR[i].rebuild();
-  }
+  changeFilters([pFrequency](IIR& rFilter) { rFilter.setLowPassFrequency(static_cast<float>(pFrequency)); });
 }
 
 void IIRUnit::setHighPassFilterEnabled(bool pEnabled) {
-  captureDelayLines();
-  for (std::size_t i = 0; i < 3; ++i) {
-    mIIR[i].setDelayLine(mDelayLines[i]);
-    mIIR[i].setHighPassFilterEnabled(pEnabled);
-    mIIR[i].rebuild();
-  }
+  changeFilters([pEnabled](IIR& rFilter) { rFilter.setHighPassFilterEnabled(pEnabled); });
 }
 
 void IIRUnit::setLowPassFilterEnabled(bool pEnabled) {
-  captureDelayLines();
-  for (std::size_t i = 0; i < 3; ++i) {
-    mIIR[i].setDelayLine(mDelayLines[i]);
-    mIIR[i].setLowPassFilterEnabled(pEnabled);
-    mIIR[i].rebuild();
-  }
+  changeFilters([pEnabled](IIR& rFilter) { rFilter.setLowPassFilterEnabled(pEnabled); });
 }
 
 float IIRUnit::getHighPassFrequency() const { return mIIR[0].getHighPassFrequency(); }

@@ -82,4 +82,8 @@ class IIRUnit : public kvo::ProcessingUnit {
  private:
   // The device's rate to the filters; false when there is none to read.
   bool applyNetworkSampleRate(bool pReportMissing);
+  // A settings change of the three filters: each gets its captured delay
+  // line, pChange(IIR&), and is rebuilt.
+  template <class Change>
+  void changeFilters(Change pChange);
 };
