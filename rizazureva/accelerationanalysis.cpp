@@ -37,23 +37,25 @@ bool AccelerationAnalysis::compute(float pSampleRate) {
   lFFT.setSampleRate(pSampleRate);
   lFFT.setSampleNumber(n);
   const unsigned int lLines = n / 2 + 1;
+  // Magnitude spectrum and time signal of the axis in the FFT's input,
+  // integrated pIntegration times.
+  auto lSpectrum = [&](unsigned int pIntegration, std::vector<float>& rTarget) {
+    lFFT.setIntegrationNumber(pIntegration);
+    lFFT.computeMagnitude();
+    std::copy_n(lFFT.getMagnitude(), lLines, rTarget.begin());
+  };
+  auto lTimeSignal = [&](unsigned int pIntegration, std::vector<float>& rTarget) {
+    lFFT.setIntegrationNumber(pIntegration);
+    lFFT.computeTimeSignal();
+    std::copy_n(lFFT.getTimeSignal(), n, rTarget.begin());
+  };
   for (std::size_t a = 0; a < 3; ++a) {
     std::copy_n(mAxes[a]->data(), n, lFFT.getInputSamples());
-    lFFT.setIntegrationNumber(0);
-    lFFT.computeMagnitude();
-    std::copy_n(lFFT.getMagnitude(), lLines, mAccelerationSpectra[a].begin());
-    lFFT.setIntegrationNumber(1);
-    lFFT.computeMagnitude();
-    std::copy_n(lFFT.getMagnitude(), lLines, mVelocitySpectra[a].begin());
-    lFFT.setIntegrationNumber(2);
-    lFFT.computeMagnitude();
-    std::copy_n(lFFT.getMagnitude(), lLines, mDisplacementSpectra[a].begin());
-    lFFT.setIntegrationNumber(1);
-    lFFT.computeTimeSignal();
-    std::copy_n(lFFT.getTimeSignal(), n, mVelocitySignals[a].begin());
-    lFFT.setIntegrationNumber(2);
-    lFFT.computeTimeSignal();
-    std::copy_n(lFFT.getTimeSignal(), n, mDisplacementSignals[a].begin());
+    lSpectrum(0, mAccelerationSpectra[a]);
+    lSpectrum(1, mVelocitySpectra[a]);
+    lSpectrum(2, mDisplacementSpectra[a]);
+    lTimeSignal(1, mVelocitySignals[a]);
+    lTimeSignal(2, mDisplacementSignals[a]);
   }
   for (std::size_t a = 0; a < 3; ++a) {
     RunningRMS lRms;
