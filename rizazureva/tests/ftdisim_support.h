@@ -7,6 +7,8 @@
 #include "rizazureva/log.h"
 #include "rizazureva/unicode.h"
 
+#include "support_logcapture.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
@@ -80,14 +82,7 @@ class LogTail {
     newText();
   }
   std::string newText() {
-    {
-      boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-      kvo::getLogStream().flush();
-    }
-    std::ifstream lFile("debug.txt", std::ios::binary);
-    std::ostringstream lContent;
-    lContent << lFile.rdbuf();
-    const std::string lAll = lContent.str();
+    const std::string lAll = logcapture::readLog();
     const std::string lNew = lAll.size() >= mConsumed ? lAll.substr(mConsumed) : lAll;
     mConsumed = lAll.size();
     return lNew;
@@ -97,10 +92,6 @@ class LogTail {
   std::size_t mConsumed = 0;
 };
 
-inline std::size_t countOf(const std::string& pText, const std::string& pPart) {
-  std::size_t lCount = 0;
-  for (std::size_t lPos = pText.find(pPart); lPos != std::string::npos; lPos = pText.find(pPart, lPos + 1)) ++lCount;
-  return lCount;
-}
+using logcapture::countOf;
 
 }  // namespace ftdisim

@@ -1,6 +1,7 @@
 // Test helper: runs the test in a fresh temporary folder, so that the log
 // file "debug.txt" the process creates on first use is its own, and reads
-// back what the log wrote.
+// back what the log wrote. logcapture:: reads the log of the current folder
+// for tests that keep their own.
 #pragma once
 
 #include "rizazureva/log.h"
@@ -13,6 +14,29 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+
+namespace logcapture {
+
+// Everything the log file "debug.txt" of the current folder holds so far.
+inline std::string readLog() {
+  {
+    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+    kvo::getLogStream().flush();
+  }
+  std::ifstream lFile("debug.txt", std::ios::binary);
+  std::ostringstream lContent;
+  lContent << lFile.rdbuf();
+  return lContent.str();
+}
+
+// How many times pNeedle stands in pText, overlapping places included.
+inline std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
+  std::size_t lCount = 0;
+  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
+  return lCount;
+}
+
+}  // namespace logcapture
 
 class LogCaptureTest : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 
 #include "rizazureva/log.h"
 
+#include "support_logcapture.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -26,17 +28,8 @@
 
 namespace nettest {
 
-// Everything the log file "debug.txt" of the current folder holds.
-inline std::string readLog() {
-  {
-    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-    kvo::getLogStream().flush();
-  }
-  std::ifstream lFile("debug.txt", std::ios::binary);
-  std::ostringstream lContent;
-  lContent << lFile.rdbuf();
-  return lContent.str();
-}
+using logcapture::countOf;
+using logcapture::readLog;
 
 // What the log gains from construction on.
 class LogTail {
@@ -51,12 +44,6 @@ class LogTail {
 // Position of pNeedle in pText at or after pFrom, npos when absent.
 inline std::size_t find(const std::string& pText, const std::string& pNeedle, std::size_t pFrom = 0) {
   return pText.find(pNeedle, pFrom);
-}
-
-inline std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
-  std::size_t lCount = 0;
-  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
-  return lCount;
 }
 
 inline sockaddr_in loopback(const char* pAddress, std::uint16_t pPort) {

@@ -2,6 +2,8 @@
 
 #include "rizazureva/vector2.h"
 
+#include "support_logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/thread/thread.hpp>
@@ -18,23 +20,9 @@ namespace {
 
 const std::size_t kNoIndex = kvo::sMAX<std::size_t>();
 
-// Everything "debug.txt" in the working folder holds so far.
-std::string logText() {
-  {
-    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-    kvo::getLogStream().flush();
-  }
-  std::ifstream lFile("debug.txt", std::ios::binary);
-  std::ostringstream lText;
-  lText << lFile.rdbuf();
-  return lText.str();
-}
+using logcapture::countOf;
 
-std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
-  std::size_t lCount = 0;
-  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
-  return lCount;
-}
+std::string logText() { return logcapture::readLog(); }
 
 std::vector<float> contents(const CircularBuffer<float>& pBuffer) {
   std::vector<float> lItems(pBuffer.size());

@@ -3,6 +3,8 @@
 #include "rizazureva/circularbuffer.h"
 #include "rizazureva/log.h"
 
+#include "support_logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/archive/xml_iarchive.hpp>
@@ -21,22 +23,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-std::string logText() {
-  {
-    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-    kvo::getLogStream().flush();
-  }
-  std::ifstream lFile("debug.txt", std::ios::binary);
-  std::ostringstream lText;
-  lText << lFile.rdbuf();
-  return lText.str();
-}
+using logcapture::countOf;
 
-std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
-  std::size_t lCount = 0;
-  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
-  return lCount;
-}
+std::string logText() { return logcapture::readLog(); }
 
 // Log entries written while pAction runs.
 template <typename F>

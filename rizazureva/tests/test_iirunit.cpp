@@ -2,6 +2,7 @@
 #include "rizazureva/sensordevice.h"
 
 #include "support_logcapture.h"
+#include "units_support.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
@@ -18,77 +19,23 @@
 namespace {
 
 const double kEps = std::numeric_limits<double>::epsilon();
-const double kPi = 3.14159265358979323846;
 const int kDelay = 511;
 
-typedef kvo::OutCh<float, CircularBuffer> FloatOut;
-typedef kvo::InCh<float, CircularBuffer> FloatIn;
+using logcapture::countOf;
+using units_test::kPi;
+using units_test::ramp;
+using units_test::TestDevice;
+typedef units_test::Collector<float> Sink;
 
-class TestDevice : public SensorDevice {
+// The device's stream, 100000 samples per axis.
+class Axes : public units_test::Source {
  public:
-  explicit TestDevice(float pRate) { mSampleRate = pRate; }
-  DeviceReader* getDeviceReader() override { return nullptr; }
-  bool initFromPennixHeaderWrapperConcrete() override { return true; }
-  bool initFromRetrievedPennixHeaderWrapperConcrete() override { return true; }
-  std::wstring getDisplayName() const override { return L"test"; }
-
- protected:
-  boost::shared_ptr<DeviceReader> createDeviceReader() override { return boost::shared_ptr<DeviceReader>(); }
+  Axes() : Source(100000) {}
 };
 
-// The device's stream: outputs "x", "y", "z"; the unit is its own network.
-class Axes : public kvo::ProcessingUnit, public kvo::ProcessingUnitNetwork {
- public:
-  Axes() : mOut{{L"x", nullptr}, {L"y", nullptr}, {L"z", nullptr}} {
-    for (FloatOut& rOut : mOut) {
-      rOut.setProcessingUnit(this);
-      addOutputChannel(&rOut);
-      rOut.getBuffer().setSize(100000);
-    }
-    setSourceUnit(this);
-  }
-  bool canProcess(kvo::InputChannel*, InputChannelData*) override { return false; }
-  void process(kvo::InputChannel*, InputChannelData*) override {}
-  void reset() override {}
-  void resetOutputs() override {}
-  bool send(std::size_t pAxis, const std::vector<float>& pItems) {
-    return mOut[pAxis].sendData(pItems.data(), static_cast<unsigned int>(pItems.size()), true);
-  }
-  FloatOut mOut[3];
-};
-
-// Consumes everything and keeps it.
-class Sink : public kvo::ProcessingUnit {
- public:
-  Sink() : mIn(L"in", this) {}
-  bool canProcess(kvo::InputChannel* pIn, InputChannelData*) override { return pIn->available() > 0; }
-  void process(kvo::InputChannel* pIn, InputChannelData* pData) override {
-    const unsigned int n = pIn->available();
-    std::vector<float> lItems(n);
-    std::size_t lRead = 0;
-    mIn.getBuffer().read(pData->mBaseIndex, lItems.data(), n, lRead);
-    mItems.insert(mItems.end(), lItems.begin(), lItems.end());
-    ++mBlocks;
-    pIn->hopLastNotificationSampleNumber(n);
-  }
-  void reset() override {}
-  void resetOutputs() override {}
-  FloatIn mIn;
-  std::vector<float> mItems;
-  int mBlocks = 0;
-};
-
+// A sine of amplitude 1.
 std::vector<float> sine(double pFreq, double pRate, std::size_t pCount, std::size_t pStart = 0) {
-  std::vector<float> lSamples(pCount);
-  for (std::size_t i = 0; i < pCount; ++i)
-    lSamples[i] = static_cast<float>(std::sin(2.0 * kPi * pFreq * static_cast<double>(i + pStart) / pRate));
-  return lSamples;
-}
-
-std::vector<float> ramp(std::size_t pCount, float pFirst) {
-  std::vector<float> lSamples(pCount);
-  for (std::size_t i = 0; i < pCount; ++i) lSamples[i] = pFirst + static_cast<float>(i);
-  return lSamples;
+  return units_test::sine(pFreq, 1.0, pRate, pCount, pStart);
 }
 
 double amplitude(const std::vector<float>& pSamples, std::size_t pFrom, double pFreq, double pRate) {
@@ -152,7 +99,7 @@ TEST_F(IIRUnitTest, NewUnitForwardsEachAxisUnchangedAndSeparately) {
   EXPECT_FALSE(mUnit.canProcess(&mUnit.mInputChannels[1], nullptr));
   ASSERT_TRUE(mAxes.send(1, lBlock));
   EXPECT_EQ(mSinks[1].mItems, lBlock);
-  EXPECT_EQ(mSinks[1].mBlocks, 1);
+  EXPECT_EQ(mSinks[1].mBlockSizes.size(), 1u);
   EXPECT_TRUE(mSinks[0].mItems.empty());
   EXPECT_TRUE(mSinks[2].mItems.empty());
   EXPECT_EQ(mUnit.mInputChannels[1].available(), 0u);
@@ -315,12 +262,6 @@ void load(IIRUnit& rUnit, const std::string& pXml) {
   std::istringstream lStream(pXml);
   boost::archive::xml_iarchive lArchive(lStream);
   lArchive >> boost::serialization::make_nvp("IIRUnit", rUnit);
-}
-
-std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
-  std::size_t lCount = 0;
-  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
-  return lCount;
 }
 
 TEST_F(IIRUnitTest, ArchiveHoldsTheThreeFilters) {

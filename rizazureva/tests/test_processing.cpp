@@ -110,11 +110,7 @@ struct Spectrum {
   float mValue = 0;
 };
 
-std::size_t countOf(const std::string& pText, const std::string& pNeedle) {
-  std::size_t lCount = 0;
-  for (std::size_t lAt = pText.find(pNeedle); lAt != std::string::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
-  return lCount;
-}
+using logcapture::countOf;
 
 class ProcessingTest : public LogCaptureTest {
  protected:
