@@ -61,15 +61,22 @@ inline std::uint16_t localPort(int pSocket) {
   return ntohs(lAddress.sin_port);
 }
 
-// A TCP port on 127.0.0.1 with nothing listening (connects are refused).
-inline std::uint16_t closedPort() {
-  const int lSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+// A port on 127.0.0.1 that the system just handed out for a socket of
+// pType (SOCK_STREAM, SOCK_DGRAM) and that is free again.
+inline std::uint16_t unusedPort(int pType) {
+  const int lSocket = ::socket(AF_INET, pType, 0);
   sockaddr_in lAddress = loopback("127.0.0.1", 0);
   ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
   const std::uint16_t lPort = localPort(lSocket);
   ::close(lSocket);
   return lPort;
 }
+
+// A TCP port on 127.0.0.1 with nothing listening (connects are refused).
+inline std::uint16_t closedPort() { return unusedPort(SOCK_STREAM); }
+
+// A UDP port on 127.0.0.1 that nobody has bound.
+inline std::uint16_t freeUdpPort() { return unusedPort(SOCK_DGRAM); }
 
 // A listener whose accept queue is full: further connects get no answer.
 class SilentListener {

@@ -175,14 +175,7 @@ TEST_F(DeviceDirectoryTest, ModuleThatAnswersButDoesNotIdentifyIsLeftOut) {
 
 // ------------------------------------------- the simulator's Wi-Fi modules
 
-std::uint16_t freeUdpPort() {
-  const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in lAddress = nettest::loopback("127.0.0.1", 0);
-  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
-  const std::uint16_t lPort = nettest::localPort(lSocket);
-  ::close(lSocket);
-  return lPort;
-}
+using nettest::freeUdpPort;
 
 // Waits until a TCP connect to the address and port succeeds (or not).
 bool waitForListener(const char* pAddress, std::uint16_t pPort, bool pListening) {

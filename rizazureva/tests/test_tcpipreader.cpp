@@ -113,14 +113,7 @@ void expectTheSine(const Collector& rCollector, std::size_t pAtLeast) {
   EXPECT_EQ(lOff, 0u);
 }
 
-std::uint16_t freeUdpPort() {
-  const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in lAddress = nettest::loopback("127.0.0.1", 0);
-  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress));
-  const std::uint16_t lPort = nettest::localPort(lSocket);
-  ::close(lSocket);
-  return lPort;
-}
+using nettest::freeUdpPort;
 
 class TCPIPReaderTest : public ::testing::Test {
  protected:
@@ -147,6 +140,21 @@ class TCPIPReaderTest : public ::testing::Test {
     return pDone();
   }
 
+  // Opens the reader with pOpen, streams for 3 s and checks that a plug-in
+  // received the sine, nothing lost and the stream alive to the end.
+  template <class Open>
+  void expectTheSineStreamed(Open pOpen) {
+    Collector lCollector;
+    mReader->registerPlugin(&lCollector, &Collector::take, 800);
+    ASSERT_TRUE(pOpen());
+    ASSERT_TRUE(mReader->run());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(mReader->close());
+    EXPECT_FALSE(mReader->isNoIncomingData());
+    EXPECT_EQ(mReader->getLostSampleCount(), 0u);
+    expectTheSine(lCollector, 2 * 8192);
+  }
+
   unsigned short mSavedPort = 10002;
   QuillmeterTCPIP mDevice;
   QuillmeterTCPIPReader* mReader = nullptr;
@@ -157,15 +165,7 @@ class TCPIPReaderTest : public ::testing::Test {
 TEST_F(TCPIPReaderTest, StreamsTheSineWithoutLossOrRepetition) {
   nettest::TcpServer lServer(module(mDevice.getSensitivity()));
   useServer(lServer);
-  Collector lCollector;
-  mReader->registerPlugin(&lCollector, &Collector::take, 800);
-  ASSERT_TRUE(mReader->open());
-  ASSERT_TRUE(mReader->run());
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-  EXPECT_TRUE(mReader->close());
-  EXPECT_FALSE(mReader->isNoIncomingData());
-  EXPECT_EQ(mReader->getLostSampleCount(), 0u);
-  expectTheSine(lCollector, 2 * 8192);
+  expectTheSineStreamed([&] { return mReader->open(); });
 }
 
 // The simulator's Wi-Fi module streams the configured sine (its defaults are
@@ -181,15 +181,7 @@ TEST_F(TCPIPReaderTest, SimulatedModuleStreamsTheConfiguredSine) {
   kvo::enumerateFTDIDevices(lListed, DeviceDirectory::getAcceptedDescriptions());
   kvo::getTCPIPLinkSettings().mPort = lTcpPort;
   mDevice.setPath(L"127.0.0.21");
-  Collector lCollector;
-  mReader->registerPlugin(&lCollector, &Collector::take, 800);
-  ASSERT_TRUE(waitFor([&] { return mReader->open(); }, 3000));
-  ASSERT_TRUE(mReader->run());
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-  EXPECT_TRUE(mReader->close());
-  EXPECT_FALSE(mReader->isNoIncomingData());
-  EXPECT_EQ(mReader->getLostSampleCount(), 0u);
-  expectTheSine(lCollector, 2 * 8192);
+  expectTheSineStreamed([&] { return waitFor([&] { return mReader->open(); }, 3000); });
 }
 
 TEST_F(TCPIPReaderTest, SilentModuleSetsTheNoDataFlagAfterItsTimeOut) {

@@ -4,6 +4,8 @@
 
 #include "rizazureva/log.h"
 
+#include "support_logcapture.h"
+
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
@@ -28,25 +30,12 @@ class LogTail {
     const std::string lAll = readAll();
     return lAll.size() > mStart ? lAll.substr(mStart) : std::string();
   }
-  int count(const std::string& pNeedle) const {
-    const std::string lText = text();
-    int lCount = 0;
-    for (std::size_t lPos = lText.find(pNeedle); lPos != std::string::npos; lPos = lText.find(pNeedle, lPos + 1))
-      ++lCount;
-    return lCount;
-  }
+  int count(const std::string& pNeedle) const { return static_cast<int>(logcapture::countOf(text(), pNeedle)); }
   // Number of assertion entries with this condition text.
   int asserts(const std::string& pCondition) const { return count("' assert: '" + pCondition + "' : '"); }
 
  private:
-  static std::string readAll() {
-    {
-      boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-      kvo::getLogStream().flush();
-    }
-    std::ifstream lFile("debug.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
-  }
+  static std::string readAll() { return logcapture::readLog(); }
   static std::size_t size() { return readAll().size(); }
 
   std::size_t mStart;
