@@ -141,6 +141,18 @@ class RecordingTest : public LogCaptureTest {
     rReader.setPluginNotifyRate(15);
   }
 
+  // The simulated Quillmeter behind converter pFTDISerial, identified, and
+  // its live reader in rLive (buffers of 60 s, 15 notifications per second).
+  void bindLive(Quillmeter& rDevice, const wchar_t* pFTDISerial, DeviceReader*& rLive) {
+    rDevice.setFTDISerialNumber(pFTDISerial);
+    rDevice.initFromRetrievedPennixHeaderWrapper();
+    ASSERT_TRUE(rDevice.isValid());
+    rLive = rDevice.getDeviceReader();
+    ASSERT_NE(rLive, nullptr);
+    rLive->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
+    rLive->setPluginNotifyRate(15);
+  }
+
   // The calibrated sample of packet i (identity calibration, zero offset).
   static void expected(const FilePennix& pDevice, std::size_t i, float& x, float& y, float& z) {
     unsigned rx, ry, rz;
@@ -471,13 +483,8 @@ TEST_F(RecordingTest, SimulatedDeviceRecordsAndItsRecordingReplaysTheSameSamples
   ftdisim::SimDevices lSim({"ftdi_serial = REC1\nserial_number = REC/../SN1\nfirmware_part_number = 73864209\n"
                             "signal_x = 77.7 5 0\nsignal_y = 31.3 2 1\nsignal_z = 3.1 1 9.80665\n"});
   Quillmeter lDevice;
-  lDevice.setFTDISerialNumber(L"REC1");
-  lDevice.initFromRetrievedPennixHeaderWrapper();
-  ASSERT_TRUE(lDevice.isValid());
-  DeviceReader* lLive = lDevice.getDeviceReader();
-  ASSERT_NE(lLive, nullptr);
-  lLive->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
-  lLive->setPluginNotifyRate(15);
+  DeviceReader* lLive = nullptr;
+  ASSERT_NO_FATAL_FAILURE(bindLive(lDevice, L"REC1", lLive));
   Collector lLiveSamples;
   lLive->registerPlugin(&lLiveSamples, &Collector::take, 800);
   ASSERT_TRUE(lLive->open());
@@ -593,13 +600,8 @@ TEST_F(RecordingTest, RecordingWithADurationStopsItselfAfterItsBytes) {
   ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
   ftdisim::SimDevices lSim({"ftdi_serial = REC2\nserial_number = RECSN2\nfirmware_part_number = 73864209\n"});
   Quillmeter lDevice;
-  lDevice.setFTDISerialNumber(L"REC2");
-  lDevice.initFromRetrievedPennixHeaderWrapper();
-  ASSERT_TRUE(lDevice.isValid());
-  DeviceReader* lLive = lDevice.getDeviceReader();
-  ASSERT_NE(lLive, nullptr);
-  lLive->allocateBuffers(static_cast<std::uint32_t>(kRate * 60));
-  lLive->setPluginNotifyRate(15);
+  DeviceReader* lLive = nullptr;
+  ASSERT_NO_FATAL_FAILURE(bindLive(lDevice, L"REC2", lLive));
   ASSERT_TRUE(lLive->open());
   ASSERT_TRUE(lLive->run());
   ASSERT_TRUE(lLive->startRawDataLogging(kvo::toUTF16(mDir + "/short"), pt::milliseconds(500)));
