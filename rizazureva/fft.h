@@ -24,6 +24,8 @@
 #include <boost/serialization/version.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 template <typename T>
@@ -43,6 +45,20 @@ class FFT {
     }
   };
 
+  // The allocator of loaded spectra: at most the bins of the longest one.
+  template <typename U>
+  struct LoadAllocator {
+    typedef U value_type;
+    LoadAllocator() = default;
+    template <typename V>
+    LoadAllocator(const LoadAllocator<V>&) {}
+    U* allocate(std::size_t pCount) { return std::allocator<U>().allocate(pCount); }
+    void deallocate(U* pItems, std::size_t pCount) { std::allocator<U>().deallocate(pItems, pCount); }
+    std::size_t max_size() const { return sMaxSampleNumber / 2 + 1; }
+    bool operator==(const LoadAllocator&) const { return true; }
+    bool operator!=(const LoadAllocator&) const { return false; }
+  };
+
   // One spectrum: n/2+1 entries in bin order and the engine that made it.
   // Copies share the engine.
   struct Result {
@@ -60,10 +76,32 @@ class FFT {
     bool operator!=(const Result& pOther) const { return !(*this == pOther); }
 
     template <class Archive>
-    void serialize(Archive& rArchive, const unsigned int /*pVersion*/) {
-      rArchive& boost::serialization::make_nvp("Frequencies", Frequencies);
-      rArchive& boost::serialization::make_nvp("FFTComputer", FFTComputer);
+    void save(Archive& rArchive, const unsigned int /*pVersion*/) const {
+      rArchive << boost::serialization::make_nvp("Frequencies", Frequencies);
+      rArchive << boost::serialization::make_nvp("FFTComputer", FFTComputer);
     }
+
+    // The same archive form; an entry count above the bins of the longest
+    // spectrum fails the load (std::length_error) before anything is
+    // allocated for it.
+    template <class Archive>
+    void load(Archive& rArchive, const unsigned int /*pVersion*/) {
+      std::vector<FrequencyEntry, LoadAllocator<FrequencyEntry>> lFrequencies;
+      rArchive >> boost::serialization::make_nvp("Frequencies", lFrequencies);
+      Frequencies.assign(lFrequencies.begin(), lFrequencies.end());
+      // The archive does not free an engine it created for the pointer when
+      // the engine's own load fails: that engine is freed here.
+      failedLoad() = nullptr;
+      try {
+        rArchive >> boost::serialization::make_nvp("FFTComputer", FFTComputer);
+      } catch (...) {
+        delete failedLoad();
+        failedLoad() = nullptr;
+        throw;
+      }
+    }
+
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
   };
 
   FFT();
@@ -156,6 +194,16 @@ class FFT {
   // another length than the loaded one are freed.
   template <class Archive>
   void load(Archive& rArchive, const unsigned int pVersion) {
+    try {
+      loadMembers(rArchive, pVersion);
+    } catch (...) {
+      failedLoad() = this;
+      throw;
+    }
+  }
+
+  template <class Archive>
+  void loadMembers(Archive& rArchive, const unsigned int pVersion) {
     unsigned int lOrder = mOrder;
     unsigned int lSampleNumber = mSampleNumber;
     rArchive >> boost::serialization::make_nvp("Order", lOrder);
@@ -175,6 +223,12 @@ class FFT {
   // Takes a loaded order and length; a length that setSampleNumber would
   // refuse is logged and the previous order and length stay.
   void takeLoadedLength(unsigned int pOrder, unsigned int pSampleNumber);
+
+  // The engine of this thread whose load failed last (see Result::load).
+  static FFT*& failedLoad() {
+    static thread_local FFT* sEngine = nullptr;
+    return sEngine;
+  }
 
   unsigned int mOrder = 0;
   T* mMagnitude = nullptr;
