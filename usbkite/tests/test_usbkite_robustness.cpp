@@ -1,0 +1,99 @@
+// Robustness of the USB device layer against what a device sends: random and
+// mutated information replies (fixed seeds) are accepted exactly when their
+// identification and part number are, and random and mutated sample streams
+// in passes of any size give bounded, finite samples and known status codes.
+#include "usbkite/usbkite_device.h"
+#include "usbkite/usbkite_partnumbers.h"
+
+#include "rizazureva/tests/fuzz_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using fuzz::Bytes;
+
+void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z) {
+  const unsigned lChecksum = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0xF;
+  rBytes.push_back(static_cast<std::uint8_t>(lChecksum << 4 | x >> 8));
+  rBytes.push_back(static_cast<std::uint8_t>(x & 0xFF));
+  rBytes.push_back(static_cast<std::uint8_t>(y >> 4));
+  rBytes.push_back(static_cast<std::uint8_t>((y & 0xF) << 4 | z >> 8));
+  rBytes.push_back(static_cast<std::uint8_t>(z & 0xFF));
+}
+
+TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNumber) {
+  fuzz::Mutator lRandom(0x5EED0101u);
+  for (int lCase = 0; lCase < 5000; ++lCase) {
+    Bytes lReply(DeviceEntry::sReplySize);
+    for (std::uint8_t& rByte : lReply) rByte = lRandom.byte();
+    if (!lRandom.chance(10)) {
+      std::memcpy(lReply.data(), "USBKite", 7);
+      const char* lPart = usbkite::sFirmwarePartNumbers[lRandom.below(6)].mText;
+      std::memcpy(lReply.data() + 15, lPart, 8);
+      lReply = lRandom.mutate(lReply);
+    }
+    // Exactly the reply's bytes: a read past them is a sanitizer report.
+    lReply.resize(DeviceEntry::sReplySize, lRandom.byte());
+    lReply.shrink_to_fit();
+    SCOPED_TRACE("case " + std::to_string(lCase));
+    bool lKnownPart = false;
+    for (const usbkite::FirmwarePartNumber& rPart : usbkite::sFirmwarePartNumbers)
+      lKnownPart = lKnownPart || std::memcmp(rPart.mText, lReply.data() + 15, 8) == 0;
+    ASSERT_EQ(USBKiteDevice::isAcceptedReply(lReply.data()), std::memcmp(lReply.data(), "USBKit", 6) == 0 && lKnownPart);
+    const QMPA_DeviceInfo lInfo = USBKiteDevice::makeDeviceInfo(lReply.data());
+    ASSERT_EQ(std::memcmp(lInfo.firmwarePartNumber, lReply.data() + 15, 8), 0);
+    ASSERT_EQ(std::memcmp(lInfo.identification, lReply.data(), 7), 0);
+    ASSERT_EQ(std::memcmp(lInfo.deviceId, lReply.data() + 23, 16), 0);
+    ASSERT_EQ(lInfo.reserved, 0);
+  }
+}
+
+// The pipeline of a device without a converter: bytes go straight into a
+// reader pass.
+class PipelineDevice : public USBKiteDevice {
+ public:
+  PipelineDevice() : USBKiteDevice(PipelineOnly(), 1.0f) {}
+  void pass(const Bytes& pBytes) { processReadBytes(pBytes.data(), pBytes.size()); }
+};
+
+TEST(USBKiteRobustness, AnyStreamGivesBoundedSamplesAndKnownStatusCodes) {
+  fuzz::Mutator lRandom(0x5EED0102u);
+  PipelineDevice lDevice;
+  int lLosses = 0;
+  std::vector<float> lSamples;
+  for (int lPass = 0; lPass < 1500; ++lPass) {
+    Bytes lBytes;
+    for (std::size_t i = lRandom.below(600); i > 0; --i)
+      appendPacket(lBytes, static_cast<unsigned>(lRandom.below(4096)), static_cast<unsigned>(lRandom.below(4096)),
+                   static_cast<unsigned>(lRandom.below(4096)));
+    if (lRandom.chance(40)) lBytes = lRandom.mutate(lBytes);
+    if (lRandom.chance(5)) lBytes = lRandom.garbage(5000);
+    SCOPED_TRACE("pass " + std::to_string(lPass));
+    lDevice.pass(lBytes);
+
+    unsigned lCount = 0;
+    lDevice.getSampleCount(lCount);
+    ASSERT_LE(lCount, USBKiteDevice::sDecodedCapacity);
+    unsigned lTaken = static_cast<unsigned>(lRandom.below(lCount + 2));
+    lSamples.assign(3 * static_cast<std::size_t>(lTaken) + 3, 0.0f);
+    lDevice.getSamples(lSamples.data(), lTaken);
+    ASSERT_LE(lTaken, lCount);
+    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(lTaken); ++i)
+      ASSERT_TRUE(std::isfinite(lSamples[i]) && std::fabs(lSamples[i]) < 4096.0f) << lSamples[i];
+
+    int lStatus = -1;
+    lDevice.getStatus(lStatus);
+    ASSERT_TRUE(lStatus == QMPA_STATUS_NONE || lStatus == QMPA_STATUS_SYNC_LOST) << lStatus;
+    int lValue = -1;
+    lDevice.getStatusValue(1, lValue);
+    ASSERT_GE(lValue, lLosses);
+    lLosses = lValue;
+  }
+}
+
+}  // namespace
