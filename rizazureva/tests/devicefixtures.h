@@ -1,4 +1,5 @@
-// Test helper: identification records built from hand-written byte images.
+// Test helper: identification records built from hand-written byte images,
+// and checksummed sample packets.
 #pragma once
 
 #include "rizazureva/quillmeterheader.h"
@@ -51,6 +52,16 @@ inline QuillmeterHeaderWrapper wrapper(const std::string& pPartNumber, const std
   lWrapper.setDeviceInfo(deviceInfo(pSerialNumber));
   lWrapper.setCalibrationMatrix(calibration(pCalibration));
   return lWrapper;
+}
+
+// The checksummed sample packet (firmware 3.0 on) of three 12-bit values.
+inline std::vector<unsigned char> packet(unsigned x, unsigned y, unsigned z) {
+  std::vector<unsigned char> b = {
+      static_cast<unsigned char>(x >> 8), static_cast<unsigned char>(x & 0xFF), static_cast<unsigned char>(y >> 4),
+      static_cast<unsigned char>(((y & 0x0F) << 4) | (z >> 8)), static_cast<unsigned char>(z & 0xFF)};
+  const unsigned lChk = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0x0F;
+  b[0] = static_cast<unsigned char>(b[0] | (lChk << 4));
+  return b;
 }
 
 }  // namespace fixtures

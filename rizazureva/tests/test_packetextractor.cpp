@@ -3,6 +3,7 @@
 // garbage, and the extractor log.
 #include "rizazureva/packetextractor.h"
 
+#include "devicefixtures.h"
 #include "support_logcapture.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,7 @@ typedef std::vector<unsigned char> Bytes;
 
 enum class Gen { PRE21, POST30, POST40 };
 
-// A checksummed packet of the three values.
-Bytes packet(unsigned x, unsigned y, unsigned z) {
-  Bytes b = {static_cast<unsigned char>(x >> 8), static_cast<unsigned char>(x & 0xFF),
-             static_cast<unsigned char>(y >> 4), static_cast<unsigned char>(((y & 0x0F) << 4) | (z >> 8)),
-             static_cast<unsigned char>(z & 0xFF)};
-  const unsigned lChk = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0x0F;
-  b[0] = static_cast<unsigned char>(b[0] | (lChk << 4));
-  return b;
-}
+using fixtures::packet;
 
 // n packets of (0x123, 0x456, 0x789): no misaligned window of them passes.
 Bytes packets(std::size_t n) {

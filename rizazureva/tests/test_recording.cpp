@@ -39,14 +39,9 @@ void rawValues(std::size_t i, unsigned& x, unsigned& y, unsigned& z) {
   z = static_cast<unsigned>(4095 - i % 4096);
 }
 
-// A checksummed packet (firmware 3.0 on).
 void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z) {
-  const unsigned lChk = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0x0F;
-  rBytes.push_back(static_cast<unsigned char>((lChk << 4) | (x >> 8)));
-  rBytes.push_back(static_cast<unsigned char>(x & 0xFF));
-  rBytes.push_back(static_cast<unsigned char>(y >> 4));
-  rBytes.push_back(static_cast<unsigned char>(((y & 0x0F) << 4) | (z >> 8)));
-  rBytes.push_back(static_cast<unsigned char>(z & 0xFF));
+  const Bytes lPacket = fixtures::packet(x, y, z);
+  rBytes.insert(rBytes.end(), lPacket.begin(), lPacket.end());
 }
 
 // The packet at p carries its checksum.

@@ -2,6 +2,7 @@
 // extractor log file.
 #include "rizazureva/samplepacket.h"
 
+#include "devicefixtures.h"
 #include "support_logcapture.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,6 @@ CircularBuffer<unsigned char> ring(const Bytes& pBytes, std::size_t pLead = 0) {
   return lRing;
 }
 
-Bytes encode(unsigned x, unsigned y, unsigned z) {
-  Bytes b = {static_cast<unsigned char>(x >> 8), static_cast<unsigned char>(x & 0xFF),
-             static_cast<unsigned char>(y >> 4), static_cast<unsigned char>(((y & 0x0F) << 4) | (z >> 8)),
-             static_cast<unsigned char>(z & 0xFF)};
-  const unsigned lChk = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0x0F;
-  b[0] = static_cast<unsigned char>(b[0] | (lChk << 4));
-  return b;
-}
-
 struct PacketCase {
   unsigned x, y, z;
   Bytes bytes;
@@ -50,7 +42,7 @@ const PacketCase kPackets[] = {
 
 TEST(SamplePacket, KnownPacketsHaveTheirLayoutAndPassTheChecksum) {
   for (const PacketCase& c : kPackets) {
-    EXPECT_EQ(encode(c.x, c.y, c.z), c.bytes);
+    EXPECT_EQ(fixtures::packet(c.x, c.y, c.z), c.bytes);
     for (std::size_t lLead : {0u, 3u}) {
       const CircularBuffer<unsigned char> lRing = ring(c.bytes, lLead);
       EXPECT_EQ(computeChecksum(lRing, 0), c.bytes[0] >> 4);
