@@ -35,6 +35,18 @@ std::string logDuring(F pAction) {
   return logText().substr(lBefore);
 }
 
+// The log of compute, computeMagnitude, computeTimeSignal and getResult on
+// an engine that cannot compute (the result is empty).
+std::string computeAll(FFT<float>& rFFT) {
+  return logDuring([&] {
+    rFFT.compute();
+    rFFT.computeMagnitude();
+    rFFT.computeTimeSignal();
+    kvo::PeakModeType lMode = kvo::PeakModeType::sPeak;
+    EXPECT_TRUE(rFFT.getResult(lMode).Frequencies.empty());
+  });
+}
+
 class FFTTest : public ::testing::Test {
  protected:
   void SetUp() override { kvo::sDebugLevel = 10; }
@@ -377,13 +389,7 @@ TEST_F(FFTTest, ZeroSampleNumberFreesBuffersAndComputesNothing) {
   EXPECT_EQ(lFFT.getOrder(), 0u);
   EXPECT_FALSE(lFFT.hasBuffers());
   EXPECT_EQ(lFFT.getInputSamples(), nullptr);
-  const std::string lLog = logDuring([&] {
-    lFFT.compute();
-    lFFT.computeMagnitude();
-    lFFT.computeTimeSignal();
-    kvo::PeakModeType lMode = kvo::PeakModeType::sPeak;
-    EXPECT_TRUE(lFFT.getResult(lMode).Frequencies.empty());
-  });
+  const std::string lLog = computeAll(lFFT);
   EXPECT_EQ(countOf(lLog, "Error: no FFT buffers"), 4u);
   FFT<float> lCopy(lFFT);  // nothing to copy, no crash
   EXPECT_FALSE(lCopy.hasBuffers());
@@ -590,13 +596,7 @@ TEST_F(FFTTest, LoadedLengthNeverMeetsBuffersOfAnotherLength) {
   lFFT.setSampleRate(100.0f);
   lFFT.setSampleNumber(1024);
   lFFT.reallocate(64);
-  const std::string lLog = logDuring([&] {
-    lFFT.compute();
-    lFFT.computeMagnitude();
-    lFFT.computeTimeSignal();
-    kvo::PeakModeType lMode = kvo::PeakModeType::sPeak;
-    EXPECT_TRUE(lFFT.getResult(lMode).Frequencies.empty());
-  });
+  const std::string lLog = computeAll(lFFT);
   EXPECT_EQ(countOf(lLog, "Error: FFT buffers of 64 samples do not fit sample number 1024"), 4u) << lLog;
   FFT<float> lCopy(lFFT);  // copies the 64 values it has, no more
   EXPECT_TRUE(lCopy.hasBuffers());
