@@ -369,9 +369,9 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
   std::uint64_t lSize = 0;
   getSize(lSize);
   if (pPosition >= lSize) return 0;
-  const std::uint32_t lWanted = static_cast<std::uint32_t>(
+  const std::uint64_t lWanted =
       (static_cast<std::uint64_t>(pCount) + mStreamExtractor.getCorrectPacketCheckCount() + 1) *
-      static_cast<std::uint64_t>(getBytesPerSample()));
+      static_cast<std::uint64_t>(getBytesPerSample());
   // What the stream still holds from the position is all that can be read.
   const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - pPosition));
   std::vector<unsigned char> lBuffer(lBytes, 0);

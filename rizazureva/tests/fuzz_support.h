@@ -46,7 +46,8 @@ class Mutator {
         break;
       case 1:  // flipped bits
         if (!rBytes.empty())
-          for (std::size_t n = 1 + below(8); n > 0; --n) rBytes[below(rBytes.size())] ^= static_cast<std::uint8_t>(1u << below(8));
+          for (std::size_t n = 1 + below(8); n > 0; --n)
+            rBytes[below(rBytes.size())] ^= static_cast<std::uint8_t>(1u << below(8));
         break;
       case 2:  // overwritten run
         if (!rBytes.empty()) {
@@ -64,7 +65,8 @@ class Mutator {
         if (!rBytes.empty()) {
           const std::size_t lAt = below(rBytes.size());
           const std::size_t lEnd = std::min(rBytes.size(), lAt + 1 + below(24));
-          rBytes.erase(rBytes.begin() + static_cast<std::ptrdiff_t>(lAt), rBytes.begin() + static_cast<std::ptrdiff_t>(lEnd));
+          rBytes.erase(rBytes.begin() + static_cast<std::ptrdiff_t>(lAt),
+                       rBytes.begin() + static_cast<std::ptrdiff_t>(lEnd));
         }
         break;
       case 5:  // extreme length field

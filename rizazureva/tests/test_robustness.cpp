@@ -4,12 +4,32 @@
 // identification, the Wi-Fi discovery replies and the settings file. Each
 // input must give the documented result or refusal, never a crash, a
 // sanitizer report or a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "devicefixtures.h"
 #include "ftdisim_support.h"
 #include "fuzz_support.h"
-#include "support_logcapture.h"
-#include "support_network.h"
-
 #include "rizazureva/exceptions.h"
 #include "rizazureva/fft.h"
 #include "rizazureva/filequillmeterreader.h"
@@ -22,30 +42,8 @@
 #include "rizazureva/tcpconnection.h"
 #include "rizazureva/unicode.h"
 #include "rizazureva/wifidiscovery.h"
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/filesystem.hpp>
-#include <boost/make_shared.hpp>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <set>
-#include <string>
-#include <vector>
+#include "support_logcapture.h"
+#include "support_network.h"
 
 namespace {
 
@@ -114,8 +112,8 @@ struct Extraction {
 };
 
 // One call on a vector input, or on a ring whose contents start at pRingStart.
-Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Bytes& pInput, bool pRing,
-                   std::size_t pRingStart, std::size_t pOutputCapacity) {
+Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Bytes& pInput, bool pRing, std::size_t pRingStart,
+                   std::size_t pOutputCapacity) {
   Extraction r;
   if (!pRing && pKind != Kind::Packets) {
     QuillmeterExtractorBase::VectorOutputs lOutputs = {&r.mOut[0], &r.mOut[1], &r.mOut[2]};
@@ -132,10 +130,18 @@ Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Bytes& pInp
   CircularBuffer<float> lX(pOutputCapacity), lY(pOutputCapacity), lZ(pOutputCapacity);
   QuillmeterExtractorBase::RingOutputs lOutputs = {&lX, &lY, &lZ};
   switch (pKind) {
-    case Kind::PRE21: r.mSamples = rBase.extractPRE21(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater); break;
-    case Kind::POST30: r.mSamples = rBase.extractPOST30(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater); break;
-    case Kind::POST40: r.mSamples = rBase.extractPOST40(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater); break;
-    case Kind::Packets: r.mSamples = rBase.extractPackets(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater); break;
+    case Kind::PRE21:
+      r.mSamples = rBase.extractPRE21(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      break;
+    case Kind::POST30:
+      r.mSamples = rBase.extractPOST30(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      break;
+    case Kind::POST40:
+      r.mSamples = rBase.extractPOST40(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      break;
+    case Kind::Packets:
+      r.mSamples = rBase.extractPackets(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      break;
   }
   CircularBuffer<float>* lRings[3] = {&lX, &lY, &lZ};
   for (int a = 0; a < 3; ++a)
@@ -152,7 +158,8 @@ TEST_F(Robustness, ExtractorsAccountForEveryByteAndDecodeOnlyFiniteSamples) {
   for (int lCase = 0; lCase < 3000; ++lCase) {
     const Kind lKind = lKinds[lCase % 4];
     const bool lMarked = lKind == Kind::PRE21;
-    Bytes lInput = lRandom.chance(25) ? lRandom.garbage(400) : lRandom.mutate(stream(lRandom.below(80), lMarked, lRandom));
+    Bytes lInput =
+        lRandom.chance(25) ? lRandom.garbage(400) : lRandom.mutate(stream(lRandom.below(80), lMarked, lRandom));
     lBase.mCorrectPacketCheckCount = static_cast<std::uint32_t>(lRandom.chance(10) ? lRandom.below(40) : 10);
     // The extractor log writes every failure and sample line: now and then.
     lBase.setLogging(lCase % 97 == 0);
@@ -191,7 +198,8 @@ TEST_F(Robustness, ExtractorsJoiningAStreamAnywhereDecodeARunOfItsPackets) {
     const Bytes lStream = stream(20 + lRandom.below(100), lKind == Kind::PRE21, lRandom);
     const std::size_t lFrom = lRandom.below(lStream.size());
     const std::size_t lTo = lFrom + lRandom.below(lStream.size() - lFrom + 1);
-    const Bytes lWindow(lStream.begin() + static_cast<std::ptrdiff_t>(lFrom), lStream.begin() + static_cast<std::ptrdiff_t>(lTo));
+    const Bytes lWindow(lStream.begin() + static_cast<std::ptrdiff_t>(lFrom),
+                        lStream.begin() + static_cast<std::ptrdiff_t>(lTo));
     SCOPED_TRACE("case " + std::to_string(lCase));
     const Extraction r = extract(lBase, lKind, lWindow, lRandom.chance(50), lRandom.below(7), 4096);
     // Shorter windows check fewer packets: a misaligned one may pass by chance.
@@ -262,7 +270,8 @@ void checkRecords(fuzz::Mutator& rRandom, const QuillmeterHeaderWrapper& pValid,
 
 TEST_F(Robustness, DeviceRecordsGiveABoundedCalibrationOrTheIdentity) {
   fuzz::Mutator lRandom(0x5EED0003u);
-  const std::vector<std::uint8_t> lCalibration = {0x80, 5, 0xF0, 0x12, 3, 0x7F, 9, 0x34, 0xFF, 1, 0x81, 0x56, 0x01, 0xFE, 0x80, 0x7F};
+  const std::vector<std::uint8_t> lCalibration = {0x80, 5, 0xF0, 0x12, 3,    0x7F, 9,    0x34,
+                                                  0xFF, 1, 0x81, 0x56, 0x01, 0xFE, 0x80, 0x7F};
   checkRecords<Quillmeter>(lRandom, fixtures::wrapper("73864209", "V3.2", "QM0000042", lCalibration), 700);
   checkRecords<QuillmeterTCPIP>(lRandom, fixtures::wrapper("73864209", "V4.1", "QM0000043", lCalibration), 700);
   checkRecords<FilePennix>(lRandom, fixtures::wrapper("73864115", "V3.2", "QM0000044", lCalibration), 700);
@@ -287,9 +296,10 @@ TEST_F(Robustness, DeviceRecordsGiveABoundedCalibrationOrTheIdentity) {
 Bytes recording(std::uint16_t pVersion, const Bytes& pStream) {
   PennixFileAcquisitionHeader lHeader;
   lHeader.setVersion(pVersion);
-  lHeader.setHeaderWrapper(fixtures::wrapper("73864209", "V3.2", "QM0000042", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 6}));
-  lHeader.setStartRecordingTime(boost::posix_time::ptime(boost::gregorian::date(2012, 1, 5),
-                                                         boost::posix_time::time_duration(14, 3, 7)));
+  lHeader.setHeaderWrapper(
+      fixtures::wrapper("73864209", "V3.2", "QM0000042", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 6}));
+  lHeader.setStartRecordingTime(
+      boost::posix_time::ptime(boost::gregorian::date(2012, 1, 5), boost::posix_time::time_duration(14, 3, 7)));
   std::uint32_t lSize = 0;
   const std::uint8_t* lImage = lHeader.createHeader(lSize);
   Bytes lBytes(lImage, lImage + lSize);
@@ -329,7 +339,7 @@ TEST_F(Robustness, RecordingHeadersAreReadOrRefusedWithTheirMessage) {
   for (int lCase = 0; lCase < 2500; ++lCase) {
     SCOPED_TRACE("case " + std::to_string(lCase));
     Bytes lBytes = lRandom.chance(10) ? lRandom.garbage(400)
-                                       : lRandom.mutate(recording(lCase % 2 ? 4 : 3, lRandom.garbage(60)), lFields);
+                                      : lRandom.mutate(recording(lCase % 2 ? 4 : 3, lRandom.garbage(60)), lFields);
     if (lRandom.chance(5) && lBytes.size() >= 4) std::memcpy(lBytes.data(), "0.2", 4);
     const std::string lPath = write("header" + std::to_string(lCase % 8), lBytes);
     const std::wstring lWidePath = kvo::toUTF16(lPath);
@@ -398,7 +408,8 @@ TEST_F(Robustness, RecordingReaderDecodesFiniteSamplesFromAnyStream) {
       ASSERT_EQ(lWhole, lLeft >= lWant);
       ASSERT_EQ(lRange.size(), std::min<std::uint64_t>(lLeft, lWant));
       if (!lRange.empty()) {
-        ASSERT_EQ(std::memcmp(lRange.data(), &lBytes[static_cast<std::size_t>(lReader.getOffset() + lAt)], lRange.size()), 0);
+        ASSERT_EQ(
+            std::memcmp(lRange.data(), &lBytes[static_cast<std::size_t>(lReader.getOffset() + lAt)], lRange.size()), 0);
       }
       if (lRandom.chance(30)) lReader.setPosition(lAt);
     }
@@ -434,6 +445,23 @@ TEST_F(Robustness, RecordingReplaysOfAnyStreamEndAtTheEndOfTheFileWithFiniteSamp
     ASSERT_TRUE(lReader.close());
   }
   kvo::setSleepFunction(kvo::SleepFunction());
+}
+
+TEST_F(Robustness, RecordingReaderAnswersLargeSampleCountsWithTheWholeRest) {
+  // A count whose byte size passed 2^32 was cut to its low 32 bits: a
+  // request for 858993450 samples read 9 bytes and decoded 1 sample.
+  fuzz::Mutator lRandom(0x5EED000Cu);
+  FilePennix lDevice;
+  lDevice.setPath(kvo::toUTF16(write("long", recording(4, stream(2000, false, lRandom)))));
+  lDevice.initFromRetrievedPennixHeaderWrapper();
+  FilePennixReader lReader;
+  ASSERT_TRUE(lReader.setSensorDevice(&lDevice));
+  ASSERT_TRUE(lReader.open());
+  std::vector<float> x, y, z;
+  for (std::uint32_t lCount : {2000u, 858993450u, 858993459u, 0xFFFFFFFFu}) {
+    ASSERT_EQ(lReader.getSamples({&x, &y, &z}, lCount, 0), 2000u) << lCount;
+  }
+  ASSERT_TRUE(lReader.close());
 }
 
 // ---- Intel HEX images --------------------------------------------------------------
@@ -506,7 +534,8 @@ TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
                                          L"Error : the file is not a firmware file or it has been corrupted."};
   for (int lCase = 0; lCase < 60; ++lCase) {
     std::string lImage;
-    for (std::size_t i = 1 + lRandom.below(6); i > 0; --i) lImage += hexRecord(lRandom) + (lRandom.chance(50) ? "\r\n" : "\n");
+    for (std::size_t i = 1 + lRandom.below(6); i > 0; --i)
+      lImage += hexRecord(lRandom) + (lRandom.chance(50) ? "\r\n" : "\n");
     Bytes lBytes(lImage.begin(), lImage.end());
     if (lCase % 4 != 0) lBytes = lRandom.mutate(lBytes);
     SCOPED_TRACE("image \"" + std::string(lBytes.begin(), lBytes.end()) + "\"");
@@ -526,7 +555,8 @@ TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
     std::vector<std::string> lLines;
     for (std::size_t lAt = 0; lAt < lBytes.size();) {
       const std::size_t lEnd = std::min<std::size_t>(
-          lBytes.size(), static_cast<std::size_t>(std::find(lBytes.begin() + lAt, lBytes.end(), '\n') - lBytes.begin()));
+          lBytes.size(),
+          static_cast<std::size_t>(std::find(lBytes.begin() + lAt, lBytes.end(), '\n') - lBytes.begin()));
       lLines.emplace_back(lBytes.begin() + lAt, lBytes.begin() + lEnd);
       lAt = lEnd + 1;
     }
@@ -615,8 +645,10 @@ class ScopedEnvironment {
     ::setenv(pName, pValue.c_str(), 1);
   }
   ~ScopedEnvironment() {
-    if (mOld) ::setenv(mName, mOld->c_str(), 1);
-    else ::unsetenv(mName);
+    if (mOld)
+      ::setenv(mName, mOld->c_str(), 1);
+    else
+      ::unsetenv(mName);
   }
 
  private:
@@ -679,13 +711,22 @@ std::string mutateXml(const std::string& pText, fuzz::Mutator& rRandom) {
     const Bytes lBytes = rRandom.mutate(Bytes(pText.begin(), pText.end()));
     return std::string(lBytes.begin(), lBytes.end());
   }
-  static const char* const sNumbers[] = {"4294967295", "18446744073709551615", "-1", "2147483648", "99999999999999",
-                                         "1073741824", "13", "1e999", "nan", ""};
+  static const char* const sNumbers[] = {"4294967295",
+                                         "18446744073709551615",
+                                         "-1",
+                                         "2147483648",
+                                         "99999999999999",
+                                         "1073741824",
+                                         "13",
+                                         "1e999",
+                                         "nan",
+                                         ""};
   std::string lText = pText;
   for (std::size_t n = 1 + rRandom.below(3); n > 0; --n) {
     std::vector<std::size_t> lStarts;
     for (std::size_t i = 0; i < lText.size(); ++i)
-      if (std::isdigit(static_cast<unsigned char>(lText[i])) && (i == 0 || !std::isdigit(static_cast<unsigned char>(lText[i - 1]))))
+      if (std::isdigit(static_cast<unsigned char>(lText[i])) &&
+          (i == 0 || !std::isdigit(static_cast<unsigned char>(lText[i - 1]))))
         lStarts.push_back(i);
     if (lStarts.empty()) break;
     const std::size_t lAt = lStarts[rRandom.below(lStarts.size())];
