@@ -2,16 +2,15 @@
 // mutated information replies (fixed seeds) are accepted exactly when their
 // identification and part number are, and random and mutated sample streams
 // in passes of any size give bounded, finite samples and known status codes.
-#include "usbkite/usbkite_device.h"
-#include "usbkite/usbkite_partnumbers.h"
-
-#include "rizazureva/tests/fuzz_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "rizazureva/tests/fuzz_support.h"
+#include "usbkite/usbkite_device.h"
+#include "usbkite/usbkite_partnumbers.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNu
     bool lKnownPart = false;
     for (const usbkite::FirmwarePartNumber& rPart : usbkite::sFirmwarePartNumbers)
       lKnownPart = lKnownPart || std::memcmp(rPart.mText, lReply.data() + 15, 8) == 0;
-    ASSERT_EQ(USBKiteDevice::isAcceptedReply(lReply.data()), std::memcmp(lReply.data(), "USBKit", 6) == 0 && lKnownPart);
+    ASSERT_EQ(USBKiteDevice::isAcceptedReply(lReply.data()),
+              std::memcmp(lReply.data(), "USBKit", 6) == 0 && lKnownPart);
     const QMPA_DeviceInfo lInfo = USBKiteDevice::makeDeviceInfo(lReply.data());
     ASSERT_EQ(std::memcmp(lInfo.firmwarePartNumber, lReply.data() + 15, 8), 0);
     ASSERT_EQ(std::memcmp(lInfo.identification, lReply.data(), 7), 0);
