@@ -33,6 +33,13 @@ void appendPacket(std::vector<std::uint8_t>& rBytes, unsigned x, unsigned y, uns
   rBytes.push_back(static_cast<std::uint8_t>(z & 0xFF));
 }
 
+// pCount packets of the mid-scale value 2048 on every axis.
+std::vector<std::uint8_t> midScale(int pCount) {
+  std::vector<std::uint8_t> lBytes;
+  for (int i = 0; i < pCount; ++i) appendPacket(lBytes, 2048, 2048, 2048);
+  return lBytes;
+}
+
 int codeOf(const std::function<void()>& pCall) {
   try {
     pCall();
@@ -55,8 +62,7 @@ class PipelineDevice : public USBKiteDevice {
 TEST(USBKitePipeline, SettlingDropsThePassesUpToTheTapCount) {
   PipelineDevice lDevice;
   unsigned lCount = 99;
-  std::vector<std::uint8_t> lPass;
-  for (int i = 0; i < 410; ++i) appendPacket(lPass, 2048, 2048, 2048);
+  const std::vector<std::uint8_t> lPass = midScale(410);
   // 410, 820, 1230 samples: the third pass reaches 1024 and is still dropped.
   for (int p = 0; p < 3; ++p) {
     lDevice.pass(lPass);
@@ -72,11 +78,8 @@ TEST(USBKitePipeline, SettlingDropsThePassesUpToTheTapCount) {
 
 TEST(USBKitePipeline, SamplesAreDeliveredOldestFirstAndRemoved) {
   PipelineDevice lDevice;
-  std::vector<std::uint8_t> lSettle;
-  for (int i = 0; i < 1100; ++i) appendPacket(lSettle, 2048, 2048, 2048);
-  lDevice.pass(lSettle);
-  std::vector<std::uint8_t> lPass;
-  for (int i = 0; i < 100; ++i) appendPacket(lPass, 2048, 2048, 2048);
+  lDevice.pass(midScale(1100));  // past the settling passes
+  const std::vector<std::uint8_t> lPass = midScale(100);
   lDevice.pass(lPass);
   unsigned lBuffered = 0;
   lDevice.getSampleCount(lBuffered);
@@ -146,11 +149,8 @@ TEST(USBKitePipeline, SyncLossesAfterTheFirstExtractionAreReportedOnceAndCounted
 
 TEST(USBKitePipeline, APassWhileTheClientHoldsTheRingsWaitsInTheRawRing) {
   PipelineDevice lDevice;
-  std::vector<std::uint8_t> lSettle;
-  for (int i = 0; i < 1100; ++i) appendPacket(lSettle, 2048, 2048, 2048);
-  lDevice.pass(lSettle);
-  std::vector<std::uint8_t> lPass;
-  for (int i = 0; i < 1000; ++i) appendPacket(lPass, 2048, 2048, 2048);
+  lDevice.pass(midScale(1100));  // past the settling passes
+  const std::vector<std::uint8_t> lPass = midScale(1000);
   unsigned lCount = 0;
   {
     boost::recursive_mutex::scoped_lock lClient(lDevice.mSamplesMutex);
