@@ -247,8 +247,9 @@ std::size_t extractMarked(QuillmeterExtractorBase& rBase, const Input& pInputBuf
   std::size_t lCurrIndex = 0;
   const std::size_t n = inputSize(pInputBuffer);
   if (n <= 5) return 0;
-  const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMarkerBlockPackets);
-  KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMarkerBlockPackets, "BUG");
+  constexpr std::size_t sMaxHeaderCheckCount = sMarkerBlockPackets;
+  const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMaxHeaderCheckCount);
+  KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMaxHeaderCheckCount, "BUG");
   const std::size_t lLastStart = n - 5 * lHeaderCheckCount - 1;
   while (lCurrIndex <= lLastStart) {
     if (markersAlternate(pInputBuffer, lCurrIndex, lHeaderCheckCount)) {
