@@ -52,15 +52,11 @@ namespace fs = boost::filesystem;
 
 // ---- packets ------------------------------------------------------------------
 
-// A packet of three raw 12-bit values: checksum tag, or the PRE21 marker.
+// The packet of three raw 12-bit values: its checksum tag, or a PRE21 marker.
 void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z, int pMarker = -1) {
-  const unsigned lTag = pMarker >= 0 ? static_cast<unsigned>(pMarker)
-                                     : ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0xF;
-  rBytes.push_back(static_cast<std::uint8_t>(lTag << 4 | x >> 8));
-  rBytes.push_back(static_cast<std::uint8_t>(x & 0xFF));
-  rBytes.push_back(static_cast<std::uint8_t>(y >> 4));
-  rBytes.push_back(static_cast<std::uint8_t>((y & 0xF) << 4 | z >> 8));
-  rBytes.push_back(static_cast<std::uint8_t>(z & 0xFF));
+  std::vector<unsigned char> lPacket = fixtures::packet(x, y, z);
+  if (pMarker >= 0) lPacket[0] = static_cast<unsigned char>((lPacket[0] & 0x0Fu) | static_cast<unsigned>(pMarker) << 4);
+  rBytes.insert(rBytes.end(), lPacket.begin(), lPacket.end());
 }
 
 // pCount packets with distinct x values (packet i has x = i mod 4096).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rizazureva/tests/devicefixtures.h"
 #include "rizazureva/tests/fuzz_support.h"
 #include "usbkite/usbkite_device.h"
 #include "usbkite/usbkite_partnumbers.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using fuzz::Bytes;
-
-void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z) {
-  const unsigned lChecksum = ((x >> 8) + (x & 0xFF) + (y >> 8) + (y & 0xFF) + (z >> 8) + (z & 0xFF)) & 0xF;
-  rBytes.push_back(static_cast<std::uint8_t>(lChecksum << 4 | x >> 8));
-  rBytes.push_back(static_cast<std::uint8_t>(x & 0xFF));
-  rBytes.push_back(static_cast<std::uint8_t>(y >> 4));
-  rBytes.push_back(static_cast<std::uint8_t>((y & 0xF) << 4 | z >> 8));
-  rBytes.push_back(static_cast<std::uint8_t>(z & 0xFF));
-}
 
 TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNumber) {
   fuzz::Mutator lRandom(0x5EED0101u);
@@ -68,9 +60,12 @@ TEST(USBKiteRobustness, AnyStreamGivesBoundedSamplesAndKnownStatusCodes) {
   std::vector<float> lSamples;
   for (int lPass = 0; lPass < 1500; ++lPass) {
     Bytes lBytes;
-    for (std::size_t i = lRandom.below(600); i > 0; --i)
-      appendPacket(lBytes, static_cast<unsigned>(lRandom.below(4096)), static_cast<unsigned>(lRandom.below(4096)),
-                   static_cast<unsigned>(lRandom.below(4096)));
+    for (std::size_t i = lRandom.below(600); i > 0; --i) {
+      const Bytes lPacket =
+          fixtures::packet(static_cast<unsigned>(lRandom.below(4096)), static_cast<unsigned>(lRandom.below(4096)),
+                           static_cast<unsigned>(lRandom.below(4096)));
+      lBytes.insert(lBytes.end(), lPacket.begin(), lPacket.end());
+    }
     if (lRandom.chance(40)) lBytes = lRandom.mutate(lBytes);
     if (lRandom.chance(5)) lBytes = lRandom.garbage(5000);
     SCOPED_TRACE("pass " + std::to_string(lPass));
