@@ -337,6 +337,13 @@ TEST_F(Robustness, RecordingHeadersAreReadOrRefusedWithTheirMessage) {
     Bytes lBytes = lRandom.chance(10) ? lRandom.garbage(400)
                                       : lRandom.mutate(recording(lCase % 2 ? 4 : 3, lRandom.garbage(60)), lFields);
     if (lRandom.chance(5) && lBytes.size() >= 4) std::memcpy(lBytes.data(), "0.2", 4);
+    // Start times of the full length with digits, months and separators out
+    // of range.
+    if (lCase % 2 && lRandom.chance(30) && lBytes.size() >= 328) {
+      static const char sChars[] = "0123456789-: JanFebXyz";
+      for (std::size_t i = 308; i < 328; ++i)
+        if (lRandom.chance(25)) lBytes[i] = static_cast<std::uint8_t>(sChars[lRandom.below(sizeof(sChars) - 1)]);
+    }
     const std::string lPath = write("header" + std::to_string(lCase % 8), lBytes);
     const std::wstring lWidePath = kvo::toUTF16(lPath);
     int lVersion = -1;
@@ -353,7 +360,10 @@ TEST_F(Robustness, RecordingHeadersAreReadOrRefusedWithTheirMessage) {
         ASSERT_TRUE(lWrapper.getHeader(lRecord) && lWrapper.getCalibrationMatrix(lBlock));
         ASSERT_EQ(std::memcmp(lRecord.data(), &lBytes[14], 22), 0);
         ASSERT_EQ(std::memcmp(lBlock.data(), &lBytes[292], 16), 0);
-        lHeader.getStartRecordingPTime();
+        const boost::posix_time::ptime lStart = lHeader.getStartRecordingPTime();
+        if (lVersion == 3) {
+          ASSERT_TRUE(lStart.is_not_a_date_time());
+        }
       }
     } catch (const wruntime_error& e) {
       ASSERT_EQ(e.getMessage(), lExpected);
