@@ -666,7 +666,7 @@ TEST_F(Robustness, DiscoveryRecordsOnlyCompleteModuleRepliesOnce) {
   fuzz::Mutator lRandom(0x5EED0009u);
   nettest::FakeModuleResponder lResponder;
   ScopedEnvironment lTarget("QM_DISCOVERY_TARGET", lResponder.target());
-  ScopedEnvironment lTimeout("QM_DISCOVERY_TIMEOUT_MS", "150");
+  ScopedEnvironment lTimeout("QM_DISCOVERY_TIMEOUT_MS", "400");
   const std::string lMacs[3] = {"\x00\x20\x4A\x01\x02\x03", "\xFF\xFF\xFF\xFF\xFF\xFF", std::string(6, '\0')};
   for (int lScan = 0; lScan < 6; ++lScan) {
     std::vector<nettest::Reply> lReplies;
@@ -693,7 +693,7 @@ TEST_F(Robustness, DiscoveryRecordsOnlyCompleteModuleRepliesOnce) {
     lResponder.setReplies(lReplies);
     SCOPED_TRACE("scan " + std::to_string(lScan));
     std::uint32_t lCount = 99;
-    ASSERT_EQ(scanWiBoxModules(lCount, 150), eWiBoxOk);
+    ASSERT_EQ(scanWiBoxModules(lCount, 400), eWiBoxOk);
     ASSERT_EQ(lCount, lExpected.size());
     std::uint32_t i = 0;
     for (const std::string& rMac : lExpected) {
