@@ -122,6 +122,7 @@ bool DeviceDirectory::scanUSBDevice(const std::wstring& pFTDISerialNumber, const
 
   QuillmeterHeaderWrapper lWrapper;
   bool lIdentified = false;
+  unsigned long lIdentifiedRate = 0;
   for (unsigned long lRate : sUSBBaudRates) {
     for (int lAttempt = 0; lAttempt < sUSBAttemptsPerRate && !lIdentified; ++lAttempt) {
       kvo::sleep(sUSBAttemptWait);
@@ -130,7 +131,10 @@ bool DeviceDirectory::scanUSBDevice(const std::wstring& pFTDISerialNumber, const
         KVO_LOG(10, L"Warning: failed an attempt to retrieve PennixHeaderWrapper for "
                         << pFTDISerialNumber << L" with baudrate=" << lRate);
     }
-    if (lIdentified) break;
+    if (lIdentified) {
+      lIdentifiedRate = lRate;
+      break;
+    }
   }
   if (!lIdentified) return false;
 
@@ -146,6 +150,7 @@ bool DeviceDirectory::scanUSBDevice(const std::wstring& pFTDISerialNumber, const
     FTDISensorDevice* lUSBDevice = static_cast<FTDISensorDevice*>(lDevice.get());
     lUSBDevice->setFTDISerialNumber(pFTDISerialNumber);
     lUSBDevice->setFTDIDescription(pFTDIDescription);
+    lUSBDevice->setLineBaudRate(lIdentifiedRate);
     rDevice.reset(lDevice.release());
     return true;
   }

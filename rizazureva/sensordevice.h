@@ -124,6 +124,10 @@ class FTDISensorDevice : public SensorDevice {
   const std::wstring& getFTDIDescription() const { return mFTDIDescription; }
   void setFTDISerialNumber(std::wstring pSerialNumber) { mFTDISerialNumber = std::move(pSerialNumber); }
   void setFTDIDescription(std::wstring pDescription) { mFTDIDescription = std::move(pDescription); }
+  // The line rate at which the device answered its identification; its
+  // reader sends the start command at this rate.
+  unsigned long getLineBaudRate() const { return mLineBaudRate; }
+  void setLineBaudRate(unsigned long pBaudRate) { mLineBaudRate = pBaudRate; }
 
  protected:
   // The part common to the USB classes, which run it after setting their
@@ -134,6 +138,7 @@ class FTDISensorDevice : public SensorDevice {
 
   std::wstring mFTDISerialNumber;
   std::wstring mFTDIDescription;
+  unsigned long mLineBaudRate = 921600;
   boost::shared_ptr<DeviceReader> mReader;
 };
 

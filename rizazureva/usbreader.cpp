@@ -149,9 +149,8 @@ bool QuillmeterReader::open() {
     lLinkOk = false;
   }
   // A new handle runs at the driver's default rate; the start command is
-  // only understood at the device's own rate.
-  lStatus = kvo::callD2XX(D2XX_DLL::FT_SetBaudRate, lHandle,
-                          static_cast<ULONG>(QuillmeterCommunicationHelper::sStreamingBaudRate));
+  // only understood at the rate the device answered its identification.
+  lStatus = kvo::callD2XX(D2XX_DLL::FT_SetBaudRate, lHandle, static_cast<ULONG>(mSensorDevice->getLineBaudRate()));
   if (lStatus != FT_OK) {
     KVO_LOG(10, L"FT_SetBaudRate(): " << kvo::FTError2String(lStatus));
     lLinkOk = false;

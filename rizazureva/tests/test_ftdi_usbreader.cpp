@@ -5,6 +5,7 @@
 // edges.
 #include "ftdisim_support.h"
 
+#include "rizazureva/devicedirectory.h"
 #include "rizazureva/sensordevice.h"
 #include "rizazureva/usbreader.h"
 
@@ -197,6 +198,28 @@ TEST_F(USBReaderTest, StreamsTheConfiguredSineWithoutLossOrRepetition) {
   const std::string lLog = mLog.newText();
   EXPECT_NE(lLog.find("<< Data reader started...."), std::string::npos);
   EXPECT_NE(lLog.find(">> ... data reader stopped!"), std::string::npos);
+}
+
+// The start command goes at the rate the scan identified the device at.
+TEST_F(USBReaderTest, StreamsFromDevicesIdentifiedAtEitherLineRate) {
+  for (const char* lRate : {"921600", "460800"}) {
+    SCOPED_TRACE(lRate);
+    ftdisim::SimDevices lSim({std::string("ftdi_serial = USBR0005\nserial_number = SNUSB005\nline_rate = ") + lRate});
+    boost::shared_ptr<SensorDevice> lFound;
+    ASSERT_TRUE(DeviceDirectory::scanUSBDevice(L"USBR0005", L"Quillmeter", lFound));
+    boost::shared_ptr<Quillmeter> lDevice = boost::dynamic_pointer_cast<Quillmeter>(lFound);
+    ASSERT_TRUE(lDevice);
+    EXPECT_EQ(lDevice->getLineBaudRate(), std::stoul(lRate));
+    QuillmeterReader* lReader = readerOf(*lDevice);
+    Collector lCollector;
+    lReader->registerPlugin(&lCollector, &Collector::take, 800);
+    ASSERT_TRUE(lReader->open());
+    ASSERT_TRUE(lReader->run());
+    EXPECT_TRUE(waitFor([&] { return lCollector.mSamples.size() >= 4096; }, 3000));
+    EXPECT_TRUE(lReader->close());
+    EXPECT_FALSE(lReader->isNoIncomingData());
+    EXPECT_EQ(lCollector.mGaps, 0);
+  }
 }
 
 TEST_F(USBReaderTest, DeviceFallingSilentEndsTheAcquisitionWithTheNoDataFlag) {
