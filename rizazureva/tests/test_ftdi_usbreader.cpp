@@ -215,8 +215,9 @@ TEST_F(USBReaderTest, StreamsFromDevicesIdentifiedAtEitherLineRate) {
     lReader->registerPlugin(&lCollector, &Collector::take, 800);
     ASSERT_TRUE(lReader->open());
     ASSERT_TRUE(lReader->run());
-    EXPECT_TRUE(waitFor([&] { return lCollector.mSamples.size() >= 4096; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return lCollector.mCalls >= 6; }, 3000));  // 800 samples a call
     EXPECT_TRUE(lReader->close());
+    EXPECT_GE(lCollector.mSamples.size(), 4800u);
     EXPECT_FALSE(lReader->isNoIncomingData());
     EXPECT_EQ(lCollector.mGaps, 0);
   }
