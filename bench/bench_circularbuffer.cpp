@@ -1,6 +1,6 @@
 // Ring buffer throughput: blocks written and consumed as a reader thread and
 // the processing units do it.
-#include "rizazureva/circularbuffer.h"
+#include "rizazureva/processing/circularbuffer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The FFT engine against a bare FFTW execution of the same real transform.
 // The ratio BM_Engine* / BM_FftwBare per size is the figure to watch.
 #include "platform/nsp/nsp.h"
-#include "rizazureva/fft.h"
+#include "rizazureva/processing/fft.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

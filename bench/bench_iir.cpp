@@ -1,8 +1,8 @@
 // Throughput of the 1024-tap band-limiting filter, and the framework's cost
 // per block through a chain of processing units.
-#include "rizazureva/channels.h"
-#include "rizazureva/iir.h"
-#include "rizazureva/processingunit.h"
+#include "rizazureva/processing/channels.h"
+#include "rizazureva/processing/iir.h"
+#include "rizazureva/processing/processingunit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // A log site whose level does not pass must cost about one comparison.
-#include "rizazureva/log.h"
+#include "rizazureva/foundation/log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // appended to the raw ring buffer, extracted into the three axis buffers and
 // dropped. The fastest device streams 90,889 bytes per second; the counter
 // "x_device_rate" tells how many times faster than that extraction runs.
-#include "rizazureva/packetextractor.h"
+#include "rizazureva/acquisition/packetextractor.h"
 
 #include <benchmark/benchmark.h>
 

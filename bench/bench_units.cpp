@@ -2,10 +2,10 @@
 // of chains: sinks of the axes, three FFT units of 4096 lines with spectrum
 // sinks, the RMS unit (window 16384, hop 2048) with its sinks, and the module
 // unit with its sink.
-#include "rizazureva/channelsinkunit.h"
-#include "rizazureva/fftunit.h"
-#include "rizazureva/moduleunit.h"
-#include "rizazureva/rmsunit.h"
+#include "rizazureva/processing/channelsinkunit.h"
+#include "rizazureva/processing/fftunit.h"
+#include "rizazureva/processing/moduleunit.h"
+#include "rizazureva/processing/rmsunit.h"
 
 #include <benchmark/benchmark.h>
 

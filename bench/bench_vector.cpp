@@ -1,6 +1,6 @@
 // Per-sample calibration (matrix times vector after the offset) and the
 // per-vertex Vector2<float> arithmetic of the views.
-#include "rizazureva/vector3.h"
+#include "rizazureva/foundation/vector3.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "usbkite/quillmeterpa.h"
 #include "usbkite/usbkite_device.h"
 
-#include "rizazureva/ftdihelper.h"
+#include "rizazureva/devices/ftdihelper.h"
 
 #include <boost/make_shared.hpp>
 

@@ -2,11 +2,11 @@
 
 #include "usbkite/usbkite_partnumbers.h"
 
-#include "rizazureva/devicedirectory.h"
-#include "rizazureva/ftdihelper.h"
-#include "rizazureva/log.h"
-#include "rizazureva/sensordevice.h"
-#include "rizazureva/unicode.h"
+#include "rizazureva/devices/devicedirectory.h"
+#include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
 
 #include <boost/exception/get_error_info.hpp>
 

@@ -11,9 +11,9 @@
 #include "usbkite/quillmeterpa.h"
 
 #include "platform/ftd2xx/ftd2xx_types.h"
-#include "rizazureva/circularbuffer.h"
-#include "rizazureva/iir.h"
-#include "rizazureva/samplepacket.h"
+#include "rizazureva/acquisition/samplepacket.h"
+#include "rizazureva/processing/circularbuffer.h"
+#include "rizazureva/processing/iir.h"
 
 #include <boost/exception/exception.hpp>
 #include <boost/exception/info.hpp>

@@ -2,7 +2,7 @@
 
 #include "quillmeter_engine.h"
 
-#include "rizazureva/bootloaderprotocol.h"
+#include "rizazureva/devices/bootloaderprotocol.h"
 
 #include <algorithm>
 #include <deque>

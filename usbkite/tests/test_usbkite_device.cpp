@@ -5,8 +5,8 @@
 #include "usbkite/usbkite_device.h"
 #include "usbkite/usbkite_partnumbers.h"
 
-#include "rizazureva/ftdihelper.h"
-#include "rizazureva/tests/ftdisim_support.h"
+#include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/testsupport/ftdisim_support.h"
 
 #include <gtest/gtest.h>
 

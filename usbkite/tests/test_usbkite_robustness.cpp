@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "rizazureva/tests/devicefixtures.h"
-#include "rizazureva/tests/fuzz_support.h"
+#include "rizazureva/testsupport/devicefixtures.h"
+#include "rizazureva/testsupport/fuzz_support.h"
 #include "usbkite/usbkite_device.h"
 #include "usbkite/usbkite_partnumbers.h"
 

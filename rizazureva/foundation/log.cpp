@@ -1,0 +1,286 @@
+#include "rizazureva/foundation/log.h"
+
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/unicode.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace kvo {
+
+std::uint32_t sDebugLevel = 0;
+
+namespace {
+
+// Wide stream buffer that narrows every character to one byte (U+0000..U+00FF
+// as themselves, anything else as '?'), turns "\n" into CR LF and hands the
+// bytes to a binary file buffer. Buffered; never flushed per entry.
+class NarrowingFileBuf : public std::wstreambuf {
+ public:
+  NarrowingFileBuf() { mBytes.reserve(sCapacity + 2); }
+  ~NarrowingFileBuf() override { close(); }
+
+  bool open(const char* pName) {
+    return mFile.open(pName, std::ios::out | std::ios::trunc | std::ios::binary) != nullptr;
+  }
+
+  void close() {
+    if (mFile.is_open()) {
+      drain();
+      mFile.close();
+    }
+    mBytes.clear();
+  }
+
+ protected:
+  int_type overflow(int_type pChar) override {
+    if (traits_type::eq_int_type(pChar, traits_type::eof())) return traits_type::not_eof(pChar);
+    if (!mFile.is_open()) return traits_type::eof();
+    put(traits_type::to_char_type(pChar));
+    return pChar;
+  }
+
+  std::streamsize xsputn(const wchar_t* pText, std::streamsize pCount) override {
+    if (!mFile.is_open()) return 0;
+    for (std::streamsize i = 0; i < pCount; ++i) put(pText[i]);
+    return pCount;
+  }
+
+  int sync() override {
+    if (!mFile.is_open()) return -1;
+    return drain() ? 0 : -1;
+  }
+
+ private:
+  static constexpr std::size_t sCapacity = 64 * 1024;
+
+  void put(wchar_t pChar) {
+    if (pChar == L'\n') {
+      mBytes.push_back('\r');
+      mBytes.push_back('\n');
+    } else {
+      const auto lCode = static_cast<std::uint32_t>(pChar);
+      mBytes.push_back(lCode <= 0xFFu ? static_cast<char>(lCode) : '?');
+    }
+    if (mBytes.size() >= sCapacity) drain();
+  }
+
+  bool drain() {
+    bool lOk = true;
+    if (!mBytes.empty()) {
+      lOk = mFile.sputn(mBytes.data(), static_cast<std::streamsize>(mBytes.size())) ==
+            static_cast<std::streamsize>(mBytes.size());
+      mBytes.clear();
+    }
+    return mFile.pubsync() == 0 && lOk;
+  }
+
+  std::filebuf mFile;
+  std::vector<char> mBytes;
+};
+
+class LogFile {
+ public:
+  LogFile() : mStream(&mBuffer) {
+    if (!mBuffer.open("debug.txt")) mStream.setstate(std::ios::badbit);
+  }
+  ~LogFile() { mStream.flush(); }
+
+  std::wostream& stream() { return mStream; }
+  void close() {
+    mStream.flush();
+    mBuffer.close();
+    mStream.setstate(std::ios::badbit);
+  }
+
+ private:
+  NarrowingFileBuf mBuffer;
+  std::wostream mStream;
+};
+
+void closeLogAtExit();
+
+// The lock and the stream are never destroyed, so objects destroyed at exit
+// may still log without touching dead objects. The file is closed at the
+// point of the exit sequence where a static stream would have been destroyed;
+// entries written after that vanish.
+LogFile& logFile() {
+  static LogFile* const sLogFile = []() {
+    getLogMutex();
+    LogFile* lFile = new LogFile;
+    std::atexit(closeLogAtExit);
+    return lFile;
+  }();
+  return *sLogFile;
+}
+
+void closeLogAtExit() {
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  logFile().close();
+}
+
+bool isIdentifierChar(char pChar) {
+  return std::isalnum(static_cast<unsigned char>(pChar)) || pChar == '_';
+}
+
+// Length of the operator symbol that follows "operator" at pPos.
+std::size_t operatorSymbolLength(const std::string& pText, std::size_t pPos) {
+  if (pText.compare(pPos, 2, "()") == 0 || pText.compare(pPos, 2, "[]") == 0) return 2;
+  static const std::string sSymbols = "<>=!+-*/%^&|~,";
+  std::size_t lEnd = pPos;
+  while (lEnd < pText.size() && sSymbols.find(pText[lEnd]) != std::string::npos) ++lEnd;
+  return lEnd - pPos;
+}
+
+// Replaces whole-identifier occurrences of pName in rText by pValue.
+void substituteIdentifier(std::string& rText, const std::string& pName, const std::string& pValue) {
+  if (pName.empty()) return;
+  std::size_t lPos = 0;
+  while ((lPos = rText.find(pName, lPos)) != std::string::npos) {
+    const std::size_t lEnd = lPos + pName.size();
+    const bool lStartOk = lPos == 0 || !isIdentifierChar(rText[lPos - 1]);
+    const bool lEndOk = lEnd >= rText.size() || !isIdentifierChar(rText[lEnd]);
+    if (lStartOk && lEndOk) {
+      rText.replace(lPos, pName.size(), pValue);
+      lPos += pValue.size();
+    } else {
+      lPos = lEnd;
+    }
+  }
+}
+
+std::string trimBlanks(const std::string& pText) {
+  const auto lBegin = pText.find_first_not_of(' ');
+  if (lBegin == std::string::npos) return std::string();
+  const auto lEnd = pText.find_last_not_of(' ');
+  return pText.substr(lBegin, lEnd - lBegin + 1);
+}
+
+}  // namespace
+
+boost::recursive_mutex& getLogMutex() {
+  static boost::recursive_mutex* const sMutex = new boost::recursive_mutex;
+  return *sMutex;
+}
+
+std::wostream& getLogStream() { return logFile().stream(); }
+
+void closeLogStream() {
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  logFile().close();
+}
+
+namespace detail {
+
+std::string normalizeFunctionName(const char* pPrettyFunction) {
+  if (!pPrettyFunction) return std::string();
+  std::string lText(pPrettyFunction);
+
+  // Template argument bindings: "... [with T = double; U = int]".
+  std::vector<std::pair<std::string, std::string>> lBindings;
+  const std::size_t lWith = lText.rfind(" [with ");
+  if (lWith != std::string::npos && !lText.empty() && lText.back() == ']') {
+    const std::string lList = lText.substr(lWith + 7, lText.size() - lWith - 8);
+    lText.erase(lWith);
+    int lDepth = 0;
+    std::size_t lStart = 0;
+    for (std::size_t i = 0; i <= lList.size(); ++i) {
+      const char lChar = i < lList.size() ? lList[i] : ';';
+      if (lChar == '<' || lChar == '(' || lChar == '[' || lChar == '{') ++lDepth;
+      if (lChar == '>' || lChar == ')' || lChar == ']' || lChar == '}') --lDepth;
+      if (lChar == ';' && lDepth <= 0) {
+        const std::string lItem = lList.substr(lStart, i - lStart);
+        const std::size_t lEq = lItem.find(" = ");
+        if (lEq != std::string::npos) {
+          // A non-type parameter comes with its type ("long unsigned int N").
+          std::string lParameter = trimBlanks(lItem.substr(0, lEq));
+          const std::size_t lBlank = lParameter.rfind(' ');
+          if (lBlank != std::string::npos) lParameter.erase(0, lBlank + 1);
+          lBindings.emplace_back(lParameter, trimBlanks(lItem.substr(lEq + 3)));
+        }
+        lStart = i + 1;
+      }
+    }
+  }
+
+  // The parameter list opens at the first '(' outside template brackets,
+  // skipping the symbol of an operator name.
+  int lAngle = 0;
+  std::size_t lParams = std::string::npos;
+  std::size_t lOperator = std::string::npos;
+  for (std::size_t i = 0; i < lText.size() && lParams == std::string::npos; ++i) {
+    const char lChar = lText[i];
+    if (lChar == 'o' && lText.compare(i, 8, "operator") == 0 && (i == 0 || !isIdentifierChar(lText[i - 1])) &&
+        (i + 8 >= lText.size() || !isIdentifierChar(lText[i + 8]))) {
+      lOperator = i;
+      i += 8 + operatorSymbolLength(lText, i + 8) - 1;
+      continue;
+    }
+    if (lChar == '<') ++lAngle;
+    else if (lChar == '>') --lAngle;
+    else if (lChar == '(' && lAngle <= 0) lParams = i;
+  }
+  std::string lHead = lText.substr(0, lParams);
+
+  // The qualified name is the last blank-separated word outside template
+  // brackets; anything before it is the return type and specifiers. The
+  // symbol of an operator name ("operator>") holds no brackets, so the
+  // search starts at its keyword.
+  std::size_t lNameStart = 0;
+  lAngle = 0;
+  const std::size_t lSearchEnd = lOperator != std::string::npos && lOperator < lHead.size() ? lOperator : lHead.size();
+  for (std::size_t i = lSearchEnd; i-- > 0;) {
+    const char lChar = lHead[i];
+    if (lChar == '>') ++lAngle;
+    else if (lChar == '<') --lAngle;
+    else if (lChar == ' ' && lAngle <= 0) {
+      // "operator" followed by a blank belongs to the name (conversion
+      // operators, "operator new").
+      const std::string lBefore = lHead.substr(0, i);
+      if (lBefore.size() >= 8 && lBefore.compare(lBefore.size() - 8, 8, "operator") == 0) continue;
+      lNameStart = i + 1;
+      break;
+    }
+  }
+  std::string lName = lHead.substr(lNameStart);
+  for (const auto& lBinding : lBindings) substituteIdentifier(lName, lBinding.first, lBinding.second);
+  // Symbolic operators are written with a blank ("operator ==", "operator ()").
+  const std::size_t lOperatorPos = lName.rfind("operator");
+  if (lOperatorPos != std::string::npos && (lOperatorPos == 0 || !isIdentifierChar(lName[lOperatorPos - 1]))) {
+    const std::size_t lAfter = lOperatorPos + 8;
+    if (lAfter < lName.size() && !isIdentifierChar(lName[lAfter]) && lName[lAfter] != ' ') lName.insert(lAfter, " ");
+  }
+  return lName;
+}
+
+void appendBytes(std::wostream& rStream, std::string_view pBytes) {
+  std::wstring lWide(pBytes.size(), L'\0');
+  for (std::size_t i = 0; i < pBytes.size(); ++i) lWide[i] = static_cast<wchar_t>(static_cast<unsigned char>(pBytes[i]));
+  rStream << lWide;
+}
+
+EntryStream::EntryStream() { imbue(std::locale::classic()); }
+
+std::string formatTimeStamp(const boost::posix_time::ptime& pTime) { return boost::posix_time::to_simple_string(pTime); }
+
+void writeEntryHead(std::wostream& rStream, const char* pFile, int pLine, const std::string& pFunction) {
+  const std::string lTime = formatTimeStamp(boost::posix_time::microsec_clock::local_time());
+  rStream << toUnicode(lTime) << L' ' << toUnicode(pFile) << L" [" << pLine << L"] '";
+  appendBytes(rStream, pFunction);
+}
+
+void writeEntry(std::uint32_t pLevel, const std::wstring& pEntry) {
+  if (sDebugLevel < pLevel) return;
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  getLogStream() << pEntry;
+}
+
+void throwRuntimeError(const std::wstring& pMessage) { throw wruntime_error(pMessage); }
+
+}  // namespace detail
+}  // namespace kvo

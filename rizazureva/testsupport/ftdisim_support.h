@@ -1,0 +1,97 @@
+// Test helpers for the FTDI tests: simulated devices written to a device
+// file for the simulated driver, a virtual clock for the layer's waits, and
+// the tail of the debug log.
+#pragma once
+
+#include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
+
+#include "rizazureva/testsupport/support_logcapture.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ftdisim {
+
+// Writes one INI section per entry (with names no earlier file used, so the
+// driver makes fresh devices) and points QM_SIM_DEVICES at the file.
+class SimDevices {
+ public:
+  explicit SimDevices(const std::vector<std::string>& pSections) {
+    static int sFileCount = 0;
+    char lTemplate[] = "/tmp/qmsim-XXXXXX";
+    const int lFd = ::mkstemp(lTemplate);
+    EXPECT_GE(lFd, 0);
+    if (lFd >= 0) ::close(lFd);
+    mPath = lTemplate;
+    std::ofstream lFile(mPath);
+    ++sFileCount;
+    for (std::size_t i = 0; i < pSections.size(); ++i)
+      lFile << "[file" << sFileCount << "_device" << i << "]\n" << pSections[i] << "\n\n";
+    lFile.close();
+    ::setenv("QM_SIM_DEVICES", mPath.c_str(), 1);
+  }
+  ~SimDevices() {
+    ::unsetenv("QM_SIM_DEVICES");
+    std::remove(mPath.c_str());
+  }
+
+ private:
+  std::string mPath;
+};
+
+// Replaces kvo::sleep and the layer's clock: sleeping advances the clock at
+// once and is recorded.
+class FakeTime {
+ public:
+  FakeTime() : mNow(boost::gregorian::date(2030, 1, 1)) {
+    kvo::setSleepFunction([this](unsigned pMs) {
+      mSleeps.push_back(pMs);
+      mNow += boost::posix_time::milliseconds(pMs);
+    });
+    kvo::setFTClock([this] { return mNow; });
+  }
+  ~FakeTime() {
+    kvo::setSleepFunction(kvo::SleepFunction());
+    kvo::setFTClock(kvo::FTClockFunction());
+  }
+  unsigned totalSleep() const {
+    unsigned lTotal = 0;
+    for (unsigned lMs : mSleeps) lTotal += lMs;
+    return lTotal;
+  }
+
+  std::vector<unsigned> mSleeps;
+  boost::posix_time::ptime mNow;
+};
+
+// What the debug log (in the test's working folder) gained since the last call.
+class LogTail {
+ public:
+  LogTail() {
+    kvo::sDebugLevel = 20;
+    newText();
+  }
+  std::string newText() {
+    const std::string lAll = logcapture::readLog();
+    const std::string lNew = lAll.size() >= mConsumed ? lAll.substr(mConsumed) : lAll;
+    mConsumed = lAll.size();
+    return lNew;
+  }
+
+ private:
+  std::size_t mConsumed = 0;
+};
+
+using logcapture::countOf;
+
+}  // namespace ftdisim
