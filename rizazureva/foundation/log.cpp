@@ -180,20 +180,29 @@ namespace detail {
 std::string normalizeFunctionName(const char* pPrettyFunction) {
   if (!pPrettyFunction) return std::string();
   std::string lText(pPrettyFunction);
+  // Clang's anonymous namespace, written as GCC writes it.
+  for (std::size_t lAt = lText.find("(anonymous namespace)"); lAt != std::string::npos;
+       lAt = lText.find("(anonymous namespace)", lAt))
+    lText.replace(lAt, 21, "{anonymous}");
 
-  // Template argument bindings: "... [with T = double; U = int]".
+  // Template argument bindings: "... [with T = double; U = int]" (GCC) or
+  // "... [T = double, U = int]" (Clang).
   std::vector<std::pair<std::string, std::string>> lBindings;
   const std::size_t lWith = lText.rfind(" [with ");
-  if (lWith != std::string::npos && !lText.empty() && lText.back() == ']') {
-    const std::string lList = lText.substr(lWith + 7, lText.size() - lWith - 8);
-    lText.erase(lWith);
+  const std::size_t lOpen = lText.rfind(" [");
+  const bool lGcc = lWith != std::string::npos && lWith == lOpen;
+  if (lOpen != std::string::npos && lText.back() == ']' && (lGcc || lText.find(" = ", lOpen) != std::string::npos)) {
+    const std::size_t lListStart = lOpen + (lGcc ? 7 : 2);
+    const std::string lList = lText.substr(lListStart, lText.size() - lListStart - 1);
+    const char lSeparator = lGcc ? ';' : ',';
+    lText.erase(lOpen);
     int lDepth = 0;
     std::size_t lStart = 0;
     for (std::size_t i = 0; i <= lList.size(); ++i) {
-      const char lChar = i < lList.size() ? lList[i] : ';';
+      const char lChar = i < lList.size() ? lList[i] : lSeparator;
       if (lChar == '<' || lChar == '(' || lChar == '[' || lChar == '{') ++lDepth;
       if (lChar == '>' || lChar == ')' || lChar == ']' || lChar == '}') --lDepth;
-      if (lChar == ';' && lDepth <= 0) {
+      if (lChar == lSeparator && lDepth <= 0) {
         const std::string lItem = lList.substr(lStart, i - lStart);
         const std::size_t lEq = lItem.find(" = ");
         if (lEq != std::string::npos) {
@@ -247,6 +256,8 @@ std::string normalizeFunctionName(const char* pPrettyFunction) {
       break;
     }
   }
+  // Clang binds '&' and '*' of the return type to the name.
+  while (lNameStart < lHead.size() && (lHead[lNameStart] == '&' || lHead[lNameStart] == '*')) ++lNameStart;
   std::string lName = lHead.substr(lNameStart);
   for (const auto& lBinding : lBindings) substituteIdentifier(lName, lBinding.first, lBinding.second);
   // Symbolic operators are written with a blank ("operator ==", "operator ()").

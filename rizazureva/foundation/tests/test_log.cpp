@@ -284,4 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"static void* kvo::Pool::operator new(std::size_t)", "kvo::Pool::operator new"},
         NameCase{"int main(int, char**)", "main"}));
 
+INSTANTIATE_TEST_SUITE_P(
+    Clang, FunctionNames,
+    ::testing::Values(
+        NameCase{"T kvo::Range<double>::getMax() const [T = double]", "kvo::Range<double>::getMax"},
+        NameCase{"const typename FFT<T>::Result &FFT<float>::getResult(kvo::PeakModeType) [T = float]",
+                 "FFT<float>::getResult"},
+        NameCase{"std::map<int, std::wstring> kvo::A<K, V>::get(K) [K = int, V = std::pair<int, int>]",
+                 "kvo::A<int, std::pair<int, int>>::get"},
+        NameCase{"void kvo::Arr<float, 3>::get() const [T = float, N = 3]", "kvo::Arr<float, 3>::get"},
+        NameCase{"static void *kvo::Pool::operator new(std::size_t)", "kvo::Pool::operator new"},
+        NameCase{"kvo::Foo &kvo::Foo::operator>>(int)", "kvo::Foo::operator >>"},
+        NameCase{"bool kvo::Vector2<float>::operator<(const Vector2<T> &) const [T = float]",
+                 "kvo::Vector2<float>::operator <"},
+        NameCase{"virtual void (anonymous namespace)::Log_Test::TestBody()", "{anonymous}::Log_Test::TestBody"},
+        NameCase{"auto (anonymous namespace)::Log_Test::TestBody()::(anonymous class)::operator()() const",
+                 "{anonymous}::Log_Test::TestBody"}));
+
 }  // namespace
