@@ -107,7 +107,8 @@ TEST_F(DeviceDirectoryTest, NetworkDevicesComeFirstThenUSBAndSilentUSBDevicesApa
   for (std::size_t i = 0; i < lDevices.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(lDevices[i]);
-    EXPECT_EQ(typeid(*lDevices[i]), *lExpected[i].mClass);
+    const SensorDevice& rDevice = *lDevices[i];
+    EXPECT_EQ(typeid(rDevice), *lExpected[i].mClass);
     EXPECT_TRUE(lDevices[i]->isValid());
     EXPECT_EQ(lDevices[i]->getSerialNumber(), lExpected[i].mSerialNumber);
     EXPECT_EQ(lDevices[i]->getPath(), lExpected[i].mPath);

@@ -52,7 +52,7 @@ struct Model : public kvo::Identification, public IObservable {
 // The order of calls across all observers of a test.
 std::vector<std::string>* sCallOrder = nullptr;
 
-struct Recorder : public IObserver {
+struct Recorder final : public IObserver {
   explicit Recorder(std::string pName = "") : mName(std::move(pName)) {}
   ~Recorder() = default;
 
@@ -422,7 +422,7 @@ TEST_F(Observers, APassStopsWhenAnObserverReleasesTheModel) {
 }
 
 // A view-like observer, as the system's observers are written.
-struct View : public ObserverBase<Model> {
+struct View final : public ObserverBase<Model> {
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override {
     const boost::shared_ptr<Model> lModel = getModel();
     if (!lModel || pObservable != static_cast<IObservable*>(lModel.get())) return false;

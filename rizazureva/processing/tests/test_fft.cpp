@@ -427,7 +427,8 @@ TEST_F(FFTTest, CopyTakesBuffersLengthRateAndIntegrationOnly) {
             std::vector<float>(a.getTimeSignal(), a.getTimeSignal() + 64));
 
   float* lInput = a.getInputSamples();
-  a = a;  // self-assignment changes nothing
+  const FFT<float>& rSelf = a;
+  a = rSelf;  // self-assignment changes nothing
   EXPECT_EQ(a.getInputSamples(), lInput);
   EXPECT_EQ(a.getWindowingFunction(), kvo::WindowingFunction::sHanning);
 }
