@@ -232,9 +232,22 @@ bool TriggerUnit::executeRunning() {
   const std::size_t lRel = rStore.size() - A + j;
   const float q = 1000.0f / lRate;
   const float lStop = static_cast<float>(lRel) + mStopTime / q;
-  const std::uint32_t lStopRel = static_cast<std::uint32_t>(kvo::detail::low32(kvo::detail::truncToInt64(lStop)));
-  mWindowStop = rStore.getAbsoluteIndex(lStopRel);
-  mWindowStart = mWindowStop - N + 1;
+  const std::int64_t lStopRel64 = kvo::detail::truncToInt64(lStop);
+  if (lStopRel64 < static_cast<std::int64_t>(N) - 1 && !rStore.isFull()) {
+    // The window would start before the first sample held, and the store has
+    // dropped nothing: those samples never came (the stream or the store
+    // began later). The capture takes the first N samples held instead.
+    mWindowStart = rStore.getFirstAbsoluteIndex();
+    mWindowStop = mWindowStart + N - 1;
+    KVO_LOG(10, L"Warning: the window of the trigger unit "
+                    << getId() << L" would start " << (static_cast<std::int64_t>(N) - 1 - lStopRel64)
+                    << L" samples before the first sample held; it starts there instead: [" << mWindowStart << L", "
+                    << mWindowStop << L"].");
+  } else {
+    const std::uint32_t lStopRel = static_cast<std::uint32_t>(kvo::detail::low32(lStopRel64));
+    mWindowStop = rStore.getAbsoluteIndex(lStopRel);
+    mWindowStart = mWindowStop - N + 1;
+  }
 
   const std::uint32_t O = mOutputChannels[0].getProducedItemCount();
   const std::uint32_t P = rStore.getCollectedItemCounter();
@@ -250,13 +263,11 @@ bool TriggerUnit::executeRunning() {
   mTriggerBlockStored = true;
   for (std::size_t i = 3; i < 6; ++i) mOutputChannels[i].reset();
 
-  if (mWindowStart <= mWindowStop) {
-    mState = TRIGGERED;
-    mWindowSent = mWindowLost = mTimeSignalDone = false;
-    return true;
-  }
-  mState = STOPPED;
-  return false;
+  // A start the store no longer holds is reported in TRIGGERED as a lost
+  // window; every trigger with a window goes on to capture it.
+  mState = TRIGGERED;
+  mWindowSent = mWindowLost = mTimeSignalDone = false;
+  return true;
 }
 
 bool TriggerUnit::sendDataPretime() {

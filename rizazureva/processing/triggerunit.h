@@ -9,7 +9,9 @@
 // associated FFT unit) once on the FFT outputs, passes the time signal up
 // to the window's end, calls the trigger handler and stops; later blocks are
 // dropped until the mode changes. Pretrigger stores of 2^20 samples per axis
-// let the window begin before the trigger.
+// let the window begin before the trigger; a window that would begin before
+// the first sample the stores ever held (since the last reset or capture)
+// begins at that sample instead (logged).
 //
 //   TriggerUnit lUnit;
 //   lUnit.setId(L"trigger");

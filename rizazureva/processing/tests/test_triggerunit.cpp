@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,13 +276,70 @@ TEST_F(TriggerUnitTest, CaptureFeedsOneSpectrumPerFFTUnit) {
   }
 }
 
-TEST_F(TriggerUnitTest, WindowBeforeSampleZeroStopsWithoutCapture) {
-  armSingle(100.5f, -500.0f);  // the window ends at the trigger, 512 samples long
-  feed(0, 1000, 50);
+// A window that would start before the first sample held takes the first
+// N samples held: captured, handed to the FFT outputs, reported, logged.
+struct EarlyWindowCase {
+  float mStart;         // ms relative to the trigger
+  std::size_t mBlock;   // samples per block
+  std::int64_t mShort;  // samples the window would start before sample 0
+};
+
+std::ostream& operator<<(std::ostream& rStream, const EarlyWindowCase& pCase) {
+  return rStream << "start " << pCase.mStart << " ms, blocks of " << pCase.mBlock;
+}
+
+class TriggerEarlyWindowTest : public TriggerUnitTest, public ::testing::WithParamInterface<EarlyWindowCase> {};
+
+TEST_P(TriggerEarlyWindowTest, StartsAtTheFirstSampleHeld) {
+  const EarlyWindowCase& rCase = GetParam();
+  armSingle(9.5f, rCase.mStart);  // trigger at sample 10
+  feed(0, 1000, rCase.mBlock);
+  EXPECT_EQ(mUnit.getTriggerIndex(), 10u % rCase.mBlock);
+  EXPECT_EQ(mUnit.getWindowStart(), 0u);
+  EXPECT_EQ(mUnit.getWindowStop(), kN - 1);
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(mWindows[i].mBlockSizes, std::vector<unsigned int>{kN}) << i;
+    EXPECT_EQ(mWindows[i].mItems, ramp(kN, 10000.0f * i)) << i;
+  }
   EXPECT_EQ(mUnit.getState(), TriggerUnit::STOPPED);
-  EXPECT_EQ(mHandlerCalls, 0);
-  EXPECT_EQ(windowSamples(), 0u);
-  EXPECT_EQ(mTime[0].mItems.size(), 100u);  // the blocks before the trigger block
+  EXPECT_EQ(mHandlerCalls, 1);
+  // Store 0 and "out0" counted alike: the bounds on "out0" are one later.
+  EXPECT_EQ(mHandlerWindow[0], 1u);
+  EXPECT_EQ(mHandlerWindow[1], kN);
+  EXPECT_EQ(mTime[0].mItems, ramp(kN + 1, 0.0f));
+  EXPECT_NE(logBytes().find("Warning: the window of the trigger unit trigger would start " +
+                            std::to_string(rCase.mShort) +
+                            " samples before the first sample held; it starts there instead: [0, 511]."),
+            std::string::npos)
+      << logBytes();
+}
+
+// At 1024 S/s with N = 512 (500 ms): the window ends 100 ms after the
+// trigger, 100 ms before it, and at a stop time of -400 ms.
+INSTANTIATE_TEST_SUITE_P(BeforeSampleZero, TriggerEarlyWindowTest,
+                         ::testing::Values(EarlyWindowCase{-400.0f, 50, 511 - 112},
+                                           EarlyWindowCase{-600.0f, 50, 511 + 92},
+                                           EarlyWindowCase{-900.0f, 50, 511 + 399},
+                                           EarlyWindowCase{-900.0f, 7, 511 + 399},
+                                           EarlyWindowCase{-500.0f, 1000, 511 - 10}));
+
+TEST_F(TriggerUnitTest, RearmedCaptureStartsAtTheFirstSampleHeld) {
+  armSingle(9.5f, -400.0f);
+  feed(0, 600, 50);
+  ASSERT_EQ(mHandlerCalls, 1);
+  ASSERT_EQ(mUnit.getStore(0).size(), 0u);  // emptied by the capture
+  // Blocks 600..699 pass in NONE and fill the stores again; the next
+  // trigger's window would reach back before them.
+  mUnit.setMode(kvo::TriggerModeType::sNone);
+  feed(600, 100, 50);
+  mUnit.setMode(kvo::TriggerModeType::sSingle);
+  mUnit.setLevel(720.5f);  // trigger at sample 721
+  const std::size_t lBefore = mWindows[0].mItems.size();
+  feed(700, 1000, 50);
+  EXPECT_EQ(mHandlerCalls, 2);
+  ASSERT_EQ(mWindows[0].mItems.size(), lBefore + kN);
+  EXPECT_EQ(std::vector<float>(mWindows[0].mItems.begin() + lBefore, mWindows[0].mItems.end()), ramp(kN, 600.0f));
+  EXPECT_EQ(mUnit.getState(), TriggerUnit::STOPPED);
 }
 
 TEST_F(TriggerUnitTest, WindowThatLeftTheStoreIsNoCapture) {
