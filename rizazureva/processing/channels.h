@@ -72,8 +72,10 @@ class OutputChannel : public Identification {
   OutputChannel(const std::wstring& pId, ProcessingUnit* pUnit);
   ~OutputChannel() override;
 
-  OutputChannel(const OutputChannel&) = default;
-  OutputChannel& operator=(const OutputChannel&) = default;
+  // Not copyable (nor movable): the connected inputs and the owning unit
+  // keep this channel's address, and the destructor undoes the connections.
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
 
   virtual unsigned int getDataType() const = 0;
   // Empties the buffer (the numbering goes on); every input continues with
@@ -139,8 +141,10 @@ class InputChannel : public Identification {
   InputChannel(const std::wstring& pId, ProcessingUnit* pUnit);
   ~InputChannel() override;
 
-  InputChannel(const InputChannel&) = default;
-  InputChannel& operator=(const InputChannel&) = default;
+  // Not copyable (nor movable): the output keeps this channel's address as
+  // the key of its read state, and the destructor disconnects it.
+  InputChannel(const InputChannel&) = delete;
+  InputChannel& operator=(const InputChannel&) = delete;
 
   // Only while connected: the output's counts.
   virtual unsigned int getCollectedItemCount() const;

@@ -9,13 +9,16 @@
 //   kvo::ProcessingUnitNetwork::connectChannels(lFilter, L"out0", lSink, L"in");
 //   lFilter->setProcessingUnitNetwork(lNetwork);
 //   ...
-//   lSink->disconnectInputs();  // before dropping a unit, disconnect it
+//   lSink->disconnectInputs();
 //   lFilter->disconnectInputs();
 //
 // A block sent with propagation into an output channel runs canProcess and
 // process of every unit downstream before the send returns (channels.h).
-// Destroying a unit, channel or network disconnects nothing. Not thread-safe:
-// everything runs on the caller's thread.
+// Destroying a channel undoes its connections: an output channel leaves its
+// inputs unconnected, an input channel leaves its output. So destroying a
+// unit disconnects the channels it owns, on both sides; destroying a network
+// disconnects nothing. Not thread-safe: everything runs on the caller's
+// thread.
 #pragma once
 
 #include "rizazureva/foundation/identification.h"

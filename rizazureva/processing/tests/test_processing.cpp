@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -307,6 +308,39 @@ TEST_F(ProcessingTest, DisconnectAndDestroyedChannels) {
   }
   EXPECT_FALSE(b.in().isConnected());
   EXPECT_EQ(b.in().available(), 0u);
+}
+
+// A channel's connections are registered by address on both sides and its
+// destructor undoes them, so channels are never copied or moved: a copy's
+// destruction would unhook the original.
+static_assert(!std::is_copy_constructible<kvo::OutputChannel>::value && !std::is_copy_assignable<FloatOut>::value &&
+                  !std::is_copy_constructible<FloatOut>::value && !std::is_move_constructible<FloatOut>::value,
+              "output channels are neither copied nor moved");
+static_assert(!std::is_copy_constructible<kvo::InputChannel>::value && !std::is_copy_assignable<FloatIn>::value &&
+                  !std::is_copy_constructible<FloatIn>::value && !std::is_move_constructible<FloatIn>::value,
+              "input channels are neither copied nor moved");
+
+TEST_F(ProcessingTest, UnitsMovedByPointerAndSiblingsDestroyedLeaveTheFlowIntact) {
+  Source a(L"A");
+  std::vector<std::unique_ptr<Relay>> lUnits;
+  lUnits.push_back(std::make_unique<Relay>(L"B"));
+  ASSERT_TRUE(a.mOut.connect(&lUnits[0]->in()));
+  {
+    Relay c(L"C");
+    ASSERT_TRUE(a.mOut.connect(&c.in()));
+    ASSERT_TRUE(a.send({1}));
+  }  // c's input leaves; b's stays
+  for (int i = 0; i < 16; ++i) lUnits.push_back(std::make_unique<Relay>(L"R"));  // the holders move
+  std::unique_ptr<Relay> lB = std::move(lUnits[0]);
+  lUnits.clear();
+  EXPECT_TRUE(lB->in().isConnected());
+  ASSERT_NE(a.mOut.getInputChannelData(&lB->in()), nullptr);
+  EXPECT_TRUE(a.send({2, 3}));
+  EXPECT_EQ(lB->mReceived, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(a.mOut.getItemCount(), 0u);
+  lB.reset();
+  EXPECT_FALSE(a.mOut.hasInputChannels());
+  EXPECT_FALSE(a.send({4}));  // nobody reads it any more
 }
 
 TEST_F(ProcessingTest, NetworkAndDeviceNotifications) {
