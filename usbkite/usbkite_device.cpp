@@ -5,6 +5,7 @@
 #include "rizazureva/devices/devicedirectory.h"
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/concurrenttask.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -143,6 +146,9 @@ void USBKiteDevice::retrieveDeviceInfo(FT_HANDLE pHandle, std::uint8_t* pReply) 
   });
 }
 
+// The scan's USB devices are identified at the same time, each on a thread
+// of its own with its own handle and waits; their entries are stored in scan
+// order once all have ended.
 void USBKiteDevice::enumerateAllDeviceInfo(unsigned int& rCount) {
   rCount = 0;
   DeviceInfoTable& rTable = getDeviceInfoTable();
@@ -151,29 +157,38 @@ void USBKiteDevice::enumerateAllDeviceInfo(unsigned int& rCount) {
     guarded([&] {
       DeviceDirectory::DeviceVector lDevices, lUnidentified;
       DeviceDirectory::scanDevices(lDevices, lUnidentified);
+      std::vector<std::future<std::unique_ptr<DeviceEntry>>> lIdentified;  // null: left out
       for (const boost::shared_ptr<SensorDevice>& rDevice : lDevices) {
         const FTDISensorDevice* lUSBDevice = dynamic_cast<const FTDISensorDevice*>(rDevice.get());
         if (!lUSBDevice) continue;  // network devices are not for this library
-        const std::wstring lSerial = lUSBDevice->getFTDISerialNumber();
-        kvo::FTAutoOpen lOpen(lSerial, sEnumerationOpenTimeOutMs);
-        if (!lOpen.isOpen()) {
-          KVO_LOG(10, L"Cannot open the device with S/N=" << lSerial);
-          continue;
-        }
-        kvo::purgeFTDIDevice(lOpen.getHandle(), FT_PURGE_RX | FT_PURGE_TX);
-        kvo::resetDeviceByCBUS(lOpen.getHandle());
-        kvo::sleep(sStartUpWaitMs);
-        DeviceEntry lEntry;
-        try {
-          retrieveDeviceInfo(lOpen.getHandle(), lEntry.reply.data());
-        } catch (const USBKiteException& rError) {
-          KVO_LOG(10, L"Not a USBKite device: S/N=" << lSerial << L" (" << getUSBKiteErrorMessage(rError) << L")");
-          continue;
-        }
-        lEntry.ftdiSerial = lSerial;
-        const QMPA_DeviceInfo lKey = makeDeviceInfo(lEntry.reply.data());
+        lIdentified.push_back(kvo::startTask([lSerial = lUSBDevice->getFTDISerialNumber()] {
+          std::unique_ptr<DeviceEntry> lEntry;
+          kvo::FTAutoOpen lOpen(lSerial, sEnumerationOpenTimeOutMs);
+          if (!lOpen.isOpen()) {
+            KVO_LOG(10, L"Cannot open the device with S/N=" << lSerial);
+            return lEntry;
+          }
+          kvo::purgeFTDIDevice(lOpen.getHandle(), FT_PURGE_RX | FT_PURGE_TX);
+          kvo::resetDeviceByCBUS(lOpen.getHandle());
+          kvo::sleep(sStartUpWaitMs);
+          lEntry.reset(new DeviceEntry);
+          try {
+            retrieveDeviceInfo(lOpen.getHandle(), lEntry->reply.data());
+          } catch (const USBKiteException& rError) {
+            KVO_LOG(10, L"Not a USBKite device: S/N=" << lSerial << L" (" << getUSBKiteErrorMessage(rError) << L")");
+            lEntry.reset();
+            return lEntry;
+          }
+          lEntry->ftdiSerial = lSerial;
+          return lEntry;
+        }));
+      }
+      for (std::future<std::unique_ptr<DeviceEntry>>& rIdentified : lIdentified) {
+        const std::unique_ptr<DeviceEntry> lEntry = rIdentified.get();
+        if (!lEntry) continue;
+        const QMPA_DeviceInfo lKey = makeDeviceInfo(lEntry->reply.data());
         rTable.erase(lKey);  // a later device with the same id replaces the earlier one
-        rTable.emplace(lKey, lEntry);
+        rTable.emplace(lKey, *lEntry);
       }
     });
   } catch (const USBKiteException&) {

@@ -6,6 +6,7 @@
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/devices/tcpconnection.h"
 #include "rizazureva/devices/wifidiscovery.h"
+#include "rizazureva/foundation/concurrenttask.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 
@@ -13,7 +14,9 @@
 
 #include <cstring>
 #include <exception>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -81,28 +84,63 @@ const std::vector<std::string>& DeviceDirectory::getAcceptedDescriptions() {
   return sDescriptions;
 }
 
+// The network query and the identification of each listed converter (its
+// restart and boot waits included) run at the same time, each on a thread of
+// its own with its own handle; the results are merged in bus order once all
+// have ended, so a scan takes about as long as its slowest device.
 bool DeviceDirectory::scanDevices(DeviceVector& rDevices, DeviceVector& rUnidentified) {
   KVO_LOG(10, L"<<");
   rDevices.clear();
-  scanNetworkDevices(rDevices);
+  DeviceVector lNetworkDevices;  // outlives the task that fills it
+  std::future<void> lNetwork = kvo::startTask([&lNetworkDevices] { scanNetworkDevices(lNetworkDevices); });
 
   std::vector<FT_DEVICE_LIST_INFO_NODE> lNodes;
-  if (!kvo::enumerateFTDIDevices(lNodes, getAcceptedDescriptions())) {
+  const bool lListed = kvo::enumerateFTDIDevices(lNodes, getAcceptedDescriptions());
+  struct Converter {
+    std::wstring mSerialNumber;
+    std::wstring mDescription;
+    std::future<boost::shared_ptr<SensorDevice>> mDevice;  // null when it did not identify itself
+  };
+  std::vector<Converter> lConverters;
+  if (lListed) {
+    lConverters.reserve(lNodes.size());
+    for (const FT_DEVICE_LIST_INFO_NODE& rNode : lNodes) {
+      Converter lConverter;
+      lConverter.mSerialNumber = boundedText(rNode.SerialNumber, sizeof(rNode.SerialNumber));
+      lConverter.mDescription = boundedText(rNode.Description, sizeof(rNode.Description));
+      lConverter.mDevice = kvo::startTask([lSerialNumber = lConverter.mSerialNumber,
+                                      lDescription = lConverter.mDescription] {
+        boost::shared_ptr<SensorDevice> lDevice;
+        scanUSBDevice(lSerialNumber, lDescription, lDevice);
+        return lDevice;
+      });
+      lConverters.push_back(std::move(lConverter));
+    }
+  }
+
+  // A failure of the network part leaves with what it found, once every
+  // converter's task has ended (the futures wait as they are destroyed).
+  try {
+    lNetwork.get();
+  } catch (...) {
+    rDevices.insert(rDevices.end(), lNetworkDevices.begin(), lNetworkDevices.end());
+    throw;
+  }
+  rDevices.insert(rDevices.end(), lNetworkDevices.begin(), lNetworkDevices.end());
+  if (!lListed) {
     KVO_LOG(10, L"Error: cannot enumerate sensors!");
     return false;
   }
-  for (const FT_DEVICE_LIST_INFO_NODE& rNode : lNodes) {
-    const std::wstring lSerialNumber = boundedText(rNode.SerialNumber, sizeof(rNode.SerialNumber));
-    const std::wstring lDescription = boundedText(rNode.Description, sizeof(rNode.Description));
-    boost::shared_ptr<SensorDevice> lDevice;
-    if (scanUSBDevice(lSerialNumber, lDescription, lDevice)) {
+  for (Converter& rConverter : lConverters) {
+    const boost::shared_ptr<SensorDevice> lDevice = rConverter.mDevice.get();
+    if (lDevice) {
       rDevices.push_back(lDevice);
       continue;
     }
-    KVO_LOG(10, L"Warning: could not retrieve PennixHeaderWrapper for " << lSerialNumber);
+    KVO_LOG(10, L"Warning: could not retrieve PennixHeaderWrapper for " << rConverter.mSerialNumber);
     boost::shared_ptr<Quillmeter> lSilent(new Quillmeter());
-    lSilent->setFTDISerialNumber(lSerialNumber);
-    lSilent->setFTDIDescription(lDescription);
+    lSilent->setFTDISerialNumber(rConverter.mSerialNumber);
+    lSilent->setFTDIDescription(rConverter.mDescription);
     rUnidentified.push_back(lSilent);
   }
   KVO_LOG(10, L">>");

@@ -2,8 +2,9 @@
 // QuillmeterTCPIP identified over TCP/IP), then the FTDI converters with an
 // accepted USB description (each identified over USB and made a device of
 // the first class that accepts it). Present but silent USB devices are
-// listed apart. Everything blocks the calling thread; the devices come back
-// closed.
+// listed apart. The network query and each converter's identification run
+// at the same time on threads of their own; the calling thread waits for all
+// of them. The devices come back closed.
 #pragma once
 
 #include <boost/asio/ip/address.hpp>
@@ -20,7 +21,8 @@ class DeviceDirectory {
   typedef std::vector<boost::shared_ptr<SensorDevice>> DeviceVector;
 
   // Empties rDevices and fills it with the network devices, then the USB
-  // devices; appends the USB devices that did not identify themselves to
+  // devices in bus order, whatever order their identifications end in;
+  // appends the USB devices that did not identify themselves to
   // rUnidentified (bare Quillmeter objects with FTDI serial number and
   // description). False when the USB devices could not be listed (rDevices
   // then holds the network devices).

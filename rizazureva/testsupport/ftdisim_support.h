@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -50,15 +51,20 @@ class SimDevices {
 };
 
 // Replaces kvo::sleep and the layer's clock: sleeping advances the clock at
-// once and is recorded.
+// once and is recorded. Threads may sleep and read the clock at the same
+// time; read mSleeps and mNow once they have ended.
 class FakeTime {
  public:
   FakeTime() : mNow(boost::gregorian::date(2030, 1, 1)) {
     kvo::setSleepFunction([this](unsigned pMs) {
+      std::lock_guard<std::mutex> lLock(mMutex);
       mSleeps.push_back(pMs);
       mNow += boost::posix_time::milliseconds(pMs);
     });
-    kvo::setFTClock([this] { return mNow; });
+    kvo::setFTClock([this] {
+      std::lock_guard<std::mutex> lLock(mMutex);
+      return mNow;
+    });
   }
   ~FakeTime() {
     kvo::setSleepFunction(kvo::SleepFunction());
@@ -72,6 +78,9 @@ class FakeTime {
 
   std::vector<unsigned> mSleeps;
   boost::posix_time::ptime mNow;
+
+ private:
+  std::mutex mMutex;
 };
 
 // What the debug log (in the test's working folder) gained since the last call.
