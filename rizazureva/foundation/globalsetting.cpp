@@ -3,6 +3,7 @@
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/xmlarchiveload.h"
 
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
@@ -198,17 +199,12 @@ bool GlobalSetting::load() {
       lProblem = "is a folder";
     } else {
       lKeepFile = true;
-      std::wifstream lStream(lPath.c_str());
-      if (!lStream.good()) {
-        lProblem = "cannot be opened";
-      } else {
-        boost::archive::xml_wiarchive lArchive(lStream);
-        // A newer serialization library may write forms this one misreads.
-        if (lArchive.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION())
-          throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-        lArchive >> boost::serialization::make_nvp("GlobalSetting", *this);
-        return true;
-      }
+      // The whole text is checked before the archive reads it, so a damaged
+      // file fails here instead of ending the process.
+      const auto lRead = [this](boost::archive::xml_wiarchive& rArchive) {
+        rArchive >> boost::serialization::make_nvp("GlobalSetting", *this);
+      };
+      if (kvo::loadXmlArchiveFile<boost::archive::xml_wiarchive>(lPath, lRead, lProblem)) return true;
     }
   } catch (const std::exception& lException) {
     lProblem = std::string("cannot be read: ") + lException.what();

@@ -55,7 +55,7 @@ struct GlobalSetting : public SoftAPManager {
   // parsed, or comes from a newer serialization library (archive header
   // above this one's), the defaults are applied again and false is
   // answered; a file that exists but failed is logged and renamed to the
-  // name plus ".bak". Never throws.
+  // name plus ".bak". Never throws, whatever the file holds.
   bool load();
   // Writes the file (through a temporary file in the same folder, renamed
   // over it, with the old file's access rights; a link to the file is

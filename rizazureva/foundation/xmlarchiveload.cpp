@@ -1,0 +1,456 @@
+#include "rizazureva/foundation/xmlarchiveload.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_archive.hpp>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <locale>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvo {
+
+namespace {
+
+const std::string_view sRootName = "boost_serialization";
+const std::string_view sSignature = "serialization::archive";
+
+// "line L, column C" of a byte offset (both from 1, the column in bytes).
+std::string placeOf(std::string_view pText, std::size_t pAt) {
+  std::size_t lLine = 1;
+  std::size_t lLineStart = 0;
+  for (std::size_t i = 0; i < pAt && i < pText.size(); ++i) {
+    if (pText[i] == '\n') {
+      ++lLine;
+      lLineStart = i + 1;
+    }
+  }
+  return "line " + std::to_string(lLine) + ", column " + std::to_string(pAt - lLineStart + 1);
+}
+
+// Decodes strict UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) into rText; on a bad or cut sequence answers false with its
+// offset in rBadAt.
+bool decodeUtf8(std::string_view pText, std::wstring* pDecoded, std::size_t& rBadAt) {
+  if (pDecoded) pDecoded->reserve(pText.size());
+  std::size_t i = 0;
+  while (i < pText.size()) {
+    const unsigned char lLead = static_cast<unsigned char>(pText[i]);
+    std::uint32_t lCode = lLead;
+    std::size_t lLength = 1;
+    std::uint32_t lMin = 0;
+    if (lLead >= 0xF0 && lLead <= 0xF4) {
+      lLength = 4;
+      lCode = lLead & 0x07u;
+      lMin = 0x10000;
+    } else if (lLead >= 0xE0 && lLead <= 0xEF) {
+      lLength = 3;
+      lCode = lLead & 0x0Fu;
+      lMin = 0x800;
+    } else if (lLead >= 0xC2 && lLead <= 0xDF) {
+      lLength = 2;
+      lCode = lLead & 0x1Fu;
+      lMin = 0x80;
+    } else if (lLead >= 0x80) {
+      rBadAt = i;
+      return false;
+    }
+    if (lLength > pText.size() - i) {
+      rBadAt = i;
+      return false;
+    }
+    for (std::size_t k = 1; k < lLength; ++k) {
+      const unsigned char lNext = static_cast<unsigned char>(pText[i + k]);
+      if ((lNext & 0xC0u) != 0x80u) {
+        rBadAt = i;
+        return false;
+      }
+      lCode = (lCode << 6) | (lNext & 0x3Fu);
+    }
+    if (lCode < lMin || lCode > 0x10FFFF || (lCode >= 0xD800 && lCode <= 0xDFFF)) {
+      rBadAt = i;
+      return false;
+    }
+    if (pDecoded) pDecoded->push_back(static_cast<wchar_t>(lCode));
+    i += lLength;
+  }
+  return true;
+}
+
+// The structural check of an archive text: one pass, no recursion, the open
+// elements on a stack of their own.
+class ArchiveTextCheck {
+ public:
+  explicit ArchiveTextCheck(std::string_view pText) : mText(pText), mAt(0) {}
+
+  bool run(std::string& rProblem) {
+    const bool lGood = header() && body() && trailer();
+    if (!lGood) rProblem = mProblem;
+    return lGood;
+  }
+
+ private:
+  bool fail(std::size_t pAt, const std::string& pWhat) {
+    mProblem = "is not well-formed XML at " + placeOf(mText, pAt) + ": " + pWhat;
+    return false;
+  }
+
+  bool atEnd() const { return mAt >= mText.size(); }
+  char peek(std::size_t pAhead = 0) const { return mAt + pAhead < mText.size() ? mText[mAt + pAhead] : '\0'; }
+  bool startsWith(std::string_view pWhat) const { return mText.substr(mAt, pWhat.size()) == pWhat; }
+
+  static bool isSpace(char pChar) { return pChar == ' ' || pChar == '\t' || pChar == '\r' || pChar == '\n'; }
+  static bool isNameStart(char pChar) {
+    const unsigned char lChar = static_cast<unsigned char>(pChar);
+    return (lChar >= 'A' && lChar <= 'Z') || (lChar >= 'a' && lChar <= 'z') || lChar == '_' || lChar == ':' ||
+           lChar >= 0x80;
+  }
+  static bool isNameChar(char pChar) {
+    return isNameStart(pChar) || (pChar >= '0' && pChar <= '9') || pChar == '-' || pChar == '.';
+  }
+
+  bool skipSpace() {
+    const std::size_t lFrom = mAt;
+    while (!atEnd() && isSpace(peek())) ++mAt;
+    return mAt > lFrom;
+  }
+
+  // "<?xml ...?>" and "<!DOCTYPE ...>", both required by the archive; neither
+  // may hold a '<' or '>' of its own.
+  bool header() {
+    skipSpace();
+    if (!startsWith("<?xml") || !isSpace(peek(5))) return fail(mAt, "no XML declaration at the start");
+    const std::size_t lDeclEnd = mText.find("?>", mAt);
+    const std::size_t lDeclBad = mText.find_first_of("<>", mAt + 1);
+    if (lDeclEnd == std::string_view::npos) return fail(mAt, "the XML declaration is not closed");
+    if (lDeclBad < lDeclEnd) return fail(lDeclBad, "stray '<' or '>' in the XML declaration");
+    mAt = lDeclEnd + 2;
+    skipSpace();
+    if (!startsWith("<!DOCTYPE")) return fail(mAt, "no document type declaration after the XML declaration");
+    const std::size_t lTypeEnd = mText.find_first_of("<>", mAt + 1);
+    if (lTypeEnd == std::string_view::npos || mText[lTypeEnd] != '>')
+      return fail(lTypeEnd == std::string_view::npos ? mText.size() : lTypeEnd, "the document type is not closed");
+    mAt = lTypeEnd + 1;
+    skipSpace();
+    return true;
+  }
+
+  bool name(std::string_view& rName) {
+    const std::size_t lFrom = mAt;
+    if (atEnd() || !isNameStart(peek())) return fail(mAt, atEnd() ? "the text ends inside a tag" : "a name is due");
+    while (!atEnd() && isNameChar(peek())) ++mAt;
+    rName = mText.substr(lFrom, mAt - lFrom);
+    return true;
+  }
+
+  // "&amp;", "&lt;", "&gt;", "&apos;", "&quot;", "&#N;" or "&#xH;" at mAt.
+  bool reference() {
+    const std::size_t lFrom = mAt;
+    for (std::string_view lNamed : {"&amp;", "&lt;", "&gt;", "&apos;", "&quot;"}) {
+      if (startsWith(lNamed)) {
+        mAt += lNamed.size();
+        return true;
+      }
+    }
+    if (peek(1) == '#') {
+      const bool lHex = peek(2) == 'x';
+      mAt += lHex ? 3 : 2;
+      std::uint32_t lValue = 0;
+      std::size_t lDigits = 0;
+      for (; !atEnd(); ++mAt, ++lDigits) {
+        const char lChar = peek();
+        int lDigit = -1;
+        if (lChar >= '0' && lChar <= '9') lDigit = lChar - '0';
+        if (lHex && lChar >= 'a' && lChar <= 'f') lDigit = lChar - 'a' + 10;
+        if (lHex && lChar >= 'A' && lChar <= 'F') lDigit = lChar - 'A' + 10;
+        if (lDigit < 0) break;
+        lValue = lValue * (lHex ? 16 : 10) + static_cast<std::uint32_t>(lDigit);
+        if (lValue > 0x10FFFF) return fail(lFrom, "a character reference beyond U+10FFFF");
+      }
+      if (lDigits > 0 && peek() == ';') {
+        ++mAt;
+        return true;
+      }
+    }
+    return fail(lFrom, "a '&' that starts no reference");
+  }
+
+  // Attributes up to the end of a start tag; mAt ends on the '>' or "/>".
+  bool attributes(std::vector<std::pair<std::string_view, std::string_view>>& rAttributes) {
+    for (;;) {
+      const bool lSpace = skipSpace();
+      if (atEnd()) return fail(mAt, "the text ends inside a tag");
+      if (peek() == '>' || startsWith("/>")) return true;
+      if (!lSpace) return fail(mAt, "white space is due between attributes");
+      std::string_view lName;
+      if (!name(lName)) return false;
+      for (const auto& rKnown : rAttributes)
+        if (rKnown.first == lName) return fail(mAt - lName.size(), "the attribute " + std::string(lName) + " twice");
+      skipSpace();
+      if (peek() != '=') return fail(mAt, "'=' is due after the attribute " + std::string(lName));
+      ++mAt;
+      skipSpace();
+      const char lQuote = peek();
+      if (lQuote != '"' && lQuote != '\'') return fail(mAt, "a quoted value is due");
+      const std::size_t lValueFrom = ++mAt;
+      while (!atEnd() && peek() != lQuote) {
+        if (peek() == '<' || peek() == '>') return fail(mAt, "a '<' or '>' inside an attribute value");
+        if (peek() == '&') {
+          if (!reference()) return false;
+        } else {
+          ++mAt;
+        }
+      }
+      if (atEnd()) return fail(mAt, "the text ends inside an attribute value");
+      rAttributes.emplace_back(lName, mText.substr(lValueFrom, mAt - lValueFrom));
+      ++mAt;
+    }
+  }
+
+  // A start tag at mAt ('<' seen, not "</"); the element is pushed.
+  bool startTag(bool pRoot) {
+    const std::size_t lFrom = mAt++;
+    std::string_view lName;
+    std::vector<std::pair<std::string_view, std::string_view>> lAttributes;
+    if (!name(lName) || !attributes(lAttributes)) return false;
+    if (peek() == '/')
+      return fail(lFrom, "an empty-element tag <" + std::string(lName) + "/>, which the archive cannot read");
+    ++mAt;
+    if (pRoot && !rootAttributes(lFrom, lName, lAttributes)) return false;
+    mOpen.push_back(lName);
+    return true;
+  }
+
+  bool rootAttributes(std::size_t pAt, std::string_view pName,
+                      const std::vector<std::pair<std::string_view, std::string_view>>& pAttributes) {
+    if (pName != sRootName)
+      return fail(pAt, "the root element is <" + std::string(pName) + ">, not <boost_serialization>");
+    std::string_view lSignature;
+    std::string_view lVersion;
+    bool lHasVersion = false;
+    for (const auto& rAttribute : pAttributes) {
+      if (rAttribute.first == "signature") lSignature = rAttribute.second;
+      if (rAttribute.first == "version") {
+        lVersion = rAttribute.second;
+        lHasVersion = true;
+      }
+    }
+    if (lSignature != sSignature) return fail(pAt, "the root's signature is not \"serialization::archive\"");
+    unsigned long lNumber = 0;
+    bool lDigits = lHasVersion && !lVersion.empty() && lVersion.size() <= 9;
+    for (char lChar : lVersion) {
+      if (lChar < '0' || lChar > '9') lDigits = false;
+      lNumber = lNumber * 10 + static_cast<unsigned long>(lChar - '0');
+    }
+    if (!lDigits) return fail(pAt, "the root has no archive version number");
+    const unsigned long lOurs = static_cast<unsigned long>(boost::archive::BOOST_ARCHIVE_VERSION());
+    if (lNumber > lOurs) {
+      mProblem = "comes from a newer serialization library (archive version " + std::to_string(lNumber) +
+                 ", this one reads up to " + std::to_string(lOurs) + ")";
+      return false;
+    }
+    return true;
+  }
+
+  bool endTag() {
+    const std::size_t lFrom = mAt;
+    mAt += 2;
+    std::string_view lName;
+    if (!name(lName)) return false;
+    skipSpace();
+    if (atEnd()) return fail(mAt, "the text ends inside the closing tag </" + std::string(lName) + ">");
+    if (peek() != '>') return fail(mAt, "'>' is due to close </" + std::string(lName) + ">");
+    if (lName != mOpen.back())
+      return fail(lFrom,
+                  "the closing tag </" + std::string(lName) + "> where </" + std::string(mOpen.back()) + "> is due");
+    ++mAt;
+    mOpen.pop_back();
+    return true;
+  }
+
+  // The root element and everything in it.
+  bool body() {
+    if (peek() != '<' || !isNameStart(peek(1))) return fail(mAt, "no root element after the document type");
+    if (!startTag(true)) return false;
+    while (!mOpen.empty()) {
+      if (atEnd()) return fail(mAt, "the text ends before the closing tag </" + std::string(mOpen.back()) + ">");
+      const char lChar = peek();
+      if (lChar == '<') {
+        if (peek(1) == '/') {
+          if (!endTag()) return false;
+        } else if (peek(1) == '!' || peek(1) == '?') {
+          return fail(mAt, "a comment, CDATA section or processing instruction, which the archive cannot read");
+        } else if (!startTag(false)) {
+          return false;
+        }
+      } else if (lChar == '&') {
+        if (!reference()) return false;
+      } else {
+        ++mAt;
+      }
+    }
+    return true;
+  }
+
+  bool trailer() {
+    skipSpace();
+    if (!atEnd()) return fail(mAt, "more text after the root element");
+    return true;
+  }
+
+  std::string_view mText;
+  std::size_t mAt;
+  std::vector<std::string_view> mOpen;
+  std::string mProblem;
+};
+
+// Thrown past the archive once the reader is done, so the archive is
+// destroyed while an exception is in flight: its destructor then leaves out
+// its closing-tag check (done before), the one step that could throw there,
+// even when a reader caught an archive error and went on.
+struct ReadComplete {};
+
+template <class Archive, class Stream>
+bool readArchive(Stream& rStream, unsigned int pFlags, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+  try {
+    rStream.imbue(std::locale::classic());
+    Archive lArchive(rStream, pFlags);
+    if (lArchive.get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION())
+      throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
+    pRead(lArchive);
+    throw ReadComplete();
+  } catch (const ReadComplete&) {
+    return true;
+  } catch (const std::exception& lException) {
+    rProblem = std::string("cannot be read: ") + lException.what();
+  } catch (...) {
+    rProblem = "cannot be read";
+  }
+  return false;
+}
+
+bool readArchiveText(std::string_view pText, const XmlArchiveReader<boost::archive::xml_iarchive>& pRead,
+                     std::string& rProblem) {
+  std::istringstream lStream{std::string(pText)};
+  return readArchive<boost::archive::xml_iarchive>(lStream, 0, pRead, rProblem);
+}
+
+bool readArchiveText(std::string_view pText, const XmlArchiveReader<boost::archive::xml_wiarchive>& pRead,
+                     std::string& rProblem) {
+  std::wstring lDecoded;
+  std::size_t lBadAt = 0;
+  if (!decodeUtf8(pText, &lDecoded, lBadAt)) {
+    rProblem = "is not valid UTF-8 at " + placeOf(pText, lBadAt);
+    return false;
+  }
+  // Decoded here, so the archive must not convert again.
+  std::wistringstream lStream(lDecoded);
+  return readArchive<boost::archive::xml_wiarchive>(lStream, boost::archive::no_codecvt, pRead, rProblem);
+}
+
+template <class Archive>
+constexpr XmlArchiveForm formOf();
+template <>
+constexpr XmlArchiveForm formOf<boost::archive::xml_iarchive>() {
+  return XmlArchiveForm::sNarrow;
+}
+template <>
+constexpr XmlArchiveForm formOf<boost::archive::xml_wiarchive>() {
+  return XmlArchiveForm::sWide;
+}
+
+// The whole of a regular file; opened without blocking, so a pipe in its
+// place is refused rather than waited on.
+bool readWholeFile(const std::string& pPath, std::string& rText, std::string& rProblem) {
+  const int lFile = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (lFile < 0) {
+    rProblem = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat lStat;
+  bool lGood = true;
+  if (::fstat(lFile, &lStat) != 0) {
+    rProblem = std::string("cannot be examined: ") + std::strerror(errno);
+    lGood = false;
+  } else if (S_ISDIR(lStat.st_mode)) {
+    rProblem = "is a folder";
+    lGood = false;
+  } else if (!S_ISREG(lStat.st_mode)) {
+    rProblem = "is not a regular file";
+    lGood = false;
+  }
+  char lBuffer[65536];
+  while (lGood) {
+    const ssize_t lRead = ::read(lFile, lBuffer, sizeof(lBuffer));
+    if (lRead > 0) {
+      rText.append(lBuffer, static_cast<std::size_t>(lRead));
+    } else if (lRead == 0) {
+      break;
+    } else if (errno != EINTR) {
+      rProblem = std::string("cannot be read: ") + std::strerror(errno);
+      lGood = false;
+    }
+  }
+  ::close(lFile);
+  return lGood;
+}
+
+}  // namespace
+
+bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem) {
+  std::size_t lBadAt = 0;
+  if (pForm == XmlArchiveForm::sWide && !decodeUtf8(pText, nullptr, lBadAt)) {
+    rProblem = "is not valid UTF-8 at " + placeOf(pText, lBadAt);
+    return false;
+  }
+  return ArchiveTextCheck(pText).run(rProblem);
+}
+
+template <class Archive>
+bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+  try {
+    if (!checkXmlArchiveText(pText, formOf<Archive>(), rProblem)) return false;
+    return readArchiveText(pText, pRead, rProblem);
+  } catch (const std::exception& lException) {
+    rProblem = std::string("cannot be read: ") + lException.what();
+  } catch (...) {
+    rProblem = "cannot be read";
+  }
+  return false;
+}
+
+template <class Archive>
+bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+  try {
+    std::string lText;
+    if (!readWholeFile(pPath, lText, rProblem)) return false;
+    return loadXmlArchiveText<Archive>(lText, pRead, rProblem);
+  } catch (const std::exception& lException) {
+    rProblem = std::string("cannot be read: ") + lException.what();
+  } catch (...) {
+    rProblem = "cannot be read";
+  }
+  return false;
+}
+
+template bool loadXmlArchiveText<boost::archive::xml_iarchive>(std::string_view,
+                                                               const XmlArchiveReader<boost::archive::xml_iarchive>&,
+                                                               std::string&);
+template bool loadXmlArchiveText<boost::archive::xml_wiarchive>(std::string_view,
+                                                                const XmlArchiveReader<boost::archive::xml_wiarchive>&,
+                                                                std::string&);
+template bool loadXmlArchiveFile<boost::archive::xml_iarchive>(const std::string&,
+                                                               const XmlArchiveReader<boost::archive::xml_iarchive>&,
+                                                               std::string&);
+template bool loadXmlArchiveFile<boost::archive::xml_wiarchive>(const std::string&,
+                                                                const XmlArchiveReader<boost::archive::xml_wiarchive>&,
+                                                                std::string&);
+
+}  // namespace kvo

@@ -1,0 +1,77 @@
+// Loading of XML archives of the serialization library that never ends the
+// process, whatever the file holds.
+//
+// The input archives check the closing tag of their root element in their
+// destructor and throw from there when the text ends early (a file cut right
+// after the last object's closing tag): no catch can take that throw, the
+// program terminates. Every XML archive is therefore read through these
+// functions:
+//   1. the text is read whole (a file: regular files only);
+//   2. checkXmlArchiveText checks all of it before the archive sees it: valid
+//      UTF-8 for wide archives, the XML declaration, the document type, the
+//      root "boost_serialization" with its signature and a version this
+//      library reads, well-formed and balanced elements, nothing after the
+//      root;
+//   3. the archive is built on a stream of the checked text, the caller's
+//      reader runs, and the archive is destroyed inside the guarded scope,
+//      where its closing-tag check (already done in 2) cannot throw.
+// Any failure answers false with a reason for the log; nothing is thrown.
+//
+//   // Narrow archive (measurement setups, hot-spot texts):
+//   std::string lProblem;
+//   if (!kvo::loadXmlArchiveFile<boost::archive::xml_iarchive>(
+//           lPath, [&](boost::archive::xml_iarchive& rArchive) { rArchive >> make_nvp("Box", lBox); }, lProblem))
+//     KVO_LOG(10, L"Error: the file " << lPath << L" " << lProblem);
+//   // Wide archive from text in memory:
+//   kvo::loadXmlArchiveText<boost::archive::xml_wiarchive>(lUtf8Text, lReader, lProblem);
+//
+// The reasons read after the file's name: "cannot be opened: ...", "is not
+// valid UTF-8 at line 3, column 7", "is not well-formed XML at line 9,
+// column 1: ...", "cannot be read: <archive's message>". Lines and columns
+// count from 1, columns in bytes.
+//
+// Narrow archives (boost::archive::xml_iarchive) read the bytes as they
+// stand; wide archives (boost::archive::xml_wiarchive) read UTF-8 text, which
+// is decoded here. Numbers are read in the classic "C" locale. No state of
+// its own: any thread may load its own archive.
+#pragma once
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_wiarchive.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kvo {
+
+// Reads the objects from the archive; whatever it throws is caught by the
+// loading function and answered as the reason.
+template <class Archive>
+using XmlArchiveReader = std::function<void(Archive&)>;
+
+// The form of the archive that will read a text: narrow archives take bytes,
+// wide archives take UTF-8.
+enum class XmlArchiveForm { sNarrow, sWide };
+
+// True when pText is a whole XML archive text that the archive of the given
+// form can be built on and destroyed without ending the process; otherwise
+// false with the reason in rProblem. Accepts the subset of XML the archives
+// write: no comments, CDATA sections, processing instructions or empty-element
+// tags inside the root, no '<' or '>' in attribute values.
+bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem);
+
+// Checks pText (for wide archives: UTF-8) and runs pRead on an archive built
+// on it. Archive is boost::archive::xml_iarchive or boost::archive::xml_wiarchive.
+// True when the reader returned; otherwise false with the reason in rProblem.
+// Never throws, never terminates.
+template <class Archive>
+bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+
+// The same for the file pPath (a UTF-8 path), read whole first. A missing or
+// unreadable file, a folder or any other file that is not a regular file
+// (a pipe, a device) fail with their reason.
+template <class Archive>
+bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+
+}  // namespace kvo
