@@ -41,12 +41,16 @@ function(kvo_add_tests dir)
   endforeach()
 endfunction()
 
-# kvo_add_benchmarks(<dir> LIBS <libs...>): every bench_*.cpp becomes a program.
+# kvo_add_benchmarks(<dir> LIBS <libs...> [EXCLUDE <names...>]): every
+# bench_*.cpp but the excluded ones becomes a program.
 function(kvo_add_benchmarks dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/bench_*.cpp")
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
+    if(name IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
     add_executable(${name} "${src}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   endforeach()

@@ -1,0 +1,80 @@
+// The one seam for everything that waits on the user or starts another
+// program: message boxes, file dialogs (FileChooser too), the colour,
+// page-setup and print dialogs, and opening a file with its registered
+// program. Code of the library calls kvo::userDialogs(); tests install a
+// scripted fake (testsupport/scripteddialogs.h) with kvo::setUserDialogs.
+//
+//   int lAnswer = kvo::userDialogs().messageBox(_("Overwrite?"), _("Warning"), wxYES_NO | wxICON_WARNING, this);
+//   kvo::userDialogs().openFile(lReportPath);   // throws wruntime_error when no program is known
+//
+// GUI thread only.
+#pragma once
+
+#include <wx/cmndata.h>
+#include <wx/gdicmn.h>
+#include <wx/print.h>
+#include <wx/string.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+#include <vector>
+
+class wxColourData;
+class wxFileDialog;
+class wxWindow;
+
+namespace kvo {
+
+// The parameters of one file dialog, in the framework's order.
+struct FileDialogRequest {
+  wxWindow* mParent = nullptr;
+  std::wstring mMessage;
+  std::wstring mDefaultDirectory;
+  std::wstring mDefaultFile;
+  std::wstring mWildcard;
+  long mStyle = 0;
+  wxPoint mPosition = wxDefaultPosition;
+  wxSize mSize = wxDefaultSize;
+  std::wstring mName;
+};
+
+class IUserDialogs {
+ public:
+  virtual ~IUserDialogs();
+
+  // As wxMessageBox: wxYES, wxNO, wxOK or wxCANCEL.
+  virtual int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) = 0;
+  // Shows the file dialog; the path comes back whatever the result. The
+  // dialog shown is put into rDialog (the old one released after the new
+  // one exists). Answers wxID_OK or wxID_CANCEL.
+  virtual int fileDialog(const FileDialogRequest& pRequest, std::wstring& rPath,
+                         boost::shared_ptr<wxFileDialog>& rDialog) = 0;
+  // True when the user confirmed; rData then holds the chosen colour.
+  virtual bool colourDialog(wxWindow* pParent, wxColourData& rData, const wxString& pTitle) = 0;
+  // True when the user confirmed; rData then holds the new page set-up.
+  virtual bool pageSetupDialog(wxWindow* pParent, wxPageSetupDialogData& rData) = 0;
+  // Prints pPrintout (showing the print dialog when pPrompt); rData gets the
+  // printer's data back; rError the framework's last printer error.
+  virtual bool print(wxWindow* pParent, wxPrintDialogData& rData, wxPrintout* pPrintout, bool pPrompt,
+                     wxPrinterError& rError) = 0;
+  // Opens the file with the program registered for its extension, started
+  // asynchronously; throws wruntime_error when none can be found.
+  virtual void openFile(const wxString& pFileName) = 0;
+};
+
+// The current seam: the installed one, else the framework's dialogs.
+IUserDialogs& userDialogs();
+// Installs pDialogs (not owned); null restores the framework's dialogs.
+// Answers the one installed before.
+IUserDialogs* setUserDialogs(IUserDialogs* pDialogs);
+
+// The argument vector for an open command: pCommand is the type's open
+// command made for the file name pMarker; it is split into words as a
+// command line is (quotes group, nothing is expanded) and pMarker in each
+// word becomes pFileName. A stdin redirection "<" before the file is
+// dropped. No shell ever sees the file name.
+std::vector<wxString> openCommandArguments(const wxString& pCommand, const wxString& pMarker,
+                                           const wxString& pFileName);
+
+}  // namespace kvo

@@ -1,0 +1,23 @@
+#include "wxcomponents/shell/xmlresources.h"
+
+#include <wx/xrc/xmlres.h>
+
+namespace kvo {
+
+const wxString sDialogResourceFile = "dialogs/dialogs_unicode.xml";
+
+void registerXmlResourceHandlers() {
+  static bool sRegistered = false;
+  if (sRegistered) return;
+  sRegistered = true;
+  wxXmlResource* lResource = wxXmlResource::Get();
+  lResource->InitAllHandlers();
+  // The library's custom controls: one handler each.
+}
+
+bool loadDialogResources(const wxString& pFile) {
+  registerXmlResourceHandlers();
+  return wxXmlResource::Get()->Load(pFile);
+}
+
+}  // namespace kvo
