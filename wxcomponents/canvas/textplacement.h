@@ -1,0 +1,52 @@
+// Where GLTextDrawer puts a string: the text's box (relative to its origin)
+// is anchored with one of three alignments, then moved where the fit flags
+// allow so that as much of it as possible lies inside the viewport. Pure
+// arithmetic on boxes, without OpenGL, so it can be checked with given boxes.
+//
+//   kvo::Box3<double> lBox;
+//   kvo::TextPlacement::placeText(lTextBox, lAnchor, kvo::TextPlacement::CENTER,
+//                                 kvo::TextPlacement::FIT_HORIZONTALLY, lViewport, lOffset, lBox);
+//   // the text origin is drawn at lBox.mMin
+//
+// A candidate box scores the area of its x-y overlap with the viewport; a
+// candidate its flag does not allow scores 0. Ties keep the earlier
+// candidate.
+#pragma once
+
+#include "rizazureva/foundation/box3.h"
+#include "rizazureva/foundation/vector3.h"
+
+namespace kvo {
+
+struct TextPlacement {
+  // LEFT: the text starts at the anchor; RIGHT: it ends there; CENTER: it is
+  // centred on it.
+  enum AlignmentMode { LEFT = 0, RIGHT = 1, CENTER = 2 };
+  // Combinable: the text may be moved sideways, vertically.
+  enum FitFlags { FIT_HORIZONTALLY = 1, FIT_VERTICALLY = 2 };
+
+  // Area of the x-y rectangle of the overlap of the two boxes; 0 when they
+  // do not overlap.
+  static double score(const Box3<double>& pBox, const Box3<double>& pViewport);
+
+  // Candidates: the box; moved by -w/2 and +w/2 (FIT_HORIZONTALLY); moved by
+  // -h/2 and +h/2 (FIT_VERTICALLY). The best one replaces the box.
+  static void fitCentered(Box3<double>& rBox, int pFitFlags, const Box3<double>& pViewport);
+  // The box (then moved by +offset.x), the box moved left by its width (then
+  // by -offset.x, FIT_HORIZONTALLY) or down by its height (then by -offset.y,
+  // FIT_VERTICALLY).
+  static void fitLeftAligned(Box3<double>& rBox, int pFitFlags, const Box3<double>& pViewport,
+                             const Vector3<double>& pOffset);
+  // The mirror of fitLeftAligned: the kept box moves by -offset.x, the box
+  // moved right by its width by +offset.x.
+  static void fitRightAligned(Box3<double>& rBox, int pFitFlags, const Box3<double>& pViewport,
+                              const Vector3<double>& pOffset);
+
+  // The placed box of a text whose box relative to its origin is pTextBox:
+  // anchored by the mode, then fitted. False, with rPlaced untouched, for a
+  // mode that is none of the three.
+  static bool placeText(const Box3<double>& pTextBox, const Vector3<double>& pAnchor, int pMode, int pFitFlags,
+                        const Box3<double>& pViewport, const Vector3<double>& pOffset, Box3<double>& rPlaced);
+};
+
+}  // namespace kvo
