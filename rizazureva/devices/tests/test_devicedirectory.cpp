@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -140,6 +141,83 @@ TEST_F(DeviceDirectoryTest, NetworkDevicesComeFirstThenUSBAndSilentUSBDevicesApa
             std::string::npos)
       << lText;
   EXPECT_EQ(lText.find("USB3"), std::string::npos) << "a description that differs is not touched";
+}
+
+TEST_F(DeviceDirectoryTest, ConvertersIdentifiedAtOnceComeOutInBusOrderWithTheirOwnIdentities) {
+  // The first converter answers only at 460800 baud, so its identification
+  // ends last; two in the middle never identify themselves.
+  ftdisim::SimDevices lUSB({"ftdi_serial = BUS1\nline_rate = 460800\nserial_number = SLOW1\n",
+                            "ftdi_serial = BUS2\nserial_number = SN2\n",
+                            "ftdi_serial = BUS3\nfault = wrong_echo\n",
+                            "ftdi_serial = BUS4\nfirmware_part_number = 73864154\nserial_number = HOT4\n",
+                            "ftdi_serial = BUS5\nserial_number = SN5\nhw_part_number = HWBUS005\n",
+                            "ftdi_serial = BUS6\nfault = busy\n",
+                            "ftdi_serial = BUS7\ndescription = Quillmeter18g\nserial_number = SN7\n"});
+  kvo::sDebugLevel = 10;
+  nettest::LogTail lLog;
+
+  DeviceDirectory::DeviceVector lDevices, lUnidentified;
+  ASSERT_TRUE(DeviceDirectory::scanDevices(lDevices, lUnidentified));
+
+  const struct {
+    const std::type_info* mClass;
+    const wchar_t* mFTDISerialNumber;
+    const wchar_t* mSerialNumber;
+    unsigned long mLineRate;
+  } lExpected[] = {{&typeid(Quillmeter), L"BUS1", L"SLOW1", 460800},
+                   {&typeid(Quillmeter), L"BUS2", L"SN2", 921600},
+                   {&typeid(QuillmeterHiTemp), L"BUS4", L"HOT4", 921600},
+                   {&typeid(Quillmeter), L"BUS5", L"SN5", 921600},
+                   {&typeid(Quillmeter), L"BUS7", L"SN7", 921600}};
+  ASSERT_EQ(lDevices.size(), std::size(lExpected));
+  for (std::size_t i = 0; i < lDevices.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(lDevices[i]);
+    const SensorDevice& rDevice = *lDevices[i];
+    EXPECT_EQ(typeid(rDevice), *lExpected[i].mClass);
+    EXPECT_TRUE(rDevice.isValid());
+    EXPECT_EQ(rDevice.getSerialNumber(), lExpected[i].mSerialNumber);
+    const auto* lUSBDevice = dynamic_cast<const FTDISensorDevice*>(&rDevice);
+    ASSERT_NE(lUSBDevice, nullptr);
+    EXPECT_EQ(lUSBDevice->getFTDISerialNumber(), lExpected[i].mFTDISerialNumber);
+    EXPECT_EQ(lUSBDevice->getLineBaudRate(), lExpected[i].mLineRate);
+  }
+  EXPECT_EQ(lDevices[3]->getHWPartNumber(), L"HWBUS005");
+  EXPECT_EQ(dynamic_cast<const FTDISensorDevice&>(*lDevices[4]).getFTDIDescription(), L"Quillmeter18g");
+
+  ASSERT_EQ(lUnidentified.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const Quillmeter&>(*lUnidentified[0]).getFTDISerialNumber(), L"BUS3");
+  EXPECT_EQ(dynamic_cast<const Quillmeter&>(*lUnidentified[1]).getFTDISerialNumber(), L"BUS6");
+
+  // Each device's entries are whole, under their functions, and in the
+  // device's own order: its warning comes after its six attempts.
+  const std::string lText = lLog.text();
+  const std::string lAttempt =
+      "'DeviceDirectory::scanUSBDevice' message: Warning: failed an attempt to retrieve PennixHeaderWrapper for ";
+  EXPECT_EQ(nettest::countOf(lText, lAttempt + "BUS1 with baudrate=921600'\r\n"), 3u);
+  EXPECT_EQ(nettest::countOf(lText, lAttempt + "BUS1 with baudrate=460800'"), 0u);
+  EXPECT_EQ(nettest::countOf(lText, lAttempt + "BUS3 with baudrate=921600'\r\n"), 3u);
+  EXPECT_EQ(nettest::countOf(lText, lAttempt + "BUS3 with baudrate=460800'\r\n"), 3u);
+  EXPECT_EQ(nettest::countOf(lText, "'DeviceDirectory::scanUSBDevice' message: Cannot open the sensor device with "
+                                    "SN=BUS6).'\r\n"),
+            1u);
+  const std::string lSilent = "'DeviceDirectory::scanDevices' message: Warning: could not retrieve "
+                              "PennixHeaderWrapper for ";
+  const struct {
+    const char* mSerial;
+    std::string mLastOwnEntry;
+  } lSilentCases[] = {{"BUS3", lAttempt + "BUS3 with baudrate=460800'"}, {"BUS6", "Cannot open the sensor device "
+                                                                                  "with SN=BUS6)."}};
+  for (const auto& rCase : lSilentCases) {
+    SCOPED_TRACE(rCase.mSerial);
+    const std::size_t lWarning = lText.find(lSilent + rCase.mSerial + "'\r\n");
+    ASSERT_NE(lWarning, std::string::npos) << lText;
+    EXPECT_EQ(lText.find(lSilent + rCase.mSerial, lWarning + 1), std::string::npos);
+    const std::size_t lLastOwn = lText.rfind(rCase.mLastOwnEntry);
+    ASSERT_NE(lLastOwn, std::string::npos);
+    EXPECT_LT(lLastOwn, lWarning);
+  }
+  EXPECT_EQ(nettest::countOf(lText, lSilent), 2u);
 }
 
 TEST_F(DeviceDirectoryTest, NothingAttachedGivesEmptyListsAndSuccess) {
