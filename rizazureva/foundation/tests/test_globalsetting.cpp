@@ -378,6 +378,22 @@ std::vector<BadFile> badFiles() {
     std::string lText = lBody.text();
     lCases.push_back({"cut short", lText.substr(0, lText.size() / 2)});
   }
+  {
+    // Damaged files that once ended the process: the archive checks its root's
+    // closing tag in its destructor.
+    const std::string lText = lBody.text();
+    const std::size_t lObjectEnd = lText.find("</GlobalSetting>") + std::string("</GlobalSetting>").size();
+    lCases.push_back({"cut after the closing tag", lText.substr(0, lObjectEnd)});
+    lCases.push_back({"cut after the closing tag and its line end", lText.substr(0, lObjectEnd + 1)});
+    lCases.push_back({"cut inside the closing tag", lText.substr(0, lText.rfind('>'))});
+    lCases.push_back({"cut inside a multi-byte character", lText.substr(0, lText.find("\xc3\xbc") + 1)});
+    lCases.push_back({"a cut multi-byte character after the closing tag", lText.substr(0, lObjectEnd + 1) + "\xc3"});
+    lCases.push_back({"garbage after the root", lText + "garbage"});
+    lCases.push_back({"a second root", lText + "<boost_serialization/>\n"});
+    std::string lOpen = lText;
+    lOpen.erase(lOpen.find("</OscilloscopeYOffset>"), std::string("</OscilloscopeYOffset>").size());
+    lCases.push_back({"a nested element left open", lOpen});
+  }
   // Written by a newer serialization library than this one.
   lCases.push_back(
       {"newer archive version", lBody.text(std::to_string(boost::archive::BOOST_ARCHIVE_VERSION() + 1))});
