@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <locale>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -36,8 +37,8 @@ std::string placeOf(std::string_view pText, std::size_t pAt) {
 }
 
 // Decodes strict UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF) into rText; on a bad or cut sequence answers false with its
-// offset in rBadAt.
+// U+10FFFF) into *pDecoded when given; on a bad or cut sequence answers
+// false with its offset in rBadAt.
 bool decodeUtf8(std::string_view pText, std::wstring* pDecoded, std::size_t& rBadAt) {
   if (pDecoded) pDecoded->reserve(pText.size());
   std::size_t i = 0;
@@ -184,6 +185,7 @@ class ArchiveTextCheck {
 
   // Attributes up to the end of a start tag; mAt ends on the '>' or "/>".
   bool attributes(std::vector<std::pair<std::string_view, std::string_view>>& rAttributes) {
+    std::set<std::string_view> lNames;
     for (;;) {
       const bool lSpace = skipSpace();
       if (atEnd()) return fail(mAt, "the text ends inside a tag");
@@ -191,8 +193,8 @@ class ArchiveTextCheck {
       if (!lSpace) return fail(mAt, "white space is due between attributes");
       std::string_view lName;
       if (!name(lName)) return false;
-      for (const auto& rKnown : rAttributes)
-        if (rKnown.first == lName) return fail(mAt - lName.size(), "the attribute " + std::string(lName) + " twice");
+      if (!lNames.insert(lName).second)
+        return fail(mAt - lName.size(), "the attribute " + std::string(lName) + " twice");
       skipSpace();
       if (peek() != '=') return fail(mAt, "'=' is due after the attribute " + std::string(lName));
       ++mAt;
