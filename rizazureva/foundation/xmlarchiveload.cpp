@@ -1,5 +1,7 @@
 #include "rizazureva/foundation/xmlarchiveload.h"
 
+#include "rizazureva/foundation/unicode.h"
+
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/basic_archive.hpp>
 
@@ -36,11 +38,10 @@ std::string placeOf(std::string_view pText, std::size_t pAt) {
   return "line " + std::to_string(lLine) + ", column " + std::to_string(pAt - lLineStart + 1);
 }
 
-// Decodes strict UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF) into *pDecoded when given; on a bad or cut sequence answers
-// false with its offset in rBadAt.
-bool decodeUtf8(std::string_view pText, std::wstring* pDecoded, std::size_t& rBadAt) {
-  if (pDecoded) pDecoded->reserve(pText.size());
+// The offset of the first byte of pText that starts no strict UTF-8
+// sequence (a bad or cut one, an overlong form, a surrogate, a code above
+// U+10FFFF); npos when the whole text is valid.
+std::size_t findInvalidUtf8(std::string_view pText) {
   std::size_t i = 0;
   while (i < pText.size()) {
     const unsigned char lLead = static_cast<unsigned char>(pText[i]);
@@ -60,29 +61,18 @@ bool decodeUtf8(std::string_view pText, std::wstring* pDecoded, std::size_t& rBa
       lCode = lLead & 0x1Fu;
       lMin = 0x80;
     } else if (lLead >= 0x80) {
-      rBadAt = i;
-      return false;
+      return i;
     }
-    if (lLength > pText.size() - i) {
-      rBadAt = i;
-      return false;
-    }
+    if (lLength > pText.size() - i) return i;
     for (std::size_t k = 1; k < lLength; ++k) {
       const unsigned char lNext = static_cast<unsigned char>(pText[i + k]);
-      if ((lNext & 0xC0u) != 0x80u) {
-        rBadAt = i;
-        return false;
-      }
+      if ((lNext & 0xC0u) != 0x80u) return i;
       lCode = (lCode << 6) | (lNext & 0x3Fu);
     }
-    if (lCode < lMin || lCode > 0x10FFFF || (lCode >= 0xD800 && lCode <= 0xDFFF)) {
-      rBadAt = i;
-      return false;
-    }
-    if (pDecoded) pDecoded->push_back(static_cast<wchar_t>(lCode));
+    if (lCode < lMin || lCode > 0x10FFFF || (lCode >= 0xD800 && lCode <= 0xDFFF)) return i;
     i += lLength;
   }
-  return true;
+  return std::string_view::npos;
 }
 
 // The structural check of an archive text: one pass, no recursion, the open
@@ -344,16 +334,11 @@ bool readArchiveText(std::string_view pText, const XmlArchiveReader<boost::archi
   return readArchive<boost::archive::xml_iarchive>(lStream, 0, pRead, rProblem);
 }
 
+// pText is checked UTF-8, which the text conversion decodes exactly.
 bool readArchiveText(std::string_view pText, const XmlArchiveReader<boost::archive::xml_wiarchive>& pRead,
                      std::string& rProblem) {
-  std::wstring lDecoded;
-  std::size_t lBadAt = 0;
-  if (!decodeUtf8(pText, &lDecoded, lBadAt)) {
-    rProblem = "is not valid UTF-8 at " + placeOf(pText, lBadAt);
-    return false;
-  }
+  std::wistringstream lStream(toUTF16(pText.data(), pText.size()));
   // Decoded here, so the archive must not convert again.
-  std::wistringstream lStream(lDecoded);
   return readArchive<boost::archive::xml_wiarchive>(lStream, boost::archive::no_codecvt, pRead, rProblem);
 }
 
@@ -407,10 +392,12 @@ bool readWholeFile(const std::string& pPath, std::string& rText, std::string& rP
 }  // namespace
 
 bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem) {
-  std::size_t lBadAt = 0;
-  if (pForm == XmlArchiveForm::sWide && !decodeUtf8(pText, nullptr, lBadAt)) {
-    rProblem = "is not valid UTF-8 at " + placeOf(pText, lBadAt);
-    return false;
+  if (pForm == XmlArchiveForm::sWide) {
+    const std::size_t lBadAt = findInvalidUtf8(pText);
+    if (lBadAt != std::string_view::npos) {
+      rProblem = "is not valid UTF-8 at " + placeOf(pText, lBadAt);
+      return false;
+    }
   }
   return ArchiveTextCheck(pText).run(rProblem);
 }
