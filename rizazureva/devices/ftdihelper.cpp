@@ -8,7 +8,29 @@
 #include <cstring>
 #include <dlfcn.h>
 
-#define KVO_D2XX_DLL_DEFINE(name, params) PFN_##name D2XX_DLL::name = nullptr;
+namespace {
+
+// The first value of each entry: binds the table through the one instance
+// (thread-safe, once) and calls the entry bound. A table left without the
+// entry answers FT_NOT_SUPPORTED.
+template <typename TFunction>
+struct Binder;
+
+template <typename... TArgs>
+struct Binder<FT_STATUS (*)(TArgs...)> {
+  template <std::atomic<FT_STATUS (*)(TArgs...)>* pEntry>
+  static FT_STATUS call(TArgs... pArgs) {
+    D2XX_DLL::getInstance();
+    FT_STATUS (*const lBound)(TArgs...) = pEntry->load();
+    if (lBound == nullptr || lBound == &call<pEntry>) return FT_NOT_SUPPORTED;
+    return lBound(pArgs...);
+  }
+};
+
+}  // namespace
+
+#define KVO_D2XX_DLL_DEFINE(name, params) \
+  std::atomic<PFN_##name> D2XX_DLL::name{&Binder<PFN_##name>::call<&D2XX_DLL::name>};
 KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_DEFINE)
 #undef KVO_D2XX_DLL_DEFINE
 
@@ -44,26 +66,28 @@ D2XX_DLL::~D2XX_DLL() {
   mModule = nullptr;
 }
 
+// Each entry goes from its old value straight to its new one (never through
+// null), so a call racing the first binding still reaches the driver.
 void D2XX_DLL::load(const std::string& pLibraryName) {
-  clearTable();
-  mModule = ::dlopen(pLibraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mModule) {
+  void* lModule = ::dlopen(pLibraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lModule) {
     const char* lError = ::dlerror();
     KVO_LOG(10, L"Error: cannot load " << pLibraryName << L": " << (lError ? lError : "unknown error"));
+    clearTable();
     return;
   }
-#define KVO_D2XX_DLL_RESOLVE(name, params) name = reinterpret_cast<PFN_##name>(::dlsym(mModule, #name));
-  KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_RESOLVE)
-#undef KVO_D2XX_DLL_RESOLVE
   for (const char* lName : sCalledEntryPoints) {
-    if (!::dlsym(mModule, lName)) {
+    if (!::dlsym(lModule, lName)) {
       KVO_LOG(10, L"Error: " << pLibraryName << L" does not export " << lName << L"; the driver is not used.");
+      ::dlclose(lModule);
       clearTable();
-      ::dlclose(mModule);
-      mModule = nullptr;
       return;
     }
   }
+  mModule = lModule;
+#define KVO_D2XX_DLL_RESOLVE(name, params) name = reinterpret_cast<PFN_##name>(::dlsym(mModule, #name));
+  KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_RESOLVE)
+#undef KVO_D2XX_DLL_RESOLVE
 }
 
 void D2XX_DLL::clearTable() {

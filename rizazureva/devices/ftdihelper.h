@@ -1,6 +1,6 @@
 // Access to FTDI's D2XX driver: the library is loaded by name at run time
 // ("libftd2xx.so") and its entry points are reached through the static
-// function pointers of D2XX_DLL. On top of them: listing the attached
+// function pointers of D2XX_DLL, bound on first use. On top of them: listing the attached
 // converters by description, opening by serial number with retries, a
 // scope-bound open, status texts, a purge that never throws and the CBUS
 // restart pulse.
@@ -11,6 +11,7 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/shared_array.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,7 +39,11 @@ class D2XX_DLL {
   // program calls. Otherwise the library is released and every entry is null.
   bool isLoaded() const { return mModule != nullptr; }
 
-#define KVO_D2XX_DLL_ENTRY(name, params) static PFN_##name name;
+  // The table. Until something loads a library, every entry is a binder:
+  // its first call, from any thread, creates the one instance (once), which
+  // fills the table, and goes on to the entry bound there. So no caller
+  // needs to call getInstance first. Tests may replace entries.
+#define KVO_D2XX_DLL_ENTRY(name, params) static std::atomic<PFN_##name> name;
   KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_ENTRY)
 #undef KVO_D2XX_DLL_ENTRY
 
@@ -56,6 +61,10 @@ namespace kvo {
 template <typename TFunction, typename... TArgs>
 FT_STATUS callD2XX(TFunction pFunction, TArgs... pArgs) {
   return pFunction ? pFunction(pArgs...) : static_cast<FT_STATUS>(FT_NOT_SUPPORTED);
+}
+template <typename TFunction, typename... TArgs>
+FT_STATUS callD2XX(const std::atomic<TFunction>& rEntry, TArgs... pArgs) {
+  return callD2XX(rEntry.load(), pArgs...);
 }
 
 // The clock of the layer's deadlines. Tests install their own; an empty
