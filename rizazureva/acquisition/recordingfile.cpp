@@ -196,8 +196,17 @@ boost::posix_time::ptime PennixFileAcquisitionHeader::getStartRecordingPTime() c
   const std::string lText(mStartRecordingTime.data(),
                           std::find(mStartRecordingTime.begin(), mStartRecordingTime.end(), '\0'));
   // Only the full form "YYYY-Mon-DD HH:MM:SS" is a time; shorter texts are
-  // the special values.
+  // the special values. The parser gets no other shape: its number fields
+  // overflow on long digit runs.
+  static const char sShape[] = "dddd-aaa-dd dd:dd:dd";
   if (lText.size() != sStartRecordingTimeSize) return boost::posix_time::ptime(boost::posix_time::not_a_date_time);
+  for (std::size_t i = 0; i < sStartRecordingTimeSize; ++i) {
+    const unsigned char c = static_cast<unsigned char>(lText[i]);
+    const bool lFits = sShape[i] == 'd' ? c >= '0' && c <= '9'
+                       : sShape[i] == 'a' ? (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                                          : c == static_cast<unsigned char>(sShape[i]);
+    if (!lFits) return boost::posix_time::ptime(boost::posix_time::not_a_date_time);
+  }
   try {
     return boost::posix_time::time_from_string(lText);
   } catch (const std::exception&) {

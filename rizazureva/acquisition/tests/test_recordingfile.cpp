@@ -191,6 +191,19 @@ TEST_F(RecordingFileTest, Version3AndNotADateTimeHeadersReadAsHavingNoTime) {
   EXPECT_TRUE(lBad.getStartRecordingPTime().is_not_a_date_time());
 }
 
+TEST_F(RecordingFileTest, StartTimesOfAnotherShapeReadAsHavingNoTime) {
+  // Found by fuzzing: a run of digits where the year stands overflowed the
+  // date parser's number field (a sanitizer report).
+  const char* const lTexts[] = {"0000000000\x8f" "000000000", "00000000000000000000", "99999-Jan-5 14:03:07",
+                                "2012-Jan-05T14:03:07", "2012-Jan-05 14:03:7 ", "2012-J n-05 14:03:07"};
+  for (const char* lText : lTexts) {
+    Bytes lImage = buildImage(4, kTime);
+    std::memcpy(&lImage[308], lText, 20);
+    PennixFileAcquisitionHeader lHeader(kvo::toUTF16(write("shape.qmr", lImage)));
+    EXPECT_TRUE(lHeader.getStartRecordingPTime().is_not_a_date_time()) << lText;
+  }
+}
+
 TEST_F(RecordingFileTest, UnusableFilesGiveTheirMessages) {
   const Bytes lGood = buildImage(4, kTime);
   auto withVersion = [&](std::uint16_t v) {
