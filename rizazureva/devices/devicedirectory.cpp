@@ -108,12 +108,12 @@ bool DeviceDirectory::scanDevices(DeviceVector& rDevices, DeviceVector& rUnident
       Converter lConverter;
       lConverter.mSerialNumber = boundedText(rNode.SerialNumber, sizeof(rNode.SerialNumber));
       lConverter.mDescription = boundedText(rNode.Description, sizeof(rNode.Description));
-      lConverter.mDevice = kvo::startTask([lSerialNumber = lConverter.mSerialNumber,
-                                      lDescription = lConverter.mDescription] {
-        boost::shared_ptr<SensorDevice> lDevice;
-        scanUSBDevice(lSerialNumber, lDescription, lDevice);
-        return lDevice;
-      });
+      lConverter.mDevice =
+          kvo::startTask([lSerialNumber = lConverter.mSerialNumber, lDescription = lConverter.mDescription] {
+            boost::shared_ptr<SensorDevice> lDevice;
+            scanUSBDevice(lSerialNumber, lDescription, lDevice);
+            return lDevice;
+          });
       lConverters.push_back(std::move(lConverter));
     }
   }
