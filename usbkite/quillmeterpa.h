@@ -64,7 +64,7 @@ typedef struct QMPA_DeviceInfo {
  * so that C89/C99 and every C++ accept it. */
 typedef char QMPA_DeviceInfo_has_32_bytes[(sizeof(QMPA_DeviceInfo) == 32) ? 1 : -1];
 
-/* Finds the USBKite devices (slow: about three seconds, the attached FTDI
+/* Finds the USBKite devices (slow: a few seconds, the attached FTDI
  * devices restarted and identified at the same time) and rebuilds the
  * device table; *count is their number (0 on failure). */
 QMPA_API int QMPA_enumerateAllDeviceInfo(unsigned int* count);
