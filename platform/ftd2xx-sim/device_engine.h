@@ -28,6 +28,11 @@ class DeviceEngine {
   virtual void receive(const std::uint8_t* pData, std::size_t pSize, Clock::time_point pNow) = 0;
   // Appends every byte the device has sent up to pNow.
   virtual void transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) = 0;
+  // After transmit(pNow): when the device will have sent pBytes more bytes
+  // if the host does nothing meanwhile, or Clock::time_point::max() when
+  // they do not all come by themselves. Never later than the bytes are due
+  // (earlier only costs the waiting reader another look).
+  virtual Clock::time_point whenSent(std::size_t pBytes, Clock::time_point pNow) const = 0;
   // The line rate of the device's serial side now.
   virtual std::uint32_t getLineRate() const = 0;
   // The rate the host's side of the line now runs at. Only a device that

@@ -25,6 +25,15 @@ std::array<double, 3> signalAcceleration(const DeviceConfig& pConfig, std::uint6
   return lValue;
 }
 
+// Whether the garbage fault puts its stray bytes before a sample's packet.
+bool strayBytesBefore(const DeviceConfig& pConfig, std::uint64_t pSample) {
+  if (pConfig.mFault != Fault::GarbageEveryMs || pSample == 0) return false;
+  const double lSamplesPerGarbage = pConfig.mSampleRate * pConfig.mFaultMs / 1000.0;
+  return std::floor(pSample / lSamplesPerGarbage) != std::floor((pSample - 1) / lSamplesPerGarbage);
+}
+
+const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
+
 }  // namespace
 
 QuillmeterEngine::QuillmeterEngine(const DeviceConfig& pConfig, Clock::time_point pNow)
@@ -141,19 +150,37 @@ void appendStreamedPackets(const DeviceConfig& pConfig, const CountEncoder& pEnc
   // An overrun loses the oldest samples, as the device's buffer would.
   if (lDue - rPacketsSent > QuillmeterEngine::sMaxBacklogPackets)
     rPacketsSent = lDue - QuillmeterEngine::sMaxBacklogPackets;
-  const double lSamplesPerGarbage = pConfig.mSampleRate * pConfig.mFaultMs / 1000.0;
   rOut.reserve(rOut.size() + static_cast<std::size_t>(lDue - rPacketsSent) * 5);
   for (std::uint64_t lSample = rPacketsSent; lSample < lDue; ++lSample) {
-    if (pConfig.mFault == Fault::GarbageEveryMs && lSample > 0 &&
-        std::floor(lSample / lSamplesPerGarbage) != std::floor((lSample - 1) / lSamplesPerGarbage)) {
-      static const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
-      rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
-    }
+    if (strayBytesBefore(pConfig, lSample)) rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
     const std::array<std::uint16_t, 3> lCounts = pEncoder.encode(signalAcceleration(pConfig, lSample));
     const Packet lPacket = encodePacket(lCounts[0], lCounts[1], lCounts[2], pGeneration, (lSample & 1u) == 0);
     rOut.insert(rOut.end(), lPacket.begin(), lPacket.end());
   }
   rPacketsSent = lDue;
+}
+
+Clock::time_point whenStreamed(const DeviceConfig& pConfig, Clock::time_point pStreamStart, std::uint64_t pPacketsSent,
+                               std::size_t pBytes) {
+  if (pBytes == 0) return pStreamStart;
+  // The sample whose packet completes the bytes; beyond 64 KiB an earlier
+  // answer saves walking the stray bytes of a long stretch.
+  std::uint64_t lLast = pPacketsSent + (pBytes + 4) / 5 - 1;
+  if (pConfig.mFault == Fault::GarbageEveryMs) {
+    const std::size_t lBytes = std::min<std::size_t>(pBytes, 65536);
+    std::size_t lCounted = 0;
+    for (lLast = pPacketsSent;; ++lLast) {
+      lCounted += (strayBytesBefore(pConfig, lLast) ? sizeof(sGarbage) : 0) + 5;
+      if (lCounted >= lBytes) break;
+    }
+  }
+  // Packet n is sent once the stream has run (n + 1) sample periods.
+  const double lPackets = static_cast<double>(lLast + 1);
+  if (pConfig.mFault == Fault::StopAfterMs &&
+      lPackets > std::floor(static_cast<double>(pConfig.mFaultMs) * pConfig.mSampleRate / 1000.0))
+    return Clock::time_point::max();
+  const double lNanoseconds = std::ceil(lPackets * 1e9 / pConfig.mSampleRate) + 1000.0;  // a microsecond past rounding
+  return pStreamStart + std::chrono::nanoseconds(static_cast<std::int64_t>(lNanoseconds));
 }
 
 void QuillmeterEngine::transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) {
@@ -162,6 +189,11 @@ void QuillmeterEngine::transmit(Clock::time_point pNow, std::vector<std::uint8_t
     mOutput.clear();
   }
   if (mStreaming) appendStreamedPackets(mConfig, mEncoder, mGeneration, mStreamStart, pNow, mPacketsSent, rOut);
+}
+
+Clock::time_point QuillmeterEngine::whenSent(std::size_t pBytes, Clock::time_point pNow) const {
+  if (!mOutput.empty()) return pNow;
+  return mStreaming ? whenStreamed(mConfig, mStreamStart, mPacketsSent, pBytes) : Clock::time_point::max();
 }
 
 }  // namespace qmsim

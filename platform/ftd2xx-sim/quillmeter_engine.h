@@ -26,6 +26,7 @@ class QuillmeterEngine : public DeviceEngine {
   void restart(Clock::time_point pNow) override;
   void receive(const std::uint8_t* pData, std::size_t pSize, Clock::time_point pNow) override;
   void transmit(Clock::time_point pNow, std::vector<std::uint8_t>& rOut) override;
+  Clock::time_point whenSent(std::size_t pBytes, Clock::time_point pNow) const override;
   std::uint32_t getLineRate() const override { return mLineRate; }
 
   // The identification reply after the echo: header, device information and
@@ -57,5 +58,11 @@ class QuillmeterEngine : public DeviceEngine {
 void appendStreamedPackets(const DeviceConfig& pConfig, const CountEncoder& pEncoder, PacketGeneration pGeneration,
                            Clock::time_point pStreamStart, Clock::time_point pNow, std::uint64_t& rPacketsSent,
                            std::vector<std::uint8_t>& rOut);
+
+// When the stream of appendStreamedPackets will have sent pBytes more bytes
+// after its first pPacketsSent packets; Clock::time_point::max() when it
+// ends before (stop_after_ms).
+Clock::time_point whenStreamed(const DeviceConfig& pConfig, Clock::time_point pStreamStart, std::uint64_t pPacketsSent,
+                               std::size_t pBytes);
 
 }  // namespace qmsim

@@ -86,6 +86,13 @@ class BootLoaderEngine : public DeviceEngine {
     }
   }
 
+  Clock::time_point whenSent(std::size_t pBytes, Clock::time_point pNow) const override {
+    if (mState == State::Application) return mApplication->whenSent(pBytes, pNow);
+    if (pBytes == 0) return pNow;
+    // The application restarts idle when the window closes or the start record was answered.
+    return pBytes <= mOutput.size() ? mOutput[pBytes - 1].first : Clock::time_point::max();
+  }
+
   std::uint32_t getLineRate() const override {
     switch (mState) {
       case State::Application:

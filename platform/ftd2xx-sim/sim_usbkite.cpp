@@ -101,6 +101,11 @@ class USBKiteEngine : public DeviceEngine {
       appendStreamedPackets(mConfig, mEncoder, PacketGeneration::Checksum, mStreamStart, pNow, mPacketsSent, rOut);
   }
 
+  Clock::time_point whenSent(std::size_t pBytes, Clock::time_point pNow) const override {
+    if (!mOutput.empty()) return pNow;
+    return mStreaming ? whenStreamed(mConfig, mStreamStart, mPacketsSent, pBytes) : Clock::time_point::max();
+  }
+
   std::uint32_t getLineRate() const override { return mConfig.mLineRate; }
 
  private:

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace qmsim {
 
@@ -26,6 +25,7 @@ UsbConverter::UsbConverter(const DeviceConfig& pConfig, std::uint32_t pLocation)
 void UsbConverter::setOpen(bool pOpen) {
   std::lock_guard<std::mutex> lLock(mMutex);
   mOpen = pOpen;
+  mChanged.notify_all();
   if (pOpen) {
     // A fresh handle starts with the driver's defaults and an empty queue.
     pump(Clock::now());
@@ -35,6 +35,12 @@ void UsbConverter::setOpen(bool pOpen) {
     mReadTimeoutMs = 0;
     mWriteTimeoutMs = 0;
   }
+}
+
+void UsbConverter::setDetached() {
+  std::lock_guard<std::mutex> lLock(mMutex);
+  mDetached = true;
+  mChanged.notify_all();
 }
 
 void UsbConverter::pump(Clock::time_point pNow) {
@@ -56,6 +62,7 @@ FT_STATUS UsbConverter::setBaudRate(ULONG pRate) {
   pump(Clock::now());
   mHostRate = pRate;
   if (mEngine) mEngine->setHostLineRate(pRate);
+  mChanged.notify_all();
   return FT_OK;
 }
 
@@ -78,6 +85,7 @@ FT_STATUS UsbConverter::setBitMode(UCHAR pMask, UCHAR pMode) {
   if (pMode == FT_BITMODE_CBUS_BITBANG) lHeld = (pMask & 0x80u) && !(pMask & 0x08u);
   if (lHeld != mResetHeld && mEngine) mEngine->restart(lNow);
   mResetHeld = lHeld;
+  mChanged.notify_all();
   return FT_OK;
 }
 
@@ -98,29 +106,26 @@ FT_STATUS UsbConverter::write(const std::uint8_t* pData, DWORD pSize, DWORD& rWr
   // Bytes at a rate the device does not run at are noise to it.
   if (mEngine && !mResetHeld && mEngine->getLineRate() == mHostRate) mEngine->receive(pData, pSize, lNow);
   rWritten = pSize;
+  mChanged.notify_all();
   return FT_OK;
 }
 
 FT_STATUS UsbConverter::read(std::uint8_t* pData, DWORD pSize, DWORD& rRead) {
   rRead = 0;
-  Clock::time_point lDeadline;
-  {
-    std::lock_guard<std::mutex> lLock(mMutex);
-    lDeadline = Clock::now() + std::chrono::milliseconds(mReadTimeoutMs);
-  }
+  std::unique_lock<std::mutex> lLock(mMutex);
+  const Clock::time_point lDeadline = Clock::now() + std::chrono::milliseconds(mReadTimeoutMs);
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lLock(mMutex);
-      if (mDetached) return FT_IO_ERROR;
-      const Clock::time_point lNow = Clock::now();
-      pump(lNow);
-      while (rRead < pSize && !mQueue.empty()) {
-        pData[rRead++] = mQueue.front();
-        mQueue.pop_front();
-      }
-      if (rRead == pSize || lNow >= lDeadline) return FT_OK;
+    if (mDetached) return FT_IO_ERROR;
+    const Clock::time_point lNow = Clock::now();
+    pump(lNow);
+    while (rRead < pSize && !mQueue.empty()) {
+      pData[rRead++] = mQueue.front();
+      mQueue.pop_front();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (rRead == pSize || lNow >= lDeadline) return FT_OK;
+    Clock::time_point lWake = lDeadline;
+    if (mEngine && !mResetHeld) lWake = std::min(lWake, mEngine->whenSent(pSize - rRead, lNow));
+    mChanged.wait_until(lLock, lWake);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "device_engine.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -31,7 +32,7 @@ class UsbConverter {
   // Open and close, under the bus lock.
   bool isOpen() const { return mOpen; }
   void setOpen(bool pOpen);
-  void setDetached() { mDetached = true; }
+  void setDetached();
 
   FT_STATUS setBaudRate(ULONG pRate);
   FT_STATUS setTimeouts(ULONG pReadMs, ULONG pWriteMs);
@@ -39,6 +40,8 @@ class UsbConverter {
   FT_STATUS purge(ULONG pMask);
   FT_STATUS write(const std::uint8_t* pData, DWORD pSize, DWORD& rWritten);
   // Waits up to the read time-out for pSize bytes; answers what arrived.
+  // It sleeps until the missing bytes are due or the line changes (a write,
+  // a restart, a new rate, the device unplugged).
   FT_STATUS read(std::uint8_t* pData, DWORD pSize, DWORD& rRead);
   DWORD queuedBytes();
 
@@ -50,6 +53,7 @@ class UsbConverter {
   const DeviceConfig mConfig;
   const std::uint32_t mLocation;
   std::mutex mMutex;
+  std::condition_variable mChanged;  // wakes waiting reads
   std::unique_ptr<DeviceEngine> mEngine;
   bool mOpen;
   bool mDetached;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
 using ::testing::HasSubstr;
@@ -283,6 +284,93 @@ TEST_F(FTDIProtocol, StreamFaultsGarbageAndStop) {
     const std::vector<std::uint8_t> lBytes = readFor(lHandle, std::chrono::milliseconds(80));
     EXPECT_EQ(lBytes.size(), 5u * static_cast<std::size_t>(30 * 8.192));
   }
+}
+
+// A read with a time-out sleeps until its bytes are due: it answers them in
+// full before the time-out, what came by the time-out when the stream ends,
+// and wakes for a reply to another thread's command or for an unplug.
+TEST_F(FTDIProtocol, WaitingReadsGetTheirBytesWhenDueAndWakeForCommandsAndUnplugs) {
+  typedef std::chrono::steady_clock Clock;
+  auto lSecondsSince = [](Clock::time_point pStart) { return std::chrono::duration<double>(Clock::now() - pStart).count(); };
+  auto lOpenAtLineRate = [](kvo::FTAutoOpen& rOpen, ULONG pReadTimeOutMs) {
+    EXPECT_TRUE(rOpen.isOpen());
+    EXPECT_EQ(D2XX_DLL::FT_SetBaudRate(rOpen.getHandle(), 921600), static_cast<FT_STATUS>(FT_OK));
+    EXPECT_EQ(D2XX_DLL::FT_SetTimeouts(rOpen.getHandle(), pReadTimeOutMs, 0), static_cast<FT_STATUS>(FT_OK));
+    return rOpen.getHandle();
+  };
+  auto lWrite = [](FT_HANDLE pHandle, std::string pBytes) {
+    DWORD lWritten = 0;
+    EXPECT_EQ(D2XX_DLL::FT_Write(pHandle, &pBytes[0], static_cast<DWORD>(pBytes.size()), &lWritten),
+              static_cast<FT_STATUS>(FT_OK));
+  };
+  // The read of a waiting thread: its status and bytes.
+  typedef std::pair<FT_STATUS, std::vector<std::uint8_t>> Result;
+  auto lRead = [](FT_HANDLE pHandle, DWORD pSize) {
+    std::vector<std::uint8_t> lBytes(pSize);
+    DWORD lRead = 0;
+    const FT_STATUS lStatus = D2XX_DLL::FT_Read(pHandle, lBytes.data(), pSize, &lRead);
+    lBytes.resize(lRead);
+    return Result(lStatus, lBytes);
+  };
+  std::unique_ptr<ftdisim::SimDevices> lDevices(new ftdisim::SimDevices(
+      {"ftdi_serial = R1\nfault = garbage_every_ms\nfault_ms = 20", "ftdi_serial = R2\nfault = stop_after_ms\nfault_ms = 30",
+       "ftdi_serial = R3"}));
+  QuillmeterHeaderWrapper lWrapper;
+  Quillmeter lDevice;
+  {
+    kvo::FTAutoOpen lOpen(L"R1", 0);
+    ASSERT_TRUE(Helper::retrieveHeaderWrapper(lOpen.getHandle(), 921600, lWrapper));
+    lDevice.initFromPennixHeaderWrapper(lWrapper);
+    const FT_HANDLE lHandle = lOpenAtLineRate(lOpen, 5000);
+    const Clock::time_point lStart = Clock::now();
+    lWrite(lHandle, "QT");
+    const Result lResult = lRead(lHandle, 4096);
+    const double lSeconds = lSecondsSince(lStart);
+    lWrite(lHandle, "x");
+    EXPECT_EQ(lResult.first, static_cast<FT_STATUS>(FT_OK));
+    ASSERT_EQ(lResult.second.size(), 4096u);
+    // The stream itself, stray bytes included, never ahead of its clock.
+    const Decoded lDecoded = decode(lResult.second, lDevice);
+    EXPECT_EQ(lDecoded.mSkippedBytes, 3u * static_cast<std::size_t>((lDecoded.mSamples.size() - 1) / 163.84));
+    for (std::size_t k = 0; k < lDecoded.mSamples.size(); ++k)
+      ASSERT_NEAR(lDecoded.mSamples[k][0], 5.0 * std::sin(2 * 3.14159265358979 * 80 * (k / 8192.0)), 0.05) << k;
+    EXPECT_GE(lSeconds, lDecoded.mSamples.size() / 8192.0);
+    EXPECT_LT(lSeconds, 2.5);  // complete, not at the time-out
+  }
+  {
+    kvo::FTAutoOpen lOpen(L"R2", 0);
+    const FT_HANDLE lHandle = lOpenAtLineRate(lOpen, 300);
+    const Clock::time_point lStart = Clock::now();
+    lWrite(lHandle, "QT");
+    const Result lResult = lRead(lHandle, 4096);
+    EXPECT_GE(lSecondsSince(lStart), 0.3);
+    EXPECT_EQ(lResult.first, static_cast<FT_STATUS>(FT_OK));
+    EXPECT_EQ(lResult.second.size(), 5u * static_cast<std::size_t>(30 * 8.192));
+  }
+  kvo::FTAutoOpen lOpen(L"R3", 0);
+  const FT_HANDLE lHandle = lOpenAtLineRate(lOpen, 20000);
+  const std::size_t lReplySize = 2 + 22 + 256 + 16;
+  {
+    const Clock::time_point lStart = Clock::now();
+    std::future<Result> lWaiting = std::async(std::launch::async, lRead, lHandle, static_cast<DWORD>(lReplySize));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lWrite(lHandle, "DI");
+    const Result lResult = lWaiting.get();
+    EXPECT_LT(lSecondsSince(lStart), 10.0);
+    EXPECT_EQ(lResult.first, static_cast<FT_STATUS>(FT_OK));
+    ASSERT_EQ(lResult.second.size(), lReplySize);
+    EXPECT_EQ(std::string(lResult.second.begin(), lResult.second.begin() + 12), "DIQuillmeter");
+  }
+  const Clock::time_point lStart = Clock::now();
+  std::future<Result> lWaiting = std::async(std::launch::async, lRead, lHandle, static_cast<DWORD>(lReplySize));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  lDevices.reset();
+  DWORD lCount = 1;
+  D2XX_DLL::FT_CreateDeviceInfoList(&lCount);  // without the file R3 is unplugged
+  EXPECT_EQ(lCount, 0u);
+  const Result lResult = lWaiting.get();
+  EXPECT_LT(lSecondsSince(lStart), 10.0);
+  EXPECT_EQ(lResult.first, static_cast<FT_STATUS>(FT_IO_ERROR));
 }
 
 TEST_F(FTDIProtocol, WrittenCalibrationComesBackInTheNextIdentification) {
