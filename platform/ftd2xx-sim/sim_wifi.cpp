@@ -222,17 +222,25 @@ class WifiNetwork {
     std::vector<std::string> lErrors;
     const std::vector<DeviceConfig> lConfigs = parseDeviceConfigs(lText, lErrors);
     lErrors.clear();  // reported by the USB bus, which reads the same file
-    std::vector<std::unique_ptr<WifiModule>> lModules;
-    unsigned lPosition = 0;
-    for (const DeviceConfig& rConfig : lConfigs) {
-      if (rConfig.mTransport != "tcp") continue;
-      ++lPosition;
+    // Unchanged modules keep running; the others stop before the new ones
+    // start, so that a restarted module gets its port again.
+    std::vector<const DeviceConfig*> lTcpConfigs;
+    for (const DeviceConfig& rConfig : lConfigs)
+      if (rConfig.mTransport == "tcp") lTcpConfigs.push_back(&rConfig);
+    std::vector<std::unique_ptr<WifiModule>> lKept(lTcpConfigs.size());
+    for (std::size_t i = 0; i < lTcpConfigs.size(); ++i) {
       auto lSame = std::find_if(mModules.begin(), mModules.end(), [&](const std::unique_ptr<WifiModule>& m) {
-        return m && m->getConfig().mCanonical == rConfig.mCanonical;
+        return m && m->getConfig().mCanonical == lTcpConfigs[i]->mCanonical;
       });
-      if (lSame != mModules.end()) {
-        lModules.push_back(std::move(*lSame));
-        mModules.erase(lSame);
+      if (lSame != mModules.end()) lKept[i] = std::move(*lSame);
+    }
+    mModules.clear();
+    std::vector<std::unique_ptr<WifiModule>> lModules;
+    for (std::size_t i = 0; i < lTcpConfigs.size(); ++i) {
+      const DeviceConfig& rConfig = *lTcpConfigs[i];
+      const unsigned lPosition = static_cast<unsigned>(i + 1);
+      if (lKept[i]) {
+        lModules.push_back(std::move(lKept[i]));
         continue;
       }
       in_addr lAddress{};
@@ -251,7 +259,7 @@ class WifiNetwork {
       }
       lModules.push_back(std::move(lModule));
     }
-    mModules = std::move(lModules);  // the others stop here
+    mModules = std::move(lModules);
     for (const auto& rModule : mModules) listenForQueries(rModule->getConfig().mDiscoveryPort);
   }
 

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,6 +184,46 @@ TEST_F(TCPIPReaderTest, SimulatedModuleStreamsTheConfiguredSine) {
   kvo::getTCPIPLinkSettings().mPort = lTcpPort;
   mDevice.setPath(L"127.0.0.21");
   expectTheSineStreamed([&] { return waitFor([&] { return mReader->open(); }, 3000); });
+}
+
+// A simulated module that restarts (its section changed) drops the reader's
+// connection and listens on its port again: the module's reset reaches it,
+// and the reader connects anew and gets a new stream.
+TEST_F(TCPIPReaderTest, RestartedSimulatedModuleTakesAResetAndANewStream) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  const std::uint16_t lTcpPort = nettest::closedPort();
+  const std::string lSection = "transport = tcp\naddress = 127.0.0.22\ntcp_port = " + std::to_string(lTcpPort) +
+                               "\ndiscovery_port = " + std::to_string(freeUdpPort()) +
+                               "\nserial_number = SNTCP001\nfirmware_part_number = 73864115\n";
+  // The simulated modules follow the driver's last listing of the file.
+  auto lList = [] {
+    std::vector<FT_DEVICE_LIST_INFO_NODE> lListed;
+    kvo::enumerateFTDIDevices(lListed, DeviceDirectory::getAcceptedDescriptions());
+  };
+  std::unique_ptr<ftdisim::SimDevices> lSim(new ftdisim::SimDevices({lSection}));
+  lList();
+  kvo::getTCPIPLinkSettings().mPort = lTcpPort;
+  mDevice.setPath(L"127.0.0.22");
+  Collector lFirst;
+  const std::wstring lFirstId = mReader->registerPlugin(&lFirst, &Collector::take, 800);
+  ASSERT_TRUE(waitFor([&] { return mReader->open(); }, 3000));
+  ASSERT_TRUE(mReader->run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // The same module in a new device file restarts and drops the connection.
+  lSim.reset();
+  lSim.reset(new ftdisim::SimDevices({lSection}));
+  lList();
+  ASSERT_TRUE(waitFor([&] { return mReader->isNoIncomingData(); }, 5000));
+  EXPECT_TRUE(mReader->close());
+  EXPECT_TRUE(mReader->unregisterPlugin(lFirstId));
+  expectTheSine(lFirst, 1024);
+
+  // A refused reset takes its whole time-out: a few attempts.
+  bool lReset = false;
+  for (int i = 0; i < 3 && !lReset; ++i) lReset = mReader->reset();
+  EXPECT_TRUE(lReset);
+  expectTheSineStreamed([&] { return mReader->open(); });
 }
 
 TEST_F(TCPIPReaderTest, SilentModuleSetsTheNoDataFlagAfterItsTimeOut) {
