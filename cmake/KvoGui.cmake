@@ -48,7 +48,7 @@ endfunction()
 
 function(kvo_add_wx_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  kvo_add_tests("${dir}" LIBS ${ARG_LIBS} LABELS wx)
+  kvo_add_tests("${dir}" LIBS ${ARG_LIBS} kvoguitestsupport LABELS wx)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/test_*.cpp")
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)

@@ -1,5 +1,7 @@
 #include "wxcomponents/shell/xmlresources.h"
 
+#include "wxcomponents/shell/flatcolorwnd.h"
+
 #include <wx/xrc/xmlres.h>
 
 namespace kvo {
@@ -13,6 +15,7 @@ void registerXmlResourceHandlers() {
   wxXmlResource* lResource = wxXmlResource::Get();
   lResource->InitAllHandlers();
   // The library's custom controls: one handler each.
+  lResource->AddHandler(new FlatColorWndXmlHandler);
 }
 
 bool loadDialogResources(const wxString& pFile) {

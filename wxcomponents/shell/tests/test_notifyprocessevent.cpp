@@ -1,0 +1,199 @@
+// The notification event: its copies name the reader without keeping it
+// alive, and events posted by reader threads run the readers' plug-ins on
+// the thread that handles them, in posting order. No display is needed (a
+// console application processes the pending events); this program also
+// runs under ThreadSanitizer.
+#include "wxcomponents/shell/notifyprocessevent.h"
+
+#include "rizazureva/acquisition/devicereader.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+typedef boost::unique_lock<boost::recursive_mutex> BufferLock;
+
+// A reader whose thread decodes mBlocks blocks of mBlock samples, each
+// followed by the notification step, then ends.
+class PostingReader : public DeviceReader {
+ public:
+  PostingReader(std::uint32_t pBlocks, std::uint32_t pBlock) : mBlocks(pBlocks), mBlock(pBlock) {
+    allocateBuffers(4 * pBlocks * pBlock);
+  }
+  ~PostingReader() override { stop(); }
+
+  bool setSensorDevice(SensorDevice*) override { return true; }
+  SensorDevice* getSensorDevice() override { return nullptr; }
+  void* getDeviceHandle() override { return nullptr; }
+  bool open() override { return true; }
+  bool close() override { return true; }
+  bool reset() override { return true; }
+  void dataReaderThread() override {
+    waitStartBarrier();
+    for (std::uint32_t lDone = 0; lDone < mBlocks && !isStopping();) {
+      if (produce()) ++lDone;
+      notifyPluginsStep();
+    }
+    mFinished = true;
+  }
+
+  bool produce() {
+    CircularBuffer<float>* lX = mDecodedBufferPointers[0];
+    BufferLock lDecoded(*lX->getMutex(), boost::try_to_lock);
+    if (!lDecoded.owns_lock()) return false;
+    for (std::uint32_t k = 0; k < mBlock; ++k)
+      for (CircularBuffer<float>* lBuffer : mDecodedBufferPointers) lBuffer->push_back(1.0f);
+    return true;
+  }
+
+  const std::uint32_t mBlocks;
+  const std::uint32_t mBlock;
+  std::atomic<bool> mFinished{false};
+};
+
+// What one reader's plug-in received; written on the handling thread only.
+struct Received {
+  std::vector<std::uint32_t> mFirst;
+  std::vector<std::uint32_t> mCount;
+  bool mOtherThread = false;
+};
+
+class NotifyProcessEventTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sInit = new wxInitializer; }
+  static void TearDownTestSuite() { delete sInit; }
+
+  NotifyProcessEventTest() {
+    mFrame.Bind(wxEVT_NOTIFY_PROCESS, [this](NotifyProcessEvent& rEvent) {
+      ++mHandled;
+      if (kvo::runNotifiedReader(rEvent)) ++mRan;
+    });
+  }
+
+  static wxInitializer* sInit;
+  wxEvtHandler mFrame;
+  int mHandled = 0;
+  int mRan = 0;
+};
+wxInitializer* NotifyProcessEventTest::sInit = nullptr;
+
+TEST_F(NotifyProcessEventTest, NewEventHasNoReaderAndRunsNothing) {
+  NotifyProcessEvent lEvent;
+  EXPECT_EQ(lEvent.GetEventType(), wxEVT_NOTIFY_PROCESS);
+  EXPECT_EQ(lEvent.GetId(), -1);
+  EXPECT_TRUE(lEvent.IsAllowed());
+  EXPECT_FALSE(lEvent.getDeviceReader());
+  EXPECT_FALSE(kvo::runNotifiedReader(lEvent));
+  EXPECT_FALSE(kvo::postNotifyProcessEvent(&mFrame, nullptr, boost::shared_ptr<DeviceReader>()));
+  EXPECT_FALSE(kvo::postNotifyProcessEvent(nullptr, nullptr, boost::shared_ptr<DeviceReader>()));
+}
+
+TEST_F(NotifyProcessEventTest, CreatedByItsClassName) {
+  std::unique_ptr<wxObject> lObject(wxCreateDynamicObject("NotifyProcessEvent"));
+  auto* lEvent = dynamic_cast<NotifyProcessEvent*>(lObject.get());
+  ASSERT_NE(lEvent, nullptr);
+  EXPECT_EQ(lEvent->GetEventType(), wxEVT_NOTIFY_PROCESS);
+  EXPECT_EQ(lEvent->GetId(), -1);
+  EXPECT_FALSE(lEvent->getDeviceReader());
+}
+
+TEST_F(NotifyProcessEventTest, CloneNamesTheSameReaderWithoutKeepingItAlive) {
+  auto lReader = boost::make_shared<PostingReader>(1, 1);
+  auto lOther = boost::make_shared<PostingReader>(1, 1);
+  wxObject lSender;
+  NotifyProcessEvent lEvent(wxEVT_NOTIFY_PROCESS, 42);
+  lEvent.SetEventObject(&lSender);
+  lEvent.setDeviceReader(lOther->getNotifyPointer());
+  lEvent.setDeviceReader(lReader->getNotifyPointer());  // the first is dropped
+  std::unique_ptr<wxEvent> lClone(lEvent.Clone());
+  auto* lCopy = dynamic_cast<NotifyProcessEvent*>(lClone.get());
+  ASSERT_NE(lCopy, nullptr);
+  EXPECT_EQ(lCopy->GetEventType(), wxEVT_NOTIFY_PROCESS);
+  EXPECT_EQ(lCopy->GetId(), 42);
+  EXPECT_EQ(lCopy->GetEventObject(), &lSender);
+  EXPECT_EQ(lCopy->getDeviceReader().get(), lReader.get());
+  EXPECT_EQ(lEvent.getDeviceReader().get(), lReader.get());
+  lReader.reset();
+  EXPECT_FALSE(lCopy->getDeviceReader());
+  EXPECT_FALSE(lEvent.getDeviceReader());
+}
+
+TEST_F(NotifyProcessEventTest, QueuedEventOfADestroyedReaderRunsNothing) {
+  auto lReader = boost::make_shared<PostingReader>(1, 1);
+  int lCalls = 0;
+  lReader->registerPluginCallback([&](const PluginNotificationData&) { return ++lCalls, true; }, 1);
+  ASSERT_TRUE(kvo::postNotifyProcessEvent(&mFrame, nullptr, lReader->getNotifyPointer()));
+  lReader.reset();
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(mHandled, 1);
+  EXPECT_EQ(mRan, 0);
+  EXPECT_EQ(lCalls, 0);
+}
+
+TEST_F(NotifyProcessEventTest, PostsOfSeveralReaderThreadsRunPluginsHereInOrder) {
+  const std::uint32_t lBlocks = 150, lBlock = 16, lChunk = 16;
+  const std::size_t lReaders = 4;
+  const boost::thread::id lHere = boost::this_thread::get_id();
+  std::vector<boost::shared_ptr<PostingReader>> lReaderList;
+  std::vector<Received> lReceived(lReaders);
+  std::atomic<int> lPosted{0};
+  for (std::size_t i = 0; i < lReaders; ++i) {
+    auto lReader = boost::make_shared<PostingReader>(lBlocks, lBlock);
+    Received* lInto = &lReceived[i];
+    lReader->registerPluginCallback(
+        [lInto, lHere](const PluginNotificationData& pData) {
+          lInto->mOtherThread |= boost::this_thread::get_id() != lHere;
+          lInto->mFirst.push_back(pData.getFirstSampleNumber());
+          lInto->mCount.push_back(pData.getSampleCount());
+          return true;
+        },
+        lChunk);
+    lReader->setNotifyCallback([this, &lPosted](boost::shared_ptr<DeviceReader> pReader) {
+      const bool lOk = kvo::postNotifyProcessEvent(&mFrame, wxTheApp, pReader);
+      if (lOk) ++lPosted;
+      return lOk;
+    });
+    lReaderList.push_back(lReader);
+  }
+  for (auto& rReader : lReaderList) ASSERT_TRUE(rReader->run());
+  auto lAllFinished = [&] {
+    for (auto& rReader : lReaderList)
+      if (!rReader->mFinished) return false;
+    return true;
+  };
+  while (!lAllFinished()) {
+    wxTheApp->ProcessPendingEvents();
+    boost::this_thread::sleep_for(boost::chrono::microseconds(200));
+  }
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_GT(lPosted.load(), 0);
+  EXPECT_EQ(mHandled, lPosted.load());
+  EXPECT_EQ(mRan, lPosted.load());
+  for (std::size_t i = 0; i < lReaders; ++i) {
+    SCOPED_TRACE(i);
+    const Received& rGot = lReceived[i];
+    EXPECT_FALSE(rGot.mOtherThread);
+    ASSERT_FALSE(rGot.mFirst.empty());
+    std::uint32_t lTotal = 0;
+    for (std::size_t k = 0; k < rGot.mFirst.size(); ++k) {
+      EXPECT_EQ(rGot.mCount[k], lChunk);
+      if (k > 0) {
+        EXPECT_EQ(rGot.mFirst[k], rGot.mFirst[k - 1] + rGot.mCount[k - 1]);
+      }
+      lTotal += rGot.mCount[k];
+    }
+    // Everything but the last chunk, which waits for more data.
+    EXPECT_GE(lTotal + 2 * lChunk, lBlocks * lBlock);
+  }
+}
+
+}  // namespace
