@@ -18,7 +18,7 @@ struct Binder;
 
 template <typename... TArgs>
 struct Binder<FT_STATUS (*)(TArgs...)> {
-  template <std::atomic<FT_STATUS (*)(TArgs...)>* pEntry>
+  template <kvo::D2XXEntry<FT_STATUS (*)(TArgs...)>* pEntry>
   static FT_STATUS call(TArgs... pArgs) {
     D2XX_DLL::getInstance();
     FT_STATUS (*const lBound)(TArgs...) = pEntry->load();
@@ -30,7 +30,7 @@ struct Binder<FT_STATUS (*)(TArgs...)> {
 }  // namespace
 
 #define KVO_D2XX_DLL_DEFINE(name, params) \
-  std::atomic<PFN_##name> D2XX_DLL::name{&Binder<PFN_##name>::call<&D2XX_DLL::name>};
+  kvo::D2XXEntry<PFN_##name> D2XX_DLL::name{&Binder<PFN_##name>::call<&D2XX_DLL::name>};
 KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_DEFINE)
 #undef KVO_D2XX_DLL_DEFINE
 

@@ -1,9 +1,9 @@
 // Access to FTDI's D2XX driver: the library is loaded by name at run time
 // ("libftd2xx.so") and its entry points are reached through the static
-// function pointers of D2XX_DLL, bound on first use. On top of them: listing the attached
-// converters by description, opening by serial number with retries, a
-// scope-bound open, status texts, a purge that never throws and the CBUS
-// restart pulse.
+// function pointers of D2XX_DLL, bound on first use. On top of them:
+// listing the attached converters by description, opening by serial number
+// with retries, a scope-bound open, status texts, a purge that never throws
+// and the CBUS restart pulse.
 #pragma once
 
 #include "platform/ftd2xx/ftd2xx_types.h"
@@ -18,6 +18,34 @@
 #include <vector>
 
 class FTDISensorDevice;
+
+namespace kvo {
+
+// One entry of the D2XX table: a function pointer that threads may read and
+// replace at the same time; called, compared and assigned like the pointer.
+template <typename TFunction>
+class D2XXEntry {
+ public:
+  constexpr explicit D2XXEntry(TFunction pFunction) noexcept : mFunction(pFunction) {}
+  D2XXEntry(const D2XXEntry&) = delete;
+  D2XXEntry& operator=(const D2XXEntry&) = delete;
+
+  D2XXEntry& operator=(TFunction pFunction) noexcept {
+    mFunction.store(pFunction);
+    return *this;
+  }
+  operator TFunction() const noexcept { return mFunction.load(); }
+  TFunction load() const noexcept { return mFunction.load(); }
+  template <typename... TArgs>
+  FT_STATUS operator()(TArgs... pArgs) const {
+    return mFunction.load()(pArgs...);
+  }
+
+ private:
+  std::atomic<TFunction> mFunction;
+};
+
+}  // namespace kvo
 
 // The process-wide table of D2XX entry points.
 class D2XX_DLL {
@@ -43,7 +71,7 @@ class D2XX_DLL {
   // its first call, from any thread, creates the one instance (once), which
   // fills the table, and goes on to the entry bound there. So no caller
   // needs to call getInstance first. Tests may replace entries.
-#define KVO_D2XX_DLL_ENTRY(name, params) static std::atomic<PFN_##name> name;
+#define KVO_D2XX_DLL_ENTRY(name, params) static kvo::D2XXEntry<PFN_##name> name;
   KVO_FTD2XX_ENTRY_POINTS(KVO_D2XX_DLL_ENTRY)
 #undef KVO_D2XX_DLL_ENTRY
 
@@ -63,7 +91,7 @@ FT_STATUS callD2XX(TFunction pFunction, TArgs... pArgs) {
   return pFunction ? pFunction(pArgs...) : static_cast<FT_STATUS>(FT_NOT_SUPPORTED);
 }
 template <typename TFunction, typename... TArgs>
-FT_STATUS callD2XX(const std::atomic<TFunction>& rEntry, TArgs... pArgs) {
+FT_STATUS callD2XX(const D2XXEntry<TFunction>& rEntry, TArgs... pArgs) {
   return callD2XX(rEntry.load(), pArgs...);
 }
 
