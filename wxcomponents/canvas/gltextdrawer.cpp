@@ -131,9 +131,13 @@ void GLTextDrawer::writeText(const wchar_t* pText, AlignmentMode pMode, int pFit
   }
   if (!mFont || !pText) return;
   const kvo::Vector3<double> lAnchor = mPosition;
+  const kvo::Box3<double> lTextBox = computeTextBBox(pText);
   kvo::Box3<double> lBox;
-  computePlacement(pText, pMode, pFitFlags, lBox);
-  setPosition(lBox.mMin.x, lBox.mMin.y, lBox.mMin.z);
+  placeText(lTextBox, lAnchor, pMode, pFitFlags, mViewport, mOffset, lBox);
+  // The origin goes where the font's box lands on the placed box, so the
+  // glyphs (descenders and side bearings included) fill the placed box.
+  const kvo::Vector3<double> lOrigin = lBox.mMin - lTextBox.mMin;
+  setPosition(lOrigin.x, lOrigin.y, lOrigin.z);
   renderText(pText);
   setPosition(lAnchor.x, lAnchor.y, lAnchor.z);
 }

@@ -68,8 +68,8 @@ class GLTextDrawer : public kvo::TextPlacement {
   // kvo::Box3<double>::lowest() without a font.
   kvo::Box3<double> computeTextBBox(const wchar_t* pText) const;
   kvo::Box3<double> getTextBBox(const std::wstring& pText) const;
-  // Where writeText at the current position would put the text origin's box
-  // (the text is drawn from its minimum corner); false for an invalid mode.
+  // Where writeText at the current position would put the text's box: the
+  // glyphs fill it. False for an invalid mode.
   bool computePlacement(const wchar_t* pText, int pMode, int pFitFlags, kvo::Box3<double>& rPlaced) const;
   // The client area recorded by the last beginTextMode.
   const kvo::Box3<double>& getViewport() const { return mViewport; }

@@ -6,7 +6,7 @@
 //   kvo::Box3<double> lBox;
 //   kvo::TextPlacement::placeText(lTextBox, lAnchor, kvo::TextPlacement::CENTER,
 //                                 kvo::TextPlacement::FIT_HORIZONTALLY, lViewport, lOffset, lBox);
-//   // the text origin is drawn at lBox.mMin
+//   // the glyphs fill lBox: the origin goes to lBox.mMin - lTextBox.mMin
 //
 // A candidate box scores the area of its x-y overlap with the viewport; a
 // candidate its flag does not allow scores 0. Ties keep the earlier

@@ -1,0 +1,94 @@
+#include "wxcomponents/canvas/glcanvasprintout.h"
+
+#include "wxcomponents/canvas/glcanvas.h"
+#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
+
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+
+#include <cstdlib>
+#include <exception>
+
+namespace kvo {
+
+GLCanvasPrintout::GLCanvasPrintout(const wxString& pTitle) : wxPrintout(pTitle), mCanvas(nullptr) {}
+
+GLCanvasPrintout::~GLCanvasPrintout() {}
+
+void GLCanvasPrintout::setGLCanvas(GLCanvas* pCanvas) { mCanvas = pCanvas; }
+
+bool GLCanvasPrintout::OnBeginDocument(int pStartPage, int pEndPage) {
+  return wxPrintout::OnBeginDocument(pStartPage, pEndPage);
+}
+
+bool GLCanvasPrintout::HasPage(int pPage) { return pPage == 1; }
+
+void GLCanvasPrintout::GetPageInfo(int* pMinPage, int* pMaxPage, int* pPageFrom, int* pPageTo) {
+  *pMinPage = 1;
+  *pMaxPage = 1;
+  *pPageFrom = 1;
+  *pPageTo = 1;
+}
+
+void GLCanvasPrintout::printCanvas(wxDC& rDC) {
+  if (!mCanvas || !mCanvas->enableGLContext())
+    throw wruntime_error(_("Cannot get a screenshot of the oscilloscope.").ToStdWstring());
+  unsigned char* lPixels = mCanvas->grabImage(GL_RGB);
+  const wxSize lSize = mCanvas->GetClientSize();
+  // A zero size is checked here: wxImage would refuse it without saying
+  // whether it took the buffer.
+  if (!lPixels || lSize.GetWidth() <= 0 || lSize.GetHeight() <= 0) {
+    std::free(lPixels);
+    throw wruntime_error(_("Cannot create the screenshot of the oscilloscope").ToStdWstring());
+  }
+  wxImage lImage(lSize.GetWidth(), lSize.GetHeight(), lPixels);  // owns the pixels from here
+  if (!lImage.IsOk()) throw wruntime_error(_("Cannot create the screenshot of the oscilloscope").ToStdWstring());
+  lImage = lImage.Mirror(false);
+  const wxBitmap lBitmap(lImage);
+
+  wxPageSetupDialogData lDefaults;
+  const wxPageSetupDialogData* lSetup = PrintSettings::getInstance()->mPageSetupData;
+  if (!lSetup) {
+    lDefaults.SetMarginTopLeft(wxPoint(10, 10));
+    lDefaults.SetMarginBottomRight(wxPoint(10, 10));
+    lSetup = &lDefaults;
+  }
+  FitThisSizeToPageMargins(lBitmap.GetSize(), *lSetup);
+  const wxRect lMargins = GetLogicalPageMarginsRect(*lSetup);
+  OffsetLogicalOrigin((lMargins.width - lBitmap.GetWidth()) / 2, (lMargins.height - lBitmap.GetHeight()) / 2);
+  rDC.DrawBitmap(lBitmap, 0, 0, false);
+}
+
+bool GLCanvasPrintout::OnPrintPage(int) {
+  wxDC* lDC = GetDC();
+  if (!lDC) return false;
+  const Color& lBackground = GlobalSetting::get()->getBackgroundColor();
+  lDC->SetBackground(
+      wxBrush(wxColour(lBackground.getRedByte(), lBackground.getGreenByte(), lBackground.getBlueByte(), 255)));
+  lDC->Clear();
+  // Nothing may escape into the toolkit's print loop.
+  wxString lError;
+  try {
+    printCanvas(*lDC);
+    return true;
+  } catch (const wruntime_error& e) {
+    lError = e.getMessage();
+  } catch (const std::exception& e) {
+    lError = wxString::FromUTF8(e.what());
+  } catch (...) {
+    lError = "unknown error";
+  }
+  KVO_LOG(10, L"printing failed: " << lError.ToStdWstring());
+  userDialogs().messageBox(lError, "Printing", wxOK | wxICON_ERROR, nullptr);
+  return false;
+}
+
+}  // namespace kvo

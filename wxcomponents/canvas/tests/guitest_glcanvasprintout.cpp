@@ -1,0 +1,195 @@
+// The canvas printout on a memory DC standing for the page: fitted into the
+// margins, centred, upright, the page cleared with the background colour;
+// failures end the job with a message instead of an exception.
+#include "support_testcanvas.h"
+
+#include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/shell/printsettings.h"
+
+#include "guiharness.h"
+#include "scripteddialogs.h"
+
+#include "rizazureva/foundation/globalsetting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+
+#include <memory>
+#include <stdexcept>
+
+using canvastest::TestCanvas;
+
+namespace {
+
+const wxColour sRed(255, 0, 0);
+const wxColour sGreen(0, 255, 0);
+const wxColour sBlue(0, 0, 255);
+const wxColour sPage(51, 102, 153);  // the background colour below, in bytes
+
+// Top half red, bottom left green, bottom right blue.
+void drawPattern(TestCanvas* pCanvas) {
+  const wxSize s = pCanvas->GetClientSize();
+  glColor3f(1.0f, 0.0f, 0.0f);
+  canvastest::pixelRect(s.x, s.y, 0, s.y / 2, s.x, s.y);
+  glColor3f(0.0f, 1.0f, 0.0f);
+  canvastest::pixelRect(s.x, s.y, 0, 0, s.x / 2, s.y / 2);
+  glColor3f(0.0f, 0.0f, 1.0f);
+  canvastest::pixelRect(s.x, s.y, s.x / 2, 0, s.x, s.y / 2);
+}
+
+// A page of 1200 x 700 pixels on 120 x 70 mm: with 10 mm margins the margin
+// rectangle is (100, 100) 1000 x 500, twice as wide as high.
+class PrintoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvo::PrintSettings::init();
+    mBackground = GlobalSetting::get()->getBackgroundColor();
+    GlobalSetting::get()->setBackgroundColor(kvo::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    mFrame.reset(new guitest::TestFrame(wxSize(600, 300)));
+  }
+  void TearDown() override {
+    mFrame.reset();
+    GlobalSetting::get()->setBackgroundColor(mBackground);
+  }
+
+  TestCanvas* addCanvas(const wxSize& pSize) {
+    auto* lCanvas = new TestCanvas(mFrame->client(), pSize);
+    lCanvas->mDraw = [lCanvas] { drawPattern(lCanvas); };
+    return lCanvas;
+  }
+
+  // Prints page 1 of the canvas onto a white page; answers OnPrintPage's result.
+  bool print(GLCanvas* pCanvas, wxImage& rPage) {
+    wxBitmap lBitmap(1200, 700, 24);
+    bool lResult = false;
+    {
+      wxMemoryDC lDC(lBitmap);
+      lDC.SetBackground(*wxWHITE_BRUSH);
+      lDC.Clear();
+      kvo::GLCanvasPrintout lPrintout("Oscilloscope");
+      lPrintout.setGLCanvas(pCanvas);
+      lPrintout.SetDC(&lDC);
+      lPrintout.SetPageSizePixels(1200, 700);
+      lPrintout.SetPaperRectPixels(wxRect(0, 0, 1200, 700));
+      lPrintout.SetPageSizeMM(120, 70);
+      lPrintout.SetPPIScreen(96, 96);
+      lPrintout.SetPPIPrinter(254, 254);
+      EXPECT_TRUE(lPrintout.OnBeginDocument(1, 1));
+      lResult = lPrintout.OnPrintPage(1);
+      lPrintout.OnEndDocument();
+      lDC.SelectObject(wxNullBitmap);
+    }
+    rPage = lBitmap.ConvertToImage();
+    return lResult;
+  }
+
+  kvo::Color mBackground;
+  std::unique_ptr<guitest::TestFrame> mFrame;
+};
+
+TEST_F(PrintoutTest, OnePage) {
+  kvo::GLCanvasPrintout lPrintout("Oscilloscope");
+  EXPECT_EQ(lPrintout.GetTitle(), "Oscilloscope");
+  EXPECT_TRUE(lPrintout.HasPage(1));
+  EXPECT_FALSE(lPrintout.HasPage(2));
+  EXPECT_FALSE(lPrintout.HasPage(0));
+  int lMin = 0, lMax = 0, lFrom = 0, lTo = 0;
+  lPrintout.GetPageInfo(&lMin, &lMax, &lFrom, &lTo);
+  EXPECT_EQ(lMin, 1);
+  EXPECT_EQ(lMax, 1);
+  EXPECT_EQ(lFrom, 1);
+  EXPECT_EQ(lTo, 1);
+  // Without a device context the job ends quietly.
+  EXPECT_FALSE(lPrintout.OnPrintPage(1));
+}
+
+TEST_F(PrintoutTest, SameRatioFillsTheMargins) {
+  TestCanvas* lCanvas = addCanvas(wxSize(600, 300));
+  ASSERT_TRUE(mFrame->showAndWait());
+  wxImage lPage;
+  ASSERT_TRUE(print(lCanvas, lPage));
+  // Upright, scaled by 5/3 to the margin rectangle.
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 105, 105), sRed, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 1094, 105), sRed, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 105, 594), sGreen, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 1094, 594), sBlue, 2));
+  const wxRect lImage = guitest::boundingBox(lPage, [](const wxColour& c) { return !guitest::isNear(c, sPage, 2); });
+  EXPECT_NEAR(lImage.x, 100, 1);
+  EXPECT_NEAR(lImage.y, 100, 1);
+  EXPECT_NEAR(lImage.width, 1000, 2);
+  EXPECT_NEAR(lImage.height, 500, 2);
+  // Cleared with the background colour, not left white, outside the image.
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 50, 50), sPage, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 1150, 650), sPage, 2));
+  EXPECT_EQ(guitest::countColour(lPage, wxRect(0, 0, 1200, 700), *wxWHITE, 2), 0);
+  guitest::saveScreenshot(lPage, "page");
+}
+
+TEST_F(PrintoutTest, SquareIsCentredWithEqualStrips) {
+  TestCanvas* lCanvas = addCanvas(wxSize(300, 300));
+  ASSERT_TRUE(mFrame->showAndWait());
+  wxImage lPage;
+  ASSERT_TRUE(print(lCanvas, lPage));
+  const wxRect lImage = guitest::boundingBox(lPage, [](const wxColour& c) { return !guitest::isNear(c, sPage, 2); });
+  EXPECT_NEAR(lImage.height, 500, 2);
+  EXPECT_NEAR(lImage.width, 500, 2);
+  EXPECT_NEAR(lImage.y, 100, 1);
+  const int lLeft = lImage.x;
+  const int lRight = 1200 - (lImage.x + lImage.width);
+  EXPECT_NEAR(lLeft, 350, 2);
+  EXPECT_NEAR(lLeft, lRight, 1);
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 600, 150), sRed, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 400, 550), sGreen, 2));
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 800, 550), sBlue, 2));
+}
+
+TEST_F(PrintoutTest, HiddenCanvasEndsTheJobWithAMessage) {
+  TestCanvas* lCanvas = addCanvas(wxSize(300, 300));  // the frame is never shown
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  wxImage lPage;
+  EXPECT_FALSE(print(lCanvas, lPage));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mKind, guitest::DialogKind::MessageBox);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Cannot get a screenshot of the oscilloscope.");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Printing");
+  // The page was cleared before.
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 600, 350), sPage, 2));
+}
+
+TEST_F(PrintoutTest, NoCanvasEndsTheJobWithAMessage) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  wxImage lPage;
+  EXPECT_FALSE(print(nullptr, lPage));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Cannot get a screenshot of the oscilloscope.");
+}
+
+TEST_F(PrintoutTest, EmptyCanvasEndsTheJobWithAMessage) {
+  TestCanvas* lCanvas = addCanvas(wxSize(300, 300));
+  ASSERT_TRUE(mFrame->showAndWait());
+  lCanvas->SetSize(wxSize(0, 0));
+  ASSERT_TRUE(guitest::waitUntil([&] { return lCanvas->GetClientSize() == wxSize(0, 0); }));
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  wxImage lPage;
+  EXPECT_FALSE(print(lCanvas, lPage));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Cannot create the screenshot of the oscilloscope");
+}
+
+TEST_F(PrintoutTest, ThrowingRenderDoesNotEscape) {
+  TestCanvas* lCanvas = addCanvas(wxSize(300, 300));
+  ASSERT_TRUE(mFrame->showAndWait());
+  lCanvas->mDraw = [] { throw std::runtime_error("render failed"); };
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  wxImage lPage;
+  EXPECT_FALSE(print(lCanvas, lPage));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "render failed");
+}
+
+}  // namespace
