@@ -194,7 +194,7 @@ TEST_F(RecordingFileTest, Version3AndNotADateTimeHeadersReadAsHavingNoTime) {
 TEST_F(RecordingFileTest, StartTimesOfAnotherShapeReadAsHavingNoTime) {
   // Found by fuzzing: a run of digits where the year stands overflowed the
   // date parser's number field (a sanitizer report).
-  const char* const lTexts[] = {"0000000000\x8f" "000000000", "00000000000000000000", "99999-Jan-5 14:03:07",
+  const char* const lTexts[] = {"0000000000\217000000000", "00000000000000000000", "99999-Jan-5 14:03:07",
                                 "2012-Jan-05T14:03:07", "2012-Jan-05 14:03:7 ", "2012-J n-05 14:03:07"};
   for (const char* lText : lTexts) {
     Bytes lImage = buildImage(4, kTime);
