@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace IBPP {
@@ -53,15 +54,6 @@ void civilFromDays(long pDays, int& rYear, int& rMonth, int& rDay) {
   rYear = static_cast<int>(static_cast<long>(lYoe) + lEra * 400 + (rMonth <= 2 ? 1 : 0));
 }
 
-bool sameName(const char* pName, short pLength, const std::string& pWanted) {
-  if (static_cast<std::size_t>(pLength) != pWanted.size()) return false;
-  for (short i = 0; i < pLength; ++i) {
-    if (std::toupper(static_cast<unsigned char>(pName[i])) != std::toupper(static_cast<unsigned char>(pWanted[i])))
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct IStatement::Data {
@@ -72,6 +64,8 @@ struct IStatement::Data {
   std::vector<std::vector<char>> mInBuffers;
   std::vector<short> mInNull;
   std::vector<bool> mInSet;
+  // Column numbers by upper-case alias, then by name where no alias has it.
+  std::unordered_map<std::string, int> mColumnNumbers;
   int mType = 0;
   bool mPrepared = false;
   bool mCursorOpen = false;
@@ -164,6 +158,16 @@ void IStatement::Prepare(const std::string& pSql) {
     rVar.sqlind = &rData.mOutNull[i];
     rVar.sqltype = static_cast<short>(lType | 1);
   }
+  rData.mColumnNumbers.clear();
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    for (int i = 0; i < lColumns; ++i) {
+      const XSQLVAR& rVar = rData.mOut.var(i);
+      std::string lName = lPass == 0 ? std::string(rVar.aliasname, static_cast<std::size_t>(rVar.aliasname_length))
+                                     : std::string(rVar.sqlname, static_cast<std::size_t>(rVar.sqlname_length));
+      for (char& rChar : lName) rChar = static_cast<char>(std::toupper(static_cast<unsigned char>(rChar)));
+      rData.mColumnNumbers.emplace(lName, i + 1);
+    }
+  }
   const int lParameters = rData.mIn.count();
   rData.mInBuffers.assign(lParameters, std::vector<char>());
   rData.mInNull.assign(lParameters, 0);
@@ -255,16 +259,15 @@ int IStatement::Parameters() const {
 
 int IStatement::ColumnNum(const std::string& pName) const {
   checkPrepared("Statement::ColumnNum");
-  const Sqlda& rOut = mData->mOut;
-  for (int i = 0; i < rOut.count(); ++i) {
-    const XSQLVAR& rVar = rOut.var(i);
-    if (sameName(rVar.aliasname, rVar.aliasname_length, pName)) return i + 1;
+  const auto& rNumbers = mData->mColumnNumbers;
+  auto lFound = rNumbers.find(pName);
+  if (lFound == rNumbers.end()) {
+    std::string lUpper = pName;
+    for (char& rChar : lUpper) rChar = static_cast<char>(std::toupper(static_cast<unsigned char>(rChar)));
+    lFound = rNumbers.find(lUpper);
   }
-  for (int i = 0; i < rOut.count(); ++i) {
-    const XSQLVAR& rVar = rOut.var(i);
-    if (sameName(rVar.sqlname, rVar.sqlname_length, pName)) return i + 1;
-  }
-  throw LogicException("Statement::ColumnNum", "unknown column " + pName);
+  if (lFound == rNumbers.end()) throw LogicException("Statement::ColumnNum", "unknown column " + pName);
+  return lFound->second;
 }
 
 std::string IStatement::ColumnName(int pColumn) const {

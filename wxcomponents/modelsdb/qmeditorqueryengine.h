@@ -70,6 +70,7 @@ class QueryEngine {
   void generateId(const std::wstring& pGenerator, std::int32_t& rKey);
   // A new blob of the database and the current transaction.
   IBPP::Blob createBlob();
+  void createBlob(IBPP::Blob& rBlob) { rBlob = createBlob(); }
   const IBPP::Database& getDatabase() const { return mDatabase; }
 
   // Reads append to the vector; by key and by name take the first row and

@@ -24,7 +24,10 @@
 #include <string>
 #include <vector>
 
-enum class ColumnKind { Integer, Float, Text, Blob };
+// Custom: a column whose field has a type of its own (a timestamp, a text
+// kept as a blob); its record specialises readTuple and bindColumn, and its
+// literal is the marker "?".
+enum class ColumnKind { Integer, Float, Text, Blob, Custom };
 
 // One column of T's table: its name, its kind and the field that holds it.
 template <typename T>
@@ -52,6 +55,11 @@ constexpr ColumnField<T> textColumn(const wchar_t* pName, std::string T::*pField
 template <typename T>
 constexpr ColumnField<T> blobColumn(const wchar_t* pName, std::vector<unsigned char> T::*pField) {
   return {pName, ColumnKind::Blob, nullptr, nullptr, nullptr, pField};
+}
+
+template <typename T>
+constexpr ColumnField<T> customColumn(const wchar_t* pName) {
+  return {pName, ColumnKind::Custom, nullptr, nullptr, nullptr, nullptr};
 }
 
 // Specialised per record: sTable, the table name, and sColumns, its columns
@@ -413,6 +421,7 @@ bool columnLiteral(const T& pTuple, unsigned pIndex, std::wstring& rValue) {
       rValue = quoteSqlString(kvo::toUnicode(pTuple.*rColumn.mText));
       break;
     case ColumnKind::Blob:
+    case ColumnKind::Custom:
       rValue = L"?";
       break;
   }
@@ -436,7 +445,8 @@ void readTuple(T& rTuple, IBPP::Statement& rStatement) {
         rStatement->Get(lName, rTuple.*rColumn.mText);
         break;
       case ColumnKind::Blob:
-        throw IBPP::LogicException("readTuple", "a blob column needs the reader of its record");
+      case ColumnKind::Custom:
+        throw IBPP::LogicException("readTuple", "this column needs the reader of its record");
     }
   }
 }
@@ -461,5 +471,7 @@ void bindColumn(const T& pTuple, unsigned pIndex, IBPP::Statement& rStatement, i
     case ColumnKind::Blob:
       bindBytesBlob(pTuple.*rColumn.mBytes, rStatement, pParameter);
       break;
+    case ColumnKind::Custom:
+      throw IBPP::LogicException("bindColumn", "this column needs the binder of its record");
   }
 }

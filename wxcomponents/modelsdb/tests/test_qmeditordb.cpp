@@ -67,7 +67,7 @@ class ShippedDatabaseTest : public ModelsDbTest {
   std::vector<std::wstring> expected() {
     std::vector<std::wstring> lColumns;
     for (const ColumnField<T>& rColumn : TupleSchema<T>::sColumns) {
-      static const wchar_t* const sKinds[] = {L"integer", L"float", L"text", L"blob"};
+      static const wchar_t* const sKinds[] = {L"integer", L"float", L"text", L"blob", L"custom"};
       lColumns.push_back(std::wstring(rColumn.mName) + L":" + sKinds[static_cast<int>(rColumn.mKind)]);
     }
     return lColumns;
