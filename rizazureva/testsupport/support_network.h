@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -220,6 +221,17 @@ inline std::string moduleReply(const std::string& pMac, std::size_t pTail = 0, u
   lBytes += pMac;
   lBytes += std::string(pTail, '\x22');
   return lBytes;
+}
+
+// Whether a scan must record a module for the datagram (00 00 00 F7 and at
+// least 30 bytes), and then its MAC text ("00:20:4A:01:02:03") in rMac.
+inline bool moduleReplyMac(const std::string& pDatagram, std::string& rMac) {
+  if (pDatagram.size() < 30 || pDatagram.compare(0, 4, std::string("\x00\x00\x00\xF7", 4)) != 0) return false;
+  char lText[18];
+  const unsigned char* m = reinterpret_cast<const unsigned char*>(pDatagram.data() + 24);
+  std::snprintf(lText, sizeof(lText), "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+  rMac = lText;
+  return true;
 }
 
 // A UDP peer on pBindAddress that answers every discovery query with its

@@ -10,12 +10,14 @@
 
 #include "rizazureva/testsupport/devicefixtures.h"
 #include "rizazureva/testsupport/fuzz_support.h"
+#include "rizazureva/testsupport/usbkite_support.h"
 #include "usbkite/usbkite_device.h"
 #include "usbkite/usbkite_partnumbers.h"
 
 namespace {
 
 using fuzz::Bytes;
+using fuzz::PipelineDevice;
 
 TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNumber) {
   fuzz::Mutator lRandom(0x5EED0101u);
@@ -23,20 +25,14 @@ TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNu
     Bytes lReply(DeviceEntry::sReplySize);
     for (std::uint8_t& rByte : lReply) rByte = lRandom.byte();
     if (!lRandom.chance(10)) {
-      std::memcpy(lReply.data(), "USBKite", 7);
-      const char* lPart = usbkite::sFirmwarePartNumbers[lRandom.below(6)].mText;
-      std::memcpy(lReply.data() + 15, lPart, 8);
+      fuzz::setReplyIdentity(lReply, usbkite::sFirmwarePartNumbers[lRandom.below(6)].mText);
       lReply = lRandom.mutate(lReply);
     }
     // Exactly the reply's bytes: a read past them is a sanitizer report.
     lReply.resize(DeviceEntry::sReplySize, lRandom.byte());
     lReply.shrink_to_fit();
     SCOPED_TRACE("case " + std::to_string(lCase));
-    bool lKnownPart = false;
-    for (const usbkite::FirmwarePartNumber& rPart : usbkite::sFirmwarePartNumbers)
-      lKnownPart = lKnownPart || std::memcmp(rPart.mText, lReply.data() + 15, 8) == 0;
-    ASSERT_EQ(USBKiteDevice::isAcceptedReply(lReply.data()),
-              std::memcmp(lReply.data(), "USBKit", 6) == 0 && lKnownPart);
+    ASSERT_EQ(USBKiteDevice::isAcceptedReply(lReply.data()), fuzz::isAcceptableReply(lReply.data()));
     const QMPA_DeviceInfo lInfo = USBKiteDevice::makeDeviceInfo(lReply.data());
     ASSERT_EQ(std::memcmp(lInfo.firmwarePartNumber, lReply.data() + 15, 8), 0);
     ASSERT_EQ(std::memcmp(lInfo.identification, lReply.data(), 7), 0);
@@ -44,14 +40,6 @@ TEST(USBKiteRobustness, RepliesAreAcceptedExactlyForTheirIdentificationAndPartNu
     ASSERT_EQ(lInfo.reserved, 0);
   }
 }
-
-// The pipeline of a device without a converter: bytes go straight into a
-// reader pass.
-class PipelineDevice : public USBKiteDevice {
- public:
-  PipelineDevice() : USBKiteDevice(PipelineOnly(), 1.0f) {}
-  void pass(const Bytes& pBytes) { processReadBytes(pBytes.data(), pBytes.size()); }
-};
 
 TEST(USBKiteRobustness, AnyStreamGivesBoundedSamplesAndKnownStatusCodes) {
   fuzz::Mutator lRandom(0x5EED0102u);

@@ -42,35 +42,22 @@
 #include "rizazureva/testsupport/devicefixtures.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/fuzz_support.h"
+#include "rizazureva/testsupport/parser_inputs.h"
 #include "rizazureva/testsupport/support_logcapture.h"
 #include "rizazureva/testsupport/support_network.h"
 
 namespace {
 
 using fuzz::Bytes;
+using fuzz::Extraction;
+using fuzz::Kind;
+using fuzz::expectedHeaderMessage;
+using fuzz::expectedHexResult;
+using fuzz::extract;
+using fuzz::hexRecord;
+using fuzz::recording;
+using fuzz::stream;
 namespace fs = boost::filesystem;
-
-// ---- packets ------------------------------------------------------------------
-
-// The packet of three raw 12-bit values: its checksum tag, or a PRE21 marker.
-void appendPacket(Bytes& rBytes, unsigned x, unsigned y, unsigned z, int pMarker = -1) {
-  std::vector<unsigned char> lPacket = fixtures::packet(x, y, z);
-  if (pMarker >= 0) lPacket[0] = static_cast<unsigned char>((lPacket[0] & 0x0Fu) | static_cast<unsigned>(pMarker) << 4);
-  rBytes.insert(rBytes.end(), lPacket.begin(), lPacket.end());
-}
-
-// pCount packets with distinct x values (packet i has x = i mod 4096).
-Bytes stream(std::size_t pCount, bool pMarked, fuzz::Mutator& rRandom) {
-  Bytes lBytes;
-  for (std::size_t i = 0; i < pCount; ++i)
-    appendPacket(lBytes, static_cast<unsigned>(i % 4096), static_cast<unsigned>(rRandom.below(4096)),
-                 static_cast<unsigned>(rRandom.below(4096)), pMarked ? static_cast<int>(i % 2 ? 0 : 8) : -1);
-  return lBytes;
-}
-
-std::string text(const Bytes& pBytes, std::size_t pAt, std::size_t pSize) {
-  return std::string(reinterpret_cast<const char*>(pBytes.data() + pAt), pSize);
-}
 
 class Robustness : public LogCaptureTest {
  protected:
@@ -99,51 +86,6 @@ class Robustness : public LogCaptureTest {
 };
 
 // ---- packet extractors ----------------------------------------------------------
-
-enum class Kind { PRE21, POST30, POST40, Packets };
-
-struct Extraction {
-  std::size_t mSamples = 0, mProcessed = 0, mInitial = 0, mLater = 0;
-  std::vector<float> mOut[3];
-};
-
-// One call on a vector input, or on a ring whose contents start at pRingStart.
-Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Bytes& pInput, bool pRing, std::size_t pRingStart,
-                   std::size_t pOutputCapacity) {
-  Extraction r;
-  if (!pRing && pKind != Kind::Packets) {
-    QuillmeterExtractorBase::VectorOutputs lOutputs = {&r.mOut[0], &r.mOut[1], &r.mOut[2]};
-    if (pKind == Kind::PRE21) r.mSamples = rBase.extractPRE21(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-    if (pKind == Kind::POST30) r.mSamples = rBase.extractPOST30(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-    if (pKind == Kind::POST40) r.mSamples = rBase.extractPOST40(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-    return r;
-  }
-  CircularBuffer<unsigned char> lRing(pInput.size() + pRingStart + 1);
-  const Bytes lLead(pRingStart, 0xEE);
-  lRing.write(lLead.data(), lLead.size());
-  lRing.popFront(lLead.size());
-  lRing.write(pInput.data(), pInput.size());
-  CircularBuffer<float> lX(pOutputCapacity), lY(pOutputCapacity), lZ(pOutputCapacity);
-  QuillmeterExtractorBase::RingOutputs lOutputs = {&lX, &lY, &lZ};
-  switch (pKind) {
-    case Kind::PRE21:
-      r.mSamples = rBase.extractPRE21(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-      break;
-    case Kind::POST30:
-      r.mSamples = rBase.extractPOST30(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-      break;
-    case Kind::POST40:
-      r.mSamples = rBase.extractPOST40(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-      break;
-    case Kind::Packets:
-      r.mSamples = rBase.extractPackets(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-      break;
-  }
-  CircularBuffer<float>* lRings[3] = {&lX, &lY, &lZ};
-  for (int a = 0; a < 3; ++a)
-    for (std::size_t i = 0; i < lRings[a]->size(); ++i) r.mOut[a].push_back((*lRings[a])[i]);
-  return r;
-}
 
 TEST_F(Robustness, ExtractorsAccountForEveryByteAndDecodeOnlyFiniteSamples) {
   fuzz::Mutator lRandom(0x5EED0001u);
@@ -289,46 +231,6 @@ TEST_F(Robustness, DeviceRecordsGiveABoundedCalibrationOrTheIdentity) {
 
 // ---- recording files and their reader --------------------------------------------
 
-Bytes recording(std::uint16_t pVersion, const Bytes& pStream) {
-  PennixFileAcquisitionHeader lHeader;
-  lHeader.setVersion(pVersion);
-  lHeader.setHeaderWrapper(
-      fixtures::wrapper("73864209", "V3.2", "QM0000042", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 6}));
-  lHeader.setStartRecordingTime(
-      boost::posix_time::ptime(boost::gregorian::date(2012, 1, 5), boost::posix_time::time_duration(14, 3, 7)));
-  std::uint32_t lSize = 0;
-  const std::uint8_t* lImage = lHeader.createHeader(lSize);
-  Bytes lBytes(lImage, lImage + lSize);
-  lBytes.insert(lBytes.end(), pStream.begin(), pStream.end());
-  return lBytes;
-}
-
-// The documented answer for a file's bytes: the version read, or the message.
-std::wstring expectedHeaderMessage(const Bytes& b, const std::wstring& pPath, int& rVersion) {
-  const std::wstring lFormat = L"The file '" + pPath + L"' has not a valid format.";
-  rVersion = -1;
-  if (b.size() < FileHeader::sSize) return lFormat;
-  if (std::equal(FileHeader::sSignature.begin(), FileHeader::sSignature.end(), b.begin())) {
-    const unsigned v = b[8] | b[9] << 8;
-    const std::uint32_t s = b[10] | b[11] << 8 | b[12] << 16 | static_cast<std::uint32_t>(b[13]) << 24;
-    if (v == 1 || v == 2) {
-      if (s < FileHeader::sSize || s > b.size()) return lFormat;
-    } else if (v == 3 || v == 4) {
-      const std::uint32_t lSize = v == 3 ? 308 : 328;
-      if (s != lSize || b.size() < lSize) return lFormat;
-    } else {
-      return L"Unknown version (" + std::to_wstring(v) + L").";
-    }
-    rVersion = static_cast<int>(v);
-    return std::wstring();
-  }
-  if (b[0] == '0' && b[1] == '.' && b[2] == '2' && b[3] == 0 && b.size() >= 145) {
-    rVersion = 0;
-    return std::wstring();
-  }
-  return lFormat;
-}
-
 TEST_F(Robustness, RecordingHeadersAreReadOrRefusedWithTheirMessage) {
   fuzz::Mutator lRandom(0x5EED0004u);
   const std::vector<std::size_t> lFields = {8, 10};
@@ -472,32 +374,6 @@ TEST_F(Robustness, RecordingReaderAnswersLargeSampleCountsWithTheWholeRest) {
 
 // ---- Intel HEX images --------------------------------------------------------------
 
-std::string hexRecord(fuzz::Mutator& rRandom) {
-  static const char sDigits[] = "0123456789ABCDEF";
-  Bytes lBytes = {static_cast<std::uint8_t>(rRandom.below(20)), rRandom.byte(), rRandom.byte(),
-                  static_cast<std::uint8_t>(rRandom.chance(80) ? 0 : rRandom.below(6))};
-  for (std::size_t i = 0; i < lBytes[0]; ++i) lBytes.push_back(rRandom.byte());
-  unsigned lSum = 0;
-  for (std::uint8_t b : lBytes) lSum += b;
-  lBytes.push_back(static_cast<std::uint8_t>(0x100u - (lSum & 0xFFu)));
-  std::string lLine = ":";
-  for (std::uint8_t b : lBytes) lLine += std::string{sDigits[b >> 4], sDigits[b & 15]};
-  return lLine;
-}
-
-// What parseHexLine must answer: the first byte pair it needs decides.
-kvo::HexLineResult expectedHexResult(const std::string& pLine) {
-  auto lNibble = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-  std::size_t lPairs = 4;
-  for (std::size_t p = 0; p < lPairs; ++p) {
-    const std::size_t lAt = 1 + 2 * p;
-    if (lAt + 2 > pLine.size()) return kvo::HexLineResult::TooShort;
-    if (!lNibble(pLine[lAt]) || !lNibble(pLine[lAt + 1])) return kvo::HexLineResult::NotHex;
-    if (p == 0) lPairs = 5 + std::stoul(pLine.substr(1, 2), nullptr, 16);
-  }
-  return kvo::HexLineResult::Ok;
-}
-
 TEST_F(Robustness, HexLinesParseWithinTheirLength) {
   fuzz::Mutator lRandom(0x5EED0006u);
   for (int lCase = 0; lCase < 5000; ++lCase) {
@@ -519,25 +395,10 @@ TEST_F(Robustness, HexLinesParseWithinTheirLength) {
   }
 }
 
-class UploadDevice : public Quillmeter {
- public:
-  UploadDevice() {
-    setFTDISerialNumber(L"FW1");
-    mSerialNumber = L"QM0000001";
-  }
-};
-
 TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
   ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
   fuzz::Mutator lRandom(0x5EED0007u);
   ftdisim::FakeTime lTime;
-  const std::wstring lLine = L"Error : line ";
-  const std::vector<std::wstring> lEndings = {
-      L" of the firmware file holds a character that is not a hexadecimal digit.",
-      L" of the firmware file is shorter than the record it declares.",
-      L" of the firmware file is an extended address record; images beyond the first 64 KiB cannot be uploaded."};
-  const std::set<std::wstring> lWhole = {L"", L"Error : Checksum failed!", L"Not set a firmware hex memory block!",
-                                         L"Error : the file is not a firmware file or it has been corrupted."};
   for (int lCase = 0; lCase < 60; ++lCase) {
     std::string lImage;
     for (std::size_t i = 1 + lRandom.below(6); i > 0; --i)
@@ -545,8 +406,8 @@ TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
     Bytes lBytes(lImage.begin(), lImage.end());
     if (lCase % 4 != 0) lBytes = lRandom.mutate(lBytes);
     SCOPED_TRACE("image \"" + std::string(lBytes.begin(), lBytes.end()) + "\"");
-    ftdisim::SimDevices lDevices({"ftdi_serial = FW1\nserial_number = QM0000001\nhw_part_number = HW123456"});
-    UploadDevice lDevice;
+    ftdisim::SimDevices lDevices({fuzz::UploadDevice::sSimSection});
+    fuzz::UploadDevice lDevice;
     PennixProgrammer lProgrammer;
     lProgrammer.setFirmwareImage(lBytes);
     lProgrammer.mSensorDevice = &lDevice;
@@ -557,37 +418,7 @@ TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
     } catch (const wruntime_error& e) {
       lMessage = e.getMessage();
     }
-    // The lines as the upload walks them.
-    std::vector<std::string> lLines;
-    for (std::size_t lAt = 0; lAt < lBytes.size();) {
-      const std::size_t lEnd = std::min<std::size_t>(
-          lBytes.size(),
-          static_cast<std::size_t>(std::find(lBytes.begin() + lAt, lBytes.end(), '\n') - lBytes.begin()));
-      lLines.emplace_back(lBytes.begin() + lAt, lBytes.begin() + lEnd);
-      lAt = lEnd + 1;
-    }
-    bool lKnown = lWhole.count(lMessage) != 0;
-    for (std::size_t e = 0; e < lEndings.size(); ++e) {
-      const std::wstring& rEnding = lEndings[e];
-      if (lMessage.size() > lLine.size() + rEnding.size() && lMessage.compare(0, lLine.size(), lLine) == 0 &&
-          lMessage.compare(lMessage.size() - rEnding.size(), rEnding.size(), rEnding) == 0) {
-        const std::wstring lNumber = lMessage.substr(lLine.size(), lMessage.size() - lLine.size() - rEnding.size());
-        ASSERT_EQ(lNumber.find_first_not_of(L"0123456789"), std::wstring::npos);
-        const std::size_t n = std::stoul(lNumber);
-        ASSERT_TRUE(n >= 1 && n <= lLines.size());
-        // A line that does not parse is named with the way it fails.
-        const kvo::HexLineResult lResult = expectedHexResult(lLines[n - 1]);
-        if (e < 2) {
-          const kvo::HexLineResult lKind = e == 0 ? kvo::HexLineResult::NotHex : kvo::HexLineResult::TooShort;
-          ASSERT_EQ(static_cast<int>(lResult), static_cast<int>(lKind));
-        }
-        lKnown = true;
-      }
-    }
-    ASSERT_TRUE(lKnown) << kvo::toANSI(lMessage);
-    if (lMessage.empty()) {
-      for (const std::string& rLine : lLines) ASSERT_EQ(static_cast<int>(expectedHexResult(rLine)), 0) << rLine;
-    }
+    ASSERT_EQ(fuzz::uploadMessageFault(lMessage, lBytes), "") << kvo::toANSI(lMessage);
     if (lMessage.empty()) {
       ASSERT_EQ(lProgrammer.mProgressStatus.get()->mProgress, 1.0f);
     }
@@ -601,8 +432,7 @@ TEST_F(Robustness, TCPIPIdentificationKeepsExactlyTheRecordsItReceived) {
   const kvo::TCPIPLinkSettings lSaved = kvo::getTCPIPLinkSettings();
   kvo::getTCPIPLinkSettings().mIdentifyConnectTimeOut = 2000;
   kvo::getTCPIPLinkSettings().mReadTimeOut = 2000;
-  Bytes lValid = {'D', 'I', 'Q', 'u', 'i', 'l', 'l', 'm', 'e', 't', 'e', 'r'};
-  for (std::size_t i = lValid.size(); i < 2 + 22 + 256 + 16; ++i) lValid.push_back(static_cast<std::uint8_t>(i * 7));
+  const Bytes lValid = fuzz::identificationReply();
   std::mutex lMutex;
   std::string lReply;
   // Each connection: "DI" in, the case's bytes out, then closed.
@@ -625,7 +455,7 @@ TEST_F(Robustness, TCPIPIdentificationKeepsExactlyTheRecordsItReceived) {
     QuillmeterHeaderWrapper lWrapper;
     lWrapper.setHeader(QuillmeterHeader());
     const bool lResult = QuillmeterCommunicationHelper::retrieveHeaderWrapperTCPIP(lEndpoint, lWrapper);
-    const bool lSound = lBytes.size() >= lValid.size() && text(lBytes, 0, 12) == "DIQuillmeter";
+    const bool lSound = fuzz::isSoundIdentificationReply(lBytes);
     ASSERT_EQ(lResult, lSound);
     QuillmeterHeader lHeader;
     DeviceInfo lInfo;
@@ -683,12 +513,8 @@ TEST_F(Robustness, DiscoveryRecordsOnlyCompleteModuleRepliesOnce) {
       if (lBytes.empty()) continue;  // nothing to send
       const std::string lDatagram(lBytes.begin(), lBytes.end());
       lReplies.push_back({"127.0.0.1", lDatagram});
-      if (lDatagram.size() >= 30 && lDatagram.compare(0, 4, std::string("\x00\x00\x00\xF7", 4)) == 0) {
-        char lText[18];
-        const unsigned char* m = reinterpret_cast<const unsigned char*>(lDatagram.data() + 24);
-        std::snprintf(lText, sizeof(lText), "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-        lExpected.insert(lText);
-      }
+      std::string lExpectedMac;
+      if (nettest::moduleReplyMac(lDatagram, lExpectedMac)) lExpected.insert(lExpectedMac);
     }
     lResponder.setReplies(lReplies);
     SCOPED_TRACE("scan " + std::to_string(lScan));
@@ -747,21 +573,9 @@ TEST_F(Robustness, SettingsFilesLoadOrGiveTheDefaults) {
   fuzz::Mutator lRandom(0x5EED000Au);
   const std::wstring lSavedName = GlobalSetting::getFileName();
   const std::string lPath = mDir + "/global.xml";
-  GlobalSetting::setFileName(kvo::toUTF16(lPath));
-  std::string lValid;
-  {
-    // The defaults, a text and a spectrum with its engine in the bag.
-    GlobalSetting lSettings;
-    FFT<float>::Result lSpectrum;
-    lSpectrum.Frequencies.resize(3);
-    lSpectrum.setFFTComputer(FFT<float>());
-    lSettings.getBag().set(GlobalSetting::sAcquisitionDirectory, std::wstring(L"/home/u/rec"));
-    lSettings.getBag().set(L"Spectrum", lSpectrum);
-    ASSERT_TRUE(lSettings.save());
-    std::ifstream lFile(lPath, std::ios::binary);
-    lValid.assign(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
-    ASSERT_NE(lValid.find("<which>10</which>"), std::string::npos);
-  }
+  // The defaults, a text and a spectrum with its engine in the bag.
+  const std::string lValid = fuzz::savedSettings(lPath);
+  ASSERT_NE(lValid.find("<which>10</which>"), std::string::npos);
   const GlobalSetting lDefaults;
   // Found by this test: a spectrum's entry count of 2^30 made the load
   // allocate and clear 8 GiB. Counts above the longest spectrum's bins fail.
