@@ -23,7 +23,7 @@ TEST(FTDIFirstUse, ConcurrentFirstCallsEnumerateAndOpen) {
                             "ftdi_serial = FIRST4\n"});
   const std::size_t kThreads = 8;
   std::atomic<std::size_t> lWaiting(kThreads);
-  std::vector<bool> lListed(kThreads, false), lOpened(kThreads, false);
+  std::vector<int> lListed(kThreads, 0), lOpened(kThreads, 0);  // not vector<bool>: each thread writes its own
   std::vector<std::size_t> lCounts(kThreads, 0);
   std::vector<std::thread> lThreads;
   for (std::size_t i = 0; i < kThreads; ++i) {
@@ -32,11 +32,11 @@ TEST(FTDIFirstUse, ConcurrentFirstCallsEnumerateAndOpen) {
       while (lWaiting.load() > 0) std::this_thread::yield();  // all threads make their first call together
       if (i % 2 == 0) {
         std::vector<FT_DEVICE_LIST_INFO_NODE> lList;
-        lListed[i] = kvo::enumerateFTDIDevices(lList, {"Quillmeter"});
+        lListed[i] = kvo::enumerateFTDIDevices(lList, {"Quillmeter"}) ? 1 : 0;
         lCounts[i] = lList.size();
       } else {
         kvo::FTAutoOpen lOpen(L"FIRST" + std::to_wstring(i / 2 + 1), 0);
-        lOpened[i] = lOpen.isOpen();
+        lOpened[i] = lOpen.isOpen() ? 1 : 0;
       }
     });
   }
@@ -44,10 +44,10 @@ TEST(FTDIFirstUse, ConcurrentFirstCallsEnumerateAndOpen) {
   for (std::size_t i = 0; i < kThreads; ++i) {
     SCOPED_TRACE(i);
     if (i % 2 == 0) {
-      EXPECT_TRUE(lListed[i]);
+      EXPECT_EQ(lListed[i], 1);
       EXPECT_EQ(lCounts[i], 4u);
     } else {
-      EXPECT_TRUE(lOpened[i]);
+      EXPECT_EQ(lOpened[i], 1);
     }
   }
 }
