@@ -380,6 +380,21 @@ TEST_F(QueryEngineTest, MisusePassesUnlogged) {
   EXPECT_EQ(engine().getTransactionCount(), 0u);
 }
 
+TEST_F(QueryEngineTest, PoppingATransactionThatIsNotStarted) {
+  engine().pushTransaction();
+  engine().getCurrentTransaction()->Rollback();
+  EXPECT_THROW(engine().popCommitTransaction(), IBPP::LogicException);
+  EXPECT_EQ(countOf("'QueryEngine::popCommitTransaction' assert: 'lTS.mTransaction->Started ()' : "
+                    "'Error: cannot commit because the transaction has not been started yet!'"),
+            1u);
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+  engine().pushTransaction();
+  engine().getCurrentTransaction()->Rollback();
+  engine().popRollbackTransaction();
+  EXPECT_EQ(countOf("'QueryEngine::popRollbackTransaction' assert: 'lTS.mTransaction->Started ()'"), 1u);
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+}
+
 TEST_F(QueryEngineTest, NestedPushesCommitTheTopAlone) {
   engine().pushTransaction();
   FamilyTuple lOuter(1);
