@@ -35,7 +35,8 @@ bool inShape(const wxString& pShape, int pX, int pY, int pW, int pH) {
   if (pShape == "circle") return lDx * lDx + lDy * lDy <= 1;
   if (pShape == "triangle") return lDy >= -1 && lDy <= 1 && std::fabs(lDx) <= (lDy + 1) / 2;
   if (pShape == "cross") {
-    return std::fabs(lDx) <= 1 && std::fabs(lDy) <= 1 && (std::fabs(lDx - lDy) * lRx < lLine || std::fabs(lDx + lDy) * lRx < lLine);
+    const bool lOnDiagonal = std::fabs(lDx - lDy) * lRx < lLine || std::fabs(lDx + lDy) * lRx < lLine;
+    return std::fabs(lDx) <= 1 && std::fabs(lDy) <= 1 && lOnDiagonal;
   }
   if (pShape == "plus") {
     return (std::fabs(pX - lCx) < lLine && std::fabs(lDy) <= 1) || (std::fabs(pY - lCy) < lLine && std::fabs(lDx) <= 1);

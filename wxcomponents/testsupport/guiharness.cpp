@@ -64,6 +64,7 @@ TestFrame::TestFrame(const wxSize& pClientSize, const wxString& pTitle)
   auto* lSizer = new wxBoxSizer(wxVERTICAL);
   lSizer->Add(mClient, 1, wxEXPAND);
   mFrame->SetSizer(lSizer);
+  mClient->SetSizer(new wxBoxSizer(wxVERTICAL));
   mFrame->SetClientSize(pClientSize);
 }
 
@@ -74,6 +75,7 @@ TestFrame::~TestFrame() {
 
 bool TestFrame::showAndWait(int pDeadlineMilliseconds) {
   mFrame->Layout();
+  mClient->Layout();
   return guitest::showAndWait(mFrame, pDeadlineMilliseconds) && guitest::showAndWait(mClient, pDeadlineMilliseconds);
 }
 

@@ -50,7 +50,8 @@ class PaintCounter : public wxEvtHandler {
 bool showAndWait(wxWindow* pWindow, int pDeadlineMilliseconds = 5000);
 
 // A frame at the screen's top-left corner whose client area has the given
-// size and holds one panel (client()) filling it; destroyed with the object.
+// size and holds one panel (client()) filling it, with a vertical box sizer
+// for the test's windows; destroyed with the object.
 class TestFrame {
  public:
   explicit TestFrame(const wxSize& pClientSize = wxSize(640, 480), const wxString& pTitle = "test");
