@@ -77,6 +77,13 @@ inline int runIsql(const std::string& pSql, const std::string& pDatabase = std::
   return lResult;
 }
 
+// Writes of the database are no longer forced to disk: tests commit often
+// and need no durability.
+inline void setAsyncWrites(const std::string& pPath) {
+  const std::string lOutput = absolutePath("gfix-output.txt");
+  ASSERT_EQ(run({KVO_GFIX, "-write", "async", pPath, "-user", "SYSDBA"}, lOutput), 0) << readFile(lOutput);
+}
+
 // A new database pPath (an older file removed) holding what pSql makes.
 inline void createDatabase(const std::string& pPath, const std::string& pSql) {
   std::remove(pPath.c_str());
@@ -85,6 +92,7 @@ inline void createDatabase(const std::string& pPath, const std::string& pSql) {
                                   "' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n" + pSql + "\nCOMMIT;\n",
                               std::string(), &lOutput);
   ASSERT_EQ(lResult, 0) << lOutput;
+  setAsyncWrites(pPath);
 }
 
 }  // namespace fbtest

@@ -1,6 +1,6 @@
 // Test fixture of the models database: each test gets its own database made
 // from the schema script (once per program, then copied), the process-wide
-// engine connected to it at debug level 10, the log entries it adds, and the
+// engine connected to it at debug level 10 (writes not forced to disk), the log entries it adds, and the
 // statement texts the engine prepared.
 #pragma once
 
@@ -31,6 +31,7 @@ inline std::string templatePath() {
   static const std::string sPath = []() {
     const std::string lPath = fbtest::absolutePath("models-template.fdb");
     makeDatabase(lPath);
+    fbtest::setAsyncWrites(lPath);
     return lPath;
   }();
   return sPath;

@@ -230,6 +230,19 @@ TEST_F(QueryEngineTest, UpdatesAreTrueForOneRowOnly) {
   EXPECT_EQ(newLog(), "");
 }
 
+TEST_F(QueryEngineTest, ATextLongerThanItsColumnIsRejectedByTheEngine) {
+  engine().pushTransaction();
+  FamilyTuple lFamily;
+  lFamily.NAME = std::string(256, 'n');  // VARCHAR(255)
+  EXPECT_FALSE(engine().insert(lFamily));
+  EXPECT_EQ(lFamily.ID_PK, -1);
+  EXPECT_EQ(countOf("'QueryEngine::insert' message: "), 1u);
+  TestTuple lTest;
+  lTest.OPERATION_INSTRUCTIONS = std::string(16000, 'i');
+  lTest.IMAGE_COORDINATES = std::string(4000, 'c');
+  EXPECT_TRUE(engine().insert(lTest));
+}
+
 TEST_F(QueryEngineTest, RemovesByKeyAndByCondition) {
   execCommitted("insert into THRESHOLDS (ID_PK, THRESHOLD_LIST_FK) values (1, 3)");
   execCommitted("insert into THRESHOLDS (ID_PK, THRESHOLD_LIST_FK) values (2, 3)");
