@@ -7,6 +7,9 @@
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/utils.h>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <functional>
@@ -58,10 +61,30 @@ inline wxImage grabUpright(GLCanvas* pCanvas) {
 }
 
 // What the X server shows of the canvas's own window at (pX, pY) (row 0 the
-// top), read with XGetImage from the libX11 that GTK has loaded; invalid
-// when it cannot be read. Reading the screen through a screen DC misses
-// later swaps of a GL window, this does not (support_windowpixel.cpp).
-wxColour windowPixel(GLCanvas* pCanvas, int pX, int pY);
+// top), read with XGetImage from the libX11 that GTK has loaded (no Xlib
+// header: its macros clash with GoogleTest); invalid when it cannot be read.
+// Reading the screen through a screen DC misses later swaps of a GL window,
+// this does not.
+inline wxColour windowPixel(GLCanvas* pCanvas, int pX, int pY) {
+  typedef int (*SyncFunction)(void*, int);
+  typedef void* (*GetImageFunction)(void*, unsigned long, int, int, unsigned int, unsigned int, unsigned long, int);
+  typedef unsigned long (*GetPixelFunction)(void*, int, int);
+  typedef int (*DestroyImageFunction)(void*);
+  static const auto sSync = reinterpret_cast<SyncFunction>(dlsym(RTLD_DEFAULT, "XSync"));
+  static const auto sGetImage = reinterpret_cast<GetImageFunction>(dlsym(RTLD_DEFAULT, "XGetImage"));
+  static const auto sGetPixel = reinterpret_cast<GetPixelFunction>(dlsym(RTLD_DEFAULT, "XGetPixel"));
+  static const auto sDestroyImage = reinterpret_cast<DestroyImageFunction>(dlsym(RTLD_DEFAULT, "XDestroyImage"));
+  const unsigned long lAllPlanes = ~0ul;
+  const int lZPixmap = 2;
+  void* lDisplay = wxGetDisplay();
+  if (!sSync || !sGetImage || !sGetPixel || !sDestroyImage || !lDisplay) return wxColour();
+  sSync(lDisplay, 0);
+  void* lImage = sGetImage(lDisplay, pCanvas->GetXWindow(), pX, pY, 1, 1, lAllPlanes, lZPixmap);
+  if (!lImage) return wxColour();
+  const unsigned long lPixel = sGetPixel(lImage, 0, 0);
+  sDestroyImage(lImage);
+  return wxColour((lPixel >> 16) & 0xFF, (lPixel >> 8) & 0xFF, lPixel & 0xFF);
+}
 
 // A flat rectangle in window pixels (origin lower left) in the current colour.
 inline void pixelRect(int pWidth, int pHeight, int pX0, int pY0, int pX1, int pY1) {
