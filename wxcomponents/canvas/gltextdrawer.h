@@ -14,8 +14,9 @@
 //
 // Pixel coordinates have their origin at the lower left, y up. The font's
 // glyph textures belong to the GL context current when a glyph is first
-// drawn: use one drawer per canvas. Without a font nothing is drawn. GUI
-// thread only, with the canvas's context current.
+// drawn: use one drawer per canvas, and destroy it (or load another font)
+// with that context current. Without a font nothing is drawn. GUI thread
+// only, with the canvas's context current (the font's boxes need it too).
 #pragma once
 
 #include "wxcomponents/canvas/textplacement.h"
