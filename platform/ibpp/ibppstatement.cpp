@@ -144,7 +144,9 @@ void IStatement::Prepare(const std::string& pSql) {
   char lInfo[16] = {0};
   lApi.sqlInfo(lStatus, &lHandle, 1, &lItem, sizeof lInfo, lInfo);
   detail::check(lApi, lStatus, "Statement::Prepare");
-  rData.mType = lInfo[0] == isc_info_sql_stmt_type ? static_cast<int>(lApi.vaxInteger(lInfo + 3, lApi.vaxInteger(lInfo + 1, 2))) : 0;
+  rData.mType = lInfo[0] == isc_info_sql_stmt_type
+                    ? static_cast<int>(lApi.vaxInteger(lInfo + 3, lApi.vaxInteger(lInfo + 1, 2)))
+                    : 0;
 
   const int lColumns = rData.mOut.count();
   rData.mOutBuffers.assign(lColumns, std::vector<char>());
@@ -180,7 +182,8 @@ void IStatement::Execute() {
   if (!mTransaction->Started()) throw LogicException("Statement::Execute", "the transaction is not started");
   Data& rData = *mData;
   for (std::size_t i = 0; i < rData.mInSet.size(); ++i) {
-    if (!rData.mInSet[i]) throw LogicException("Statement::Execute", "parameter " + std::to_string(i + 1) + " is not set");
+    if (!rData.mInSet[i])
+      throw LogicException("Statement::Execute", "parameter " + std::to_string(i + 1) + " is not set");
   }
   const Driver::Api& lApi = mDatabase->driver()->api();
   ISC_STATUS_ARRAY lStatus;
@@ -206,7 +209,8 @@ void IStatement::Execute() {
 bool IStatement::Fetch() {
   checkPrepared("Statement::Fetch");
   Data& rData = *mData;
-  if (!rData.mCursorOpen) throw LogicException("Statement::Fetch", "no open cursor: the statement is not an executed select");
+  if (!rData.mCursorOpen)
+    throw LogicException("Statement::Fetch", "no open cursor: the statement is not an executed select");
   const Driver::Api& lApi = mDatabase->driver()->api();
   ISC_STATUS_ARRAY lStatus;
   FB_API_HANDLE lHandle = mHandle;
@@ -272,7 +276,8 @@ int IStatement::ColumnNum(const std::string& pName) const {
 
 std::string IStatement::ColumnName(int pColumn) const {
   checkPrepared("Statement::ColumnName");
-  if (pColumn < 1 || pColumn > mData->mOut.count()) throw LogicException("Statement::ColumnName", "column out of range");
+  if (pColumn < 1 || pColumn > mData->mOut.count())
+    throw LogicException("Statement::ColumnName", "column out of range");
   const XSQLVAR& rVar = mData->mOut.var(pColumn - 1);
   return std::string(rVar.aliasname, static_cast<std::size_t>(rVar.aliasname_length));
 }
@@ -396,7 +401,8 @@ bool IStatement::Get(int pColumn, Blob& rValue) const {
   if (!rValue) throw LogicException("Statement::Get", "the target blob was not made by BlobFactory");
   if (mData->mOutNull[pColumn - 1] < 0) return true;
   const XSQLVAR& rVar = mData->mOut.var(pColumn - 1);
-  if ((rVar.sqltype & ~1) != SQL_BLOB) throw WrongType("Statement::Get", "column " + std::to_string(pColumn) + " is not a blob");
+  if ((rVar.sqltype & ~1) != SQL_BLOB)
+    throw WrongType("Statement::Get", "column " + std::to_string(pColumn) + " is not a blob");
   if (rValue->mHandle != 0) throw LogicException("Statement::Get", "the target blob is open");
   std::memcpy(rValue->mId, rVar.sqldata, sizeof rValue->mId);
   rValue->mHasId = true;
@@ -426,8 +432,9 @@ bool IStatement::Get(int pColumn, Timestamp& rValue) const {
   int lYear, lMonth, lDay;
   civilFromDays(static_cast<long>(lDate) - sIscEpochOffset, lYear, lMonth, lDay);
   const unsigned lTicks = static_cast<unsigned>(lTime);
-  rValue = Timestamp(lYear, lMonth, lDay, static_cast<int>(lTicks / 36000000u), static_cast<int>(lTicks / 600000u % 60u),
-                     static_cast<int>(lTicks / 10000u % 60u), static_cast<int>(lTicks % 10000u));
+  rValue =
+      Timestamp(lYear, lMonth, lDay, static_cast<int>(lTicks / 36000000u), static_cast<int>(lTicks / 600000u % 60u),
+                static_cast<int>(lTicks / 10000u % 60u), static_cast<int>(lTicks % 10000u));
   return false;
 }
 
@@ -480,8 +487,8 @@ void IStatement::Set(int pParameter, const Blob& pValue) {
 
 void IStatement::Set(int pParameter, const Timestamp& pValue) {
   ISC_TIMESTAMP lStamp;
-  lStamp.timestamp_date = static_cast<ISC_DATE>(daysFromCivil(pValue.Year(), pValue.Month(), pValue.Day()) +
-                                                sIscEpochOffset);
+  lStamp.timestamp_date =
+      static_cast<ISC_DATE>(daysFromCivil(pValue.Year(), pValue.Month(), pValue.Day()) + sIscEpochOffset);
   lStamp.timestamp_time = static_cast<ISC_TIME>(
       ((pValue.Hours() * 60u + pValue.Minutes()) * 60u + pValue.Seconds()) * 10000u + pValue.SubSeconds());
   std::memcpy(bindTarget(pParameter, SQL_TIMESTAMP, sizeof lStamp, "Statement::Set"), &lStamp, sizeof lStamp);
