@@ -376,6 +376,21 @@ TEST_F(QueryEngineTest, RejectedStatementsAreFalseWithOneEntryAndTheTransactionO
   EXPECT_EQ(newLog(), lBefore);
 }
 
+TEST_F(QueryEngineTest, RowsReadBeforeAnErrorStayInTheVector) {
+  execCommitted("drop table FACTORY_PATHS");
+  // The third row's value is a division by zero, raised when it is fetched.
+  execCommitted("create view FACTORY_PATHS (NAME, ID_PK, MACHINE_LIST_FK) as "
+                "select NAME, ID_PK, cast(1 / (2 - ID_PK) as integer) from AXES where ID_PK < 3");
+  engine().pushTransaction();
+  std::vector<FactoryPathTuple> lPaths;
+  EXPECT_FALSE(engine().retrieveAll(lPaths));
+  ASSERT_EQ(lPaths.size(), 2u);
+  EXPECT_EQ(lPaths[1].NAME, "y");
+  EXPECT_EQ(lPaths[1].MACHINE_LIST_FK, 1);
+  EXPECT_EQ(countOf("'QueryEngine::retrieveAll' message: "), 1u);
+  EXPECT_TRUE(engine().getCurrentTransaction()->Started());
+}
+
 TEST_F(QueryEngineTest, MisusePassesUnlogged) {
   std::vector<ModelTuple> lModels;
   ModelTuple lModel(1);
