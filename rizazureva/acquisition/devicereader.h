@@ -127,6 +127,9 @@ struct DeviceReader {
   void setTestSignalMode(std::uint32_t pMode) { mTestSignalMode = pMode; }
 
   bool isRunning() const { return mIsRunning; }
+  // Delivering live data to the plug-ins: set by run, cleared by stop, both
+  // only while no decoded-data log is open.
+  bool isLive() const { return mPluginNotificationEnabled; }
   bool isStopping() const { return mIsStopping; }
   bool isNoIncomingData() const { return mNoIncomingData; }
   bool isOpen() const { return mIsOpen; }
