@@ -35,7 +35,7 @@ TEST(GuiHarness, FrameOfFixedClientSizeIsShownAndGrabbedUpright) {
   EXPECT_TRUE(guitest::isNear(guitest::pixel(lShot, 5, 5), *wxRED));
   EXPECT_TRUE(guitest::isNear(guitest::pixel(lShot, 5, 190), *wxBLUE));
   EXPECT_EQ(guitest::countColour(lShot, wxRect(0, 0, 320, 200), *wxRED), 40 * 20);
-  EXPECT_EQ(guitest::boundingBox(lShot, [](const wxColour& c) { return guitest::isNear(c, *wxRED); }),
+  EXPECT_EQ(guitest::boundingBox(lShot, [](const wxColour& pColour) { return guitest::isNear(pColour, *wxRED); }),
             wxRect(0, 0, 40, 20));
   ASSERT_TRUE(guitest::saveScreenshot(lShot, "frame"));
   EXPECT_TRUE(wxFileName::FileExists(wxString(KVO_SCREENSHOT_DIR) + "/guitest_harness_frame.png"));

@@ -91,7 +91,9 @@ TEST_F(TextFields, PauseCommitsOnceAndEnterBeforeItSendsNoSecond) {
   guitest::saveScreenshot(lShot, "editing");
   const wxRect lFieldArea = lPaused->GetRect();
   // The theme tints the field's colour slightly.
-  auto lYellowish = [](const wxColour& c) { return c.Red() > 230 && c.Green() > 230 && c.Blue() < 120; };
+  auto lYellowish = [](const wxColour& pColour) {
+    return pColour.Red() > 230 && pColour.Green() > 230 && pColour.Blue() < 120;
+  };
   EXPECT_GT(guitest::countPixels(lShot, lFieldArea, lYellowish), lFieldArea.width * lFieldArea.height / 2);
   EXPECT_EQ(guitest::countPixels(lShot, lEntered->GetRect(), lYellowish), 0);
 

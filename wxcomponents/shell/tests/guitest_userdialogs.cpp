@@ -29,7 +29,9 @@ TEST(OpenFile, RegisteredProgramGetsThePathAsOneArgument) {
   kvo::userDialogs().openFile(lName);
   EXPECT_TRUE(guitest::waitUntil([&] { return wxFileName::FileExists(lName); }, 5000)) << lName;
   guitest::pump(200);
-  for (const char* lFile : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(wxFileName::FileExists(wxGetCwd() + "/" + lFile));
+  for (const char* lFile : {"pwned", "pwned2", "pwned3"}) {
+    EXPECT_FALSE(wxFileName::FileExists(wxGetCwd() + "/" + lFile)) << lFile;
+  }
   EXPECT_FALSE(wxFileName::FileExists(lFolder + "/a"));
 }
 
