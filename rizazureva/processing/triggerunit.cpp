@@ -310,11 +310,12 @@ bool TriggerUnit::sendDataPretime() {
   }
 
   // The capture ends when the time signal has reached its stop and the
-  // window has been sent (or can no longer be); only a sent window is
-  // reported to the handler.
+  // window has been sent (or can no longer be). Either way the handler hears
+  // of it once, so an owner waiting for the capture never waits forever; a
+  // lost window has sent no spectrum.
   if (mTimeSignalDone && (mWindowSent || mWindowLost)) {
     mState = STOPPED;
-    if (mWindowSent && !mTriggerHandler.empty()) mTriggerHandler(this);
+    if (!mTriggerHandler.empty()) mTriggerHandler(this);
   }
   return false;
 }

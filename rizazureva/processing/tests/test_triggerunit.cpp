@@ -342,13 +342,14 @@ TEST_F(TriggerUnitTest, RearmedCaptureStartsAtTheFirstSampleHeld) {
   EXPECT_EQ(mUnit.getState(), TriggerUnit::STOPPED);
 }
 
-TEST_F(TriggerUnitTest, WindowThatLeftTheStoreIsNoCapture) {
+TEST_F(TriggerUnitTest, WindowThatLeftTheStoreEndsTheCaptureWithoutSpectrum) {
   // 1030 s before the trigger: more than the store's 2^20 samples at 1024 S/s.
   const std::size_t lTrigger = (1u << 20) + 60000;
   armSingle(static_cast<float>(lTrigger) - 0.5f, -1030000.0f);
   feed(0, lTrigger + 2000, 1u << 16);
   EXPECT_EQ(mUnit.getState(), TriggerUnit::STOPPED);
-  EXPECT_EQ(mHandlerCalls, 0);
+  // The owner hears of the ended capture once, with no window sent.
+  EXPECT_EQ(mHandlerCalls, 1);
   EXPECT_EQ(windowSamples(), 0u);
   EXPECT_NE(logBytes().find("lost its window"), std::string::npos);
 }
