@@ -133,7 +133,7 @@ TEST_F(NotifyProcessEventTest, QueuedEventOfADestroyedReaderRunsNothing) {
   lReader->registerPluginCallback([&](const PluginNotificationData&) { return ++lCalls, true; }, 1);
   ASSERT_TRUE(kvo::postNotifyProcessEvent(&mFrame, nullptr, lReader->getNotifyPointer()));
   lReader.reset();
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_EQ(mHandled, 1);
   EXPECT_EQ(mRan, 0);
   EXPECT_EQ(lCalls, 0);
@@ -158,7 +158,7 @@ TEST_F(NotifyProcessEventTest, PostsOfSeveralReaderThreadsRunPluginsHereInOrder)
         },
         lChunk);
     lReader->setNotifyCallback([this, &lPosted](boost::shared_ptr<DeviceReader> pReader) {
-      const bool lOk = kvo::postNotifyProcessEvent(&mFrame, wxTheApp, pReader);
+      const bool lOk = kvo::postNotifyProcessEvent(&mFrame, wxAppConsole::GetInstance(), pReader);
       if (lOk) ++lPosted;
       return lOk;
     });
@@ -171,10 +171,10 @@ TEST_F(NotifyProcessEventTest, PostsOfSeveralReaderThreadsRunPluginsHereInOrder)
     return true;
   };
   while (!lAllFinished()) {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     boost::this_thread::sleep_for(boost::chrono::microseconds(200));
   }
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_GT(lPosted.load(), 0);
   EXPECT_EQ(mHandled, lPosted.load());
   EXPECT_EQ(mRan, lPosted.load());
