@@ -58,6 +58,9 @@ class SensorDevice {
   double getFullScale() const { return mFullScale; }
   float getSensitivity() const { return mSensitivity; }
   float getInverseSensitivity() const { return mInverseSensitivity; }
+  // Divisors of the calibration block's matrix bytes and offset values.
+  float getMatrixDivisor() const { return mMatrixDivisor; }
+  float getOffsetDivisor() const { return mOffsetDivisor; }
   const kvo::Range<float>& getFrequencyRange() const { return mFrequencyRange; }
   const kvo::Matrix3<float>& getCalibrationMatrix() const { return mCalibrationMatrix; }
   const kvo::Vector3<float>& getCalibrationOffset() const { return mCalibrationOffset; }
