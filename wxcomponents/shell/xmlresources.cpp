@@ -1,6 +1,7 @@
 #include "wxcomponents/shell/xmlresources.h"
 
 #include "wxcomponents/shell/flatcolorwnd.h"
+#include "wxcomponents/shell/imagecontrols.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -16,6 +17,7 @@ void registerXmlResourceHandlers() {
   lResource->InitAllHandlers();
   // The library's custom controls: one handler each.
   lResource->AddHandler(new FlatColorWndXmlHandler);
+  lResource->AddHandler(new ImageScrolledPanelXmlHandler);
 }
 
 bool loadDialogResources(const wxString& pFile) {
