@@ -22,9 +22,13 @@ class CrashChildApp : public kvo::BaseApp, public IApplication {
     setMajorMinorBuildPatchVersionString(L"1.5.6923.0");
     if (!wxApp::OnInit()) return false;
     kvo::BaseApp::finishDebugLevel();
-    KVO_LOG_LINE(0, L"Debug level: " << kvo::sDebugLevel);
     wxLogMessage("before the crash");
-    kvo::getLogStream().flush();
+    {
+      // Whatever the level: the test reads it back.
+      boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+      kvo::getLogStream() << L"Debug level: " << kvo::sDebugLevel << L"\n";
+      kvo::getLogStream().flush();
+    }
     std::raise(SIGSEGV);
     return false;
   }
