@@ -1,0 +1,63 @@
+// The base of the main frames: a frame with its docking manager and the
+// operations through which the project, the tool bars and the dialogs reach
+// the frame's notebook of analysis pages.
+//
+//   class AnalyzerFrame : public kvo::AuiFrame {
+//     wxWindow* getCurrentNotebookPage() override;
+//     bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) override;
+//     wxAuiNotebook* getNotebook() override { return mNotebook; }
+//     bool destroy(wxWindow* pContainer) override { return destroyNotebookPage(pContainer); }
+//   };
+//
+// GUI thread only.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+class wxAuiNotebook;
+
+// Removes the page of a view: destroys the notebook page that holds
+// pContainer and answers whether that succeeded.
+class WindowDestroyer {
+ public:
+  virtual bool destroy(wxWindow* pContainer) = 0;
+
+ protected:
+  ~WindowDestroyer() = default;
+};
+
+namespace kvo {
+
+class AuiFrame : public wxFrame, public WindowDestroyer {
+ public:
+  // Creates the frame (window name "frame") and its docking manager with
+  // the framework's default flags, managing this frame.
+  AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, const wxPoint& pPos = wxDefaultPosition,
+           const wxSize& pSize = wxDefaultSize, long pStyle = wxDEFAULT_FRAME_STYLE);
+  // Un-initialises the docking manager before the frame's windows go.
+  ~AuiFrame() override;
+
+  // The window of the selected page, null when none is selected.
+  virtual wxWindow* getCurrentNotebookPage() = 0;
+  // The tab text of the page holding pPage; false (rTitle emptied) when the
+  // notebook has no such page.
+  virtual bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) = 0;
+  virtual wxAuiNotebook* getNotebook() = 0;
+
+  wxAuiManager& getAuiManager() { return mAuiManager; }
+
+ protected:
+  // Bodies the concrete frames may use for the three notebook operations.
+  // The selected page of pNotebook, null for none or an invalid selection.
+  static wxWindow* currentPageOf(wxAuiNotebook* pNotebook);
+  static bool pageTitleOf(wxAuiNotebook* pNotebook, wxWindow* pPage, wxString& rTitle);
+  // Deletes the page holding pContainer; a child of the notebook that is
+  // not (yet) a page, as a page being built and rolled back, is destroyed
+  // too. False (logged) when pContainer is null or no child of pNotebook.
+  static bool destroyNotebookPage(wxAuiNotebook* pNotebook, wxWindow* pContainer);
+
+  wxAuiManager mAuiManager;
+};
+
+}  // namespace kvo
