@@ -1,0 +1,214 @@
+#include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
+
+#include "wxcomponents/canvas/glmisc.h"
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/unicode.h"
+
+#include <GL/gl.h>
+
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+long long roundHalfAway(double pValue) { return static_cast<long long>(pValue + (pValue > 0.0 ? 0.5 : -0.5)); }
+
+struct CursorRecord {
+  boost::shared_ptr<TrackT<float>> mTrack;
+  std::size_t mOrdinal;
+  float mTime;
+  float mValue;
+  int mColumn;
+};
+
+std::wstring fixed3(float pValue) {
+  std::wostringstream lText;
+  lText.imbue(std::locale::classic());
+  lText << std::fixed << std::setprecision(3) << pValue;
+  return lText.str();
+}
+
+}  // namespace
+
+OscilloscopeSelectionTool::OscilloscopeSelectionTool(Oscilloscope* pOscilloscope)
+    : mPanel(nullptr),
+      mOscilloscope(pOscilloscope),
+      mSelecting(false),
+      mLeftDown(false),
+      mMousePixel(kvo::Vector2<int>::lowest()),
+      mMouseWorld(kvo::Vector3<double>::invalid()),
+      mInside(false) {}
+
+boost::shared_ptr<OscilloscopeModel> OscilloscopeSelectionTool::getModel() {
+  Oscilloscope* lCanvas = getOscilloscope();
+  return lCanvas ? lCanvas->ObserverBase<OscilloscopeModel>::getModel() : boost::shared_ptr<OscilloscopeModel>();
+}
+
+bool OscilloscopeSelectionTool::trackMouse(wxMouseEvent& rEvent) {
+  mMousePixel = kvo::Vector2<int>(rEvent.GetX(), rEvent.GetY());
+  return unprojectGL(mMousePixel, mMouseWorld);
+}
+
+void OscilloscopeSelectionTool::refreshAndUpdate() {
+  Oscilloscope* lCanvas = getOscilloscope();
+  if (!lCanvas) return;
+  lCanvas->Refresh(false);
+  lCanvas->Update();
+}
+
+bool OscilloscopeSelectionTool::isHoverRepaintNeeded(OscilloscopeModel& rModel) {
+  const boost::shared_ptr<TracksT<float>> lTracks = rModel.getTracks();
+  if (!lTracks) return false;
+  const std::vector<boost::shared_ptr<TrackT<float>>> lList = lTracks->getTracks();
+  if (lList.empty()) return false;
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lList.front()->getSensorDeviceWrapper();
+  SensorDevice* lDevice = lWrapper ? lWrapper->getSensorDevice().get() : nullptr;
+  DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
+  return !(lReader && lReader->isLive());
+}
+
+bool OscilloscopeSelectionTool::onLeftDown(wxMouseEvent& rEvent) {
+  mLeftDown = true;
+  const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
+  if (!lModel) return false;
+  const boost::shared_ptr<OscilloscopeSelection> lSelection = lModel->getSelection();
+  if (!lSelection) return false;
+  if (!getOscilloscope()->enableGLContext()) return false;
+  if (!trackMouse(rEvent)) return false;
+  const double t = mMouseWorld.x;
+  if (!lSelection->isValid()) {
+    lModel->setStartSelection(t);
+    lModel->setEndSelection(t);
+    mSelecting = true;
+  } else if (rEvent.ShiftDown()) {
+    lModel->setEndSelection(t);
+  } else {
+    lModel->setStartSelection(t);
+  }
+  refreshAndUpdate();
+  return true;
+}
+
+bool OscilloscopeSelectionTool::onLeftUp(wxMouseEvent&) {
+  mSelecting = false;
+  mLeftDown = false;
+  return true;
+}
+
+bool OscilloscopeSelectionTool::onRightDown(wxMouseEvent& rEvent) {
+  const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
+  if (!lModel) return false;
+  const boost::shared_ptr<OscilloscopeSelection> lSelection = lModel->getSelection();
+  if (!lSelection) return false;
+  Oscilloscope* lCanvas = getOscilloscope();
+  if (!lCanvas->enableGLContext() || !trackMouse(rEvent)) return false;
+  wxMenu* lMenu = lCanvas->getPopupMenu();
+  if (!lMenu) return false;
+  const bool lValid = lSelection->isValid();
+  lMenu->Enable(Oscilloscope::ID_EXPORT_TEXT, lValid);
+  lMenu->Enable(Oscilloscope::ID_EXPORT_SPREADSHEET, lValid);
+  lMenu->Enable(Oscilloscope::ID_REMOVE_SELECTION, lValid);
+  lCanvas->PopupMenu(lMenu, rEvent.GetPosition());
+  return true;
+}
+
+bool OscilloscopeSelectionTool::onMotion(wxMouseEvent& rEvent) {
+  const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
+  if (!lModel) return false;
+  if (!getOscilloscope()->enableGLContext()) return false;
+  if (!trackMouse(rEvent)) return false;
+  const bool lRepaint = isHoverRepaintNeeded(*lModel);
+  if (!rEvent.Dragging()) {
+    if (lRepaint) refreshAndUpdate();
+    return true;
+  }
+  if (rEvent.LeftIsDown() && mLeftDown) {
+    if (!lModel->getSelection()) return false;
+    const double t = mMouseWorld.x;
+    if (mSelecting || rEvent.ShiftDown())
+      lModel->setEndSelection(t);
+    else
+      lModel->setStartSelection(t);
+    refreshAndUpdate();
+    return true;
+  }
+  refreshAndUpdate();
+  return true;
+}
+
+bool OscilloscopeSelectionTool::onLeaveWindow(wxMouseEvent&) {
+  mInside = false;
+  if (getOscilloscope()) getOscilloscope()->Refresh(false);
+  return false;
+}
+
+bool OscilloscopeSelectionTool::onEnterWindow(wxMouseEvent&) {
+  mInside = true;
+  if (getOscilloscope()) getOscilloscope()->Refresh(false);
+  return false;
+}
+
+bool OscilloscopeSelectionTool::draw() {
+  const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
+  if (!lModel || mMouseWorld == kvo::Vector3<double>::invalid() || !mInside) return true;
+  const boost::shared_ptr<TracksT<float>> lTracks = lModel->getTracks();
+  if (!lTracks || lTracks->getTracks().empty() || !isHoverRepaintNeeded(*lModel)) return true;
+  Oscilloscope* lCanvas = getOscilloscope();
+  const PixelUnitConverter<int, float> lConverter = lCanvas->getPixelUnitConverter();
+  (void)lConverter;
+  std::vector<CursorRecord> lRecords;
+  std::vector<float> lVertices;
+  const double t = mMouseWorld.x;
+  for (const boost::shared_ptr<TrackT<float>>& rTrack : lTracks->getTracks()) {
+    if (!rTrack->isVisible() || !rTrack->getSamples()) continue;
+    const double r = rTrack->getSampleRate();
+    const long long n = static_cast<long long>(rTrack->getSamples()->size());
+    const long long i = n - roundHalfAway(1.0 - r * t);
+    if (i < 0 || i >= n) continue;
+    const float lValue = (*rTrack->getSamples())[static_cast<std::size_t>(i)];
+    const float lTime = static_cast<float>(static_cast<double>(i - n + 1) / r);
+    const kvo::Color lColor = rTrack->getDrawColor();
+    lVertices.insert(lVertices.end(), {lTime, lValue, lColor.mRed, lColor.mGreen, lColor.mBlue});
+    lRecords.push_back(CursorRecord{rTrack, lRecords.size(), lTime, lValue, mMousePixel.x});
+  }
+  if (lRecords.empty()) return true;
+  const kvo::Box2<float> lViewport = lModel->getViewport();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_LINE_STRIP);
+  glVertex2f(lRecords.front().mTime, lViewport.mMax.y);
+  glVertex2f(lRecords.front().mTime, lViewport.mMin.y);
+  glEnd();
+  if (lRecords.size() < 2) return true;
+
+  glVertexPointer(2, GL_FLOAT, 5 * sizeof(float), lVertices.data());
+  glPointSize(8.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(3, GL_FLOAT, 5 * sizeof(float), lVertices.data() + 2);
+  glPointSize(5.0f);
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
+  glPointSize(1.0f);
+  glDisableClientState(GL_COLOR_ARRAY);
+
+  GLTextDrawer& rDrawer = lCanvas->getTextDrawer();
+  rDrawer.beginTextMode();
+  const kvo::Vector3<double> lOffset = rDrawer.getOffset();
+  rDrawer.setOffset(10.0, 0.0, 0.0);
+  const int lHeight = lCanvas->getPixelSize().y;
+  for (const CursorRecord& rRecord : lRecords) {
+    rDrawer.setTextColor(rRecord.mTrack->getDrawColor());
+    const std::wstring lLabel =
+        rRecord.mTrack->getId() + L": " + fixed3(rRecord.mValue) + L" " + rRecord.mTrack->getMeasureUnit();
+    rDrawer.writeTextWithShadow(rRecord.mColumn, lHeight - mMousePixel.y - 14 * static_cast<int>(rRecord.mOrdinal),
+                                lLabel, GLTextDrawer::LEFT,
+                                GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  }
+  rDrawer.endTextMode();
+  rDrawer.setOffset(lOffset);
+  return true;
+}

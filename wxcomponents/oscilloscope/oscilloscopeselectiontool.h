@@ -1,0 +1,53 @@
+// The default mouse tool of the time view: a left press and drag marks the
+// model's selection (Shift moves its end), a right press shows the canvas's
+// context menu, and while the data do not stream a data cursor follows the
+// mouse: a vertical line, a dot on every visible track and its value.
+//
+//   lCanvas->setActiveTool(boost::shared_ptr<kvo::ITool>(new OscilloscopeSelectionTool(lCanvas)));
+//
+// GUI thread only; the tool keeps a plain pointer to its canvas.
+#pragma once
+
+#include "wxcomponents/canvas/itool.h"
+
+#include "rizazureva/foundation/vector2.h"
+#include "rizazureva/foundation/vector3.h"
+
+#include <boost/shared_ptr.hpp>
+
+class Oscilloscope;
+class OscilloscopePanel;
+struct OscilloscopeModel;
+
+class OscilloscopeSelectionTool : public kvo::ToolBase {
+ public:
+  explicit OscilloscopeSelectionTool(Oscilloscope* pOscilloscope);
+
+  bool onLeftDown(wxMouseEvent& rEvent) override;
+  bool onLeftUp(wxMouseEvent& rEvent) override;
+  bool onRightDown(wxMouseEvent& rEvent) override;
+  bool onMotion(wxMouseEvent& rEvent) override;
+  bool onLeaveWindow(wxMouseEvent& rEvent) override;
+  bool onEnterWindow(wxMouseEvent& rEvent) override;
+  bool draw() override;
+
+  // Whether hovering repaints: the first track's reader is not live (a
+  // missing track wrapper, device or reader counts as not live).
+  static bool isHoverRepaintNeeded(OscilloscopeModel& rModel);
+
+  OscilloscopePanel* mPanel;
+  Oscilloscope* mOscilloscope;
+  bool mSelecting;
+  bool mLeftDown;
+  kvo::Vector2<int> mMousePixel;
+  kvo::Vector3<double> mMouseWorld;
+  bool mInside;
+
+ private:
+  Oscilloscope* getOscilloscope() { return mOscilloscope; }
+  boost::shared_ptr<OscilloscopeModel> getModel();
+  // Stores the event's position and its world point; false when it cannot
+  // be unprojected.
+  bool trackMouse(wxMouseEvent& rEvent);
+  void refreshAndUpdate();
+};
