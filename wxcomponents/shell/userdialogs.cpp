@@ -71,7 +71,9 @@ class FrameworkDialogs : public IUserDialogs {
     const wxString lMarker = "KVO_OPEN_FILE_NAME";
     const std::vector<wxString> lArguments =
         openCommandArguments(lType->GetOpenCommand(lMarker), lMarker, pFileName);
-    if (lArguments.empty()) return;
+    // An empty open command starts nothing: told like a missing program.
+    if (lArguments.empty())
+      throw wruntime_error(L"The open command for the extension " + lExtension.ToStdWstring() + L" is empty.");
     std::vector<const wchar_t*> lArgv;
     for (const wxString& rArgument : lArguments) lArgv.push_back(rArgument.wc_str());
     lArgv.push_back(nullptr);

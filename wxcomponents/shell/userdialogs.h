@@ -59,7 +59,8 @@ class IUserDialogs {
   virtual bool print(wxWindow* pParent, wxPrintDialogData& rData, wxPrintout* pPrintout, bool pPrompt,
                      wxPrinterError& rError) = 0;
   // Opens the file with the program registered for its extension, started
-  // asynchronously; throws wruntime_error when none can be found.
+  // asynchronously; throws wruntime_error when none can be found or its
+  // open command is empty.
   virtual void openFile(const wxString& pFileName) = 0;
 };
 
