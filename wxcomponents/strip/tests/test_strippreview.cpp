@@ -1,0 +1,298 @@
+// The strip view's preview construction without a window: pass layout,
+// reads, ranges against values decoded independently, the thread's end,
+// stop and the mended endless pass.
+#include "wxcomponents/strip/trackpreview.h"
+
+#include "striprecordings.h"
+
+#include "rizazureva/testsupport/support_logcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kvo::PreviewPoint;
+using kvo::TrackPreview;
+
+// One getSamples call seen by the counting controller.
+struct Read {
+  std::uint64_t mPosition;
+  std::uint32_t mAsked;
+  std::uint32_t mReturned;
+  float mFirst[3];  // the first sample handed over
+};
+
+// Forwards to the file reader and records every sample read; optionally
+// holds read number mHoldAt until the preview was asked to stop, or answers
+// nothing at all.
+class CountingController : public IDeviceStreamController {
+ public:
+  explicit CountingController(FilePennixReader& rReader) : mReader(rReader) {}
+  bool setPosition(const std::uint64_t& p) override { return mReader.setPosition(p); }
+  bool getPosition(std::uint64_t& r) override { return mReader.getPosition(r); }
+  bool getSize(std::uint64_t& r) override { return mReader.getSize(r); }
+  std::uint32_t getSamples(const SampleVectors& pSamples, std::uint32_t pCount, const std::uint64_t& pPos) override {
+    const std::uint32_t n = mEmpty ? 0 : mReader.getSamples(pSamples, pCount, pPos);
+    Read lRead{pPos, pCount, n, {0.0f, 0.0f, 0.0f}};
+    if (n > 0) {
+      for (unsigned a = 0; a < 3; ++a) lRead.mFirst[a] = (*pSamples[a])[0];
+    }
+    mReads.push_back(lRead);
+    if (mPreview && mReads.size() == mHoldAt) {
+      mHeld = true;
+      while (!mPreview->isStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return n;
+  }
+  void setOffset(std::uint32_t p) override { mReader.setOffset(p); }
+  bool readRange(std::vector<unsigned char>& r, const std::uint64_t& p, std::uint32_t s) override {
+    return mReader.readRange(r, p, s);
+  }
+
+  FilePennixReader& mReader;
+  std::vector<Read> mReads;
+  bool mEmpty = false;
+  TrackPreview* mPreview = nullptr;
+  std::size_t mHoldAt = 0;
+  std::atomic<bool> mHeld{false};
+};
+
+class StripPreviewTest : public LogCaptureTest {
+ protected:
+  void SetUp() override {
+    LogCaptureTest::SetUp();
+    kvo::sDebugLevel = 10;
+  }
+
+  std::string recording(std::uint16_t pVersion, std::uint64_t pPackets) {
+    static int sCount = 0;
+    const std::string lPath = mFolder + "/preview" + std::to_string(++sCount) + ".qma";
+    EXPECT_TRUE(striptest::writeRecording(lPath, pVersion, pPackets));
+    return lPath;
+  }
+
+  // Opens the device's reader on pPath.
+  FilePennixReader* open(FilePennix& rDevice, const std::string& pPath) {
+    EXPECT_TRUE(striptest::bindDevice(rDevice, pPath));
+    FilePennixReader* lReader = dynamic_cast<FilePennixReader*>(rDevice.getDeviceReader());
+    EXPECT_NE(lReader, nullptr);
+    if (lReader) {
+      EXPECT_TRUE(lReader->open());
+    }
+    return lReader;
+  }
+};
+
+// The extremes of the samples a read handed over (at most the count asked),
+// decoded here from the packet index. The decoder starts at the first whole
+// packet at or after p, or a few packets later while it synchronises: the
+// first packet is found by the first sample's values.
+void mergeExpected(const FilePennix& pDevice, const Read& pRead, PreviewPoint& rPoint) {
+  const std::uint32_t n = std::min(pRead.mReturned, pRead.mAsked);
+  if (n == 0) return;
+  std::uint64_t lFirst = (pRead.mPosition + 4) / 5;
+  const std::uint64_t lLimit = lFirst + 32;
+  for (; lFirst < lLimit; ++lFirst) {
+    float v[3];
+    striptest::decoded(pDevice, lFirst, v[0], v[1], v[2]);
+    if (v[0] == pRead.mFirst[0] && v[1] == pRead.mFirst[1] && v[2] == pRead.mFirst[2]) break;
+  }
+  ASSERT_LT(lFirst, lLimit) << "no packet decodes to the first sample read at " << pRead.mPosition;
+  for (std::uint64_t k = lFirst; k < lFirst + n; ++k) {
+    float v[3];
+    striptest::decoded(pDevice, k, v[0], v[1], v[2]);
+    for (unsigned a = 0; a < 3; ++a) {
+      float& rMin = PreviewPoint::axis(rPoint.mMin, a);
+      float& rMax = PreviewPoint::axis(rPoint.mMax, a);
+      rMin = std::min(rMin, v[a]);
+      rMax = std::max(rMax, v[a]);
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(StripPreviewTest, PassesReadEveryBlockAsLaidOutAndKeepItsExtremes) {
+  struct Case {
+    std::uint16_t mVersion;
+    std::uint64_t mPackets;
+    // Bytes scanned after each pass; the last pass ends at the block and
+    // adds what the last point's read handed over (-1 here).
+    std::vector<std::int64_t> mScannedAfterPass;
+  };
+  // Streams of 2500 bytes (no block), 40960 bytes (block 10), 4 MiB (block
+  // 1024) and 28 MiB (block 7000 bytes, a middle pass and a short last one).
+  const Case lCases[] = {
+      {4, 500, {-1}},
+      {3, 8192, {-1}},
+      {4, 838861, {500, -1}},
+      {3, 5734400, {500, 6900, -1}},
+  };
+  for (const Case& c : lCases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.mVersion << ", " << c.mPackets << " packets");
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, recording(c.mVersion, c.mPackets));
+    ASSERT_NE(lReader, nullptr);
+    CountingController lController(*lReader);
+    TrackPreview lPreview;
+    lPreview.setSource(lReader, &lController);
+    lPreview.init();
+    const std::int64_t lSize = static_cast<std::int64_t>(c.mPackets * 5);
+    ASSERT_EQ(lPreview.getStreamSize(), lSize);
+    const std::int64_t lBlock = lSize / 4096;
+    EXPECT_EQ(lPreview.getBytesPerPoint(), lBlock);
+    EXPECT_FLOAT_EQ(lPreview.getDuration(), static_cast<float>(lSize / 8192.0 / 5.0));
+    EXPECT_FLOAT_EQ(lPreview.getSizeMiB(), static_cast<float>(lSize / 1048576.0));
+
+    std::vector<PreviewPoint> lExpected(4096, PreviewPoint::empty());
+    lPreview.setChunkSamples(TrackPreview::sFirstPassSamples);
+    std::int64_t lOffset = 0;
+    for (std::size_t lPass = 0; lPass < c.mScannedAfterPass.size(); ++lPass) {
+      SCOPED_TRACE(testing::Message() << "pass " << lPass);
+      lController.mReads.clear();
+      const bool lLast = lPass + 1 == c.mScannedAfterPass.size();
+      EXPECT_EQ(lPreview.step(), !lLast);
+      lPreview.setChunkSamples(TrackPreview::sPassSamples);
+      // One read per point, at the point's block plus what earlier passes read.
+      ASSERT_EQ(lController.mReads.size(), 4096u);
+      const Read& lFinal = lController.mReads.back();
+      const std::int64_t lScanned =
+          lLast ? lBlock + 5 * static_cast<std::int64_t>(std::min(lFinal.mReturned, lFinal.mAsked))
+                : c.mScannedAfterPass[lPass];
+      EXPECT_EQ(lPreview.getScannedBytes(), lScanned);
+      const std::uint32_t lAsked = lPass == 0 ? 100u : 1280u;
+      const std::uint32_t lLastCount = static_cast<std::uint32_t>((lBlock - lOffset) / 5);
+      for (std::uint32_t i = 0; i < 4096; ++i) {
+        const Read& r = lController.mReads[i];
+        const std::uint64_t lWhere = lBlock == 0 ? static_cast<std::uint64_t>(std::trunc(i * (lSize / 4096.0f)))
+                                                 : static_cast<std::uint64_t>(i * lBlock + lOffset);
+        ASSERT_EQ(r.mPosition, lWhere) << "point " << i;
+        ASSERT_EQ(r.mAsked, lLast ? std::max(lLastCount, 1u) : lAsked) << "point " << i;
+        if (r.mReturned == 0 && i > 0)
+          lExpected[i] = lExpected[i - 1];
+        else
+          mergeExpected(lDevice, r, lExpected[i]);
+      }
+      lOffset = lPreview.getScannedBytes();
+    }
+    // Each point's range is its block's extremes; the strips follow the points.
+    const std::vector<PreviewPoint>& lPoints = lPreview.getPoints();
+    float lLow = 0.0f, lHigh = 0.0f;
+    std::lock_guard<std::recursive_mutex> lLock(lPreview.getMutex());
+    for (unsigned i = 0; i < 4096; ++i) {
+      for (unsigned a = 0; a < 3; ++a) {
+        ASSERT_EQ(PreviewPoint::axis(lPoints[i].mMin, a), PreviewPoint::axis(lExpected[i].mMin, a)) << i << "/" << a;
+        ASSERT_EQ(PreviewPoint::axis(lPoints[i].mMax, a), PreviewPoint::axis(lExpected[i].mMax, a)) << i << "/" << a;
+        ASSERT_EQ(lPreview.getVertices(a)[2 * i].y, PreviewPoint::axis(lExpected[i].mMax, a));
+        ASSERT_EQ(lPreview.getVertices(a)[2 * i + 1].y, PreviewPoint::axis(lExpected[i].mMin, a));
+        ASSERT_EQ(lPreview.getVertices(a)[2 * i].x, static_cast<float>(i));
+        lLow = std::min(lLow, PreviewPoint::axis(lExpected[i].mMin, a));
+        lHigh = std::max(lHigh, PreviewPoint::axis(lExpected[i].mMax, a));
+      }
+    }
+    EXPECT_EQ(lPreview.getLowestPoint().y, lLow);
+    EXPECT_EQ(lPreview.getHighestPoint().y, lHigh);
+    EXPECT_TRUE(lPreview.takeRulersDirty());
+    EXPECT_FALSE(lPreview.takeRulersDirty());
+  }
+}
+
+TEST_F(StripPreviewTest, ThreadBuildsThePreviewClosesTheReaderAndRefusesASecondStart) {
+  FilePennix lDevice;
+  FilePennixReader* lReader = open(lDevice, recording(4, 838861));
+  ASSERT_NE(lReader, nullptr);
+  TrackPreview lPreview;
+  lPreview.setSource(lReader, lReader);
+  // Started before any init: it initialises first.
+  std::atomic<int> lPasses{0};
+  ASSERT_TRUE(lPreview.start([&] { ++lPasses; }));
+  EXPECT_TRUE(lPreview.isInitialized());
+  EXPECT_FALSE(lPreview.start([] {}));
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (lPreview.isRunning() && std::chrono::steady_clock::now() < lEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(lPreview.isRunning());
+  lPreview.stop();
+  EXPECT_EQ(lPasses, 1);  // the callback follows every pass that asks for another
+  EXPECT_EQ(lPreview.getPassCount(), 2u);
+  EXPECT_GE(lPreview.getScannedBytes(), 1024);  // at or above 100 %
+  EXPECT_FALSE(lReader->isOpen());
+  const std::string lLog = logBytes();
+  EXPECT_NE(lLog.find("<<"), std::string::npos);
+  EXPECT_NE(lLog.find(">>"), std::string::npos);
+  EXPECT_NE(lLog.find("SetThreadPriority"), std::string::npos);
+  EXPECT_NE(lLog.find("already been started"), std::string::npos);
+}
+
+TEST_F(StripPreviewTest, StopDuringAPassJoinsAfterTheBlockInReadAndKeepsTheReaderUsersClose) {
+  FilePennix lDevice;
+  FilePennixReader* lReader = open(lDevice, recording(3, 838861));
+  ASSERT_NE(lReader, nullptr);
+  CountingController lController(*lReader);
+  TrackPreview lPreview;
+  lController.mPreview = &lPreview;
+  lController.mHoldAt = 4096 + 100;  // the 101st read of the second pass
+  lPreview.setSource(lReader, &lController);
+  lPreview.init();
+  // An export reading the reader at the same time: the close is left to it.
+  lPreview.beginReaderUse();
+  ASSERT_TRUE(lPreview.start(TrackPreview::PassCallback()));
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!lController.mHeld && std::chrono::steady_clock::now() < lEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(lController.mHeld);
+  lPreview.stop();
+  EXPECT_FALSE(lPreview.isRunning());
+  EXPECT_EQ(lController.mReads.size(), 4096u + 100u);  // no read after the stop
+  EXPECT_EQ(lPreview.getPassCount(), 1u);              // the stopped pass built nothing
+  EXPECT_TRUE(lReader->isOpen());
+  EXPECT_TRUE(lPreview.endReaderUse());  // that user now closes it
+  EXPECT_FALSE(lPreview.endReaderUse());
+  lReader->close();
+}
+
+TEST_F(StripPreviewTest, PassWithoutProgressEndsTheConstructionAndEmptyPointsLieOnTheZeroLine) {
+  FilePennix lDevice;
+  FilePennixReader* lReader = open(lDevice, recording(4, 838861));
+  ASSERT_NE(lReader, nullptr);
+  CountingController lController(*lReader);
+  lController.mEmpty = true;
+  TrackPreview lPreview;
+  lPreview.setSource(lReader, &lController);
+  lPreview.init();
+  lPreview.run();
+  EXPECT_EQ(lPreview.getPassCount(), 1u);
+  EXPECT_EQ(lController.mReads.size(), 4096u);
+  EXPECT_NE(logBytes().find("made no progress"), std::string::npos);
+  std::lock_guard<std::recursive_mutex> lLock(lPreview.getMutex());
+  for (unsigned a = 0; a < 3; ++a)
+    for (unsigned v = 0; v < TrackPreview::sVertexCount; ++v) ASSERT_EQ(lPreview.getVertices(a)[v].y, 0.0f);
+  EXPECT_EQ(lPreview.getMaxValue(), 0.0f);
+  EXPECT_FALSE(lReader->isOpen());
+}
+
+TEST_F(StripPreviewTest, ClosedReaderIsLoggedAndLeavesAnEmptyPreview) {
+  FilePennix lDevice;
+  ASSERT_TRUE(striptest::bindDevice(lDevice, recording(4, 1000)));
+  DeviceReader* lReader = lDevice.getDeviceReader();
+  TrackPreview lPreview;
+  lPreview.setSource(lReader, dynamic_cast<IDeviceStreamController*>(lReader));
+  lPreview.init();
+  EXPECT_NE(logBytes().find("The device reader is not open!"), std::string::npos);
+  EXPECT_EQ(lPreview.getBytesPerPoint(), 0);
+  EXPECT_EQ(lPreview.getStreamSize(), 0);
+  EXPECT_EQ(lPreview.getLabelDecimals(), 0);
+  lPreview.setChunkSamples(TrackPreview::sFirstPassSamples);
+  EXPECT_FALSE(lPreview.step());
+  for (const PreviewPoint& lPoint : lPreview.getPoints()) ASSERT_TRUE(lPoint.isEmpty(0));
+}
