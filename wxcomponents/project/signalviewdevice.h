@@ -18,6 +18,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+class IIRUnit;
+class RMSUnit;
 class SensorDeviceWrapper;
 class ViewWrapper;
 class WindowDestroyer;
@@ -42,6 +44,13 @@ class SignalWrapper {
   virtual bool isVibrometer() = 0;
   // Builds the chain and connects its units by channel names.
   virtual bool init() = 0;
+
+  // The units the time view's settings panel and exports work on; none
+  // unless the signal has them.
+  virtual IIRUnit* getFilterUnit() { return nullptr; }
+  virtual RMSUnit* getRMSUnit() { return nullptr; }
+  // True for the RMS-velocity signal only.
+  virtual bool isRMSVelocity() const { return false; }
 
   boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const { return mSensorDeviceWrapper; }
   const kvo::SignalType& getSignalType() const { return mSignalType; }
