@@ -512,9 +512,14 @@ void ApplicationProject::refreshConnectedDevices() {
     for (const SensorDevices::value_type& rEntry : *lMap) {
       const boost::shared_ptr<SensorDevice>& lDevice = rEntry.first->getSensorDevice();
       DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
-      if (!lReader || !lReader->isRunning()) continue;
-      lWereRunning.push_back(lDevice);
-      if (!lReader->stop()) KVO_LOG(10, L"Error: cannot stop the sensor device " << *lReader);
+      if (!lReader) continue;
+      if (lReader->isRunning()) {
+        lWereRunning.push_back(lDevice);
+        if (!lReader->stop()) KVO_LOG(10, L"Error: cannot stop the sensor device " << *lReader);
+      }
+      // The scan opens every USB device: one still held open here would not
+      // identify itself and so lose its wrapper and pages.
+      if (lReader->isOpen()) lReader->close();
     }
   }
 
@@ -535,7 +540,9 @@ void ApplicationProject::refreshConnectedDevices() {
     if (!lUSB || !lUSB->getPennixHeaderWrapper().getDeviceInfo(lInfo) ||
         !kvo::firmwareUploadOffer().isUpgradable(lUSB))
       continue;
-    const wxString lTitle = _("Device Serial Number: ") + wxString::FromUTF8(lInfo.getField(DeviceInfo::eSerialNumber)) +
+    std::string lSerialNumber = lInfo.getField(DeviceInfo::eSerialNumber);
+    lSerialNumber.erase(std::find(lSerialNumber.begin(), lSerialNumber.end(), '\0'), lSerialNumber.end());
+    const wxString lTitle = _("Device Serial Number: ") + wxString::FromUTF8(lSerialNumber) +
                             " - " + wxString(kvo::getModelName(lUSB->getFirmwarePartNumber())) +
                             _(" - Firmware upload");
     bool lUploaded = false;
@@ -591,7 +598,7 @@ void ApplicationProject::refreshConnectedDevices() {
       const boost::shared_ptr<SensorDeviceWrapper> lWrapper = getSensorDeviceWrapper(*rDevice);
       DeviceReader* lReader = lWrapper ? lWrapper->getSensorDevice()->getDeviceReader() : nullptr;
       if (!lReader || lReader->isRunning()) continue;
-      const bool lSuccess = lReader->run();
+      const bool lSuccess = (lReader->isOpen() || lReader->open()) && lReader->run();
       KVO_ASSERT(lSuccess, "Error: cannot run the device " << *lReader);
     }
   }

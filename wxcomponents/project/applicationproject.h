@@ -63,7 +63,7 @@ class ApplicationProject : public IObservable {
     // Adding a device opens its reader; a failure is shown ("Cannot open
     // the USB device ") and the add still succeeds.
     bool mOpenReaderOnAdd = false;
-    // The refresh starts again the readers that were running before it.
+    // The refresh opens and starts again the readers that were running before it.
     bool mRestartReaders = false;
   };
 
@@ -144,7 +144,7 @@ class ApplicationProject : public IObservable {
   bool removeSensorDeviceWrapper(const SensorDevice& pDevice);
   bool destroyAllSensorDeviceWrapper(bool pNotify);
 
-  // Stops every reader, scans, offers upgradable USB devices to the firmware
+  // Stops and closes every reader, scans, offers upgradable USB devices to the firmware
   // uploader, detaches the gone devices (recordings stay), attaches the new
   // ones and lists the unusable ones. Readers stay stopped.
   void refreshConnectedDevices();
