@@ -8,6 +8,7 @@
 #include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/progdlg.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -81,6 +82,17 @@ class FrameworkDialogs : public IUserDialogs {
   }
 };
 
+class FrameworkProgressDialog : public IProgressDialog {
+ public:
+  FrameworkProgressDialog(const wxString& pTitle, const wxString& pMessage, int pMaximum, wxWindow* pParent,
+                          int pStyle)
+      : mDialog(pTitle, pMessage, pMaximum, pParent, pStyle) {}
+  bool update(int pValue, const wxString& pMessage) override { return mDialog.Update(pValue, pMessage); }
+
+ private:
+  wxProgressDialog mDialog;
+};
+
 FrameworkDialogs& frameworkDialogs() {
   static FrameworkDialogs sDialogs;
   return sDialogs;
@@ -89,6 +101,13 @@ FrameworkDialogs& frameworkDialogs() {
 IUserDialogs* sInstalled = nullptr;
 
 }  // namespace
+
+IProgressDialog::~IProgressDialog() = default;
+
+std::unique_ptr<IProgressDialog> IUserDialogs::progressDialog(const wxString& pTitle, const wxString& pMessage,
+                                                              int pMaximum, wxWindow* pParent, int pStyle) {
+  return std::unique_ptr<IProgressDialog>(new FrameworkProgressDialog(pTitle, pMessage, pMaximum, pParent, pStyle));
+}
 
 IUserDialogs::~IUserDialogs() = default;
 

@@ -17,6 +17,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct FileDialogRequest {
   wxPoint mPosition = wxDefaultPosition;
   wxSize mSize = wxDefaultSize;
   std::wstring mName;
+};
+
+// A shown progress dialog; it goes when the object goes.
+class IProgressDialog {
+ public:
+  virtual ~IProgressDialog();
+  // Shows pValue of the dialog's range (and the message when not empty);
+  // false once the user pressed Abort.
+  virtual bool update(int pValue, const wxString& pMessage = wxString()) = 0;
 };
 
 class IUserDialogs {
@@ -62,6 +72,11 @@ class IUserDialogs {
   // asynchronously; throws wruntime_error when none can be found or its
   // open command is empty.
   virtual void openFile(const wxString& pFileName) = 0;
+  // Shows a progress dialog of the range 0..pMaximum (wxProgressDialog's
+  // styles), handing the events on while it is updated. The framework's
+  // dialog unless a seam overrides it.
+  virtual std::unique_ptr<IProgressDialog> progressDialog(const wxString& pTitle, const wxString& pMessage,
+                                                          int pMaximum, wxWindow* pParent, int pStyle);
 };
 
 // The current seam: the installed one, else the framework's dialogs.

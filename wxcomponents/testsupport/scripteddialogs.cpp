@@ -17,6 +17,7 @@ const char* toString(DialogKind pKind) {
     case DialogKind::PageSetupDialog: return "page-setup dialog";
     case DialogKind::Print: return "print";
     case DialogKind::OpenFile: return "open file";
+    case DialogKind::ProgressDialog: return "progress dialog";
   }
   return "?";
 }
@@ -52,6 +53,37 @@ void ScriptedDialogs::answerPrint(bool pOk, wxPrinterError pError) {
 
 void ScriptedDialogs::answerOpenFile(const std::wstring& pError) {
   mAnswers.push_back(Answer(DialogKind::OpenFile, 0, pError));
+}
+
+void ScriptedDialogs::answerProgressDialog(int pAbortAt) {
+  mAnswers.push_back(Answer(DialogKind::ProgressDialog, pAbortAt));
+}
+
+// Records the values shown in its call; aborts from the scripted value on.
+class ScriptedDialogs::Progress : public kvo::IProgressDialog {
+ public:
+  Progress(ScriptedDialogs& rOwner, std::size_t pCall, int pAbortAt)
+      : mOwner(rOwner), mCall(pCall), mAbortAt(pAbortAt) {}
+  bool update(int pValue, const wxString&) override {
+    mOwner.mCalls[mCall].mUpdates.push_back(pValue);
+    return mAbortAt < 0 || pValue < mAbortAt;
+  }
+
+ private:
+  ScriptedDialogs& mOwner;
+  std::size_t mCall;
+  int mAbortAt;
+};
+
+std::unique_ptr<kvo::IProgressDialog> ScriptedDialogs::progressDialog(const wxString& pTitle, const wxString& pMessage,
+                                                                      int pMaximum, wxWindow*, int pStyle) {
+  DialogCall lCall(DialogKind::ProgressDialog, pMessage, pTitle, pStyle);
+  lCall.mMaximum = pMaximum;
+  mCalls.push_back(lCall);
+  Answer lAnswer;
+  // Unscripted: aborted at once.
+  const int lAbortAt = next(DialogKind::ProgressDialog, pMessage, lAnswer) ? lAnswer.mCode : 0;
+  return std::unique_ptr<kvo::IProgressDialog>(new Progress(*this, mCalls.size() - 1, lAbortAt));
 }
 
 std::vector<DialogCall> ScriptedDialogs::callsOf(DialogKind pKind) const {

@@ -22,7 +22,7 @@
 
 namespace guitest {
 
-enum class DialogKind { MessageBox, FileDialog, ColourDialog, PageSetupDialog, Print, OpenFile };
+enum class DialogKind { MessageBox, FileDialog, ColourDialog, PageSetupDialog, Print, OpenFile, ProgressDialog };
 const char* toString(DialogKind pKind);
 
 // One recorded call: what was asked.
@@ -32,10 +32,12 @@ struct DialogCall {
       : mKind(pKind), mText(pText), mCaption(pCaption), mStyle(pStyle) {}
   DialogKind mKind;
   wxString mText;      // message; the file dialog's and colour dialog's title; the opened file
-  wxString mCaption;   // message box caption
-  long mStyle = 0;     // message box and file dialog style
+  wxString mCaption;   // message box caption; progress dialog title
+  long mStyle = 0;     // message box, file dialog and progress dialog style
   kvo::FileDialogRequest mFileRequest;  // file dialog only
   bool mPrompt = false;                 // print only
+  int mMaximum = 0;                     // progress dialog only: its range
+  std::vector<int> mUpdates;            // progress dialog only: the values shown
 };
 
 class ScriptedDialogs : public kvo::IUserDialogs {
@@ -55,6 +57,9 @@ class ScriptedDialogs : public kvo::IUserDialogs {
   void answerPrint(bool pOk, wxPrinterError pError = wxPRINTER_NO_ERROR);
   // Opening succeeds, or throws wruntime_error(pError) when it is not empty.
   void answerOpenFile(const std::wstring& pError = L"");
+  // The progress dialog's Abort is pressed when a value of pAbortAt or more
+  // is shown; -1 never.
+  void answerProgressDialog(int pAbortAt = -1);
 
   const std::vector<DialogCall>& calls() const { return mCalls; }
   // The recorded calls of one kind.
@@ -68,8 +73,11 @@ class ScriptedDialogs : public kvo::IUserDialogs {
   bool print(wxWindow* pParent, wxPrintDialogData& rData, wxPrintout* pPrintout, bool pPrompt,
              wxPrinterError& rError) override;
   void openFile(const wxString& pFileName) override;
+  std::unique_ptr<kvo::IProgressDialog> progressDialog(const wxString& pTitle, const wxString& pMessage,
+                                                       int pMaximum, wxWindow* pParent, int pStyle) override;
 
  private:
+  class Progress;
   struct Answer {
     explicit Answer(DialogKind pKind = DialogKind::MessageBox, int pCode = 0, const std::wstring& pText = L"")
         : mKind(pKind), mCode(pCode), mText(pText) {}
