@@ -147,6 +147,11 @@ void GLTextDrawer::writeText(int pX, int pY, const std::wstring& pText, Alignmen
   writeText(pText.c_str(), pMode, pFitFlags);
 }
 
+void GLTextDrawer::writeText(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags) {
+  setPosition(pX, pY, 0.0);
+  writeText(pText, pMode, pFitFlags);
+}
+
 void GLTextDrawer::writeTextWithShadow(const wchar_t* pText, AlignmentMode pMode, int pFitFlags) {
   const kvo::Vector3<double> lSaved = mPosition;
   setPosition(lSaved.x + 1.0, lSaved.y - 1.0, lSaved.z);
@@ -162,10 +167,14 @@ void GLTextDrawer::writeTextWithShadow(const std::wstring& pText, AlignmentMode 
 }
 
 void GLTextDrawer::writeTextWithShadow(int pX, int pY, const std::wstring& pText, AlignmentMode pMode, int pFitFlags) {
+  writeTextWithShadow(pX, pY, pText.c_str(), pMode, pFitFlags);
+}
+
+void GLTextDrawer::writeTextWithShadow(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags) {
   setPosition(pX + 1, pY - 1, 0.0);
   setColor(mShadowColor);
-  writeText(pText.c_str(), pMode, pFitFlags);
+  writeText(pText, pMode, pFitFlags);
   setPosition(pX, pY, 0.0);
   setColor(mTextColor);
-  writeText(pText.c_str(), pMode, pFitFlags);
+  writeText(pText, pMode, pFitFlags);
 }

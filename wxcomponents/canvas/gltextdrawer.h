@@ -79,11 +79,13 @@ class GLTextDrawer : public kvo::TextPlacement {
   // the anchor again afterwards. An invalid mode is logged, nothing drawn.
   void writeText(const wchar_t* pText, AlignmentMode pMode, int pFitFlags);
   void writeText(int pX, int pY, const std::wstring& pText, AlignmentMode pMode, int pFitFlags);
+  void writeText(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags);
   // The shadow in the shadow colour one pixel right and down, then the text
   // in the text colour.
   void writeTextWithShadow(const wchar_t* pText, AlignmentMode pMode, int pFitFlags);
   void writeTextWithShadow(const std::wstring& pText, AlignmentMode pMode, int pFitFlags);
   void writeTextWithShadow(int pX, int pY, const std::wstring& pText, AlignmentMode pMode, int pFitFlags);
+  void writeTextWithShadow(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags);
 
  private:
   void resetPosition();
