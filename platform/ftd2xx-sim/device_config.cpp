@@ -57,6 +57,34 @@ Fault parseFault(const std::string& pText) {
   throw std::runtime_error("unknown fault \"" + pText + "\"");
 }
 
+// "+z -z +x ...": the direction that points up in each attitude.
+std::vector<std::array<double, 3>> parseAttitudes(const std::string& pText) {
+  std::istringstream lStream(pText);
+  std::vector<std::array<double, 3>> lResult;
+  std::string lWord;
+  while (lStream >> lWord) {
+    if (lWord.size() != 2 || (lWord[0] != '+' && lWord[0] != '-') || lWord[1] < 'x' || lWord[1] > 'z')
+      throw std::runtime_error("attitudes: expected +x -x +y -y +z -z, got \"" + lWord + "\"");
+    std::array<double, 3> lDirection{{0, 0, 0}};
+    lDirection[static_cast<std::size_t>(lWord[1] - 'x')] = lWord[0] == '+' ? 1.0 : -1.0;
+    lResult.push_back(lDirection);
+  }
+  if (lResult.empty()) throw std::runtime_error("attitudes: none given");
+  return lResult;
+}
+
+template <std::size_t N>
+std::array<double, N> parseNumbers(const std::string& pKey, const std::string& pText) {
+  std::istringstream lStream(pText);
+  lStream.imbue(std::locale::classic());
+  std::array<double, N> lValues{};
+  for (double& lValue : lValues)
+    if (!(lStream >> lValue)) throw std::runtime_error(pKey + ": " + std::to_string(N) + " numbers expected: " + pText);
+  std::string lRest;
+  if (lStream >> lRest) throw std::runtime_error(pKey + ": trailing text in \"" + pText + "\"");
+  return lValues;
+}
+
 double parseNumber(const std::string& pKey, const std::string& pText) {
   std::istringstream lStream(pText);
   lStream.imbue(std::locale::classic());
@@ -100,6 +128,20 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
     else if (lKey == "signal_x") lConfig.mSignals[0] = parseSignal(lValue);
     else if (lKey == "signal_y") lConfig.mSignals[1] = parseSignal(lValue);
     else if (lKey == "signal_z") lConfig.mSignals[2] = parseSignal(lValue);
+    else if (lKey == "attitudes") lConfig.mAttitudes = parseAttitudes(lValue);
+    else if (lKey == "attitude_hold_ms" || lKey == "attitude_move_ms" || lKey == "kw_mismatch") {
+      const double lNumber = parseNumber(lKey, lValue);
+      if (lNumber < 0.0 || lNumber > 1e7) throw std::runtime_error(lKey + " out of range");
+      unsigned& rTarget = lKey == "attitude_hold_ms"   ? lConfig.mAttitudeHoldMs
+                          : lKey == "attitude_move_ms" ? lConfig.mAttitudeMoveMs
+                                                       : lConfig.mKwMismatch;
+      rTarget = static_cast<unsigned>(lNumber);
+    } else if (lKey == "sensor_matrix") lConfig.mSensorMatrix = parseNumbers<9>(lKey, lValue);
+    else if (lKey == "sensor_offset") lConfig.mSensorOffset = parseNumbers<3>(lKey, lValue);
+    else if (lKey == "noise") {
+      lConfig.mNoise = parseNumber(lKey, lValue);
+      if (lConfig.mNoise < 0.0) throw std::runtime_error("noise must not be negative");
+    }
     else if (lKey == "fault") lConfig.mFault = parseFault(lValue);
     else if (lKey == "bootloader") {
       parseBootLoaderConfig(lValue);  // throws for a bad option
@@ -121,6 +163,8 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
     } else
       throw std::runtime_error("unknown key \"" + lKey + "\"");
   }
+  if (!lConfig.mAttitudes.empty() && lConfig.mAttitudeHoldMs + lConfig.mAttitudeMoveMs == 0)
+    throw std::runtime_error("attitude_hold_ms and attitude_move_ms must not both be 0");
   if (lConfig.mSampleRate <= 0.0 || lConfig.mSampleRate > 100000.0)
     throw std::runtime_error("sample_rate must lie in (0, 100000]");
   if (lConfig.mTransport != "usb" && lConfig.mTransport != "tcp") throw std::runtime_error("transport \"" + lConfig.mTransport + "\" is not simulated");

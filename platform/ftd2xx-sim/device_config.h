@@ -31,6 +31,18 @@ struct DeviceConfig {
   std::uint32_t mLineRate = 921600;
   std::array<std::uint8_t, 16> mCalibration{};
   AxisSignal mSignals[3];
+  // Attitude script (replaces the axis signals when given): gravity
+  // directions held in turn, a noisy swing between them; the counts are
+  // 2048 + offset + matrix x (acceleration x sensitivity), whatever
+  // calibration the device stores.
+  std::vector<std::array<double, 3>> mAttitudes;
+  unsigned mAttitudeHoldMs = 3000;
+  unsigned mAttitudeMoveMs = 1500;
+  std::array<double, 9> mSensorMatrix{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  std::array<double, 3> mSensorOffset{{0, 0, 0}};
+  double mNoise = 0.0;  // m/s² rms per axis
+  // The first n "KW" blocks are stored with byte 0 changed.
+  unsigned mKwMismatch = 0;
   // transport = tcp: a Wi-Fi module on a loopback address (sim_wifi.cpp).
   std::string mAddress = "127.0.0.1";
   std::string mMac;  // "00:80:A3:00:00:01"; empty: by position

@@ -34,6 +34,61 @@ bool strayBytesBefore(const DeviceConfig& pConfig, std::uint64_t pSample) {
 
 const std::uint8_t sGarbage[] = {0x5A, 0xA5, 0x3C};
 
+const double sGravity = 9.80665;
+
+// A reproducible standard normal value for (sample, axis): splitmix64 and Box-Muller.
+double gaussian(std::uint64_t pSample, unsigned pAxis) {
+  std::uint64_t z = pSample * 4 + pAxis + 0x9E3779B97F4A7C15ull;
+  auto lNext = [&z]() {
+    z += 0x9E3779B97F4A7C15ull;
+    std::uint64_t x = z;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return ((x ^ (x >> 31)) >> 11) * (1.0 / 9007199254740992.0);
+  };
+  const double u1 = lNext() + 1e-12;
+  const double u2 = lNext();
+  return std::sqrt(-2.0 * std::log(u1)) * std::cos(sTwoPi * u2);
+}
+
+// The acceleration of the attitude script: each attitude held for
+// attitude_hold_ms, then a swing of attitude_move_ms toward the next one
+// (gravity turning over, plus a 3 Hz shake of 3 m/s²); the last attitude is
+// held for good.
+std::array<double, 3> attitudeAcceleration(const DeviceConfig& pConfig, std::uint64_t pSample) {
+  const double lMs = static_cast<double>(pSample) * 1000.0 / pConfig.mSampleRate;
+  const double lPeriod = static_cast<double>(pConfig.mAttitudeHoldMs) + pConfig.mAttitudeMoveMs;
+  const std::size_t lCount = pConfig.mAttitudes.size();
+  std::size_t k = static_cast<std::size_t>(lMs / lPeriod);
+  std::array<double, 3> lValue;
+  const double lPhase = lMs - static_cast<double>(k) * lPeriod;
+  if (k + 1 >= lCount || lPhase < pConfig.mAttitudeHoldMs) {
+    if (k >= lCount) k = lCount - 1;
+    for (int i = 0; i < 3; ++i) lValue[i] = sGravity * pConfig.mAttitudes[k][i];
+  } else {
+    const double f = (lPhase - pConfig.mAttitudeHoldMs) / pConfig.mAttitudeMoveMs;
+    const double lShake = 3.0 * std::sin(sTwoPi * 3.0 * lMs / 1000.0);
+    for (int i = 0; i < 3; ++i)
+      lValue[i] = sGravity * ((1.0 - f) * pConfig.mAttitudes[k][i] + f * pConfig.mAttitudes[k + 1][i]) + lShake;
+  }
+  if (pConfig.mNoise > 0.0)
+    for (unsigned i = 0; i < 3; ++i) lValue[i] += pConfig.mNoise * gaussian(pSample, i);
+  return lValue;
+}
+
+// Raw counts of a real sensor: 2048 + offset + M (a s), rounded and clamped.
+std::array<std::uint16_t, 3> attitudeCounts(const DeviceConfig& pConfig, double pSensitivity, std::uint64_t pSample) {
+  const std::array<double, 3> a = attitudeAcceleration(pConfig, pSample);
+  std::array<std::uint16_t, 3> lCounts;
+  for (int i = 0; i < 3; ++i) {
+    double lCount = 2048.0 + pConfig.mSensorOffset[i];
+    for (int j = 0; j < 3; ++j) lCount += pConfig.mSensorMatrix[3 * i + j] * a[j] * pSensitivity;
+    lCount = std::round(lCount);
+    lCounts[i] = static_cast<std::uint16_t>(lCount < 0.0 ? 0.0 : (lCount > 4095.0 ? 4095.0 : lCount));
+  }
+  return lCounts;
+}
+
 }  // namespace
 
 QuillmeterEngine::QuillmeterEngine(const DeviceConfig& pConfig, Clock::time_point pNow)
@@ -44,6 +99,7 @@ QuillmeterEngine::QuillmeterEngine(const DeviceConfig& pConfig, Clock::time_poin
       mLineRate(pConfig.mLineRate),
       mStreaming(false),
       mPacketsSent(0),
+      mKwWrites(0),
       mEncoder(mSensitivity, mCalibration) {
   restart(pNow);
 }
@@ -121,6 +177,7 @@ void QuillmeterEngine::handleCommands(Clock::time_point pNow) {
       if (lBytes[0] == 'K' && lBytes[1] == 'W') {
         if (lLeft < 2 + sCalibrationSize) break;
         std::copy(lBytes + 2, lBytes + 2 + sCalibrationSize, mCalibration.begin());
+        if (mKwWrites++ < mConfig.mKwMismatch) mCalibration[0] ^= 0x01;  // kw_mismatch
         mEncoder = CountEncoder(mSensitivity, mCalibration);
         lPos += 2 + sCalibrationSize;
         continue;
@@ -130,6 +187,13 @@ void QuillmeterEngine::handleCommands(Clock::time_point pNow) {
   }
   mInput.erase(mInput.begin(), mInput.begin() + static_cast<std::ptrdiff_t>(lPos));
 }
+
+void QuillmeterEngine::setFirmwareVersion(const std::string& pVersion) {
+  mConfig.mVersion = pVersion;
+  mGeneration = generationForVersion(mConfig.mVersion.data(), mConfig.mVersion.size());
+}
+
+void QuillmeterEngine::setSilent() { mConfig.mFault = Fault::Silent; }
 
 void QuillmeterEngine::startStreaming(Clock::time_point pNow) {
   mStreaming = true;
@@ -151,9 +215,14 @@ void appendStreamedPackets(const DeviceConfig& pConfig, const CountEncoder& pEnc
   if (lDue - rPacketsSent > QuillmeterEngine::sMaxBacklogPackets)
     rPacketsSent = lDue - QuillmeterEngine::sMaxBacklogPackets;
   rOut.reserve(rOut.size() + static_cast<std::size_t>(lDue - rPacketsSent) * 5);
+  const bool lAttitudes = !pConfig.mAttitudes.empty();
+  const double lSensitivity =
+      lAttitudes ? sensitivityForPartNumber(pConfig.mFirmwarePartNumber.data(), pConfig.mFirmwarePartNumber.size())
+                 : 0.0;
   for (std::uint64_t lSample = rPacketsSent; lSample < lDue; ++lSample) {
     if (strayBytesBefore(pConfig, lSample)) rOut.insert(rOut.end(), sGarbage, sGarbage + sizeof(sGarbage));
-    const std::array<std::uint16_t, 3> lCounts = pEncoder.encode(signalAcceleration(pConfig, lSample));
+    const std::array<std::uint16_t, 3> lCounts = lAttitudes ? attitudeCounts(pConfig, lSensitivity, lSample)
+                                                            : pEncoder.encode(signalAcceleration(pConfig, lSample));
     const Packet lPacket = encodePacket(lCounts[0], lCounts[1], lCounts[2], pGeneration, (lSample & 1u) == 0);
     rOut.insert(rOut.end(), lPacket.begin(), lPacket.end());
   }

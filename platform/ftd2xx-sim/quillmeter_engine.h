@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qmsim {
@@ -33,6 +34,10 @@ class QuillmeterEngine : public DeviceEngine {
   // calibration block.
   std::vector<std::uint8_t> identificationRecords() const;
   bool isStreaming() const { return mStreaming; }
+  // What a firmware upload changes: the version the header reports (and the
+  // packet generation it implies), or an application that answers nothing.
+  void setFirmwareVersion(const std::string& pVersion);
+  void setSilent();
 
  private:
   void handleCommands(Clock::time_point pNow);
@@ -48,6 +53,7 @@ class QuillmeterEngine : public DeviceEngine {
   bool mStreaming;
   Clock::time_point mStreamStart;
   std::uint64_t mPacketsSent;
+  unsigned mKwWrites;  // "KW" blocks received, for kw_mismatch
   CountEncoder mEncoder;
 };
 

@@ -116,6 +116,10 @@ class BootLoaderEngine : public DeviceEngine {
     if (mState == State::Window && pNow >= mWindowEnd) mState = State::Application;
     if (mState == State::Starting && mStartAnswered) {
       mState = State::Application;
+      QuillmeterEngine& rApplication = static_cast<QuillmeterEngine&>(*mApplication);
+      const std::string lVersion = imageVersion();
+      if (!lVersion.empty()) rApplication.setFirmwareVersion(lVersion);
+      if (mConfig.mSilentAfterStart) rApplication.setSilent();
       mApplication->restart(pNow);
     }
   }
@@ -177,6 +181,20 @@ class BootLoaderEngine : public DeviceEngine {
 
   void send(std::uint8_t pByte, Clock::time_point pWhen) { mOutput.emplace_back(pWhen, pByte); }
 
+  // The version an image carries: the four bytes after the marker "QMFW" at
+  // consecutive addresses of the data written; empty without one.
+  std::string imageVersion() const {
+    static const char sMarker[] = "QMFW";
+    for (auto lIt = mFlash.begin(); lIt != mFlash.end(); ++lIt) {
+      std::string lText;
+      unsigned lAddress = lIt->first;
+      for (auto lNext = lIt; lNext != mFlash.end() && lNext->first == lAddress && lText.size() < 8; ++lNext, ++lAddress)
+        lText += static_cast<char>(lNext->second);
+      if (lText.size() == 8 && lText.compare(0, 4, sMarker) == 0) return lText.substr(4);
+    }
+    return std::string();
+  }
+
   std::unique_ptr<DeviceEngine> mApplication;
   const bool mSilent;
   const BootLoaderConfig mConfig;
@@ -204,6 +222,7 @@ BootLoaderConfig parseBootLoaderConfig(const std::string& pText) {
     const bool lHasValue = lEquals != std::string::npos;
     if (lName == "none" && !lHasValue) lConfig.mPresent = false;
     else if (lName == "silent_start" && !lHasValue) lConfig.mSilentStart = true;
+    else if (lName == "silent_after_start" && !lHasValue) lConfig.mSilentAfterStart = true;
     else if (lName == "info_bytes" && lHasValue) {
       lConfig.mInfoBytes = parseCount(lName, lValue);
       if (lConfig.mInfoBytes > kvo::sBootLoaderInfoSize) throw std::runtime_error("bootloader: info_bytes is at most 108");

@@ -21,6 +21,7 @@ struct BootLoaderConfig {
   unsigned mNakRecord = 0;               // "nak_record=<n>": the n-th data packet (from 1) gets 0xAB
   bool mSilentStart = false;             // "silent_start": the start record is never acknowledged
   unsigned mStartDelayMs = 20;           // "start_delay_ms=<n>": time to acknowledge the start record
+  bool mSilentAfterStart = false;        // "silent_after_start": the restarted application answers nothing
 };
 
 // Throws std::runtime_error for an unknown option or a bad number.

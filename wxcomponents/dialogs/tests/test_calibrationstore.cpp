@@ -6,7 +6,9 @@
 #include "rizazureva/devices/quillmetercommunicationhelper.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/misc.h"
+#include "rizazureva/acquisition/samplepacket.h"
 #include "rizazureva/processing/axesunit.h"
+#include "rizazureva/processing/circularbuffer.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
 
 #include <boost/make_shared.hpp>
@@ -23,8 +25,8 @@ typedef kvo::Vector3<float> V3;
 // A simulated sensor at 460800 baud, identified and bound to a core with a
 // handle of its own.
 struct StoreFixture {
-  StoreFixture()
-      : mDevices({"ftdi_serial = QMCAL001\nserial_number = SIMCAL01\nline_rate = 460800\n"}),
+  explicit StoreFixture(const std::string& pMore = std::string())
+      : mDevices({"ftdi_serial = QMCAL001\nserial_number = SIMCAL01\nline_rate = 460800\n" + pMore}),
         mDevice(boost::make_shared<Quillmeter>()) {
     mHandle = kvo::openFTDIDevice(L"QMCAL001", 1000);
     EXPECT_NE(mHandle, nullptr);
@@ -144,4 +146,86 @@ TEST(CalibrationStore, ASilentDeviceIsAStoreFailureWithoutRecord) {
   EXPECT_EQ(lCaption, L"Error");
   std::ifstream lFile(f.mRecord);
   EXPECT_FALSE(lFile.good());  // no record
+}
+
+namespace {
+
+void captureSix(StoreFixture& f) {
+  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
+  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
+  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
+}
+
+// Raw counts of the first packets the device streams from now on.
+std::vector<kvo::Vector3<float>> streamedCounts(FT_HANDLE pHandle, std::size_t pBytes) {
+  std::vector<unsigned char> lBytes(pBytes);
+  DWORD lRead = 0;
+  kvo::callD2XX(D2XX_DLL::FT_SetTimeouts, pHandle, 2000ul, 10ul);
+  kvo::callD2XX(D2XX_DLL::FT_Read, pHandle, lBytes.data(), static_cast<DWORD>(lBytes.size()), &lRead);
+  CircularBuffer<unsigned char> lRing(pBytes);
+  lRing.write(lBytes.data(), lRead);
+  CircularBuffer<float> x(pBytes), y(pBytes), z(pBytes);
+  QuillmeterExtractorBase lExtractor;
+  std::size_t lConsumed = 0;
+  const std::size_t n = lExtractor.extractPackets(lRing, {&x, &y, &z}, lConsumed, nullptr, nullptr);
+  std::vector<kvo::Vector3<float>> lCounts;
+  for (std::size_t i = 0; i < n; ++i) lCounts.push_back(kvo::Vector3<float>(x[i], y[i], z[i]));
+  return lCounts;
+}
+
+}  // namespace
+
+TEST(CalibrationStore, SixMismatchingReadBacksFailWithoutRecordAndTheStreamRunsAgain) {
+  StoreFixture f("kw_mismatch = 6\n");
+  f.mCore.setStoreWaits(20, 20);
+  captureSix(f);
+  std::wstring lMessage, lCaption;
+  EXPECT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::StoreFailed);
+  EXPECT_EQ(lCaption, L"Error");
+  std::ifstream lFile(f.mRecord);
+  EXPECT_FALSE(lFile.good());
+  EXPECT_FALSE(streamedCounts(f.mHandle, 500).empty());  // "QT" was sent again
+}
+
+TEST(CalibrationStore, TwoMismatchingReadBacksAreStoredAtTheThirdAttempt) {
+  StoreFixture f("kw_mismatch = 2\n");
+  f.mCore.setStoreWaits(20, 20);
+  captureSix(f);
+  std::wstring lMessage, lCaption;
+  EXPECT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::Stored);
+  const RawCalibrationMatrix lStored = f.storedBlock();
+  EXPECT_EQ(lStored.mBytes[0], 0);
+}
+
+TEST(CalibrationStore, AttitudeScriptStreamsTheCountsOfAnImperfectSensorWhateverItsCalibration) {
+  // A stored calibration of +0.05 on xx changes nothing in the raw counts.
+  StoreFixture f("attitudes = +z -x\nattitude_hold_ms = 400\nattitude_move_ms = 100\n"
+                 "sensor_matrix = 1.02 0.01 0  0 0.97 0.03  -0.02 0 1.01\nsensor_offset = 12 -7 3\n"
+                 "calibration = 33000000 00000000 00000000 00000000\n");
+  QuillmeterCommunicationHelper::startAcquisition(f.mHandle);
+  const std::vector<V3> lCounts = streamedCounts(f.mHandle, 5 * 400);
+  ASSERT_GE(lCounts.size(), 300u);
+  const double s = f.mDevice->getSensitivity();
+  const double g = 9.80665;
+  // +z up: a = (0, 0, g).
+  EXPECT_NEAR(lCounts[10].x, std::round(2048 + 12 + 0 * g * s), 0.5);
+  EXPECT_NEAR(lCounts[10].y, std::round(2048 - 7 + 0.03 * g * s), 0.5);
+  EXPECT_NEAR(lCounts[10].z, std::round(2048 + 3 + 1.01 * g * s), 0.5);
+}
+
+TEST(CalibrationStore, AttitudeNoiseHasTheScriptedSpread) {
+  StoreFixture f("attitudes = -y\nnoise = 0.5\n");
+  QuillmeterCommunicationHelper::startAcquisition(f.mHandle);
+  const std::vector<V3> lCounts = streamedCounts(f.mHandle, 5 * 2000);
+  ASSERT_GE(lCounts.size(), 1500u);
+  double lSum = 0, lSquares = 0;
+  for (const V3& c : lCounts) {
+    lSum += c.x;
+    lSquares += static_cast<double>(c.x) * c.x;
+  }
+  const double lMean = lSum / lCounts.size();
+  const double lRms = std::sqrt(lSquares / lCounts.size() - lMean * lMean) / f.mDevice->getSensitivity();
+  EXPECT_NEAR(lMean, 2048.0, 2.0);
+  EXPECT_NEAR(lRms, 0.5, 0.08);
+  EXPECT_NEAR(lCounts[5].y, std::round(2048 - 9.80665 * f.mDevice->getSensitivity()), 0.5 * 5 * 26);
 }
