@@ -1,0 +1,768 @@
+#include "wxcomponents/spectrum/spectrumview.h"
+
+#include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/canvas/glmisc.h"
+#include "wxcomponents/canvas/toolcontainer.h"
+#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/spectrum/spectrumlabels.h"
+
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/iapplication.h"
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/misc.h"
+#include "rizazureva/foundation/unicode.h"
+
+#include <FTGL/ftgl.h>
+#include <GL/gl.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+wxBEGIN_EVENT_TABLE(SpectrumView, GLCanvas)
+  EVT_SIZE(SpectrumView::onSize)
+  EVT_PAINT(SpectrumView::onPaint)
+  EVT_MENU(SpectrumView::ID_EXPORT_TEXT, SpectrumView::onExportToTextFile)
+  EVT_MENU(SpectrumView::ID_EXPORT_SPREADSHEET, SpectrumView::onExportToSpreadsheet)
+  EVT_MENU(SpectrumView::ID_REMOVE_PEAK_RANGE, SpectrumView::onRemovePeakRange)
+  EVT_MENU(SpectrumView::ID_SAVE_IMAGE, SpectrumView::onSaveImage)
+  EVT_MENU(SpectrumView::ID_PRINT, SpectrumView::onPrint)
+  EVT_SET_FOCUS(SpectrumView::onFocus)
+  EVT_KILL_FOCUS(SpectrumView::onFocus)
+wxEND_EVENT_TABLE()
+
+std::uint32_t SpectrumView::sViewCounter = 0;
+
+namespace {
+
+const unsigned short sGridStipple = 0xAAAA;
+const unsigned int sMargin = 20;
+const char* const sAxisNames[] = {wxTRANSLATE("Acceleration X"), wxTRANSLATE("Acceleration Y"),
+                                  wxTRANSLATE("Acceleration Z"), wxTRANSLATE("Velocity X"),
+                                  wxTRANSLATE("Velocity Y"),     wxTRANSLATE("Velocity Z"),
+                                  wxTRANSLATE("Displacement X"), wxTRANSLATE("Displacement Y"),
+                                  wxTRANSLATE("Displacement Z")};
+
+void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
+
+kvo::Color thresholdColor(const kvo::ThresholdType& pType) {
+  switch (pType.getValue()) {
+    case 0:
+      return kvo::Color::PURPLE3();
+    case 1:
+      return kvo::Color::RED();
+    case 2:
+      return kvo::Color::ORANGE();
+    default:
+      return kvo::Color::WHITE();
+  }
+}
+
+const int sHighest = std::numeric_limits<int>::max();
+
+}  // namespace
+
+SpectrumView::SpectrumView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
+                           long pStyle, const wxString& pName)
+    : GLCanvas(pParent, pId, nullptr, pPosition, pSize, pStyle | wxFULL_REPAINT_ON_RESIZE, pName),
+      mTextDrawer(this),
+      mClientSize(0, 0),
+      mGLInitialized(false),
+      mSizeChanged(false),
+      mContextMenu(new wxMenu),
+      mModelFetched(false),
+      mDecibelMapping{0.0f, 1.0f, 1.0f, 0.0f},
+      mHasFocus(false),
+      mRebuildCount(0),
+      mUnitFactor(1.0f) {
+  mContextMenu->Append(ID_EXPORT_TEXT, _("&Export to text file..."));
+  mContextMenu->Append(ID_EXPORT_SPREADSHEET, _("&Export to spreadsheet..."));
+  mContextMenu->Append(ID_SAVE_IMAGE, _("&Save spectrum image to file..."));
+  mContextMenu->Append(ID_PRINT, _("&Print spectrum image..."));
+  mContextMenu->AppendSeparator();
+  mContextMenu->Append(ID_REMOVE_PEAK_RANGE, _("&Remove peak range"));
+  setId(L"SpectrumView" + kvo::toWString(sViewCounter++));
+  mXRuler.setMinimumTickSpacing(60);
+  mYRuler.setMinimumTickSpacing(50);
+  PushEventHandler(new ToolContainer<SpectrumView>(this));
+  for (const char* lName : sAxisNames) {
+    mAxisNames.push_back(wxGetTranslation(lName));
+    mAxisNameKeys.push_back(std::wstring(lName, lName + std::char_traits<char>::length(lName)));
+  }
+}
+
+SpectrumView::~SpectrumView() {
+  PopEventHandler(true);
+  // The font's textures belong to this canvas's context.
+  if (getGLContext()) enableGLContext();
+  delete mContextMenu;
+}
+
+void SpectrumView::fetchModel(bool pOnlyOnce) {
+  if (pOnlyOnce && mModelFetched) return;
+  mModel = getModel();
+  if (mModel) {
+    mSetting = mModel->getSetting();
+    mModelFetched = true;
+  }
+}
+
+bool SpectrumView::observe(IObservable*, const ObserverFlags&) {
+  fetchModel(false);
+  if (!mModel) return true;
+  bool lChanged = false;
+  if (mModel->isSpectrumsNew(this)) {
+    const boost::shared_ptr<Spectrums> lSpectrums = mModel->getSpectrums(this);
+    const SpectrumPtr lSelected = lSpectrums ? lSpectrums->getSelectedSpectrum() : SpectrumPtr();
+    const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+        lSelected ? lSelected->getSensorDeviceWrapper() : boost::shared_ptr<SensorDeviceWrapper>();
+    const boost::shared_ptr<SpectrumViewSetting> lSetting = mModel->getSetting();
+    if (lWrapper && lWrapper->getSensorDevice() && lSetting) {
+      const kvo::Range<float>& rDevice = lWrapper->getSensorDevice()->getFrequencyRange();
+      kvo::Range<float> lRange(rDevice.mMin, rDevice.mMax);
+      const kvo::Range<float>& rOld = lSetting->getPeakRange();
+      if (!rOld.isInvalidated()) {
+        lRange.setMin(rOld.mMin);
+        lRange.setMax(rOld.mMax);
+      }
+      lSetting->setPeakRange(lRange);
+      // Re-enters observe with the spectra already seen.
+      mModel->markAsNew(lSetting.get(), true, nullptr);
+      lChanged = true;
+    }
+  }
+  if (mModel->isSettingNew(this)) {
+    mSetting = mModel->getSetting(this);
+  } else if (!lChanged) {
+    return true;
+  }
+  Refresh(false);
+  return true;
+}
+
+wxString SpectrumView::translateName(const std::wstring& pName) const {
+  for (std::size_t i = 0; i < mAxisNameKeys.size() && i < mAxisNames.size(); ++i)
+    if (mAxisNameKeys[i] == pName) return mAxisNames[i];
+  return wxString();
+}
+
+// ------------------------------------------------------------------ scales
+
+float SpectrumView::toDecibel(float pValue, float pReference) {
+  const float lValue = pValue > 0.0f ? pValue : std::numeric_limits<float>::epsilon();
+  return 20.0f * std::log10(lValue / pReference);
+}
+
+float SpectrumView::toYScale(float pValue) const {
+  if (mYScaleType == kvo::YScaleType::sLinear || !mSetting) return pValue;
+  return toDecibel(pValue, mSetting->getDbReferenceLevel());
+}
+
+float SpectrumView::mapDecibelToView(float pDecibel) const {
+  if (mYScaleType != kvo::YScaleType::sLogarithmic) return pDecibel;
+  return (pDecibel - mDecibelMapping[0]) / (mDecibelMapping[1] - mDecibelMapping[0]) * mDecibelMapping[2] +
+         mDecibelMapping[3];
+}
+
+float SpectrumView::toXUnit(float pHz) const {
+  if (mSetting && mSetting->getXMeasurementUnit() == kvo::SpectrumXMeasurementUnit::sRPM)
+    return kvo::Math<float>::roundToDecimals(pHz * 60.0f, 0);
+  return pHz;
+}
+
+void SpectrumView::convertToTargetUnit(float& rValue) const {
+  rValue = kvo::convertUnit(rValue, wxString(mMeasureUnit), wxString(mTargetMeasureUnit));
+}
+
+void SpectrumView::updateYScale() {
+  if (!mSetting) return;
+  mYScaleType = mSetting->getYScaleType();
+  if (mYScaleType == kvo::YScaleType::sLogarithmic) {
+    const float lRef = mSetting->getDbReferenceLevel();
+    mDecibelMapping[0] = toDecibel(mSetting->getYMin(), lRef);
+    mDecibelMapping[1] = toDecibel(mSetting->getYMax(), lRef);
+    mDecibelMapping[2] = mSetting->getYMax() - mSetting->getYMin();
+    mDecibelMapping[3] = mSetting->getYMin();
+  }
+}
+
+kvo::Box2<float>& SpectrumView::computeViewBox() {
+  if (mSetting)
+    mViewBox = kvo::Box2<float>(static_cast<float>(mSetting->getRangeHzMin()), mSetting->getYMin(),
+                                static_cast<float>(mSetting->getRangeHzMax()), mSetting->getYMax());
+  else
+    mViewBox = kvo::Box2<float>(0.0f, 0.0f, 2500.0f, 5.0f);
+  mPixelUnitConverter.setViewport(mViewBox);
+  const float lDx = mPixelUnitConverter.pixelsToUnitsX(sMargin);
+  const float lDy = mPixelUnitConverter.pixelsToUnitsY(sMargin);
+  mViewBox.mMin.x -= lDx;
+  mViewBox.mMin.y -= lDy;
+  mViewBox.mMax.x += lDx;
+  mViewBox.mMax.y += lDy;
+  mPixelUnitConverter.setViewport(mViewBox);
+  return mViewBox;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void SpectrumView::onSize(wxSizeEvent&) {
+  mClientSize = GetClientSize();
+  const unsigned int w = static_cast<unsigned int>(std::max(0, mClientSize.x));
+  const unsigned int h = static_cast<unsigned int>(std::max(0, mClientSize.y));
+  mXRuler.setLength(w);
+  mYRuler.setLength(h);
+  mPixelUnitConverter.setPixelSize(kvo::Vector2<unsigned int>(w, h));
+  mSizeChanged = true;
+}
+
+void SpectrumView::onPaint(wxPaintEvent&) {
+  wxPaintDC lDC(this);
+  render(lDC);
+}
+
+void SpectrumView::onFocus(wxFocusEvent& rEvent) {
+  mHasFocus = rEvent.GetEventType() == wxEVT_SET_FOCUS;
+  Refresh(false);
+}
+
+void SpectrumView::onRemovePeakRange(wxCommandEvent& rEvent) {
+  rEvent.Skip(false);
+  if (!mModel || !mSetting) return;
+  mSetting->setPeakRangeActive(false);
+  mModel->markAsNew(mSetting.get(), true, nullptr);
+}
+
+void SpectrumView::onPrint(wxCommandEvent& rEvent) {
+  rEvent.Skip(false);
+  kvo::PrintSettings& rSettings = *kvo::PrintSettings::getInstance();
+  rSettings.mPageSetupData->SetPrintData(*rSettings.mPrintData);
+  wxPageSetupDialogData lSetup(*rSettings.mPageSetupData);
+  if (!kvo::userDialogs().pageSetupDialog(this, lSetup)) {
+    rEvent.Skip(true);
+    return;
+  }
+  *rSettings.mPrintData = lSetup.GetPrintData();
+  *rSettings.mPageSetupData = lSetup;
+  wxPrintDialogData lData(*rSettings.mPrintData);
+  kvo::GLCanvasPrintout lPrintout(wxT("Spectrum"));
+  lPrintout.setGLCanvas(this);
+  wxPrinterError lError = wxPRINTER_NO_ERROR;
+  if (kvo::userDialogs().print(this, lData, &lPrintout, true, lError)) {
+    *rSettings.mPrintData = lData.GetPrintData();
+  } else if (lError == wxPRINTER_ERROR) {
+    kvo::userDialogs().messageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set "
+                                      "correctly?"),
+                                  wxT("Printing"), wxOK, nullptr);
+  }
+}
+
+void SpectrumView::onSaveImage(wxCommandEvent&) {
+  static const wxBitmapType sTypes[] = {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
+                                        wxBITMAP_TYPE_PCX};
+  const wxString lWildcard =
+      _("PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg)|*.jpg|TIFF files (*.tiff)|*.tiff|PCX "
+        "files (*.pcx)|*.pcx");
+  const wxSize lSize = GetClientSize();
+  unsigned char* lPixels = enableGLContext() ? grabImage(GL_RGB) : nullptr;
+  if (!lPixels) {
+    kvo::userDialogs().messageBox(_("Cannot get a screenshot of the spectrum."), wxT("Error"), wxOK | wxICON_ERROR,
+                                  nullptr);
+    return;
+  }
+  const wxImage lImage = wxImage(lSize.x, lSize.y, lPixels).Mirror(false);  // the image takes the buffer
+  kvo::FileDialogRequest lRequest;
+  lRequest.mParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  lRequest.mMessage = _("Select the file name where to save the image").ToStdWstring();
+  lRequest.mWildcard = lWildcard.ToStdWstring();
+  lRequest.mStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  lRequest.mName = L"filedlg";
+  std::wstring lPath;
+  boost::shared_ptr<wxFileDialog> lDialog;
+  kvo::userDialogs().fileDialog(lRequest, lPath, lDialog);
+  if (lPath.empty()) return;
+  int lIndex = lDialog ? lDialog->GetFilterIndex() : 0;
+  const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
+  if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
+  if (lImage.SaveFile(wxString(lPath), sTypes[lIndex]))
+    kvo::userDialogs().messageBox(_("Successfully saved the image to ") + wxString(lPath), _("Information"), wxOK,
+                                  nullptr);
+}
+
+// --------------------------------------------------------------- rendering
+
+void SpectrumView::initGL() {
+  if (!enableGLContext()) return;
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  std::wstring lPath = IApplication::get() ? IApplication::get()->getWorkingDirectory() : std::wstring(L".");
+  for (const wchar_t* lPart : {L"data", L"LiberationSans-Regular.ttf"}) {
+    if (lPath.empty() || lPath.back() != L'/') lPath += L'/';
+    lPath += lPart;
+  }
+  mTextDrawer.loadFont(lPath);
+  mTextDrawer.setPointSize(12);
+  glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void SpectrumView::dropLeftCaches() {
+  for (auto lIt = mDrawCaches.begin(); lIt != mDrawCaches.end();) {
+    if (lIt->first.expired())
+      lIt = mDrawCaches.erase(lIt);
+    else
+      ++lIt;
+  }
+}
+
+void SpectrumView::writeText(int pX, int pY, const std::wstring& pText, GLTextDrawer::AlignmentMode pMode, int pFit) {
+  mTextDrawer.writeTextWithShadow(pX, pY, pText, pMode, pFit);
+  mDrawnTexts.push_back(pText);
+}
+
+void SpectrumView::render(wxDC&) {
+  if (!enableGLContext()) return;
+  if (!mGLInitialized) {
+    initGL();
+    mGLInitialized = true;
+  }
+  if (mSizeChanged) {
+    const int w = std::max(0, mClientSize.x);
+    const int h = std::max(0, mClientSize.y);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    kvo::safeGLOrtho(0, w == 0 ? 1 : w, 0, h == 0 ? 1 : h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    mSizeChanged = false;
+  }
+  fetchModel(true);
+  updateYScale();
+  mDrawnTexts.clear();
+  const kvo::Color& rBackground = GlobalSetting::get()->getBackgroundColor();
+  glClearColor(rBackground.mRed, rBackground.mGreen, rBackground.mBlue, rBackground.mAlpha);
+  glClear(GL_COLOR_BUFFER_BIT);
+  dropLeftCaches();
+  if (!getModel()) {
+    SwapBuffers();
+    return;
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  computeViewBox();
+  kvo::safeGLOrtho(mViewBox.mMin.x, mViewBox.mMax.x, mViewBox.mMin.y, mViewBox.mMax.y, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  mOverallLabelOffset = kvo::Vector2<float>(0.0f, 0.0f);
+  const boost::shared_ptr<Spectrums> lContainer = mModel->getSpectrums();
+  const SpectrumPtr lSelected = lContainer ? lContainer->getSelectedSpectrum() : SpectrumPtr();
+  if (lSelected && lSelected->getResultSink() && lSelected->getResultSink()->size() > 0) {
+    const Spectrum::Result& rNewest = (*lSelected->getResultSink())[lSelected->getResultSink()->size() - 1];
+    if (rNewest.FFTComputer)
+      mBag.set<double>(L"resolution", static_cast<double>(rNewest.FFTComputer->getFrequencyResolution()));
+  }
+  drawPeakRange();
+  drawAxes();
+  if (lContainer) {
+    std::vector<SpectrumPtr> lSpectrums = lContainer->getSpectrums();
+    for (SpectrumPtr& rSpectrum : lSpectrums)
+      if (rSpectrum != lSelected) drawSpectrum(rSpectrum);
+    if (lSelected) {
+      SpectrumPtr lTop = lSelected;
+      drawSpectrum(lTop);
+    }
+    if (!lSpectrums.empty() && mSetting && mSetting->isShowOverall()) drawOverallLabels(lSpectrums);
+  }
+  if (mHasFocus) drawFocusFrame();
+  if (mActiveTool) mActiveTool->draw();
+  SwapBuffers();
+}
+
+void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
+  ++mRebuildCount;
+  rCache.mPeakIndex = 0xFFFFFFFFu;
+  rCache.mVertices.clear();
+  const std::vector<FFT<float>::FrequencyEntry>& rBins = rCache.mResult.Frequencies;
+  const std::size_t n = rBins.size();
+  // One look-up of the unit conversion per rebuild.
+  mUnitFactor = kvo::convertUnit(1.0f, wxString(mMeasureUnit), wxString(mTargetMeasureUnit));
+  const bool lLinear = rCache.mYScaleType == kvo::YScaleType::sLinear;
+  std::vector<kvo::Vector2<float>> lPoints(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    float v = rBins[i].Magnitude * mUnitFactor;
+    if (!lLinear) v = mapDecibelToView(toDecibel(v, rCache.mReferenceLevel));
+    lPoints[i] = kvo::Vector2<float>(rBins[i].Frequency, v);
+  }
+  const bool lBar = rCache.mDrawMode == kvo::SpectrumDrawModeType::sBar;
+  const bool lLine = rCache.mDrawMode == kvo::SpectrumDrawModeType::sLine;
+  rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
+  float lPeakValue = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float f = lPoints[i].x;
+    const float v = lPoints[i].y;
+    if (f < rCache.mLow || f > rCache.mHigh) continue;
+    const bool lCandidate = rCache.mPeakRangeActive ? (!rCache.mPeakRange.isInvalidated() &&
+                                                       rCache.mPeakRange.contain(f, 0.0f))
+                                                    : i > 1;
+    if (lCandidate && (rCache.mPeakIndex == 0xFFFFFFFFu || v > lPeakValue)) {
+      rCache.mPeakIndex = static_cast<unsigned int>(i);
+      lPeakValue = v;
+    }
+    if (lBar) {
+      if (v < rCache.mYMin) continue;
+      const float lLeft = i == 0 ? f : f - pHalf;
+      const float lRight = f + pHalf;
+      rCache.mVertices.emplace_back(lLeft, rCache.mYMin);
+      rCache.mVertices.emplace_back(lLeft, v);
+      rCache.mVertices.emplace_back(lRight, v);
+      rCache.mVertices.emplace_back(lRight, rCache.mYMin);
+    } else if (lLine && n > 1) {
+      auto lMid = [&](std::size_t a) {
+        return kvo::Vector2<float>((lPoints[a].x + lPoints[a + 1].x) * 0.5f, (lPoints[a].y + lPoints[a + 1].y) * 0.5f);
+      };
+      if (i > 0) rCache.mVertices.push_back(lMid(i - 1));
+      rCache.mVertices.push_back(lPoints[i]);
+      if (i + 1 < n) rCache.mVertices.push_back(lMid(i));
+    }
+  }
+}
+
+void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
+  if (!rSpectrum || !rSpectrum->Visible || !mSetting) return;
+  const boost::shared_ptr<Spectrum::ResultBuffer> lSink = rSpectrum->getResultSink();
+  if (!lSink || lSink->size() == 0) return;
+  const Spectrum::Result& rNewest = (*lSink)[lSink->size() - 1];
+  mBag.set<FFT<float>::Result>(L"lUnmodifiedRes", rNewest);
+  const double lResolution = mBag.get<double>(L"resolution", 0.0);
+  const float lHalf = static_cast<float>(lResolution * 0.5);
+  KVO_ASSERT((rSpectrum->DrawMode == kvo::SpectrumDrawModeType::sBar) ||
+                 (rSpectrum->DrawMode == kvo::SpectrumDrawModeType::sLine),
+             "BUG: SpectrumDrawModeType invalid!");
+  SpectrumDrawCache& rCache = mDrawCaches[boost::weak_ptr<Spectrum>(rSpectrum)];
+  mMeasureUnit = rSpectrum->MeasureUnit;
+  mTargetMeasureUnit = rSpectrum->getTargetMeasureUnit();
+  const float lLow = static_cast<float>(mSetting->getRangeHzMin() - lHalf);
+  const float lHigh = static_cast<float>(mSetting->getRangeHzMax() + lHalf);
+  bool lChanged = false;
+  auto lUpdate = [&lChanged](auto& rField, const auto& pValue) {
+    if (!(rField == pValue)) {
+      rField = pValue;
+      lChanged = true;
+    }
+  };
+  lUpdate(rCache.mTargetUnit, mTargetMeasureUnit);
+  lUpdate(rCache.mMeasureUnit, mMeasureUnit);
+  lUpdate(rCache.mYScaleType, mSetting->getYScaleType());
+  lUpdate(rCache.mReferenceLevel, mSetting->getDbReferenceLevel());
+  lUpdate(rCache.mDrawMode, rSpectrum->DrawMode);
+  lUpdate(rCache.mLow, lLow);
+  lUpdate(rCache.mHigh, lHigh);
+  lUpdate(rCache.mYMin, mSetting->getYMin());
+  lUpdate(rCache.mDrawColor, rSpectrum->DrawColor);
+  if (rCache.mDrawColor.mName != rSpectrum->DrawColor.mName) rCache.mDrawColor = rSpectrum->DrawColor;
+  if (rCache.mResult.Frequencies.size() != rNewest.Frequencies.size() || rCache.mResult != rNewest) {
+    rCache.mResult = rNewest;
+    lChanged = true;
+  }
+  lUpdate(rCache.mPeakRangeActive, mSetting->isPeakRangeActive());
+  lUpdate(rCache.mPeakRange, mSetting->getPeakRange());
+  // Bars stand on YMin; the logarithmic mapping also depends on YMax.
+  lUpdate(rCache.mYMax, mSetting->getYMax());
+  if (lChanged) rebuild(rCache, lHalf);
+
+  color4(rSpectrum->DrawColor);
+  if (!rCache.mVertices.empty() && (rCache.mDrawMode == kvo::SpectrumDrawModeType::sLine ||
+                                    rCache.mDrawMode == kvo::SpectrumDrawModeType::sBar)) {
+    glVertexPointer(2, GL_FLOAT, 0, &rCache.mVertices[0].x);
+    glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(rCache.mVertices.size()));
+  }
+  if (rSpectrum->isPeakMarkerShown() && rCache.mPeakIndex != 0xFFFFFFFFu)
+    drawPeak(Peak(rCache.mPeakIndex, rSpectrum->DrawColor, L"", false), rSpectrum);
+  const std::vector<Peak> lPeaks = rSpectrum->Peaks;
+  for (const Peak& rPeak : lPeaks) drawPeak(rPeak, rSpectrum);
+  drawThresholds(rSpectrum);
+}
+
+void SpectrumView::drawThresholds(SpectrumPtr& rSpectrum) {
+  const std::vector<kvo::Threshold> lThresholds = rSpectrum->getThresholds();
+  if (lThresholds.empty() || !mSetting) return;
+  for (const kvo::Threshold& rThreshold : lThresholds) {
+    float y = rThreshold.mLimit;
+    if (mYScaleType == kvo::YScaleType::sLogarithmic)
+      y = mapDecibelToView(toDecibel(y, mSetting->getDbReferenceLevel()));
+    const kvo::Color lColor = thresholdColor(rThreshold.mType);
+    glLineWidth(3.0f);
+    glColor3f(lColor.mRed, lColor.mGreen, lColor.mBlue);
+    glBegin(GL_LINES);
+    glVertex2f(rThreshold.mFrequencyRange.x, y);
+    glVertex2f(rThreshold.mFrequencyRange.y, y);
+    glEnd();
+  }
+  glLineWidth(1.0f);
+}
+
+void SpectrumView::drawOverallLabels(const std::vector<SpectrumPtr>& pSpectrums) {
+  mTextDrawer.beginTextMode();
+  for (const SpectrumPtr& rSpectrum : pSpectrums) {
+    if (!rSpectrum->Visible) continue;
+    const boost::shared_ptr<Spectrum::OverallSink> lSink = rSpectrum->getOverallSinkUnit();
+    if (!lSink) continue;
+    const std::wstring lPrefix = _("Overall ").ToStdWstring();
+    const kvo::Box3<double> lBox = mTextDrawer.getTextBBox(lPrefix);
+    mTextDrawer.setTextColor(rSpectrum->DrawColor);
+    mTextDrawer.setShadowColor(kvo::Color::BLACK());
+    const float t = static_cast<float>(static_cast<int>(mOverallLabelOffset.y));
+    const kvo::Vector2<int> lAnchor = mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(
+        static_cast<float>(mSetting->getRangeHzMax()) - mPixelUnitConverter.pixelsToUnitsX(2),
+        mSetting->getYMax() - mPixelUnitConverter.pixelsToUnitsY(5) -
+            static_cast<float>(static_cast<double>(t) / mPixelUnitConverter.mPixelsPerUnit.y)));
+    const boost::shared_ptr<Spectrum::OverallSink::Buffer> lBuffer = lSink->getBuffer();
+    if (!lBuffer || lBuffer->size() == 0) continue;
+    // The newest value; with the sink's capacity of one also its first.
+    const float lValue = kvo::convertUnit((*lBuffer)[lBuffer->size() - 1], wxString(rSpectrum->MeasureUnit),
+                                          wxString(rSpectrum->getTargetMeasureUnit()));
+    const std::wstring lText = lPrefix + translateName(rSpectrum->getId()).ToStdWstring() + L": " +
+                               kvo::toWString(lValue, 2u) + L" " + rSpectrum->getTargetMeasureUnit();
+    writeText(lAnchor.x, lAnchor.y, lText, GLTextDrawer::RIGHT, 0);
+    mOverallLabelOffset.y += static_cast<float>(lBox.getHeight()) + 4.0f;
+  }
+  mTextDrawer.endTextMode();
+}
+
+void SpectrumView::drawFocusFrame() {
+  const int w = mClientSize.x;
+  const int h = mClientSize.y;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  kvo::safeGLOrtho(0, w, 0, h, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glEnable(GL_LINE_STIPPLE);
+  glLineStipple(3, sGridStipple);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_LINE_LOOP);
+  glVertex2f(0.5f, 0.5f);
+  glVertex2f(0.5f, h - 0.5f);
+  glVertex2f(w - 0.5f, h - 0.5f);
+  glVertex2f(w - 0.5f, 0.5f);
+  glEnd();
+  glDisable(GL_LINE_STIPPLE);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// ------------------------------------------------------- axes and markers
+
+void SpectrumView::drawPeakRange() {
+  if (!mSetting || !mSetting->isPeakRangeActive()) return;
+  const kvo::Range<float>& rRange = mSetting->getPeakRange();
+  if (rRange.isInvalidated()) return;
+  const float r = static_cast<float>(mBag.get<double>(L"resolution", 0.0) * 0.5);
+  const float x0 = std::max(0.0f, rRange.mMin - r);
+  const float x1 = rRange.mMax + r;
+  const kvo::Color lContrast = GlobalSetting::get()->getBackgroundColor().getContrastColor();
+  color4(lContrast);
+  glBegin(GL_LINES);
+  glVertex2f(x0, mViewBox.mMin.y);
+  glVertex2f(x0, mViewBox.mMax.y);
+  glVertex2f(x1, mViewBox.mMin.y);
+  glVertex2f(x1, mViewBox.mMax.y);
+  glEnd();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0.79f, 0.79f, 0.79f, 0.3f);
+  glBegin(GL_QUADS);
+  glVertex2f(x0, mViewBox.mMin.y);
+  glVertex2f(x0, mViewBox.mMax.y);
+  glVertex2f(x1, mViewBox.mMax.y);
+  glVertex2f(x1, mViewBox.mMin.y);
+  glEnd();
+  glDisable(GL_BLEND);
+  const boost::shared_ptr<FTTextureFont> lFont = mTextDrawer.getFont();
+  if (!lFont) return;  // no row for the labels without a font
+  const int yp = mPixelUnitConverter.unitToPixelY(mViewBox.mMax.y) - static_cast<int>(lFont->Ascender());
+  mTextDrawer.beginTextMode();
+  mTextDrawer.setTextColor(lContrast);
+  mTextDrawer.setOffset(0, 0, 0);
+  writeText(mPixelUnitConverter.unitToPixelX(x0), yp,
+            kvo::scientificDisplay(toXUnit(rRange.mMin), 3, -3, sHighest), GLTextDrawer::RIGHT,
+            GLTextDrawer::FIT_HORIZONTALLY);
+  writeText(mPixelUnitConverter.unitToPixelX(x1), yp,
+            kvo::scientificDisplay(toXUnit(rRange.mMax), 3, -3, sHighest), GLTextDrawer::LEFT,
+            GLTextDrawer::FIT_HORIZONTALLY);
+  mTextDrawer.endTextMode();
+}
+
+void SpectrumView::drawAxes() {
+  if (!mSetting) return;
+  const float lXMin = static_cast<float>(mSetting->getRangeHzMin());
+  const float lXMax = static_cast<float>(mSetting->getRangeHzMax());
+  mXRuler.setRange(kvo::Vector2<float>(lXMin, lXMax));
+  mXRuler.update();
+  const float lRef = mSetting->getDbReferenceLevel();
+  const bool lLinear = mSetting->getYScaleType() == kvo::YScaleType::sLinear;
+  mYRuler.setScaleType(lLinear ? 0 : 1);
+  mYRuler.setRange(lLinear ? kvo::Vector2<float>(mSetting->getYMin(), mSetting->getYMax())
+                           : kvo::Vector2<float>(toDecibel(mSetting->getYMin(), lRef),
+                                                 toDecibel(mSetting->getYMax(), lRef)));
+  mYRuler.update();
+  const SpectrumPtr lSelected = mModel ? mModel->getSelectedSpectrum() : SpectrumPtr();
+  if (!lSelected) return;
+  const GlobalSetting& rGlobal = *GlobalSetting::get();
+  const kvo::Color lMajor = kvo::contrastColor(rGlobal.getBackgroundColor());
+  const kvo::Color lMinor = kvo::contrastColorLight(rGlobal.getBackgroundColor());
+  const float lTick3X = mPixelUnitConverter.pixelsToUnitsX(3);
+  const float lTick3Y = mPixelUnitConverter.pixelsToUnitsY(3);
+  auto lGridLine = [](const kvo::Color& pColor, float ax, float ay, float bx, float by) {
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(3, sGridStipple);
+    color4(pColor);
+    glLineWidth(1.0f);
+    glBegin(GL_LINES);
+    glVertex2f(ax, ay);
+    glVertex2f(bx, by);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+  };
+  auto lMark = [&rGlobal](float ax, float ay, float bx, float by) {
+    color4(rGlobal.getForegroundColor());
+    glBegin(GL_LINES);
+    glVertex2f(ax, ay);
+    glVertex2f(bx, by);
+    glEnd();
+  };
+  const float b = mViewBox.mMin.y;
+  for (int lMinorPass = 0; lMinorPass < 2; ++lMinorPass) {
+    const std::vector<RulerHelper::Tick>& rTicks = lMinorPass ? mXRuler.getMinorTicks() : mXRuler.getTicks();
+    for (const RulerHelper::Tick& rTick : rTicks) {
+      const float v = rTick.mValue;
+      if (v < lXMin || v > lXMax) continue;
+      lMark(v, b + lTick3Y, v, b - lTick3Y);
+      if (rTick.mKind == 0) lGridLine(lMinorPass ? lMinor : lMajor, v, mViewBox.mMin.y, v, mViewBox.mMax.y);
+      if (lMinorPass) continue;
+      mTextDrawer.beginTextMode();
+      mTextDrawer.setTextColor(lSelected->DrawColor);
+      mTextDrawer.setShadowColor(kvo::Color::BLACK());
+      const kvo::Vector2<int> p = mPixelUnitConverter.unitsToPixels(
+          kvo::Vector2<float>(v, mSetting->getYMin() - mPixelUnitConverter.pixelsToUnitsY(10)));
+      writeText(p.x, p.y, kvo::scientificDisplay(toXUnit(v), 3, -3, sHighest), GLTextDrawer::CENTER, 0);
+      mTextDrawer.endTextMode();
+    }
+  }
+  const float lYLow = toYScale(mSetting->getYMin());
+  const float lYHigh = toYScale(mSetting->getYMax());
+  for (int lMinorPass = 0; lMinorPass < 2; ++lMinorPass) {
+    const std::vector<RulerHelper::Tick>& rTicks = lMinorPass ? mYRuler.getMinorTicks() : mYRuler.getTicks();
+    for (const RulerHelper::Tick& rTick : rTicks) {
+      const float v = rTick.mValue;
+      if (v < lYLow || v > lYHigh) continue;
+      const float y = mapDecibelToView(v);
+      lMark(lTick3X, y, -lTick3X, y);
+      if (rTick.mKind == 0) lGridLine(lMinorPass ? lMinor : lMajor, 0.0f, y, mViewBox.mMax.x, y);
+      if (lMinorPass) continue;
+      mTextDrawer.beginTextMode();
+      mTextDrawer.setTextColor(lSelected->DrawColor);
+      mTextDrawer.setShadowColor(kvo::Color::BLACK());
+      const kvo::Vector2<int> p =
+          mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMin.x + lTick3X, y));
+      writeText(p.x, p.y, kvo::scientificDisplay(v, 5, -3, 4), GLTextDrawer::LEFT, 0);
+      mTextDrawer.endTextMode();
+    }
+  }
+  const kvo::Color lTitle = rGlobal.getBackgroundColor().getContrastColor();
+  const kvo::Color lShadow = rGlobal.getBackgroundColor().getScaled(-0.5f);
+  mTextDrawer.beginTextMode();
+  mTextDrawer.setTextColor(lTitle);
+  mTextDrawer.setShadowColor(lShadow);
+  const kvo::Vector2<int> lTopLeft =
+      mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMin.x, mViewBox.mMax.y));
+  const std::wstring lYTitle =
+      lLinear ? lSelected->getTargetMeasureUnit()
+              : _("dB (ref ").ToStdWstring() + kvo::scientificDisplay(lRef, 5, -3, sHighest) +
+                    lSelected->getTargetMeasureUnit() + _(")").ToStdWstring();
+  writeText(lTopLeft.x + 40, lTopLeft.y - 20, lYTitle, GLTextDrawer::LEFT,
+            GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  const kvo::Vector2<int> lBottomRight =
+      mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMax.x, mViewBox.mMin.y));
+  writeText(lBottomRight.x - 5, lBottomRight.y + 40,
+            spectrumXMeasurementUnitLabel(mSetting->getXMeasurementUnit()).ToStdWstring(), GLTextDrawer::RIGHT,
+            GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  mTextDrawer.endTextMode();
+}
+
+void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
+  if (!mSetting) return;
+  float w = mPixelUnitConverter.pixelsToUnitsX(15);
+  float h = mPixelUnitConverter.pixelsToUnitsY(30);
+  const float lGap = mPixelUnitConverter.pixelsToUnitsY(5);
+  if (pPeak.Small) {
+    w *= 0.5f;
+    h *= 0.5f;
+  }
+  static const FFT<float>::Result sNoResult;
+  const FFT<float>::Result& rResult = mBag.get<FFT<float>::Result>(L"lUnmodifiedRes", sNoResult);
+  // A peak outside the bins held draws nothing.
+  if (pPeak.Index >= rResult.Frequencies.size()) return;
+  const float f = rResult.Frequencies[pPeak.Index].Frequency;
+  float v = rResult.Frequencies[pPeak.Index].Magnitude;
+  convertToTargetUnit(v);
+  float y = toYScale(v);
+  if (mYScaleType == kvo::YScaleType::sLogarithmic) y = mapDecibelToView(y);
+  kvo::Vector2<float> lTip(f, y + lGap);
+  const float lTop = mViewBox.mMax.y;
+  color4(pPeak.Color);
+  glPushMatrix();
+  glBegin(GL_LINE_LOOP);
+  if (lTip.y > lTop - h) {
+    lTip.y = lTop - 2 * h;
+    glVertex2f(f - w, lTop - 2 * h);
+    glVertex2f(f + w, lTop - 2 * h);
+    glVertex2f(f, lTop - h);
+  } else {
+    glVertex2f(f, lTip.y);
+    glVertex2f(f - w, lTip.y + h);
+    glVertex2f(f + w, lTip.y + h);
+  }
+  glEnd();
+  glPopMatrix();
+  const bool lHz = mSetting->getXMeasurementUnit() == kvo::SpectrumXMeasurementUnit::sHz;
+  const std::wstring lFrequency = lHz ? kvo::scientificDisplay(f, 2, -5, sHighest) + _(" Hz").ToStdWstring()
+                                      : kvo::scientificDisplay(f * 60.0, 0, -6, sHighest) + _(" RPM").ToStdWstring();
+  const std::wstring lValue =
+      mYScaleType == kvo::YScaleType::sLinear
+          ? kvo::scientificDisplay(v, 2, -2, sHighest) + L" " + rSpectrum->getTargetMeasureUnit()
+          : kvo::scientificDisplay(toDecibel(v, mSetting->getDbReferenceLevel()), 4, -5, sHighest) + L" " + L"dB";
+  mTextDrawer.beginTextMode();
+  mTextDrawer.setTextColor(pPeak.Color);
+  mTextDrawer.setShadowColor(kvo::Color::BLACK());
+  mTextDrawer.setOffset(20, 0, 0);
+  const int x = mPixelUnitConverter.unitToPixelX(lTip.x);
+  const int r = mPixelUnitConverter.unitToPixelY(lTip.y);
+  writeText(x, r + 5, lFrequency, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
+  writeText(x, r + 17, lValue, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
+  if (!pPeak.Label.empty()) writeText(x, r + 29, pPeak.Label, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
+  mTextDrawer.endTextMode();
+  mTextDrawer.setOffset(0, 0, 0);
+}
+
+// ----------------------------------------------------------------- exports
+
+void SpectrumView::onExportToTextFile(wxCommandEvent&) {}
+
+void SpectrumView::onExportToSpreadsheet(wxCommandEvent&) {}
