@@ -5,6 +5,7 @@
 #include "wxcomponents/canvas/toolcontainer.h"
 #include "wxcomponents/dialogs/exporttospreadsheetdialog.h"
 #include "wxcomponents/dialogs/selectiondialog.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/printsettings.h"
@@ -21,6 +22,7 @@
 #include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/xrc/xmlres.h>
 
 #include <GL/gl.h>
 
@@ -43,6 +45,8 @@ wxBEGIN_EVENT_TABLE(Oscilloscope, GLCanvas)
   EVT_MENU(Oscilloscope::ID_REMOVE_SELECTION, Oscilloscope::onRemoveSelection)
   EVT_MENU(Oscilloscope::ID_SAVE_IMAGE, Oscilloscope::onSaveImage)
   EVT_MENU(Oscilloscope::ID_PRINT, Oscilloscope::onPrint)
+  EVT_BUTTON(XRCID("ID_SPREADSHEETEXPORTBT"), Oscilloscope::onExportToSpreadsheet)
+  EVT_BUTTON(XRCID("ID_TEXTEXPORTBT"), Oscilloscope::onExportToTextFile)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -269,7 +273,8 @@ void Oscilloscope::onFocus(wxFocusEvent& rEvent) {
 void Oscilloscope::onNavigationKey(wxNavigationKeyEvent& rEvent) { rEvent.Skip(); }
 
 void Oscilloscope::onExportToTextFileMenu(wxCommandEvent&) {
-  if (!mSelectionDialog) return;
+  // The export reads its signal through the panel's owner.
+  if (!mSelectionDialog || !dynamic_cast<OscilloscopePanel*>(GetParent())) return;
   if (!mSelectedTrack || !mSelectedTrack->getSensorDeviceWrapper() || mSelectedTrack->getSampleRate() == 0.0f) {
     mSelectionDialog->Show(true);
     return;

@@ -39,6 +39,10 @@
 
 class SelectionDialog;
 class ExportToSpreadsheetDialog;
+class SensorDevice;
+namespace kvo {
+class ExportTextWriter;
+}
 
 // The vertices of one track.
 struct TrackVertexRing {
@@ -109,6 +113,14 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   void onFocus(wxFocusEvent& rEvent);
   void onNavigationKey(wxNavigationKeyEvent& rEvent);
   void onExportToTextFileMenu(wxCommandEvent& rEvent);
+  // The selection dialog's and the export dialog's buttons: the exports'
+  // commands (timeexport.h), in oscilloscopeexport.cpp.
+  void onExportToTextFile(wxCommandEvent& rEvent);
+  void onExportToSpreadsheet(wxCommandEvent& rEvent);
+  // The files' contents; nothing without a model, device, tracks or a valid
+  // selection (the commands tell the user before opening a file).
+  void exportTimeDomainToTextFile(kvo::ExportTextWriter& rWriter, SensorDevice* pDevice, float pRate);
+  void exportTimeDomainToSpreadsheet(kvo::ExportTextWriter& rWriter);
   void onExportToSpreadsheetMenu(wxCommandEvent& rEvent);
   void onRemoveSelection(wxCommandEvent& rEvent);
   void onSaveImage(wxCommandEvent& rEvent);

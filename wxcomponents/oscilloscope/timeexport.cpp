@@ -18,12 +18,15 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem.hpp>
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace kvo {
 
@@ -304,7 +307,10 @@ void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
   if (!chooseExportFile(pParent, lPath)) return;
   ExportTextWriter lWriter;
   if (!openExportFile(pParent, lWriter, lPath)) return;
-  writeSpreadsheetExport(lWriter, *pModel, lPlan);
+  {
+    std::unique_ptr<wxBusyCursor> lBusy(wxTheApp ? new wxBusyCursor : nullptr);
+    writeSpreadsheetExport(lWriter, *pModel, lPlan);
+  }
   if (!closeExportFile(pParent, lWriter, lPath)) return;
   const IApplication* lApplication = IApplication::get();
   const boost::filesystem::path lFolder(kvo::toANSI(lApplication ? lApplication->getWorkingDirectory() : L"."));

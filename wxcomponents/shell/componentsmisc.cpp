@@ -139,17 +139,23 @@ Color contrastColor(const Color& pColor) { return contrast(pColor, 105.0f / 255.
 Color contrastColorLight(const Color& pColor) { return contrast(pColor, 75.0f / 255.0f); }
 
 void replaceSizer(wxSizer* pOld, wxSizer* pNew) {
-  for (std::size_t i = 0; i < pOld->GetItemCount();) {
-    wxSizerItem* lItem = pOld->GetItem(i);
-    if (lItem->IsWindow()) {
-      pNew->Add(lItem->GetWindow(), lItem->GetProportion(), lItem->GetFlag(), lItem->GetBorder());
-    } else if (lItem->IsSizer()) {
-      pNew->Add(lItem->GetSizer(), lItem->GetProportion(), lItem->GetFlag(), lItem->GetBorder());
+  // Each item leaves pOld before it joins pNew: a window is in one sizer at a time.
+  while (pOld->GetItemCount() > 0) {
+    wxSizerItem* lItem = pOld->GetItem(static_cast<std::size_t>(0));
+    const int lProportion = lItem->GetProportion();
+    const int lFlag = lItem->GetFlag();
+    const int lBorder = lItem->GetBorder();
+    if (wxWindow* lChild = lItem->GetWindow()) {
+      pOld->Detach(0);
+      pNew->Add(lChild, lProportion, lFlag, lBorder);
+    } else if (wxSizer* lSizer = lItem->GetSizer()) {
+      pOld->Detach(0);
+      pNew->Add(lSizer, lProportion, lFlag, lBorder);
     } else {
-      pNew->Add(lItem->GetSpacer().x, lItem->GetSpacer().y, lItem->GetProportion(), lItem->GetFlag(),
-                lItem->GetBorder());
+      const wxSize lSpacer = lItem->GetSpacer();
+      pOld->Remove(0);
+      pNew->Add(lSpacer.x, lSpacer.y, lProportion, lFlag, lBorder);
     }
-    if (!pOld->Detach(static_cast<int>(i))) ++i;
   }
   wxWindow* lWindow = pOld->GetContainingWindow();
   if (!lWindow) {

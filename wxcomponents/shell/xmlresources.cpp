@@ -1,5 +1,6 @@
 #include "wxcomponents/shell/xmlresources.h"
 
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/shell/flatcolorwnd.h"
 #include "wxcomponents/shell/imagecontrols.h"
 
@@ -18,6 +19,7 @@ void registerXmlResourceHandlers() {
   // The library's custom controls: one handler each.
   lResource->AddHandler(new FlatColorWndXmlHandler);
   lResource->AddHandler(new ImageScrolledPanelXmlHandler);
+  lResource->AddHandler(new OscilloscopePanelXmlHandler);
 }
 
 bool loadDialogResources(const wxString& pFile) {
