@@ -103,7 +103,8 @@ void BM_InsertReports(benchmark::State& rState) {
     if (!rEngine.insert(lReport)) rState.SkipWithError("insert failed");
     ++lInserted;
   }
-  rState.counters["inserts_per_second"] = benchmark::Counter(static_cast<double>(lInserted), benchmark::Counter::kIsRate);
+  rState.counters["inserts_per_second"] =
+      benchmark::Counter(static_cast<double>(lInserted), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InsertReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -38,7 +38,9 @@ struct Operation {
 // One call of each operation the inspection program runs, on fresh records.
 std::vector<Operation> inspectionOperations() {
   QueryEngine& rEngine = QueryEngine::getInstance();
-  auto lById = [&rEngine](auto pTuple) { return [&rEngine, pTuple]() mutable { return rEngine.retrieveById(pTuple); }; };
+  auto lById = [&rEngine](auto pTuple) {
+    return [&rEngine, pTuple]() mutable { return rEngine.retrieveById(pTuple); };
+  };
   auto lByCondition = [&rEngine](auto pTuple, const wchar_t* pColumn) {
     return [&rEngine, pTuple, pColumn]() {
       std::vector<decltype(pTuple)> lRows;

@@ -1,0 +1,55 @@
+// The modal dialog in which the operator enters a new machine instance: its
+// model (a choice the application fills, each item's client data pointing to
+// the model's row) and its serial number, identification and location. It
+// only collects and checks: Create ends it with wxID_OK once a model is
+// chosen and at least one of the three fields holds text (refused silently
+// otherwise); Cancel and Escape end it with wxID_CANCEL and leave the three
+// texts as they were.
+//
+//   NewMachineInstance lDialog;
+//   lDialog.Create(lFrame);
+//   lDialog.mMachineModelsCB->Append(kvo::toUnicode(rModel.NAME), static_cast<void*>(&rModel));
+//   if (lDialog.ShowModal() == wxID_OK) lInstance.SERIAL_NUMBER = kvo::toANSI(lDialog.mSerialNumber.ToStdWstring());
+//
+// The dialog can be widened but not made taller than its laid-out height.
+// Without its layout it is an empty dialog with null pointers that Validate
+// refuses. GUI thread only.
+#pragma once
+
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+class NewMachineInstance : public wxDialog {
+ public:
+  NewMachineInstance();
+  // Only the parent is used: id, position, size, style and title come from
+  // the layout. True.
+  bool Create(wxWindow* pParent, wxWindowID pId = wxID_ANY, const wxPoint& pPosition = wxDefaultPosition,
+              const wxSize& pSize = wxDefaultSize, long pStyle = wxDEFAULT_DIALOG_STYLE);
+  void CreateControls();
+
+  // False without a chosen model or when the three fields are all empty;
+  // otherwise the controls' validation.
+  bool Validate() override;
+
+  wxStaticText* mSerialNumberST = nullptr;      // "ID_SERIALNUMBER"
+  wxTextCtrl* mSerialNumberTC = nullptr;        // "ID_NEWMACHINEINSTANCE_SERIALNUMBERTC"
+  wxStaticText* mIdentificationST = nullptr;    // "ID_MACHINEIDENTIFICATION"
+  wxTextCtrl* mIdentificationTC = nullptr;      // "ID_NEWMACHINEINSTANCE_IDENTIFICATIONTC"
+  wxStaticText* mLocationST = nullptr;          // "ID_PRODUCTIONSITE"
+  wxTextCtrl* mLocationTC = nullptr;            // "ID_NEWMACHINEINSTANCE_LOCATIONTC"
+  wxComboBox* mMachineModelsCB = nullptr;       // "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB"
+  // The fields' texts, moved in when the dialog is confirmed.
+  wxString mSerialNumber;
+  wxString mIdentification;
+  wxString mLocation;
+
+ private:
+  void onCreate(wxCommandEvent& rEvent);
+  void onCancel(wxCommandEvent& rEvent);
+
+  wxDECLARE_DYNAMIC_CLASS_NO_COPY(NewMachineInstance);
+  wxDECLARE_EVENT_TABLE();
+};
