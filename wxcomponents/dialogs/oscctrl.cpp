@@ -40,6 +40,12 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// The named child of the layout, null when it is missing or of another kind.
+template <class T>
+T* findControl(wxWindow& rWindow, const char* pName) {
+  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+}
+
 wxString scaleText(double pValue) { return kvo::scientificDisplay(pValue, 3, -3, INT_MAX); }
 
 }  // namespace
@@ -81,18 +87,18 @@ bool OscilloscopeControl::Create(wxWindow* pParent, wxWindowID, const wxPoint&, 
 void OscilloscopeControl::CreateControls() {
   if (!wxXmlResource::Get()->LoadPanel(this, GetParent(), wxT("ID_OSCILLOSCOPECONTROLPANEL")))
     wxLogError(wxT("Missing wxXmlResource::Get()->Load() in OnInit()?"));
-  mTrackSelectedST = XRCCTRL(*this, "IDOC_TRACKSELECTEDST", wxStaticText);
-  mTrackColorFCW = XRCCTRL(*this, "IDOC_TRACKCOLORFCW", FlatColorWnd);
-  mTrackSelector = XRCCTRL(*this, "IDOC_TRACKSELECTOR", wxSpinButton);
-  mYScaleST = XRCCTRL(*this, "IDOC_YSCALEST", wxStaticText);
-  mYScaleTC = XRCCTRL(*this, "IDOC_YSCALETC", wxTextCtrl);
-  mYScaleSB = XRCCTRL(*this, "IDOC_YSCALESB", wxSpinButton);
-  mYOffsetST = XRCCTRL(*this, "IDOC_YOFFSETST", wxStaticText);
-  mYOffsetTC = XRCCTRL(*this, "IDOC_YOFFSETTC", wxTextCtrl);
-  mYOffsetSB = XRCCTRL(*this, "IDOC_YOFFSETSB", wxSpinButton);
-  mXScaleTC = XRCCTRL(*this, "IDOC_XSCALETC", wxTextCtrl);
-  mXScaleSB = XRCCTRL(*this, "IDOC_XSCALESB", wxSpinButton);
-  mSettingBT = XRCCTRL(*this, "IDOC_SETTINGBT", wxToggleButton);
+  mTrackSelectedST = findControl<wxStaticText>(*this, "IDOC_TRACKSELECTEDST");
+  mTrackColorFCW = findControl<FlatColorWnd>(*this, "IDOC_TRACKCOLORFCW");
+  mTrackSelector = findControl<wxSpinButton>(*this, "IDOC_TRACKSELECTOR");
+  mYScaleST = findControl<wxStaticText>(*this, "IDOC_YSCALEST");
+  mYScaleTC = findControl<wxTextCtrl>(*this, "IDOC_YSCALETC");
+  mYScaleSB = findControl<wxSpinButton>(*this, "IDOC_YSCALESB");
+  mYOffsetST = findControl<wxStaticText>(*this, "IDOC_YOFFSETST");
+  mYOffsetTC = findControl<wxTextCtrl>(*this, "IDOC_YOFFSETTC");
+  mYOffsetSB = findControl<wxSpinButton>(*this, "IDOC_YOFFSETSB");
+  mXScaleTC = findControl<wxTextCtrl>(*this, "IDOC_XSCALETC");
+  mXScaleSB = findControl<wxSpinButton>(*this, "IDOC_XSCALESB");
+  mSettingBT = findControl<wxToggleButton>(*this, "IDOC_SETTINGBT");
 
   if (mYOffsetTC) mYOffsetTC->PushEventHandler(new TextCtrlEventHandler(mYOffsetTC, mYOffsetSB, 1));
   if (mYScaleTC) mYScaleTC->PushEventHandler(new TextCtrlEventHandler(mYScaleTC, mYScaleSB, 1));

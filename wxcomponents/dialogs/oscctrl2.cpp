@@ -50,6 +50,12 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// The named child of the layout, null when it is missing or of another kind.
+template <class T>
+T* findControl(wxWindow& rWindow, const char* pName) {
+  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+}
+
 const kvo::StippleType* const sStipples[] = {&kvo::StippleType::sContinuous, &kvo::StippleType::sThick,
                                              &kvo::StippleType::sThin, &kvo::StippleType::sDotted};
 const char* const sStippleNames[] = {wxTRANSLATE("CONTINUOUS"), wxTRANSLATE("THICK"), wxTRANSLATE("THIN"),
@@ -97,18 +103,18 @@ OscilloscopeControl2::~OscilloscopeControl2() {
 void OscilloscopeControl2::CreateControls() {
   if (!wxXmlResource::Get()->LoadPanel(this, GetParent(), wxT("ID_OSCILLOSCOPECONTROL2")))
     wxLogError(wxT("Missing wxXmlResource::Get()->Load() in OnInit()?"));
-  mToolbook = XRCCTRL(*this, "ID_TOOLBOOK1", wxNotebook);
-  mTracksCLB = XRCCTRL(*this, "ID_TRACKSCLB", wxCheckListBox);
-  mTrackColorFCW = XRCCTRL(*this, "ID_TRACKCOLORFCW", FlatColorWnd);
-  mStippleTypeCB = XRCCTRL(*this, "ID_STIPPLETYPECB", wxComboBox);
-  mFilterPage = XRCCTRL(*this, "ID_PANEL2", wxPanel);
-  mLowPassC = XRCCTRL(*this, "ID_LOWPASSC", wxCheckBox);
-  mLowPassFreqTC = XRCCTRL(*this, "ID_LOWPASSFREQTC", wxTextCtrl);
-  mHighPassC = XRCCTRL(*this, "ID_HIGHPASSC", wxCheckBox);
-  mHighPassFreqTC = XRCCTRL(*this, "ID_HIGHPASSFREQTC", wxTextCtrl);
-  mBandPage = XRCCTRL(*this, "ID_PANEL21", wxPanel);
-  mBandMinHzTC = XRCCTRL(*this, "ID_BANDMINHZTC", wxTextCtrl);
-  mBandMaxHzTC = XRCCTRL(*this, "ID_BANDMAXHZTC", wxTextCtrl);
+  mToolbook = findControl<wxNotebook>(*this, "ID_TOOLBOOK1");
+  mTracksCLB = findControl<wxCheckListBox>(*this, "ID_TRACKSCLB");
+  mTrackColorFCW = findControl<FlatColorWnd>(*this, "ID_TRACKCOLORFCW");
+  mStippleTypeCB = findControl<wxComboBox>(*this, "ID_STIPPLETYPECB");
+  mFilterPage = findControl<wxPanel>(*this, "ID_PANEL2");
+  mLowPassC = findControl<wxCheckBox>(*this, "ID_LOWPASSC");
+  mLowPassFreqTC = findControl<wxTextCtrl>(*this, "ID_LOWPASSFREQTC");
+  mHighPassC = findControl<wxCheckBox>(*this, "ID_HIGHPASSC");
+  mHighPassFreqTC = findControl<wxTextCtrl>(*this, "ID_HIGHPASSFREQTC");
+  mBandPage = findControl<wxPanel>(*this, "ID_PANEL21");
+  mBandMinHzTC = findControl<wxTextCtrl>(*this, "ID_BANDMINHZTC");
+  mBandMaxHzTC = findControl<wxTextCtrl>(*this, "ID_BANDMAXHZTC");
   if (mStippleTypeCB) {
     mStippleTypeCB->Clear();
     for (const char* lName : sStippleNames) mStippleTypeCB->Append(wxGetTranslation(lName));

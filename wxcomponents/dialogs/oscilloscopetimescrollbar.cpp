@@ -30,6 +30,12 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// The named child of the layout, null when it is missing or of another kind.
+template <class T>
+T* findControl(wxWindow& rWindow, const char* pName) {
+  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+}
+
 // Truncated toward zero, kept within int.
 int toUnits(double pValue) {
   if (!(pValue > -2147483648.0)) return pValue != pValue ? 0 : INT_MIN;
@@ -54,7 +60,7 @@ OscilloscopeTimeScrollbar::OscilloscopeTimeScrollbar(wxWindow* pParent, wxWindow
 void OscilloscopeTimeScrollbar::CreateControls() {
   if (!wxXmlResource::Get()->LoadPanel(this, GetParent(), wxT("ID_OSCILLOSCOPETIMESCROLLBAR")))
     wxLogError(wxT("Missing wxXmlResource::Get()->Load() in OnInit()?"));
-  mScrollbar = XRCCTRL(*this, "ID_OSCILLOSCOPETIMESCROLLBAR_TIMESB", kvoScrollbar);
+  mScrollbar = findControl<kvoScrollbar>(*this, "ID_OSCILLOSCOPETIMESCROLLBAR_TIMESB");
   if (!mScrollbar) {
     KVO_LOG(1, L"Error : the layout has no scroll bar \"ID_OSCILLOSCOPETIMESCROLLBAR_TIMESB\", the time scroll bar "
                L"stays inert");
