@@ -7,6 +7,7 @@
 #include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/shell/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
+#include "wxcomponents/spectrum/spectrumviewtools.h"
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/exceptions.h"
@@ -94,6 +95,7 @@ SpectrumView::SpectrumView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPo
   mXRuler.setMinimumTickSpacing(60);
   mYRuler.setMinimumTickSpacing(50);
   PushEventHandler(new ToolContainer<SpectrumView>(this));
+  mActiveTool.reset(new SpectrumViewSelectionTool(this));
   for (const char* lName : sAxisNames) {
     mAxisNames.push_back(wxGetTranslation(lName));
     mAxisNameKeys.push_back(std::wstring(lName, lName + std::char_traits<char>::length(lName)));
@@ -235,6 +237,8 @@ void SpectrumView::onFocus(wxFocusEvent& rEvent) {
 }
 
 void SpectrumView::onRemovePeakRange(wxCommandEvent& rEvent) {
+  if (SpectrumViewSelectionTool* lTool = dynamic_cast<SpectrumViewSelectionTool*>(mActiveTool.get()))
+    lTool->mSelecting = true;
   rEvent.Skip(false);
   if (!mModel || !mSetting) return;
   mSetting->setPeakRangeActive(false);

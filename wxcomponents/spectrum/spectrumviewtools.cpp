@@ -1,0 +1,320 @@
+#include "wxcomponents/spectrum/spectrumviewtools.h"
+
+#include "wxcomponents/canvas/glmisc.h"
+#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/log.h"
+
+#include <GL/gl.h>
+
+#include <wx/cursor.h>
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::wstring fixed3(double pValue) {
+  std::wostringstream lText;
+  lText.imbue(std::locale::classic());
+  lText << std::fixed << std::setprecision(3) << pValue;
+  return lText.str();
+}
+
+struct CursorRecord {
+  boost::shared_ptr<Spectrum> mSpectrum;
+  float mFrequency;
+  float mMagnitude;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- selection
+
+SpectrumViewSelectionTool::SpectrumViewSelectionTool(SpectrumView* pView)
+    : mSpectrumView(pView),
+      mSelecting(false),
+      mMousePixel(kvo::Vector2<int>::lowest()),
+      mMouseWorld(kvo::Vector3<double>::invalid()),
+      mInside(false) {}
+
+double SpectrumViewSelectionTool::snap(double pHz, double pResolution) {
+  if (pResolution == 0.0) return 0.0;
+  const double q = pHz / pResolution;
+  return pResolution * std::trunc(q + (q >= 0.0 ? 0.5 : -0.5));
+}
+
+bool SpectrumViewSelectionTool::isHoverRepaintNeeded(SpectrumModel& rModel) {
+  const boost::shared_ptr<Spectrums> lSpectrums = rModel.getSpectrums();
+  if (!lSpectrums) return false;
+  const std::vector<boost::shared_ptr<Spectrum>> lList = lSpectrums->getSpectrums();
+  if (lList.empty()) return false;
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lList.front()->getSensorDeviceWrapper();
+  SensorDevice* lDevice = lWrapper ? lWrapper->getSensorDevice().get() : nullptr;
+  DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
+  return !(lReader && lReader->isRunning());
+}
+
+boost::shared_ptr<SpectrumModel> SpectrumViewSelectionTool::getModel() {
+  return mSpectrumView ? mSpectrumView->getModel() : boost::shared_ptr<SpectrumModel>();
+}
+
+bool SpectrumViewSelectionTool::trackMouse(wxMouseEvent& rEvent) {
+  mMousePixel = kvo::Vector2<int>(rEvent.GetX(), rEvent.GetY());
+  return unprojectGL(mMousePixel, mMouseWorld);
+}
+
+void SpectrumViewSelectionTool::refreshAndUpdate() {
+  if (!mSpectrumView) return;
+  mSpectrumView->Refresh(false);
+  mSpectrumView->Update();
+}
+
+void SpectrumViewSelectionTool::moveRangeEnd(bool pMax) {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!lSetting) return;
+  const float x = static_cast<float>(snap(mMouseWorld.x, mSpectrumView->getBag().get<double>(L"resolution", 0.0)));
+  kvo::Range<float> lRange = lSetting->getPeakRange();
+  if (pMax)
+    lRange.setMax(x);
+  else
+    lRange.setMin(x);
+  lSetting->setPeakRange(lRange);
+  lModel->markAsNew(lSetting.get(), true, nullptr);
+}
+
+bool SpectrumViewSelectionTool::onLeftDown(wxMouseEvent& rEvent) {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!lSetting || !mSpectrumView->enableGLContext() || !trackMouse(rEvent)) return true;
+  if (!lSetting->isPeakRangeActive()) {
+    mSelecting = true;
+    lSetting->setPeakRangeActive(true);
+    const float x = static_cast<float>(snap(mMouseWorld.x, mSpectrumView->getBag().get<double>(L"resolution", 0.0)));
+    kvo::Range<float> lRange = lSetting->getPeakRange();
+    lRange.setMax(x);
+    lRange.setMin(x);
+    lSetting->setPeakRange(lRange);
+    lModel->markAsNew(lSetting.get(), true, nullptr);
+  } else {
+    moveRangeEnd(rEvent.ShiftDown());
+  }
+  refreshAndUpdate();
+  return true;
+}
+
+bool SpectrumViewSelectionTool::onLeftUp(wxMouseEvent&) {
+  mSelecting = false;
+  refreshAndUpdate();
+  return true;
+}
+
+bool SpectrumViewSelectionTool::onRightDown(wxMouseEvent& rEvent) {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!lSetting) return false;
+  wxMenu* lMenu = mSpectrumView->getContextMenu();
+  lMenu->Enable(SpectrumView::ID_REMOVE_PEAK_RANGE, lSetting->isPeakRangeActive());
+  mSpectrumView->PopupMenu(lMenu, rEvent.GetPosition());
+  return true;
+}
+
+bool SpectrumViewSelectionTool::onMotion(wxMouseEvent& rEvent) {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  if (!lModel || !mSpectrumView->enableGLContext() || !trackMouse(rEvent)) return true;
+  const bool lRepaint = isHoverRepaintNeeded(*lModel);
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting();
+  if (rEvent.Dragging() && rEvent.LeftIsDown() && lSetting) {
+    if (lSetting->isPeakRangeActive()) {
+      moveRangeEnd(mSelecting || rEvent.ShiftDown());
+      refreshAndUpdate();
+    } else if (lRepaint) {
+      refreshAndUpdate();
+    }
+    return true;
+  }
+  if (lRepaint) refreshAndUpdate();
+  return true;
+}
+
+bool SpectrumViewSelectionTool::onLeaveWindow(wxMouseEvent&) {
+  mInside = false;
+  if (mSpectrumView) mSpectrumView->Refresh(false);
+  return false;
+}
+
+bool SpectrumViewSelectionTool::onEnterWindow(wxMouseEvent&) {
+  mInside = true;
+  if (mSpectrumView) mSpectrumView->Refresh(false);
+  return false;
+}
+
+bool SpectrumViewSelectionTool::draw() {
+  mLastLabels.clear();
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  if (!lModel) return true;
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting();
+  const boost::shared_ptr<Spectrums> lSpectrums = lModel->getSpectrums();
+  if (!lSetting || !lSpectrums || mMouseWorld == kvo::Vector3<double>::invalid() || !mInside) return true;
+  if (lSpectrums->getSpectrums().empty() || !isHoverRepaintNeeded(*lModel)) return true;
+  const bool lLog = lSetting->getYScaleType() == kvo::YScaleType::sLogarithmic;
+  std::vector<CursorRecord> lRecords;
+  std::vector<float> lVertices;
+  for (const boost::shared_ptr<Spectrum>& rSpectrum : lSpectrums->getSpectrums()) {
+    const boost::shared_ptr<Spectrum::ResultBuffer> lSink = rSpectrum->getResultSink();
+    if (!rSpectrum->Visible || !lSink || lSink->size() == 0) continue;
+    const Spectrum::Result lResult = (*lSink)[lSink->size() - 1];
+    if (!lResult.FFTComputer) continue;
+    const int lBin = lResult.FFTComputer->getBinIndex(static_cast<float>(mMouseWorld.x));
+    if (lBin < 0 || static_cast<std::size_t>(lBin) >= lResult.Frequencies.size()) continue;
+    const float m = lResult.Frequencies[static_cast<std::size_t>(lBin)].Magnitude;
+    const float f = lResult.FFTComputer->getFrequency(static_cast<unsigned int>(lBin));
+    // The dot follows the drawn curve, in the target unit.
+    const float lTarget =
+        kvo::convertUnit(m, wxString(rSpectrum->MeasureUnit), wxString(rSpectrum->getTargetMeasureUnit()));
+    const float y = lLog ? mSpectrumView->mapDecibelToView(
+                               SpectrumView::toDecibel(lTarget, lSetting->getDbReferenceLevel()))
+                         : lTarget;
+    const kvo::Color lColor = rSpectrum->DrawColor;
+    lVertices.insert(lVertices.end(), {f, y, lColor.mRed, lColor.mGreen, lColor.mBlue});
+    lRecords.push_back(CursorRecord{rSpectrum, f, m});
+  }
+  if (lRecords.empty()) return true;
+  // Through the whole view (vertices at +-FLT_MAX are lost in the transform).
+  const kvo::Box2<float>& rBox = mSpectrumView->getViewBox();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_LINE_STRIP);
+  glVertex2f(lRecords.front().mFrequency, rBox.mMax.y);
+  glVertex2f(lRecords.front().mFrequency, rBox.mMin.y);
+  glEnd();
+  if (lRecords.size() < 2) return true;
+  glVertexPointer(2, GL_FLOAT, 5 * sizeof(float), lVertices.data());
+  glPointSize(8.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(3, GL_FLOAT, 5 * sizeof(float), lVertices.data() + 2);
+  glPointSize(5.0f);
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
+  glPointSize(1.0f);
+  glDisableClientState(GL_COLOR_ARRAY);
+  GLTextDrawer& rDrawer = mSpectrumView->getTextDrawer();
+  rDrawer.beginTextMode();
+  const kvo::Vector3<double> lOffset = rDrawer.getOffset();
+  rDrawer.setOffset(10.0, 0.0, 0.0);
+  const int lHeight = mSpectrumView->getClientSize().y;
+  for (std::size_t k = 0; k < lRecords.size(); ++k) {
+    const CursorRecord& rRecord = lRecords[k];
+    rDrawer.setTextColor(rRecord.mSpectrum->DrawColor);
+    const std::wstring lLabel = rRecord.mSpectrum->getId() + L": " + fixed3(rRecord.mMagnitude) + L" " +
+                                rRecord.mSpectrum->MeasureUnit + L" " +
+                                fixed3(mSpectrumView->toXUnit(rRecord.mFrequency)) +
+                                lSetting->getXMeasurementUnit().getName();
+    rDrawer.writeTextWithShadow(mMousePixel.x, lHeight - mMousePixel.y - 14 * static_cast<int>(k), lLabel,
+                                GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+    mLastLabels.push_back(lLabel);
+  }
+  rDrawer.endTextMode();
+  rDrawer.setOffset(lOffset);
+  return true;
+}
+
+// ------------------------------------------------------------------ zooming
+
+SpectrumViewZoomingTool::SpectrumViewZoomingTool(SpectrumView* pView)
+    : mSpectrumView(pView), mAnchor(0.0f, 0.0f), mAnchorPixel(0, 0), mLastPixel(0, 0), mState(0), mDragging(false) {}
+
+kvo::Vector2<int> SpectrumViewZoomingTool::glPixel(const wxMouseEvent& rEvent) const {
+  return kvo::Vector2<int>(rEvent.GetX(), mSpectrumView->getClientSize().y - rEvent.GetY());
+}
+
+void SpectrumViewZoomingTool::updateCursor() {
+  if (mSpectrumView && mState == 0) mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+bool SpectrumViewZoomingTool::onLeftDown(wxMouseEvent& rEvent) {
+  if (!mSpectrumView->enableGLContext()) return true;
+  if (!mSpectrumView->HasCapture()) mSpectrumView->CaptureMouse();
+  mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
+  mAnchorPixel = mLastPixel = glPixel(rEvent);
+  kvo::Vector3<double> lWorld;
+  if (unprojectGL(mAnchorPixel, lWorld))
+    mAnchor = kvo::Vector2<float>(static_cast<float>(lWorld.x), static_cast<float>(lWorld.y));
+  else
+    KVO_LOG(10, L"Warning: could not calculate the zoomcenterpoint!");
+  return true;
+}
+
+bool SpectrumViewZoomingTool::onMotion(wxMouseEvent& rEvent) {
+  mState = 0;
+  updateCursor();
+  if (!mSpectrumView->HasCapture()) return false;
+  const boost::shared_ptr<SpectrumModel> lModel = mSpectrumView->getModel();
+  if (!lModel || !rEvent.Dragging() || !rEvent.LeftIsDown()) return true;
+  if (!mSpectrumView->enableGLContext()) return true;
+  const kvo::Vector2<int> c = glPixel(rEvent);
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting();
+  kvo::Vector2<int> d(c.x - mLastPixel.x, c.y - mLastPixel.y);
+  mLastPixel = c;
+  mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
+  d = OscilloscopeZoomingTool::snapToAxis(d);
+  const wxSize lSize = mSpectrumView->getClientSize();
+  lModel->moveViewBox(static_cast<float>(d.x) / static_cast<float>(lSize.x > 0 ? lSize.x : 1),
+                      static_cast<float>(d.y) / static_cast<float>(lSize.y > 0 ? lSize.y : 1));
+  mSpectrumView->Refresh(false);
+  mSpectrumView->Update();
+  return true;
+}
+
+bool SpectrumViewZoomingTool::onLeftUp(wxMouseEvent& rEvent) {
+  if (mSpectrumView->HasCapture()) {
+    mSpectrumView->ReleaseMouse();
+    updateCursor();
+  }
+  mLastPixel = glPixel(rEvent);
+  mDragging = false;
+  mSpectrumView->Refresh(false);
+  return true;
+}
+
+bool SpectrumViewZoomingTool::onRightDown(wxMouseEvent& rEvent) {
+  mSpectrumView->PopupMenu(mSpectrumView->getContextMenu(), rEvent.GetPosition());
+  return true;
+}
+
+bool SpectrumViewZoomingTool::onLeaveWindow(wxMouseEvent&) {
+  mSpectrumView->Refresh(false);
+  return false;
+}
+
+bool SpectrumViewZoomingTool::onEnterWindow(wxMouseEvent&) {
+  mSpectrumView->Refresh(false);
+  return false;
+}
+
+bool SpectrumViewZoomingTool::onMouseWheel(wxMouseEvent&) { return true; }
+
+bool SpectrumViewZoomingTool::onKeyDown(wxKeyEvent& rEvent) {
+  if (rEvent.GetKeyCode() != WXK_CONTROL) return false;
+  mState = 0;
+  updateCursor();
+  return true;
+}
+
+bool SpectrumViewZoomingTool::onMouseCaptureLost(wxMouseCaptureLostEvent&) {
+  mSpectrumView->SetCursor(*wxSTANDARD_CURSOR);
+  return true;
+}
+
+bool SpectrumViewZoomingTool::draw() {
+  if (!mSpectrumView->getModel()) return true;
+  updateCursor();
+  return true;
+}

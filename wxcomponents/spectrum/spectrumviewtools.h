@@ -1,0 +1,94 @@
+// The mouse tools of the frequency view.
+//
+// SpectrumViewSelectionTool (the view's default): a left press and drag
+// marks the setting's peak range, snapped to the bins (Shift moves its
+// maximum once it is active); a right press shows the view's context menu
+// with "Remove peak range" enabled while a range is active; while the data
+// do not stream, a data cursor shows the bin nearest to the mouse on every
+// visible spectrum.
+// SpectrumViewZoomingTool: a left drag pans the model's view box, snapped to
+// an axis, stopping at the allowed ranges.
+//
+//   lView->setActiveTool(new SpectrumViewZoomingTool(lView));
+//
+// GUI thread only; the tools keep a plain pointer to their view.
+#pragma once
+
+#include "wxcomponents/canvas/itool.h"
+
+#include "rizazureva/foundation/vector2.h"
+#include "rizazureva/foundation/vector3.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+#include <vector>
+
+class SpectrumView;
+struct SpectrumModel;
+
+class SpectrumViewSelectionTool : public kvo::ToolBase {
+ public:
+  explicit SpectrumViewSelectionTool(SpectrumView* pView);
+
+  bool onLeftDown(wxMouseEvent& rEvent) override;
+  bool onLeftUp(wxMouseEvent& rEvent) override;
+  bool onRightDown(wxMouseEvent& rEvent) override;
+  bool onMotion(wxMouseEvent& rEvent) override;
+  bool onLeaveWindow(wxMouseEvent& rEvent) override;
+  bool onEnterWindow(wxMouseEvent& rEvent) override;
+  bool draw() override;
+
+  // The nearest multiple of pResolution, halves away from zero; 0 for a
+  // resolution of 0.
+  static double snap(double pHz, double pResolution);
+  // Whether hovering repaints: the first spectrum's reader is not running
+  // (a missing wrapper, device or reader counts as not running).
+  static bool isHoverRepaintNeeded(SpectrumModel& rModel);
+
+  SpectrumView* mSpectrumView;
+  bool mSelecting;
+  kvo::Vector2<int> mMousePixel;
+  kvo::Vector3<double> mMouseWorld;
+  bool mInside;
+  std::vector<std::wstring> mLastLabels;  // the data cursor's labels, in order, since the last clear
+
+ private:
+  boost::shared_ptr<SpectrumModel> getModel();
+  // Stores the event's position and its world point; false when it cannot
+  // be unprojected.
+  bool trackMouse(wxMouseEvent& rEvent);
+  void refreshAndUpdate();
+  // Sets the peak range's end from the snapped mouse frequency; pMax: the
+  // maximum, else the minimum.
+  void moveRangeEnd(bool pMax);
+};
+
+class SpectrumViewZoomingTool : public kvo::ToolBase {
+ public:
+  explicit SpectrumViewZoomingTool(SpectrumView* pView);
+
+  bool onLeftDown(wxMouseEvent& rEvent) override;
+  bool onLeftUp(wxMouseEvent& rEvent) override;
+  bool onRightDown(wxMouseEvent& rEvent) override;
+  bool onMotion(wxMouseEvent& rEvent) override;
+  bool onLeaveWindow(wxMouseEvent& rEvent) override;
+  bool onEnterWindow(wxMouseEvent& rEvent) override;
+  bool onMouseWheel(wxMouseEvent& rEvent) override;
+  bool onKeyDown(wxKeyEvent& rEvent) override;
+  bool onMouseCaptureLost(wxMouseCaptureLostEvent& rEvent) override;
+  bool draw() override;
+
+  // The hand cursor in pan mode (0).
+  void updateCursor();
+
+  SpectrumView* mSpectrumView;
+  kvo::Vector2<float> mAnchor;
+  kvo::Vector2<int> mAnchorPixel;
+  kvo::Vector2<int> mLastPixel;
+  int mState;  // 0 pan
+  bool mDragging;
+
+ private:
+  kvo::Vector2<int> glPixel(const wxMouseEvent& rEvent) const;
+};
