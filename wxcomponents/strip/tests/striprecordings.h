@@ -12,6 +12,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,15 +27,22 @@ inline boost::posix_time::ptime recordingStart() {
   return boost::posix_time::ptime(boost::gregorian::date(2014, 1, 15), boost::posix_time::time_duration(10, 22, 33));
 }
 
-// The raw 12-bit values of packet i (a fixed pseudo-random sequence).
+// The raw 12-bit values of packet i: three slow sines of different
+// amplitudes (periods of 13, 7 and 3 seconds at 8192 samples/s) with
+// pseudo-random noise of +-63 counts.
 inline void rawValues(std::uint64_t i, unsigned& x, unsigned& y, unsigned& z) {
   std::uint64_t h = i * 6364136223846793005ull + 1442695040888963407ull;
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ull;
   h ^= h >> 32;
-  x = static_cast<unsigned>(h & 0xFFF);
-  y = static_cast<unsigned>((h >> 12) & 0xFFF);
-  z = static_cast<unsigned>((h >> 24) & 0xFFF);
+  const double t = static_cast<double>(i) / 8192.0;
+  const double lTwoPi = 6.283185307179586;
+  auto lCount = [](double v, std::uint64_t pNoise) {
+    return static_cast<unsigned>(static_cast<int>(v) + static_cast<int>(pNoise & 0x7F) - 63);
+  };
+  x = lCount(2048.0 + 1500.0 * std::sin(lTwoPi * t / 13.0), h);
+  y = lCount(2048.0 + 700.0 * std::sin(lTwoPi * t / 7.0), h >> 8);
+  z = lCount(2048.0 + 250.0 * std::sin(lTwoPi * t / 3.0), h >> 16);
 }
 
 // The header image of a recording of pVersion (3 or 4).

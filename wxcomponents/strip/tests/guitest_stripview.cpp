@@ -1,0 +1,152 @@
+// The strip view on screen: the load flow, the preview drawn while it is
+// built and after, the pane caption, both cursors, the extraction band, the
+// mouse buttons through the cursors tool, and closing during a preview.
+#include "stripviewfixture.h"
+
+#include "wxcomponents/dialogs/extractacquisitionsubsetdlg.h"
+
+#include <wx/menu.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+namespace {
+
+using striptest::StripViewFixture;
+
+const wxColour sYellow(255, 255, 0), sMagenta(255, 0, 255), sCyan(0, 255, 255);
+const wxColour sGreen(124, 252, 0), sOrange(255, 170, 0);
+
+int countIn(const wxImage& pImage, const wxColour& pColour) {
+  return guitest::countColour(pImage, wxRect(0, 0, pImage.GetWidth(), pImage.GetHeight()), pColour, 10);
+}
+
+// The columns holding pColour in at least pRows rows.
+std::vector<int> columnsOf(const wxImage& pImage, const wxColour& pColour, int pRows) {
+  std::vector<int> lColumns;
+  for (int x = 0; x < pImage.GetWidth(); ++x) {
+    if (guitest::countColour(pImage, wxRect(x, 0, 1, pImage.GetHeight()), pColour, 10) >= pRows) lColumns.push_back(x);
+  }
+  return lColumns;
+}
+
+}  // namespace
+
+TEST_F(StripViewFixture, LoadFlowDrawsThePreviewWhileBuiltAndAfterWithCaptionAndCursors) {
+  // 8 MiB: blocks of 2048 bytes, two passes.
+  load(4, 1677722);
+  const wxImage lDuring = grab();
+  guitest::saveScreenshot(lDuring, "during_preview");
+  waitForPreview();
+  EXPECT_FALSE(mReader->isOpen());  // the preview closed it
+  const wxImage lAfter = grab();
+  guitest::saveScreenshot(lAfter, "after_preview");
+  ASSERT_TRUE(lAfter.IsOk());
+  EXPECT_GE(lAfter.GetWidth(), 1000);
+  EXPECT_GT(countIn(lAfter, sYellow), 1000);
+  EXPECT_GT(countIn(lAfter, sMagenta), 1000);
+  EXPECT_GT(countIn(lAfter, sCyan), 1000);
+  // X has the largest swing: yellow reaches higher than cyan (Z).
+  auto lTop = [&](const wxColour& pColour) {
+    return guitest::boundingBox(lAfter, [&](const wxColour& c) { return guitest::isNear(c, pColour, 10); });
+  };
+  EXPECT_LT(lTop(sYellow).GetTop() + 20, lTop(sCyan).GetTop());
+  EXPECT_GT(lTop(sCyan).width, 1000);
+  // Closed reader: no play position.
+  EXPECT_TRUE(columnsOf(lAfter, sGreen, 100).empty());
+
+  const wxString lCaption = mManager->GetPane(mView).caption;
+  EXPECT_TRUE(lCaption.StartsWith(mLabel));
+  EXPECT_EQ(lCaption, mLabel + "Time duration: 0:3:24.8   Size: 8 MiB");  // 1677722 samples / 8192
+
+  // A replay position shows the green cursor there.
+  ASSERT_TRUE(mReader->open());
+  std::uint64_t lSize = 0;
+  ASSERT_TRUE(mReader->getSize(lSize));
+  ASSERT_TRUE(mReader->setPosition(lSize / 2));
+  const wxImage lCursor = grab();
+  guitest::saveScreenshot(lCursor, "play_position");
+  const std::vector<int> lGreen = columnsOf(lCursor, sGreen, 100);
+  ASSERT_FALSE(lGreen.empty());
+  EXPECT_NEAR(lGreen.front(), lCursor.GetWidth() / 2, 2);
+}
+
+TEST_F(StripViewFixture, LeftButtonSetsSelectionReplayStartAndStartTimeOtherButtonsDoNothing) {
+  for (std::uint16_t lVersion : {4, 3}) {
+    SCOPED_TRACE(lVersion);
+    load(lVersion, 409600, false);  // 2 MiB, 50 s
+    const boost::posix_time::ptime lBefore = mDevice->getStartTime();
+    guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(512, 50));
+    EXPECT_NEAR(mView->mSelectionStart, 2048.0f, 8.0f);
+    EXPECT_EQ(mView->mCursorX, mView->mSelectionStart);
+    EXPECT_EQ(mReader->mStartPosition, mView->previewXToPosition(mView->mSelectionStart));
+    const long lSeconds = static_cast<long>(std::floor(mView->previewXToSeconds(mView->mSelectionStart)));
+    if (lVersion == 4)
+      EXPECT_EQ(mDevice->getStartTime(), striptest::recordingStart() + boost::posix_time::seconds(lSeconds));
+    else
+      EXPECT_EQ(mDevice->getStartTime(), lBefore);
+    // A drag with the left button follows; beyond the left side it stops at 0.
+    guitest::sendMouse(mView, wxEVT_MOTION, wxPoint(-300, 50), guitest::sLeftButtonHeld);
+    EXPECT_EQ(mView->mSelectionStart, 0.0f);
+    guitest::sendMouse(mView, wxEVT_LEFT_UP, wxPoint(256, 50));
+    const float lAt = mView->mSelectionStart;
+    EXPECT_NEAR(lAt, 1024.0f, 8.0f);
+    // Motion without a button, a right drag and the middle button change nothing.
+    guitest::sendMouse(mView, wxEVT_MOTION, wxPoint(900, 50));
+    guitest::sendMouse(mView, wxEVT_MOTION, wxPoint(900, 50), guitest::sRightButtonHeld);
+    guitest::sendMouse(mView, wxEVT_MIDDLE_DOWN, wxPoint(900, 50));
+    EXPECT_EQ(mView->mSelectionStart, lAt);
+    const wxImage lShot = grab();
+    const std::vector<int> lOrange = columnsOf(lShot, sOrange, 100);
+    ASSERT_FALSE(lOrange.empty());
+    EXPECT_NEAR(lOrange.front(), 256, 2);
+    close();
+  }
+}
+
+TEST_F(StripViewFixture, RightButtonWithoutContextShowsNoMenu) {
+  load(4, 409600, false);
+  mView->Hide();
+  EXPECT_FALSE(mView->enableGLContext());
+  wxMouseEvent lEvent(wxEVT_RIGHT_DOWN);
+  EXPECT_FALSE(mView->getActiveTool()->onRightDown(lEvent));
+}
+
+TEST_F(StripViewFixture, ExtractionModeDrawsTheBandUpToTheEndOfTheRecording) {
+  load(4, 409600);  // 50 s
+  waitForPreview();
+  wxCommandEvent lMenu(wxEVT_MENU, StripView::sDataExtractionId);
+  mView->GetEventHandler()->ProcessEvent(lMenu);
+  ASSERT_TRUE(mView->mExtractionMode);
+  ASSERT_TRUE(mView->mExtractDialog->IsShown());
+  wxComboBox* lRates = mView->mExtractDialog->getSubsamplingCombo();
+  ASSERT_EQ(lRates->GetCount(), 7u);
+  const char* lExpected[] = {"8192", "4096", "2048", "1024", "512", "256", "128"};
+  for (unsigned i = 0; i < 7; ++i) EXPECT_EQ(lRates->GetString(i), lExpected[i]);
+  EXPECT_EQ(lRates->GetSelection(), 0);
+  // From 25 s on, one minute: the band stops at the recording's end.
+  guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(512, 50));
+  mView->mExtractDialog->getTimeLengthCombo()->SetValue("1");
+  EXPECT_EQ(mView->getSelectionEndPosition(), 409600 * 5);
+  const wxImage lShot = grab();
+  guitest::saveScreenshot(lShot, "extraction_mode");
+  // Grey blended over the background right of the selection line, not left
+  // of it (the top rows above the tracks).
+  const kvo::Color lBack = GlobalSetting::get()->getBackgroundColor();
+  auto lBlend = [&](float c) { return static_cast<unsigned char>((c * 0.5f + 0.35f) * 255.0f); };
+  const wxColour lBand(lBlend(lBack.mRed), lBlend(lBack.mGreen), lBlend(lBack.mBlue));
+  EXPECT_GT(guitest::countColour(lShot, wxRect(530, 1, 480, 6), lBand, 12), 2000);
+  EXPECT_LT(guitest::countColour(lShot, wxRect(20, 1, 480, 6), lBand, 12), 100);  // grid dots
+  // Closing the dialog hides it and ends the band.
+  mView->mExtractDialog->Close();
+  EXPECT_FALSE(mView->mExtractDialog->IsShown());
+  EXPECT_FALSE(mView->mExtractionMode);
+  EXPECT_LT(guitest::countColour(grab(), wxRect(530, 1, 480, 6), lBand, 12), 100);
+}
+
+TEST_F(StripViewFixture, ClosingDuringThePreviewJoinsTheThreadAndASecondStartIsRefused) {
+  load(3, 5734400);  // 28 MiB: several passes
+  EXPECT_FALSE(mView->startIncrementalTrackPreviewConstruction());
+  guitest::pump(30);
+  close();  // the view's destructor stops and joins the thread
+  EXPECT_FALSE(mReader->isOpen());
+}
