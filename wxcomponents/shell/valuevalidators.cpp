@@ -18,6 +18,25 @@ bool yScaleTypeByName(const wxString& pName, kvo::YScaleType& rType) {
   return true;
 }
 
+// The Y-scale type item pIndex carries when its client data points into the
+// type's table (lists showing translated names), else null.
+const kvo::YScaleType* itemYScaleType(wxComboBox* pCombo, int pIndex) {
+  if (pIndex == wxNOT_FOUND || !pCombo->HasClientUntypedData()) return nullptr;
+  const void* lData = pCombo->GetClientData(pIndex);
+  for (const kvo::YScaleType& rType : kvo::YScaleType::sValues)
+    if (&rType == lData) return &rType;
+  return nullptr;
+}
+
+// The type of the item showing the combo box's text, else the type named by it.
+bool shownYScaleType(wxComboBox* pCombo, kvo::YScaleType& rType) {
+  if (const kvo::YScaleType* lType = itemYScaleType(pCombo, pCombo->FindString(pCombo->GetValue(), true))) {
+    rType = *lType;
+    return true;
+  }
+  return yScaleTypeByName(pCombo->GetValue(), rType);
+}
+
 }  // namespace
 
 bool ColorValidator::Validate(wxWindow*) { return swatchOf(*this) != nullptr; }
@@ -39,12 +58,19 @@ bool ColorValidator::TransferFromWindow() {
 bool YScaleTypeValidator::Validate(wxWindow*) {
   wxComboBox* lCombo = comboOf(*this);
   kvo::YScaleType lType;
-  return lCombo && yScaleTypeByName(lCombo->GetValue(), lType);
+  return lCombo && shownYScaleType(lCombo, lType);
 }
 
 bool YScaleTypeValidator::TransferToWindow() {
   wxComboBox* lCombo = comboOf(*this);
   if (!mType || !lCombo) return false;
+  for (unsigned int i = 0; i < lCombo->GetCount(); ++i) {
+    const kvo::YScaleType* lType = itemYScaleType(lCombo, static_cast<int>(i));
+    if (lType && *lType == *mType) {
+      lCombo->SetSelection(static_cast<int>(i));
+      return true;
+    }
+  }
   lCombo->SetValue(mType->getName());
   return true;
 }
@@ -52,7 +78,7 @@ bool YScaleTypeValidator::TransferToWindow() {
 bool YScaleTypeValidator::TransferFromWindow() {
   wxComboBox* lCombo = comboOf(*this);
   if (!mType || !lCombo) return false;
-  return yScaleTypeByName(lCombo->GetValue(), *mType);
+  return shownYScaleType(lCombo, *mType);
 }
 
 bool SpectrumXMeasurementUnitValidator::Validate(wxWindow*) {

@@ -8,6 +8,8 @@
 //   // TransferDataToWindow() fills the controls; Validate() and
 //   // TransferDataFromWindow() read them back when the user confirms.
 //
+// A Y-scale list whose items carry their table entries as client data (the
+// lists showing translated names) is bound by item, else by the type's name.
 // No validator shows a message: failures answer false. GUI thread only.
 #pragma once
 
