@@ -3,6 +3,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/shell/flatcolorwnd.h"
 #include "wxcomponents/shell/imagecontrols.h"
+#include "wxcomponents/shell/quenwickinstructionspanel.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -19,6 +20,7 @@ void registerXmlResourceHandlers() {
   // The library's custom controls: one handler each.
   lResource->AddHandler(new FlatColorWndXmlHandler);
   lResource->AddHandler(new ImageScrolledPanelXmlHandler);
+  lResource->AddHandler(new QuenwickInstructionsPanelXmlHandler);
   lResource->AddHandler(new OscilloscopePanelXmlHandler);
 }
 
