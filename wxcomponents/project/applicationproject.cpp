@@ -36,8 +36,8 @@ std::wostream& operator<<(std::wostream& rStream, const SensorDeviceWrapper& pWr
     else
       rStream << L" [" << static_cast<const void*>(lBuffers[i]) << L"]";
   }
-  rStream << L"]" << L" mDR=" << static_cast<const void*>(lDevice.get())
-          << L" mProcessingUnitNetwork=" << static_cast<const void*>(pWrapper.getNetwork().get()) << L" ]";
+  rStream << L"]" << L" mDR=" << static_cast<const void*>(lDevice.get()) << L" mProcessingUnitNetwork="
+          << static_cast<const void*>(pWrapper.getNetwork().get()) << L" ]";
   return rStream;
 }
 
@@ -103,7 +103,9 @@ boost::shared_ptr<ApplicationProject::SensorDevices> ApplicationProject::getSens
   return mSensorDevices.get(pObserver);
 }
 
-void ApplicationProject::setSensorDevices(const boost::shared_ptr<SensorDevices>& pValue) { mSensorDevices.set(pValue); }
+void ApplicationProject::setSensorDevices(const boost::shared_ptr<SensorDevices>& pValue) {
+  mSensorDevices.set(pValue);
+}
 
 bool ApplicationProject::isSensorDevicesNew(IObserver* pObserver) const { return mSensorDevices.isNewFor(pObserver); }
 
@@ -292,8 +294,10 @@ bool ApplicationProject::addSignalViewDevice(boost::shared_ptr<SignalViewDevice>
     return false;
   }
   const SensorDevices::iterator lIt = getSensorDevices()->find(pSignalViewDevice->mDevice);
+  // clang-format off
   KVO_ASSERT(lIt != getSensorDevices ()->end (),
              "Bug: trying to add a view&signal to a non existant sensordevicewrapper!");
+  // clang-format on
   if (lIt == getSensorDevices()->end()) return false;
   lIt->second.push_back(pSignalViewDevice);
   return true;
@@ -301,7 +305,8 @@ bool ApplicationProject::addSignalViewDevice(boost::shared_ptr<SignalViewDevice>
 
 bool ApplicationProject::removeSignalViewDevice(SignalViewDevice* pSignalViewDevice) {
   const boost::shared_ptr<SensorDevices> lMap = getSensorDevices();
-  SensorDevices::iterator lIt = lMap && pSignalViewDevice ? lMap->find(pSignalViewDevice->mDevice) : SensorDevices::iterator();
+  SensorDevices::iterator lIt =
+      lMap && pSignalViewDevice ? lMap->find(pSignalViewDevice->mDevice) : SensorDevices::iterator();
   if (!lMap || !pSignalViewDevice || lIt == lMap->end()) {
     KVO_LOG(10, L"Error: non existant SignalViewDevice passed as the argument!");
     return false;
@@ -373,11 +378,13 @@ boost::shared_ptr<SensorDeviceWrapper> ApplicationProject::createSensorDeviceWra
   if (!pDevice) return boost::shared_ptr<SensorDeviceWrapper>();
   const float lSampleRate = pDevice->getSampleRate();
   DeviceReader* lDR = pDevice->getDeviceReader();
-  KVO_ASSERT(lDR, "Error: the SensorDevice" << static_cast<const void*>(pDevice.get()) << " returned a null DeviceReader!");
+  KVO_ASSERT(lDR,
+             "Error: the SensorDevice" << static_cast<const void*>(pDevice.get()) << " returned a null DeviceReader!");
   if (!lDR) return boost::shared_ptr<SensorDeviceWrapper>();
 
-  lDR->unregisterAllPlugins();
-  if (!lDR->allocateBuffers(static_cast<std::uint32_t>(lSampleRate * 60.0))) {
+  // A running reader serves its wrapper: its plug-ins and buffers stay.
+  if (lDR->isRunning() || !lDR->unregisterAllPlugins() ||
+      !lDR->allocateBuffers(static_cast<std::uint32_t>(lSampleRate * 60.0))) {
     KVO_LOG(10, L"Error: the reader of " << *pDevice << L" refused new buffers (running?), no wrapper is made!");
     return boost::shared_ptr<SensorDeviceWrapper>();
   }
@@ -537,14 +544,12 @@ void ApplicationProject::refreshConnectedDevices() {
     }
     const boost::shared_ptr<FTDISensorDevice> lUSB = boost::dynamic_pointer_cast<FTDISensorDevice>(lDevice);
     DeviceInfo lInfo;
-    if (!lUSB || !lUSB->getPennixHeaderWrapper().getDeviceInfo(lInfo) ||
-        !kvo::firmwareUploadOffer().isUpgradable(lUSB))
+    if (!lUSB || !lUSB->getPennixHeaderWrapper().getDeviceInfo(lInfo) || !kvo::firmwareUploadOffer().isUpgradable(lUSB))
       continue;
     std::string lSerialNumber = lInfo.getField(DeviceInfo::eSerialNumber);
     lSerialNumber.erase(std::find(lSerialNumber.begin(), lSerialNumber.end(), '\0'), lSerialNumber.end());
-    const wxString lTitle = _("Device Serial Number: ") + wxString::FromUTF8(lSerialNumber) +
-                            " - " + wxString(kvo::getModelName(lUSB->getFirmwarePartNumber())) +
-                            _(" - Firmware upload");
+    const wxString lTitle = _("Device Serial Number: ") + wxString::FromUTF8(lSerialNumber) + " - " +
+                            wxString(kvo::getModelName(lUSB->getFirmwarePartNumber())) + _(" - Firmware upload");
     bool lUploaded = false;
     {
       BusyCursorPause lPause;
@@ -567,9 +572,10 @@ void ApplicationProject::refreshConnectedDevices() {
       const boost::shared_ptr<SensorDeviceWrapper> lWrapper = rEntry.first;
       const boost::shared_ptr<SensorDevice>& lDevice = lWrapper->getSensorDevice();
       if (!lDevice || dynamic_cast<FilePennix*>(lDevice.get())) continue;
-      const bool lPresent = std::any_of(lScanned.begin(), lScanned.end(), [&lDevice](const boost::shared_ptr<SensorDevice>& p) {
-        return p && p->getSerialNumber() == lDevice->getSerialNumber();
-      });
+      const bool lPresent =
+          std::any_of(lScanned.begin(), lScanned.end(), [&lDevice](const boost::shared_ptr<SensorDevice>& p) {
+            return p && p->getSerialNumber() == lDevice->getSerialNumber();
+          });
       if (lPresent) continue;
       KVO_LOG(10, L"Detached:" << *lDevice);
       const bool lRetVal = removeSensorDeviceWrapper(lWrapper, true);

@@ -75,7 +75,8 @@ class ViewWrapper : public kvo::Identification {
   virtual wxWindow* getPanel() = 0;
   // Creates the page window as a child of pParent and its models; pContainer
   // deletes the page again (destroyPanel).
-  virtual bool createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::shared_ptr<SignalViewDevice> pOwner) = 0;
+  virtual bool createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
+                           boost::shared_ptr<SignalViewDevice> pOwner) = 0;
   virtual bool destroyPanel() = 0;
   virtual bool refresh() = 0;
   virtual bool isRestored() { return mRestored; }

@@ -6,8 +6,8 @@
 
 namespace kvo {
 
-AuiFrame::AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, const wxPoint& pPos,
-                   const wxSize& pSize, long pStyle)
+AuiFrame::AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, const wxPoint& pPos, const wxSize& pSize,
+                   long pStyle)
     : wxFrame(pParent, pId, pTitle, pPos, pSize, pStyle, "frame"), mAuiManager(nullptr, wxAUI_MGR_DEFAULT) {
   mAuiManager.SetManagedWindow(this);
 }

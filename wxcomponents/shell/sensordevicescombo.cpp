@@ -19,8 +19,8 @@ void fillSensorDevicesCombo(wxComboBox* pCombo) {
   for (const ApplicationProject::SensorDevices::value_type& rEntry : *lMap) {
     const boost::shared_ptr<SensorDevice>& lDevice = rEntry.first->getSensorDevice();
     if (!lDevice || !lDevice->isValid()) continue;
-    const int lItem = pCombo->Append(wxString(getSensorDeviceLabel(lDevice.get())),
-                                     new SensorDeviceWrapperClientData(rEntry.first));
+    const int lItem =
+        pCombo->Append(wxString(getSensorDeviceLabel(lDevice.get())), new SensorDeviceWrapperClientData(rEntry.first));
     if (lSelected && lSelected == rEntry.first) pCombo->SetSelection(lItem);
   }
   if (pCombo->GetSelection() == wxNOT_FOUND && pCombo->GetCount() > 0) pCombo->SetSelection(0);
@@ -29,8 +29,8 @@ void fillSensorDevicesCombo(wxComboBox* pCombo) {
 boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapperOfItem(const wxComboBox* pCombo, int pIndex) {
   if (!pCombo || pIndex < 0 || static_cast<unsigned int>(pIndex) >= pCombo->GetCount())
     return boost::shared_ptr<SensorDeviceWrapper>();
-  const auto* lData = dynamic_cast<const SensorDeviceWrapperClientData*>(
-      pCombo->GetClientObject(static_cast<unsigned int>(pIndex)));
+  const auto* lData =
+      dynamic_cast<const SensorDeviceWrapperClientData*>(pCombo->GetClientObject(static_cast<unsigned int>(pIndex)));
   return lData ? lData->getWrapper() : boost::shared_ptr<SensorDeviceWrapper>();
 }
 

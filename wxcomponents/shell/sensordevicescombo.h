@@ -4,7 +4,8 @@
 // of a device that left the project reads as empty.
 //
 //   kvo::fillSensorDevicesCombo(lCombo);
-//   boost::shared_ptr<SensorDeviceWrapper> lWrapper = kvo::getSensorDeviceWrapperOfItem(lCombo, lCombo->GetSelection());
+//   boost::shared_ptr<SensorDeviceWrapper> lWrapper = kvo::getSensorDeviceWrapperOfItem(lCombo,
+//   lCombo->GetSelection());
 //
 // GUI thread only.
 #pragma once

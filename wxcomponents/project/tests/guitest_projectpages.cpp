@@ -62,8 +62,7 @@ class PagesTest : public ::testing::Test {
 TEST_F(PagesTest, ANewPageIsInitialisedRecordedBuiltConnectedAttachedAndSelected) {
   ASSERT_TRUE(createPage("a"));
   ASSERT_TRUE(createPage("b"));
-  EXPECT_EQ(mCalls.joined(),
-            "a.init a.createPanel a.connect a.attach b.init b.createPanel b.connect b.attach");
+  EXPECT_EQ(mCalls.joined(), "a.init a.createPanel a.connect a.attach b.init b.createPanel b.connect b.attach");
   ASSERT_EQ(notebook()->GetPageCount(), 2u);
   EXPECT_EQ(notebook()->GetSelection(), 1);
   EXPECT_FALSE(notebook()->IsFrozen());
@@ -102,8 +101,7 @@ TEST_F(PagesTest, EachFailingStepIsRolledBack) {
       {Step::None, Step::CreatePanel, "a.init a.createPanel a.detach a.destroyPanel a.~view a.~signal"},
       {Step::None, Step::NoPanel, "a.init a.createPanel a.detach a.destroyPanel a.~view a.~signal"},
       {Step::Connect, Step::None, "a.init a.createPanel a.connect a.detach a.destroyPanel a.~view a.~signal"},
-      {Step::Attach, Step::None,
-       "a.init a.createPanel a.connect a.attach a.detach a.destroyPanel a.~view a.~signal"},
+      {Step::Attach, Step::None, "a.init a.createPanel a.connect a.attach a.detach a.destroyPanel a.~view a.~signal"},
   };
   for (const auto& rCase : lCases) {
     SCOPED_TRACE(rCase.mCalls);

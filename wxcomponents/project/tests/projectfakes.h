@@ -81,7 +81,8 @@ class FakeView : public ViewWrapper {
   FakeView(CallLog& rLog, const std::string& pName, Step pFail = Step::None) : mLog(rLog), mName(pName), mFail(pFail) {}
   ~FakeView() override { mLog.add(mName + ".~view"); }
   wxWindow* getPanel() override { return mPanel; }
-  bool createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::shared_ptr<SignalViewDevice> pOwner) override {
+  bool createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
+                   boost::shared_ptr<SignalViewDevice> pOwner) override {
     mLog.add(mName + ".createPanel");
     mContainer = pContainer;
     mOwner = pOwner;
@@ -154,7 +155,9 @@ class NotebookFrame : public kvo::AuiFrame {
  public:
   explicit NotebookFrame(const wxSize& pSize);
   wxWindow* getCurrentNotebookPage() override { return currentPageOf(mNotebook); }
-  bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) override { return pageTitleOf(mNotebook, pPage, rTitle); }
+  bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) override {
+    return pageTitleOf(mNotebook, pPage, rTitle);
+  }
   wxAuiNotebook* getNotebook() override { return mNotebook; }
   bool destroy(wxWindow* pContainer) override {
     ++mDestroyCalls;

@@ -161,8 +161,7 @@ TEST_F(ProjectTest, RemovalStopsClosesAndUnhooksTheReaderAfterDroppingThePages) 
   addPage(lWrapper, "a");
   addPage(lWrapper, "b");
   ASSERT_TRUE(mProject->removeSensorDeviceWrapper(lWrapper, true));
-  EXPECT_EQ(mCalls.joined(),
-            "a.detach a.destroyPanel a.~view a.~signal b.detach b.destroyPanel b.~view b.~signal");
+  EXPECT_EQ(mCalls.joined(), "a.detach a.destroyPanel a.~view a.~signal b.detach b.destroyPanel b.~view b.~signal");
   EXPECT_TRUE(mProject->getSensorDevices()->empty());
   EXPECT_FALSE(lDevice->getDeviceReader()->isOpen());
   EXPECT_FALSE(lDevice->getDeviceReader()->isRunning());
@@ -172,7 +171,8 @@ TEST_F(ProjectTest, RemovalStopsClosesAndUnhooksTheReaderAfterDroppingThePages) 
 TEST_F(ProjectTest, FailedLookupsChangeNothingAndAreLogged) {
   const boost::shared_ptr<SensorDevice> lDevice = usbDevice("KV-S-AAAAA1");
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
-  const boost::shared_ptr<SensorDeviceWrapper> lStranger = ApplicationProject::createSensorDeviceWrapper(usbDevice("KV-S-BBBBB1"));
+  const boost::shared_ptr<SensorDeviceWrapper> lStranger =
+      ApplicationProject::createSensorDeviceWrapper(usbDevice("KV-S-BBBBB1"));
   ASSERT_TRUE(lStranger);
   mObserver.mCount = 0;
   mLog.newText();
@@ -190,12 +190,13 @@ TEST_F(ProjectTest, FailedLookupsChangeNothingAndAreLogged) {
   std::wostringstream lForm;
   lForm << *lStranger;
   EXPECT_EQ(ftdisim::countOf(lText, "Error: the argument " + wxString(lForm.str()).utf8_string() +
-                                         " is not present in the connected device list!"),
+                                        " is not present in the connected device list!"),
             1u);
   EXPECT_EQ(ftdisim::countOf(lText, "Warning: [device sernum=KV-S-BBBBB2 path=] has not been found for removal!"), 1u);
   EXPECT_EQ(ftdisim::countOf(lText, "Bug: destroying an unexistent sensor device wrapper!"), 1u);
-  EXPECT_EQ(ftdisim::countOf(lText, "'lIt != getSensorDevices ()->end ()' : 'Bug: trying to add a view&signal to a "
-                                    "non existant sensordevicewrapper!'"),
+  EXPECT_EQ(ftdisim::countOf(lText,
+                             "'lIt != getSensorDevices ()->end ()' : 'Bug: trying to add a view&signal to a "
+                             "non existant sensordevicewrapper!'"),
             1u);
   EXPECT_EQ(ftdisim::countOf(lText, "Error: non existant SignalViewDevice passed as the argument!"), 1u);
   EXPECT_EQ(ftdisim::countOf(lText, "message:  #x is 0!'"), 1u);
@@ -207,7 +208,8 @@ TEST_F(ProjectTest, FailedLookupsChangeNothingAndAreLogged) {
 TEST_F(ProjectTest, DestroyingAllWrappersOfAnEmptyProjectNotifiesNobody) {
   EXPECT_TRUE(mProject->destroyAllSensorDeviceWrapper(true));
   EXPECT_EQ(mObserver.mCount, 0);
-  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"}) ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
+  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"})
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
   mProject->selectSensorDevice(mProject->getSensorDevices()->begin()->first, false);
   mObserver.mCount = 0;
   mLog.newText();
@@ -224,7 +226,8 @@ TEST_F(ProjectTest, SelectingADeviceTakesItsFirstPageAndNotifiesOnlyWhenAsked) {
   EXPECT_EQ(mObserver.mCount, 0);
   EXPECT_TRUE(mProject->isSelectionNew(&mObserver));
 
-  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"}) ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
+  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"})
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
   const boost::shared_ptr<SensorDeviceWrapper> lFirst = mProject->getSensorDevices()->begin()->first;
   const boost::shared_ptr<SensorDeviceWrapper> lSecond = std::next(mProject->getSensorDevices()->begin())->first;
   const boost::shared_ptr<SignalViewDevice> lPage = addPage(lFirst, "a");
@@ -240,7 +243,8 @@ TEST_F(ProjectTest, SelectingADeviceTakesItsFirstPageAndNotifiesOnlyWhenAsked) {
   EXPECT_EQ(selectedPage(), lPage);
 
   // A wrapper outside the map is selected with no page and gets no entry.
-  const boost::shared_ptr<SensorDeviceWrapper> lStranger = ApplicationProject::createSensorDeviceWrapper(usbDevice("KV-S-CCCCC1"));
+  const boost::shared_ptr<SensorDeviceWrapper> lStranger =
+      ApplicationProject::createSensorDeviceWrapper(usbDevice("KV-S-CCCCC1"));
   mProject->selectSensorDevice(lStranger, false);
   EXPECT_EQ(selectedDevice(), lStranger);
   EXPECT_FALSE(selectedPage());
@@ -252,7 +256,8 @@ TEST_F(ProjectTest, PageChangesWithoutAKnownPageSelectTheFirstDeviceAndNotify) {
   EXPECT_FALSE(selectedDevice());
   EXPECT_EQ(mObserver.mCount, 1);
 
-  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"}) ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
+  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"})
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
   const boost::shared_ptr<SensorDeviceWrapper> lFirst = mProject->getSensorDevices()->begin()->first;
   const boost::shared_ptr<SensorDeviceWrapper> lSecond = std::next(mProject->getSensorDevices()->begin())->first;
   addPage(lFirst, "a");
@@ -265,7 +270,8 @@ TEST_F(ProjectTest, PageChangesWithoutAKnownPageSelectTheFirstDeviceAndNotify) {
 }
 
 TEST_F(ProjectTest, DestroyingTheSelectedDevicesPagesKeepsPageChangesOffTheSelection) {
-  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"}) ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
+  for (const char* lSerial : {"KV-S-AAAAA1", "KV-S-AAAAA2"})
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice(lSerial)));
   const boost::shared_ptr<SensorDeviceWrapper> lFirst = mProject->getSensorDevices()->begin()->first;
   const boost::shared_ptr<SensorDeviceWrapper> lSecond = std::next(mProject->getSensorDevices()->begin())->first;
   boost::shared_ptr<SignalViewDevice> lPage = addPage(lSecond, "a");
@@ -329,8 +335,9 @@ TEST(PageTitle, TableOfSignalTypes) {
   ftdisim::LogTail lLog;
   EXPECT_EQ(ApplicationProject::computePageTitle(SignalType(L"Axes", 0)), L"");
   EXPECT_EQ(ApplicationProject::computePageTitle(SignalType::sVibrometer), L"");
-  EXPECT_EQ(ftdisim::countOf(lLog.newText(), "'false' : 'Cannot compute the page title for a pSignalType=[VIBROMETER,10]'"),
-            1u);
+  EXPECT_EQ(
+      ftdisim::countOf(lLog.newText(), "'false' : 'Cannot compute the page title for a pSignalType=[VIBROMETER,10]'"),
+      1u);
 }
 
 TEST(PageTitle, TranslatedIntoGerman) {
