@@ -12,7 +12,7 @@
 #include <wx/init.h>
 #include <wx/thread.h>
 
-#include <regex>
+#include <boost/regex.hpp>
 #include <vector>
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(BaseAppTest, LineFormatWithTimeStampOrWithout) {
   const wxLogRecordInfo lInfo = recordInfo("src/x.cpp", 12, "Foo::bar");
   const std::string lLine = wxLogDEBUG_OUTPUT::formatLine("the message", lInfo).ToStdString();
   const std::string lThread = std::to_string(static_cast<unsigned long>(lInfo.threadId));
-  EXPECT_TRUE(std::regex_match(lLine, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}: , in file src/x\\.cpp:12 in function "
+  EXPECT_TRUE(boost::regex_match(lLine, boost::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}: , in file src/x\\.cpp:12 in function "
                                                  "'Foo::bar', thread id:" + lThread + " :  the message\r\n")))
       << lLine;
   wxLog::SetTimestamp("");
