@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 
 using guitest::isNear;
@@ -260,6 +262,19 @@ TEST(OscilloscopeCanvas, VertexRingsFollowTheModel) {
   ASSERT_TRUE(lScene.show());
   lScene.shot();
   EXPECT_EQ(lScene.mCanvas->getVertexRings().size(), 3u);
+  // Updating all rings marks the setting new: its observers hear of it.
+  struct SettingObserver final : public ObserverBase<OscilloscopeModel> {
+    bool observe(IObservable*, const ObserverFlags&) override { return ++mCalls > 0; }
+    int mCalls = 0;
+  } lObserver;
+  lObserver.setModel(lScene.mModel, OscilloscopeModel::sSettingsFlag);
+  const float lNew[800] = {};
+  lScene.mTracks[0]->getSamples()->write(lNew, 800);
+  lScene.mCanvas->updateAllTrackVertices();
+  EXPECT_EQ(lObserver.mCalls, 2);
+  const auto& rRing = lScene.mCanvas->getVertexRings().find(lScene.mTracks[0])->second.mVertices;
+  EXPECT_EQ(rRing[rRing.size() - 1].y, 0.0f);
+  EXPECT_EQ(rRing.getCollectedItemCounter(), lScene.mTracks[0]->getSamples()->getCollectedItemCounter());
   boost::shared_ptr<TracksT<float>> lTracks(new TracksT<float>);
   lTracks->addTrack(lScene.mTracks[0]);
   lScene.mModel->setTracks(lTracks);
@@ -361,6 +376,34 @@ TEST(OscilloscopeSelectionTool, DragShiftClickAndClick) {
   wxCommandEvent lRemove(wxEVT_MENU, Oscilloscope::ID_REMOVE_SELECTION);
   lScene.mCanvas->GetEventHandler()->ProcessEvent(lRemove);
   EXPECT_FALSE(lSelection->isValid());
+}
+
+// A right click shows the context menu with the selection's entries enabled
+// only while the selection is valid. The menu is read and closed from the
+// popup's own event loop.
+TEST(OscilloscopeSelectionTool, RightClickMenuEntries) {
+  Scene lScene;
+  ASSERT_TRUE(lScene.show());
+  lScene.shot();
+  wxMenu* lMenu = lScene.mCanvas->getPopupMenu();
+  typedef void (*Popdown)(void*);
+  const Popdown lPopdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  ASSERT_TRUE(lPopdown);
+  for (bool lValid : {false, true}) {
+    if (lValid) {
+      lScene.mModel->setStartSelection(-1.0);
+      lScene.mModel->setEndSelection(-0.5);
+    }
+    std::vector<bool> lEnabled;
+    wxTheApp->CallAfter([&] {
+      for (int lId : {7499, 7500, 7501, 7502, 7503}) lEnabled.push_back(lMenu->IsEnabled(lId));
+      lPopdown(lMenu->m_menu);
+    });
+    guitest::sendMouse(lScene.mCanvas, wxEVT_RIGHT_DOWN, wxPoint(400, 200), guitest::sRightButtonHeld);
+    guitest::pump(50);
+    ASSERT_EQ(lEnabled.size(), 5u);
+    EXPECT_EQ(lEnabled, (std::vector<bool>{lValid, lValid, lValid, true, true})) << "valid " << lValid;
+  }
 }
 
 TEST(OscilloscopeSelectionTool, DataCursorOnlyWhileNotLive) {
