@@ -5,7 +5,7 @@
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
-#include <regex>
+#include <boost/regex.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@ namespace osctest {
 inline std::vector<std::string> elementPaths(const std::string& pXml) {
   std::vector<std::string> lPaths;
   std::vector<std::string> lStack;
-  const std::regex lTag("<(/?)([A-Za-z_][A-Za-z0-9_.]*)[^>]*?(/?)>");
-  for (std::sregex_iterator lIt(pXml.begin(), pXml.end(), lTag), lEnd; lIt != lEnd; ++lIt) {
+  const boost::regex lTag("<(/?)([A-Za-z_][A-Za-z0-9_.]*)[^>]*?(/?)>");
+  for (boost::sregex_iterator lIt(pXml.begin(), pXml.end(), lTag), lEnd; lIt != lEnd; ++lIt) {
     const std::string lName = (*lIt)[2];
     if (lName == "boost_serialization") continue;
     if ((*lIt)[1] == "/") {
