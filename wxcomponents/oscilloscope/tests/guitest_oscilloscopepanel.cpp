@@ -61,14 +61,12 @@ TEST(OscilloscopePanel, ThreeTracksShownAndTheToggleHidesAndShowsTheSettingsPane
   EXPECT_TRUE(lToggle->GetValue());
   EXPECT_TRUE(s.settings()->IsShown());
   const int lCanvasHeight = s.mPanel->getOscilloscope()->GetSize().y;
-  guitest::saveScreenshot(s.mFrame.client(), "three_tracks");
 
   clickToggle(lToggle, false);
   EXPECT_FALSE(s.mPanelModel->getPanelSetting()->isSettingsPanelVisible());
   EXPECT_FALSE(s.settings()->IsShown());
   EXPECT_EQ(s.mPanel->getOscilloscope()->GetSize().y, lCanvasHeight + s.settings()->GetSize().y);
   EXPECT_EQ(bottom(s.control()), s.mPanel->GetClientSize().y);
-  guitest::saveScreenshot(s.mFrame.client(), "settings_hidden");
 
   clickToggle(lToggle, true);
   EXPECT_TRUE(s.settings()->IsShown());
@@ -85,11 +83,37 @@ TEST(OscilloscopePanel, TheModelsSecondFlagHidesTheControlBar) {
   EXPECT_FALSE(s.control()->IsShown());
   EXPECT_TRUE(s.settings()->IsShown());
   EXPECT_EQ(bottom(s.scrollbar()), top(s.settings()));
-  guitest::saveScreenshot(s.mFrame.client(), "control_hidden");
   // Again without a change: nothing moves, still true.
-  const wxRect lBefore = s.settings()->GetRect();
+  const wxRect lRect = s.settings()->GetRect();
   EXPECT_TRUE(s.mPanel->observe(s.mPanelModel.get(), OscilloscopePanelModel::sPanelSettingFlag));
-  EXPECT_EQ(s.settings()->GetRect(), lBefore);
+  EXPECT_EQ(s.settings()->GetRect(), lRect);
+}
+
+// The screen keeps what a new frame showed first, so each state is shown in
+// a frame of its own.
+TEST(OscilloscopePanel, ScreenshotsOfThreeTracksWithAndWithoutBars) {
+  struct Shot {
+    const char* mName;
+    bool mSettings, mControl;
+  };
+  for (const Shot& rShot : {Shot{"three_tracks", true, true}, Shot{"settings_hidden", false, true},
+                            Shot{"control_hidden", true, false}}) {
+    PanelScene s(wxSize(900, 600), false);
+    s.mPanelModel->getPanelSetting()->mSettingsPanelVisible = rShot.mSettings;
+    s.mPanelModel->getPanelSetting()->mControlVisible = rShot.mControl;
+    s.attach();
+    ASSERT_TRUE(s.show());
+    EXPECT_EQ(s.settings()->IsShown(), rShot.mSettings);
+    EXPECT_EQ(s.control()->IsShown(), rShot.mControl);
+    EXPECT_EQ(s.control()->mSettingBT->GetValue(), rShot.mSettings);
+    const wxImage lShot = guitest::grabWindow(s.mFrame.client());
+    ASSERT_TRUE(lShot.IsOk());
+    // The canvas's black reaches down to the first bar below it.
+    const int lCanvasBottom = bottom(s.mPanel->getOscilloscope());
+    EXPECT_TRUE(guitest::isNear(guitest::pixel(lShot, 450, lCanvasBottom - 5), *wxBLACK)) << rShot.mName;
+    EXPECT_FALSE(guitest::isNear(guitest::pixel(lShot, 450, lCanvasBottom + 20), *wxBLACK)) << rShot.mName;
+    guitest::saveScreenshot(lShot, rShot.mName);
+  }
 }
 
 TEST(OscilloscopePanel, APanelFromTheResourceFileHasNoNameAndTabTraversal) {
