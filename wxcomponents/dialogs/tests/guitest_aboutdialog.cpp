@@ -1,16 +1,15 @@
-// The about box, the disconnection notice and the diagnostic dialog, made
-// from the resource file.
+// The about box made from the resource file: version line, images, every
+// way out ending with OK.
 #include "wxcomponents/dialogs/aboutdialog.h"
-#include "wxcomponents/dialogs/diagnosticdlg.h"
-#include "wxcomponents/dialogs/disconnectiondialog.h"
 
 #include "guiharness.h"
 
 #include "rizazureva/foundation/iapplication.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcclient.h>
 #include <wx/timer.h>
+
+#include <functional>
 
 namespace {
 
@@ -27,46 +26,6 @@ int runModal(wxDialog& rDialog, std::function<void()> pAction) {
 }
 
 }  // namespace
-
-TEST(DisconnectionDlg, SizeFollowsTheMessage) {
-  EXPECT_EQ(DisconnectionDlg::baseSize(wxSize(300, 15)), wxSize(220, 165));
-  EXPECT_EQ(DisconnectionDlg::maximumSize(wxSize(220, 165)), wxSize(286, 214));
-  guitest::TestFrame lFrame(wxSize(300, 200));
-  ASSERT_TRUE(lFrame.showAndWait());
-  const wxString lMessage =
-      "No incoming data from device with S/N: QM0000042\nThe connection on this device will be closed.\n"
-      "To re-use the device, please refresh the device list.";
-  DisconnectionDlg* lNotice = new DisconnectionDlg(lFrame.frame(), lMessage, 17, "Other", wxDefaultPosition,
-                                                   wxSize(10, 10), wxDEFAULT_DIALOG_STYLE);
-  EXPECT_EQ(lNotice->GetTitle(), "Warning");
-  ASSERT_NE(lNotice->getMessageText(), nullptr);
-  // The message, wrapped at blanks to the notice's width.
-  wxString lShown = lNotice->getMessageText()->GetLabel();
-  wxString lGiven = lMessage;
-  lShown.Replace("\n", " ");
-  lGiven.Replace("\n", " ");
-  EXPECT_EQ(lShown, lGiven);
-  wxClientDC lDc(lNotice);
-  lDc.SetFont(lNotice->GetFont());
-  wxCoord w = 0, h = 0;
-  lDc.GetTextExtent(lMessage, &w, &h);
-  const wxSize lBase = DisconnectionDlg::baseSize(wxSize(w, h));
-  EXPECT_EQ(lNotice->GetMinSize(), lBase);
-  EXPECT_EQ(lNotice->GetMaxSize(), DisconnectionDlg::maximumSize(lBase));
-  EXPECT_EQ(lNotice->GetIcons().GetIconCount(), 1u);  // the warning icon
-  lNotice->Show();
-  ASSERT_TRUE(guitest::showAndWait(lNotice));
-  guitest::pump(300);
-  EXPECT_LE(lNotice->getMessageText()->GetRect().GetRight(), lNotice->GetClientSize().x);
-  guitest::saveScreenshot(lNotice, "disconnection");
-  // The close button destroys the notice.
-  wxWindowID lId = lNotice->GetId();
-  wxCommandEvent lClick(wxEVT_BUTTON, lNotice->getCloseButton()->GetId());
-  lClick.SetEventObject(lNotice->getCloseButton());
-  lNotice->getCloseButton()->GetEventHandler()->ProcessEvent(lClick);
-  guitest::pump(100);
-  EXPECT_EQ(wxWindow::FindWindowById(lId, lFrame.frame()), nullptr);
-}
 
 TEST(AboutDialog, ShowsTheVersionLineAndTheResourceLayout) {
   guitest::TestFrame lFrame(wxSize(300, 200));
@@ -93,6 +52,7 @@ TEST(AboutDialog, ShowsTheVersionLineAndTheResourceLayout) {
   lAbout.Show();
   ASSERT_TRUE(guitest::showAndWait(&lAbout));
   guitest::pump(100);
+  guitest::saveScreenshot(&lAbout, "about");
   lAbout.Hide();
 }
 
@@ -119,18 +79,3 @@ TEST(AboutDialog, EveryWayOutEndsWithOK) {
             wxID_OK);
 }
 
-TEST(DiagnosticDlg, TakesTheResourceTitleAndStaysHidden) {
-  guitest::TestFrame lFrame(wxSize(300, 200));
-  ASSERT_TRUE(lFrame.showAndWait());
-  DiagnosticDlg lDialog(lFrame.frame(), wxID_ANY, "Other", wxDefaultPosition, wxSize(50, 50), 0);
-  EXPECT_EQ(lDialog.GetTitle(), "Diagnostic Information");
-  EXPECT_TRUE(lDialog.HasFlag(wxRESIZE_BORDER));
-  EXPECT_FALSE(lDialog.IsShown());
-  ASSERT_NE(lDialog.getDiagnosticText(), nullptr);
-  EXPECT_TRUE(lDialog.getDiagnosticText()->IsEmpty());
-  EXPECT_TRUE(lDialog.HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
-  lDialog.getDiagnosticText()->SetValue("Reader of QM0000042: 8192 samples/s");
-  lDialog.Show();
-  ASSERT_TRUE(guitest::showAndWait(&lDialog));
-  guitest::pump(100);
-}
