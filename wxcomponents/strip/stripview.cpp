@@ -162,7 +162,8 @@ void StripView::render(wxDC&) {
 
   if (mExtractionMode) {
     const float x0 = mSelectionStart;
-    const float x1 = positionToPreviewX(static_cast<std::uint64_t>(std::max<std::int64_t>(getSelectionEndPosition(), 0)));
+    const std::int64_t lEnd = std::max<std::int64_t>(getSelectionEndPosition(), 0);
+    const float x1 = positionToPreviewX(static_cast<std::uint64_t>(lEnd));
     const GLfloat lQuad[] = {x0, lBottom, x0, lTop, x1, lTop, x1, lBottom};
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -208,7 +209,8 @@ void StripView::render(wxDC&) {
     if (lPercent < 99) {
       mTextDrawer.setPosition(mClientSize.x / 2, mClientSize.y * 0.75, 0.0);
       mTextDrawer.writeTextWithShadow(L"Preview Updating " + kvo::toWString(static_cast<int>(lPercent), 0) + L"%",
-                                      GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+                                      GLTextDrawer::CENTER,
+                                      GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
     }
   }
   mTextDrawer.endTextMode();
@@ -426,7 +428,8 @@ void StripView::onDataExtraction(wxCommandEvent&) {
 bool StripView::chooseExtractionFile(std::wstring& rPath) {
   const boost::shared_ptr<GlobalSetting> lSetting = GlobalSetting::get();
   std::wstring lFolder;
-  if (lSetting->getBag().has(L"AcquisitionDirectory")) lFolder = lSetting->getBag().get<std::wstring>(L"AcquisitionDirectory");
+  if (lSetting->getBag().has(L"AcquisitionDirectory"))
+    lFolder = lSetting->getBag().get<std::wstring>(L"AcquisitionDirectory");
   std::wstring lPath;
   if (!FileChooser::chooseFile(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, lPath,
                                L"Select the name of the file where to store the selected part of the acquisition",

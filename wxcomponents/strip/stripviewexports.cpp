@@ -268,8 +268,9 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
   const wxString lRateText = lRates ? lRates->GetValue() : wxString();
   float f = 0.0f;
   if (!kvo::fromString<float>(lRateText.ToStdWstring(), f, true) || !(f >= 0.5f) || !(f <= 2.0f * r)) {
-    kvo::userDialogs().messageBox(_("Incorrect output rate: ") + lRateText + _(" (from 0.5 to twice the sampling rate)"),
-                                  _("Error"), wxOK | wxICON_ERROR, nullptr);
+    kvo::userDialogs().messageBox(
+        _("Incorrect output rate: ") + lRateText + _(" (from 0.5 to twice the sampling rate)"), _("Error"),
+        wxOK | wxICON_ERROR, nullptr);
     return;
   }
   std::wstring lPath;
@@ -308,7 +309,10 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
           << kvo::toWString(T * F);
   if (lVersion >= 4) lWriter << sep << kvo::toUTF16(boost::posix_time::to_simple_string(mDevice->getStartTime()));
   lWriter.endLine();
-  lWriter << _("Sample Index, Acceleration X[m/s\u00b2], Acceleration Y[m/s\u00b2], Acceleration Z[m/s\u00b2]")
+  // The superscript two must not pass through the C locale's narrow conversion.
+  lWriter << wxGetTranslation(wxString::FromUTF8(
+                 wxTRANSLATE("Sample Index, Acceleration X[m/s\u00b2], Acceleration Y[m/s\u00b2], "
+                             "Acceleration Z[m/s\u00b2]")))
                  .ToStdWstring();
   lWriter.endLine();
 

@@ -29,11 +29,12 @@ TEST_F(StripViewFixture, ExtractDialogOffersItsChoicesAndReadsTheTimeLength) {
   ASSERT_NE(lDialog, nullptr);
   EXPECT_FALSE(lDialog->IsShown());
   EXPECT_EQ(lDialog->GetTitle(), "Extract acquisition to file");
-  EXPECT_TRUE(guitest::holdsControls(lDialog, {{"ID_EXPORTACQSUBSET_TIMELENGTHCB", CLASSINFO(wxComboBox)},
-                                               {"ID_SUBSAMPLING1TC", CLASSINFO(wxComboBox)},
-                                               {"ID_EXPORTACQSUBSET_EXTRACTACQUISITIONBT", CLASSINFO(wxButton)},
-                                               {"ID_EXPORTACQSUBSET_EXTRACTTOTEXTFORSPREADSHEETBT", CLASSINFO(wxButton)},
-                                               {"ID_EXPORTACQSUBSET_EXPORTTOTEXTBT", CLASSINFO(wxButton)}}));
+  EXPECT_TRUE(guitest::holdsControls(lDialog,
+                                     {{"ID_EXPORTACQSUBSET_TIMELENGTHCB", CLASSINFO(wxComboBox)},
+                                      {"ID_SUBSAMPLING1TC", CLASSINFO(wxComboBox)},
+                                      {"ID_EXPORTACQSUBSET_EXTRACTACQUISITIONBT", CLASSINFO(wxButton)},
+                                      {"ID_EXPORTACQSUBSET_EXTRACTTOTEXTFORSPREADSHEETBT", CLASSINFO(wxButton)},
+                                      {"ID_EXPORTACQSUBSET_EXPORTTOTEXTBT", CLASSINFO(wxButton)}}));
   wxComboBox* lLength = lDialog->getTimeLengthCombo();
   const char* lChoices[] = {"0.1", "0.2", "0.5", "1", "2", "5", "10", "20", "30", "60", "120", "240", "360", "480"};
   ASSERT_EQ(lLength->GetCount(), 14u);
@@ -70,8 +71,9 @@ TEST_F(StripViewFixture, ExtractDialogButtonsReachTheViewsHandlers) {
   // A length of 0 makes each handler answer at once with its first message.
   lDialog->getTimeLengthCombo()->SetValue("0");
   guitest::ScriptedDialogs lDialogs;
-  for (const char* lButton : {"ID_EXPORTACQSUBSET_EXTRACTACQUISITIONBT",
-                              "ID_EXPORTACQSUBSET_EXTRACTTOTEXTFORSPREADSHEETBT", "ID_EXPORTACQSUBSET_EXPORTTOTEXTBT"}) {
+  const char* lButtons[] = {"ID_EXPORTACQSUBSET_EXTRACTACQUISITIONBT",
+                            "ID_EXPORTACQSUBSET_EXTRACTTOTEXTFORSPREADSHEETBT", "ID_EXPORTACQSUBSET_EXPORTTOTEXTBT"};
+  for (const char* lButton : lButtons) {
     lDialogs.answerMessageBox(wxOK);
     click(lDialog, lButton);
   }
