@@ -11,6 +11,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -79,17 +81,58 @@ bool TestFrame::showAndWait(int pDeadlineMilliseconds) {
   return guitest::showAndWait(mFrame, pDeadlineMilliseconds) && guitest::showAndWait(mClient, pDeadlineMilliseconds);
 }
 
-wxImage grabWindow(wxWindow* pWindow) {
-  const wxSize lSize = pWindow->GetClientSize();
-  if (lSize.x <= 0 || lSize.y <= 0) return wxImage();
-  const wxPoint lOrigin = pWindow->ClientToScreen(wxPoint(0, 0));
-  wxBitmap lBitmap(lSize.x, lSize.y, 24);
+namespace {
+
+// The client area through a screen DC: what the framework last drew there,
+// which may be an earlier frame (and misses later swaps of GL windows).
+wxImage grabThroughScreenDC(const wxPoint& pOrigin, const wxSize& pSize) {
+  wxBitmap lBitmap(pSize.x, pSize.y, 24);
   {
     wxScreenDC lScreen;
     wxMemoryDC lMemory(lBitmap);
-    if (!lMemory.Blit(0, 0, lSize.x, lSize.y, &lScreen, lOrigin.x, lOrigin.y)) return wxImage();
+    if (!lMemory.Blit(0, 0, pSize.x, pSize.y, &lScreen, pOrigin.x, pOrigin.y)) return wxImage();
   }
   return lBitmap.ConvertToImage();
+}
+
+}  // namespace
+
+// Reads the X server now through GDK's root window, reached by name in the
+// loaded GTK libraries (no GTK headers in the tests); falls back to a screen
+// DC where GDK is not found.
+wxImage grabWindow(wxWindow* pWindow) {
+  typedef void* (*RootWindow)();
+  typedef void* (*FromWindow)(void*, int, int, int, int);
+  typedef unsigned char* (*Pixels)(const void*);
+  typedef int (*IntOf)(const void*);
+  typedef void (*Unref)(void*);
+  static const auto sRoot = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+  static const auto sFrom = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+  static const auto sPixels = reinterpret_cast<Pixels>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+  static const auto sStride = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+  static const auto sChannels = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+  static const auto sUnref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+  const wxSize lSize = pWindow->GetClientSize();
+  if (lSize.x <= 0 || lSize.y <= 0) return wxImage();
+  const wxPoint lOrigin = pWindow->ClientToScreen(wxPoint(0, 0));
+  if (!sRoot || !sFrom || !sPixels || !sStride || !sChannels || !sUnref)
+    return grabThroughScreenDC(lOrigin, lSize);
+  void* lPixbuf = sFrom(sRoot(), lOrigin.x, lOrigin.y, lSize.x, lSize.y);
+  if (!lPixbuf) return wxImage();
+  wxImage lImage(lSize);
+  const unsigned char* lData = sPixels(lPixbuf);
+  const int lStride = sStride(lPixbuf), lChannels = sChannels(lPixbuf);
+  unsigned char* lOut = lImage.GetData();
+  for (int y = 0; y < lSize.y; ++y) {
+    for (int x = 0; x < lSize.x; ++x) {
+      const unsigned char* lPixel = lData + y * lStride + x * lChannels;
+      *lOut++ = lPixel[0];
+      *lOut++ = lPixel[1];
+      *lOut++ = lPixel[2];
+    }
+  }
+  sUnref(lPixbuf);
+  return lImage;
 }
 
 bool saveScreenshot(const wxImage& pImage, const std::string& pName) {

@@ -5,7 +5,7 @@
 //   guitest::TestFrame lFrame(wxSize(400, 300));
 //   auto* lCanvas = new MyCanvas(lFrame.client());
 //   ASSERT_TRUE(lFrame.showAndWait());
-//   wxImage lShot = guitest::grabWindow(lCanvas);          // from the X screen, upright
+//   wxImage lShot = guitest::grabWindow(lCanvas);          // read from the X server now, upright
 //   guitest::saveScreenshot(lShot, "labels");              // <build>/screenshots/<program>_labels.png
 //   EXPECT_TRUE(guitest::isNear(guitest::pixel(lShot, 10, 10), *wxBLACK));
 //   guitest::sendMouse(lCanvas, wxEVT_LEFT_DOWN, wxPoint(20, 20));
@@ -69,8 +69,9 @@ class TestFrame {
   wxPanel* mClient;
 };
 
-// The window's client area as it is on the X screen (upright: row 0 is the
-// top); an invalid image when it cannot be read.
+// The window's client area as the X server shows it now (upright: row 0 is
+// the top), GL windows' swaps included; an invalid image when it cannot be
+// read.
 wxImage grabWindow(wxWindow* pWindow);
 
 // Writes <build>/screenshots/<program>_<name>.png; false when it cannot.

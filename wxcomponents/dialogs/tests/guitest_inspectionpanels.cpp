@@ -20,8 +20,6 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,38 +27,10 @@
 
 namespace {
 
-// The window's client area read from the X server now, through GDK's root
-// window (wxScreenDC may give what an earlier frame showed there). GDK is
-// reached by name in the loaded GTK libraries.
+// The window's client area once pending paints have run.
 wxImage grabFromServer(wxWindow* pWindow) {
-  typedef void* (*RootWindow)();
-  typedef void* (*FromWindow)(void*, int, int, int, int);
-  typedef unsigned char* (*Pixels)(const void*);
-  typedef int (*IntOf)(const void*);
-  typedef void (*Unref)(void*);
-  static const auto sRoot = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-  static const auto sFrom = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-  static const auto sPixels = reinterpret_cast<Pixels>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-  static const auto sStride = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-  static const auto sChannels = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-  static const auto sUnref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
-  if (!sRoot || !sFrom || !sPixels || !sStride || !sChannels || !sUnref) return guitest::grabWindow(pWindow);
   guitest::pump(100);
-  const wxSize lSize = pWindow->GetClientSize();
-  const wxPoint lOrigin = pWindow->ClientToScreen(wxPoint(0, 0));
-  void* lPixbuf = sFrom(sRoot(), lOrigin.x, lOrigin.y, lSize.x, lSize.y);
-  if (!lPixbuf) return wxImage();
-  wxImage lImage(lSize);
-  const unsigned char* lData = sPixels(lPixbuf);
-  const int lStride = sStride(lPixbuf), lChannels = sChannels(lPixbuf);
-  for (int y = 0; y < lSize.y; ++y) {
-    for (int x = 0; x < lSize.x; ++x) {
-      const unsigned char* lPixel = lData + y * lStride + x * lChannels;
-      lImage.SetRGB(x, y, lPixel[0], lPixel[1], lPixel[2]);
-    }
-  }
-  sUnref(lPixbuf);
-  return lImage;
+  return guitest::grabWindow(pWindow);
 }
 
 void saveShot(wxWindow* pWindow, const std::string& pName) { guitest::saveScreenshot(grabFromServer(pWindow), pName); }
