@@ -3,17 +3,8 @@
 // object and only trace their construction and destruction in the log.
 #pragma once
 
-#include <string>
-
-// The observer side, implemented by the main window. Nothing registers it
-// or calls it in this version: the observable keeps no observers.
-class SoftAPObserver {
- public:
-  virtual ~SoftAPObserver() = default;
-  virtual void onSoftAPStarted() = 0;
-  virtual void onSoftAPStopped() = 0;
-  virtual void showSoftAPWarning(const std::wstring& pMessage) = 0;
-};
+// The observer side (SoftAPObserver) belongs to the GUI library, with its
+// translated notices: wxcomponents/shell/tooltoolbar.h.
 
 class SoftAPObservable {
  public:

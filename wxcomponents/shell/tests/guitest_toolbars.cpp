@@ -1,0 +1,294 @@
+// The device, view and tool tool bars beside a project: the UI-update table
+// in each state, the device choice bringing its first page to the front and
+// becoming the selection, the recording toggle unchecked when nothing
+// records, the wrapped base name, the tools reaching the application, and
+// the tool bar re-tooling every view (a vibration-platform view its
+// oscilloscope only). Screenshots idle, selected, running, recording.
+#include "wxcomponents/shell/sensordevicescombo.h"
+#include "wxcomponents/shell/timetoolbar.h"
+#include "wxcomponents/shell/tooltoolbar.h"
+#include "wxcomponents/shell/windowsizeposition.h"
+
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
+#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+#include "wxcomponents/spectrum/spectrumviewtools.h"
+
+#include "rizazureva/foundation/globalsetting.h"
+
+#include "../../project/tests/projectfakes.h"
+#include "guiharness.h"
+#include "scripteddialogs.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+// A main frame with a notebook of pages.
+class NotebookFrame : public kvo::AuiFrame {
+ public:
+  NotebookFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(900, 500)) {
+    mNotebook = new wxAuiNotebook(this, wxID_ANY);
+    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
+    getAuiManager().Update();
+  }
+  wxWindow* getCurrentNotebookPage() override {
+    return mNotebook->GetSelection() < 0 ? nullptr : mNotebook->GetPage(static_cast<size_t>(mNotebook->GetSelection()));
+  }
+  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
+  wxAuiNotebook* getNotebook() override { return mNotebook; }
+  bool destroy(wxWindow* pContainer) override {
+    const int lPage = mNotebook->GetPageIndex(pContainer);
+    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
+  }
+  wxAuiNotebook* mNotebook;
+};
+
+// A page whose view shows canvases for the tool bar.
+class CanvasView : public projecttest::FakeView, public ToolCanvases {
+ public:
+  CanvasView(projecttest::CallLog& rLog, Oscilloscope* pOscilloscope, SpectrumView* pSpectrum)
+      : FakeView(rLog, "view"), mOscilloscope(pOscilloscope), mSpectrum(pSpectrum) {}
+  Oscilloscope* getToolOscilloscope() override { return mOscilloscope; }
+  SpectrumView* getToolSpectrumView() override { return mSpectrum; }
+  Oscilloscope* mOscilloscope;
+  SpectrumView* mSpectrum;
+};
+
+class Toolbars : public testing::Test {
+ protected:
+  void SetUp() override {
+    mFrame = new NotebookFrame;
+    mProject->mFrame = mFrame;
+    mTime = TimeToolbar::create(mFrame);
+    mView = ViewToolbar::create(mFrame);
+    mTools = ToolToolbar::create(mFrame);
+    mFrame->getAuiManager().AddPane(mTime, wxAuiPaneInfo().Name("Device Commands").ToolbarPane().Top().Row(0));
+    mFrame->getAuiManager().AddPane(mView, wxAuiPaneInfo().Name("View Commands").ToolbarPane().Top().Row(1));
+    mFrame->getAuiManager().AddPane(mTools, wxAuiPaneInfo().Name("Tool Buttons").ToolbarPane().Top().Row(1));
+    mFrame->getAuiManager().Update();
+    mFrame->Show();
+    ASSERT_TRUE(guitest::showAndWait(mFrame));
+  }
+  void TearDown() override {
+    mProject->destroyAllSensorDeviceWrapper(false);
+    mProject->mFrame = nullptr;
+    mFrame->Destroy();
+    guitest::pump(30);
+  }
+  // Waits until the tool bars have painted their present state.
+  void shot(const char* pName) {
+    guitest::PaintCounter lTime(mTime), lView(mView);
+    mTime->Refresh();
+    mView->Refresh();
+    EXPECT_TRUE(guitest::waitUntil([&] { return lTime.count() > 0 && lView.count() > 0; }, 2000));
+    guitest::pump(50);
+    guitest::saveScreenshot(mFrame, pName);
+  }
+  // One idle pass of the tool bar's UI updates.
+  void updateUI() { mTime->UpdateWindowUI(wxUPDATE_UI_FROMIDLE); guitest::pump(10); }
+  void toggle(wxAuiToolBar* pBar, int pId, bool pChecked) {
+    pBar->ToggleTool(pId, pChecked);
+    wxCommandEvent lEvent(wxEVT_TOOL, pId);
+    lEvent.SetEventObject(pBar);
+    lEvent.SetInt(pChecked ? 1 : 0);
+    pBar->GetEventHandler()->ProcessEvent(lEvent);
+  }
+  boost::shared_ptr<SensorDeviceWrapper> addDevice(const std::string& pSerial) {
+    const boost::shared_ptr<SensorDevice> lDevice = projecttest::usbDevice(pSerial);
+    EXPECT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+    return mProject->getSensorDeviceWrapper(*lDevice);
+  }
+  void select(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) {
+    const auto lSelection = mProject->getSelection();
+    lSelection->mDeviceWrapper = pWrapper;
+    mProject->markAsNew(lSelection.get(), true);
+  }
+  struct Row {
+    bool mStartEnabled, mRecordingEnabled, mSelectFileEnabled;
+  };
+  void expectRow(const Row& pRow) {
+    updateUI();
+    EXPECT_EQ(mTime->GetToolEnabled(TimeToolbar::sStartStopId), pRow.mStartEnabled);
+    EXPECT_EQ(mTime->GetToolEnabled(TimeToolbar::sRecordingId), pRow.mRecordingEnabled);
+    EXPECT_EQ(mTime->GetToolEnabled(TimeToolbar::sSelectFileId), pRow.mSelectFileEnabled);
+  }
+
+  projecttest::FreshProject mProject;
+  projecttest::CallLog mLog;  // outlives the pages
+  NotebookFrame* mFrame = nullptr;
+  TimeToolbar* mTime = nullptr;
+  ViewToolbar* mView = nullptr;
+  ToolToolbar* mTools = nullptr;
+};
+
+TEST_F(Toolbars, UpdateTableFollowsTheStateWithScreenshots) {
+  expectRow({false, false, false});
+  EXPECT_EQ(mTime->getDeviceCombo()->GetCount(), 0u);
+  EXPECT_EQ(mTime->getDeviceCombo()->GetSelection(), wxNOT_FOUND);
+  EXPECT_TRUE(mTime->getDeviceCombo()->GetValue().Trim().empty());
+  shot("idle");
+
+  const auto lWrapper = addDevice("KV-S-AAAAA1");
+  ASSERT_EQ(mTime->getDeviceCombo()->GetCount(), 1u);
+  select(lWrapper);
+  EXPECT_EQ(mTime->getDeviceCombo()->GetValue(), mTime->getDeviceCombo()->GetString(0));
+  expectRow({true, false, true});
+  shot("selected");
+
+  mTime->ToggleTool(TimeToolbar::sStartStopId, true);  // the user starts it
+  expectRow({true, true, true});
+  EXPECT_TRUE(mTime->GetToolToggled(TimeToolbar::sStartStopId));
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording Off");
+  shot("running");
+
+  mTime->ToggleTool(TimeToolbar::sRecordingId, true);
+  expectRow({true, true, true});
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording On");
+  shot("recording");
+
+  mTime->ToggleTool(TimeToolbar::sStartStopId, false);  // stopped: recording off and disabled
+  expectRow({true, false, true});
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording Off");
+
+  select(boost::shared_ptr<SensorDeviceWrapper>());
+  expectRow({false, false, false});
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sStartStopId));
+  EXPECT_EQ(mTime->getDeviceCombo()->GetSelection(), wxNOT_FOUND);
+  EXPECT_TRUE(mTime->getDeviceCombo()->GetValue().Trim().empty());
+}
+
+TEST_F(Toolbars, DeviceItemsFollowTheMapAndTheChoiceBecomesTheSelection) {
+  const auto lFirst = addDevice("KV-S-AAAAA1");
+  const auto lSecond = addDevice("KV-S-AAAAA2");
+  ASSERT_EQ(mTime->getDeviceCombo()->GetCount(), 2u);
+  // The second device gets a page; choosing it brings the page to the front.
+  wxPanel* lOther = new wxPanel(mFrame->mNotebook);
+  mFrame->mNotebook->AddPage(lOther, "other", true);
+  ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<projecttest::FakeSignal>(mLog, "signal"),
+                                               boost::make_shared<projecttest::FakeView>(mLog, "view"), lSecond));
+  mFrame->mNotebook->SetSelection(0);
+  const int lItem = mTime->getDeviceCombo()->FindString(kvo::getSensorDeviceLabel(lSecond->getSensorDevice().get()));
+  ASSERT_NE(lItem, wxNOT_FOUND);
+  mTime->getDeviceCombo()->SetSelection(lItem);
+  wxCommandEvent lEvent(wxEVT_COMBOBOX, TimeToolbar::sDeviceComboId);
+  lEvent.SetEventObject(mTime->getDeviceCombo());
+  mTime->getDeviceCombo()->GetEventHandler()->ProcessEvent(lEvent);
+  EXPECT_EQ(mProject->getSelection()->mDeviceWrapper.lock(), lSecond);
+  EXPECT_EQ(mFrame->mNotebook->GetSelection(), 1);
+  EXPECT_EQ(mTime->getDeviceCombo()->GetValue(), mTime->getDeviceCombo()->GetString(static_cast<unsigned>(lItem)));
+  // A device leaving takes its item; the other stays.
+  ASSERT_TRUE(mProject->removeSensorDeviceWrapper(*lFirst->getSensorDevice()));
+  ASSERT_EQ(mTime->getDeviceCombo()->GetCount(), 1u);
+  EXPECT_EQ(kvo::getSensorDeviceWrapperOfItem(mTime->getDeviceCombo(), 0), lSecond);
+}
+
+TEST_F(Toolbars, RecordingToggleIsUncheckedWhenNothingRecords) {
+  const auto lWrapper = addDevice("KV-S-AAAAA1");
+  select(lWrapper);
+  mTime->ToggleTool(TimeToolbar::sStartStopId, true);
+  lWrapper->getSensorDevice()->setAcquiring(true);
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_CANCEL, L"");
+    lDialogs.answerMessageBox(wxOK);
+    toggle(mTime, TimeToolbar::sRecordingId, true);
+    ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);
+    EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox)[0].mText, "You must provide a file name!");
+    EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox)[0].mStyle, wxOK | wxICON_WARNING);
+    EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::FileDialog).size(), 1u);
+  }
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  EXPECT_FALSE(lWrapper->getSensorDevice()->getDeviceReader()->isRawDataLoggingActive());
+  // No running device: nothing asked, nothing records, the toggle goes off.
+  lWrapper->getSensorDevice()->setAcquiring(false);
+  toggle(mTime, TimeToolbar::sRecordingId, true);
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+}
+
+TEST_F(Toolbars, ChosenBaseNameIsKeptWrappedAndItsFolderRemembered) {
+  const std::wstring lPath = L"/tmp/kvo-toolbar-test/a/rather/long/folder/name/for/the/recordings/base";
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, lPath);
+  ASSERT_TRUE(mTime->selectFile());
+  EXPECT_EQ(mTime->getAcquisitionFilePath(), lPath);
+  EXPECT_EQ(GlobalSetting::get()->getBag().get<std::wstring>(GlobalSetting::sAcquisitionDirectory),
+            L"/tmp/kvo-toolbar-test/a/rather/long/folder/name/for/the/recordings");
+  const wxString lShown = mTime->getFileNameField()->GetValue();
+  wxString lJoined = lShown;
+  lJoined.Replace("\n", "");
+  EXPECT_EQ(lJoined, wxString(lPath));
+  const int lWidth = mTime->getFileNameField()->GetClientSize().x - 15;
+  const wxArrayString lLines = wxSplit(lShown, '\n');
+  ASSERT_GT(lLines.size(), 2u);
+  for (size_t i = 0; i + 1 < lLines.size(); ++i) {
+    EXPECT_GE(mTime->GetTextExtent(lLines[i]).x, lWidth) << i;
+    EXPECT_LT(mTime->GetTextExtent(lLines[i].Left(lLines[i].length() - 1)).x, lWidth) << i;
+  }
+  EXPECT_EQ(mTime->wrapPath("abc", 1000), "abc");
+}
+
+TEST_F(Toolbars, ApplicationToolsTravelToTheApplication) {
+  int lClicks = 0;
+  const auto lCount = [&](wxCommandEvent&) { ++lClicks; };
+  for (int lId : {TimeToolbar::sStartStopId, ViewToolbar::sNewViewId, ViewToolbar::sNewFileDeviceId})
+    wxTheApp->Bind(wxEVT_TOOL, lCount, lId);
+  toggle(mTime, TimeToolbar::sStartStopId, true);
+  toggle(mView, ViewToolbar::sNewViewId, false);
+  toggle(mView, ViewToolbar::sNewFileDeviceId, false);
+  for (int lId : {TimeToolbar::sStartStopId, ViewToolbar::sNewViewId, ViewToolbar::sNewFileDeviceId})
+    wxTheApp->Unbind(wxEVT_TOOL, lCount, lId);
+  EXPECT_EQ(lClicks, 3);
+}
+
+TEST_F(Toolbars, ToolBarReToolsEveryView) {
+  EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
+  EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
+  const auto lWrapper = addDevice("KV-S-AAAAA1");
+  Oscilloscope* lTimeCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  Oscilloscope* lTriggeredCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  SpectrumView* lSpectrum = new SpectrumView(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  Oscilloscope* lPlatformCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  for (auto* lView : {new CanvasView(mLog, lTimeCanvas, nullptr), new CanvasView(mLog, lTriggeredCanvas, lSpectrum),
+                      new CanvasView(mLog, lPlatformCanvas, nullptr)})
+    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<projecttest::FakeSignal>(mLog, "signal"),
+                                                 boost::shared_ptr<ViewWrapper>(lView), lWrapper));
+  for (int lRound = 0; lRound < 2; ++lRound) {  // a click on the pressed tool installs fresh tools too
+    kvo::ITool* lBefore = lTimeCanvas->getActiveTool();
+    toggle(mTools, ToolToolbar::sPanToolId, true);
+    EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
+    EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
+    EXPECT_EQ(mTools->getPressedToolId(), ToolToolbar::sPanToolId);
+    EXPECT_NE(lTimeCanvas->getActiveTool(), lBefore);
+    for (Oscilloscope* lCanvas : {lTimeCanvas, lTriggeredCanvas, lPlatformCanvas})
+      EXPECT_NE(dynamic_cast<OscilloscopeZoomingTool*>(lCanvas->getActiveTool()), nullptr);
+    EXPECT_NE(dynamic_cast<SpectrumViewZoomingTool*>(lSpectrum->getActiveTool()), nullptr);
+  }
+  toggle(mTools, ToolToolbar::sSelectionToolId, false);  // the event's state does not matter
+  EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
+  EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
+  EXPECT_NE(dynamic_cast<OscilloscopeSelectionTool*>(lPlatformCanvas->getActiveTool()), nullptr);
+  EXPECT_NE(dynamic_cast<SpectrumViewSelectionTool*>(lSpectrum->getActiveTool()), nullptr);
+}
+
+TEST_F(Toolbars, PlacementOfAWindow) {
+  mFrame->SetSize(10, 20, 640, 400);
+  guitest::pump(50);
+  const kvo::WindowSizePosition lPlacement = kvo::makeWindowSizePosition(*mFrame);
+  EXPECT_EQ(lPlacement.mSizePos.getWidth(), mFrame->GetSize().x);
+  EXPECT_EQ(lPlacement.mSizePos.getHeight(), mFrame->GetSize().y);
+  EXPECT_EQ(lPlacement.mSizePos.mMin.x, mFrame->GetPosition().x);
+  EXPECT_FALSE(lPlacement.mMaximized);
+  EXPECT_FALSE(lPlacement.mMinimized);
+  EXPECT_FALSE(lPlacement.mFullscreen);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "wxcomponents/shell/timetoolbar.h"
+
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/shell/filechooser.h"
+#include "wxcomponents/shell/sensordevicescombo.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/acquisition/filequillmeterreader.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <boost/thread/lock_types.hpp>
+
+namespace {
+
+const long sToolbarStyle = 73;  // text beside the icons, gripper, horizontal text
+const wxString sNoDevice(20, ' ');
+
+wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(TimeToolbar, wxAuiToolBar)
+  EVT_TOOL(TimeToolbar::sRecordingId, TimeToolbar::onAcquisitionClicked)
+  EVT_TOOL(TimeToolbar::sSelectFileId, TimeToolbar::onSelectFile)
+  EVT_UPDATE_UI_RANGE(TimeToolbar::sStartStopId, TimeToolbar::sFileNameId, TimeToolbar::onUpdateTools)
+  EVT_COMBOBOX(TimeToolbar::sDeviceComboId, TimeToolbar::onDeviceSelected)
+wxEND_EVENT_TABLE()
+
+TimeToolbar* TimeToolbar::create(wxWindow* pParent) {
+  return new TimeToolbar(pParent, wxID_ANY, wxDefaultPosition, wxSize(150, -1), sToolbarStyle);
+}
+
+TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
+                         long pStyle, const wxString&)
+    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+  mDeviceImage = dataBitmap(L"pennixdev.png");
+  mFileDeviceImage = dataBitmap(L"filedev.png");
+  mRecordingOffImage = dataBitmap(L"salva.png");
+  mRecordingOnImage = dataBitmap(L"salva on.png");
+  mStartImage = dataBitmap(L"start.png");
+  mStopImage = dataBitmap(L"stop.png");
+
+  mDeviceNameCB = new wxBitmapComboBox(this, sDeviceComboId, sNoDevice, wxDefaultPosition, wxDefaultSize, 0,
+                                       nullptr, wxCB_READONLY, wxDefaultValidator, "Currently selected Quillmeter");
+  mDeviceNameCB->SetMinSize(wxSize(160, 56));
+  AddControl(mDeviceNameCB, wxEmptyString);
+  AddSeparator();
+  AddTool(sStartStopId, _("Start/Stop"), mStartImage, mStopImage, wxITEM_CHECK,
+          _("Start/Stop the acquisition from the Quillmeter"), _("Start/Stop the acquisition from the Quillmeter"),
+          nullptr);
+  AddSeparator();
+  AddTool(sRecordingId, _("Recording Off"), mRecordingOffImage, dataBitmap(L"salva disattivo.png"), wxITEM_CHECK,
+          _("Toggle for recording the acquisition"), wxEmptyString, nullptr);
+  mFileNameTC = new wxTextCtrl(this, sFileNameId, wxEmptyString, wxDefaultPosition, wxSize(100, 56),
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_CHARWRAP);
+  mFileNameTC->Enable(false);
+  AddControl(mFileNameTC, wxEmptyString);
+  const wxString lSelectHelp = _("Opens up a dialog to select the file to save the stream of data into.");
+  AddTool(sSelectFileId, _("Select file..."), dataBitmap(L"select_file.png"), dataBitmap(L"select_file disattiva.png"),
+          wxITEM_NORMAL, lSelectHelp, lSelectHelp, nullptr);
+  Realize();
+  getApplicationProject()->addObserver(
+      this, ObserverFlags(ApplicationProject::sSensorDevicesFlag) | ObserverFlags(ApplicationProject::sSelectionFlag));
+}
+
+TimeToolbar::~TimeToolbar() { getApplicationProject()->removeObserver(this); }
+
+boost::shared_ptr<ApplicationProject> TimeToolbar::getApplicationProject() {
+  return ApplicationProject::getInstance();
+}
+
+bool TimeToolbar::observe(IObservable* pObservable, const ObserverFlags&) {
+  const boost::shared_ptr<ApplicationProject> lProject = getApplicationProject();
+  if (pObservable != lProject.get()) return false;
+  Freeze();
+  if (lProject->isSensorDevicesNew(this)) syncDeviceItems(*lProject);
+  if (lProject->isSelectionNew(this)) {
+    const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection(this);
+    const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+        lSelection ? lSelection->mDeviceWrapper.lock() : boost::shared_ptr<SensorDeviceWrapper>();
+    const wxString lValue = lWrapper ? wxString(kvo::getSensorDeviceLabel(lWrapper->getSensorDevice().get())) : sNoDevice;
+    mDeviceNameCB->SetValue(lValue);
+    // A read-only GTK combo shows items only: no device is no selection.
+    if (mDeviceNameCB->GetValue() != lValue) mDeviceNameCB->SetSelection(wxNOT_FOUND);
+  }
+  Realize();
+  Thaw();
+  return true;
+}
+
+void TimeToolbar::syncDeviceItems(ApplicationProject& rProject) {
+  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = rProject.getSensorDevices(this);
+  std::vector<wxString> lLabels;
+  if (lDevices) {
+    for (const auto& rEntry : *lDevices) {
+      const boost::shared_ptr<SensorDevice>& rDevice = rEntry.first->getSensorDevice();
+      const wxString lLabel = kvo::getSensorDeviceLabel(rDevice.get());
+      lLabels.push_back(lLabel);
+      if (!rDevice->isValid() || mDeviceNameCB->FindString(lLabel, true) != wxNOT_FOUND) continue;
+      DeviceReader* lReader = rDevice->getDeviceReader();
+      const bool lRecorded = dynamic_cast<IDeviceStreamController*>(lReader) != nullptr;
+      mDeviceNameCB->Append(lLabel, lRecorded ? mFileDeviceImage : mDeviceImage,
+                            new kvo::SensorDeviceWrapperClientData(rEntry.first));
+    }
+  }
+  for (unsigned int i = 0; i < mDeviceNameCB->GetCount();) {
+    if (std::find(lLabels.begin(), lLabels.end(), mDeviceNameCB->GetString(i)) == lLabels.end())
+      mDeviceNameCB->Delete(i);
+    else
+      ++i;
+  }
+}
+
+void TimeToolbar::setToolBitmapOnce(int pId, const wxBitmap& pBitmap) {
+  const wxBitmap*& rShown = mShownBitmaps[pId];
+  if (rShown == &pBitmap) return;
+  rShown = &pBitmap;
+  SetToolBitmap(pId, pBitmap);
+  Refresh(false);
+}
+
+void TimeToolbar::setToolLabelOnce(int pId, const wxString& pLabel) {
+  if (GetToolLabel(pId) == pLabel) return;
+  SetToolLabel(pId, pLabel);
+  Realize();
+}
+
+void TimeToolbar::onUpdateTools(wxUpdateUIEvent& rEvent) {
+  if (rEvent.GetId() == sFileNameId) {
+    rEvent.Skip();
+    return;
+  }
+  const boost::shared_ptr<ApplicationProject> lProject = getApplicationProject();
+  const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection();
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+      lSelection ? lSelection->mDeviceWrapper.lock() : boost::shared_ptr<SensorDeviceWrapper>();
+  const bool lRunning = GetToolToggled(sStartStopId);
+  switch (rEvent.GetId()) {
+    case sStartStopId:
+      if (!lWrapper) {
+        rEvent.Enable(false);
+        rEvent.Check(false);
+        return;
+      }
+      rEvent.Enable(true);
+      setToolBitmapOnce(sStartStopId, lRunning ? mStopImage : mStartImage);
+      return;
+    case sRecordingId: {
+      if (!lWrapper || !lRunning) {
+        rEvent.Enable(false);
+        rEvent.Check(false);
+        if (!lWrapper) return;
+      } else {
+        rEvent.Enable(true);
+      }
+      const bool lRecording = lRunning && GetToolToggled(sRecordingId);
+      setToolLabelOnce(sRecordingId, lRecording ? _("Recording On") : _("Recording Off"));
+      setToolBitmapOnce(sRecordingId, lRecording ? mRecordingOnImage : mRecordingOffImage);
+      return;
+    }
+    case sSelectFileId: {
+      DeviceReader* lReader = lWrapper ? lWrapper->getSensorDevice()->getDeviceReader() : nullptr;
+      rEvent.Enable(lReader && !lReader->isRawDataLoggingActive());
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TimeToolbar::onDeviceSelected(wxCommandEvent&) {
+  const boost::shared_ptr<ApplicationProject> lProject = getApplicationProject();
+  kvo::AuiFrame* lAF = lProject->mFrame;
+  if (!lAF) {
+    KVO_ASSERT(lAF, L"Error : main window is 0, damn it!");
+    return;
+  }
+  const int lPosition = mDeviceNameCB->GetSelection();
+  if (lPosition == wxNOT_FOUND) {
+    KVO_LOG(10, L"Error : mDeviceNameCB->GetSelection () == wxNOT_FOUND!");
+    return;
+  }
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper = kvo::getSensorDeviceWrapperOfItem(mDeviceNameCB, lPosition);
+  if (!lWrapper) return;  // the device left the project meanwhile
+  const SensorDevice& rDevice = *lWrapper->getSensorDevice();
+  ApplicationProject::SignalViewDevices* lPages = lProject->findSensorDeviceWrapper(rDevice);
+  if (lPages && !lPages->empty() && lPages->front() && lPages->front()->mView) {
+    wxAuiNotebook* lNotebook = lAF->getNotebook();
+    wxWindow* lPanel = lPages->front()->mView->getPanel();
+    const int lPage = lNotebook && lPanel ? lNotebook->GetPageIndex(lPanel) : wxNOT_FOUND;
+    if (lPage != wxNOT_FOUND) lNotebook->SetSelection(static_cast<size_t>(lPage));
+  }
+  const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection();
+  if (!lSelection) return;
+  lSelection->mDeviceWrapper = lProject->getSensorDeviceWrapper(rDevice);
+  lProject->markAsNew(lSelection.get(), true);
+}
+
+void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
+  const bool lChecked = rEvent.IsChecked();
+  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = getApplicationProject()->getSensorDevices();
+  bool lRecording = false;
+  if (lDevices) {
+    for (const auto& rEntry : *lDevices) {
+      if (!rEntry.first) {
+        KVO_LOG(10, L"BUG : lSDW is 0!");
+        continue;
+      }
+      SensorDevice& rDevice = *rEntry.first->getSensorDevice();
+      DeviceReader* lReader = rDevice.getDeviceReader();
+      if (!lReader || !rDevice.isAcquiring()) continue;
+      boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex());
+      if (!lChecked) {
+        const bool lSuccess = lReader->stopRawDataLogging();
+        KVO_ASSERT(lSuccess, L"stopRawDataLogging () failed!");
+        continue;
+      }
+      if (mAcquisitionFilePath.empty() && !selectFile()) break;
+      const bool lSuccess =
+          lReader->startRawDataLogging(mAcquisitionFilePath, boost::posix_time::time_duration(boost::posix_time::not_a_date_time));
+      KVO_ASSERT(lSuccess, L"startRawDataLogging failed!");
+      if (lSuccess) {
+        lRecording = true;
+      } else {
+        SensorDevice* lReaderDevice = lReader->getSensorDevice();
+        kvo::userDialogs().messageBox(
+            wxT("Error : have not been able to open the acquisition file of the sensor: ") +
+                wxString(lReaderDevice ? lReaderDevice->getSerialNumber() : std::wstring()) + wxT("!"),
+            wxT("Error"), wxOK | wxICON_ERROR, nullptr);
+      }
+    }
+  }
+  // Nothing records (chooser cancelled, no running device, every start
+  // failed): the toggle must not claim otherwise.
+  if (lChecked && !lRecording) ToggleTool(sRecordingId, false);
+}
+
+void TimeToolbar::onSelectFile(wxCommandEvent&) { selectFile(); }
+
+bool TimeToolbar::selectFile() {
+  const kvo::GeneralBag& rBag = GlobalSetting::get()->getBag();
+  std::wstring lFolder;
+  if (rBag.has(GlobalSetting::sAcquisitionDirectory)) lFolder = rBag.get<std::wstring>(GlobalSetting::sAcquisitionDirectory);
+  std::wstring lPath;
+  if (!FileChooser::chooseFile(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, lPath,
+                               _("Select the BASE NAME of the file where to store the acquisition").ToStdWstring(),
+                               lFolder, wxFD_SAVE)) {
+    kvo::userDialogs().messageBox(_("You must provide a file name!"), _("Error"), wxOK | wxICON_WARNING, this);
+    return false;
+  }
+  mAcquisitionFilePath = lPath;
+  KVO_LOG(10, L"mAcquisitionFilePath = " << mAcquisitionFilePath);
+  GlobalSetting::get()->getBag().set(GlobalSetting::sAcquisitionDirectory,
+                                     wxFileName(lPath).GetPath().ToStdWstring());
+  mFileNameTC->ChangeValue(wrapPath(lPath, mFileNameTC->GetClientSize().x - 15));
+  mFileNameTC->SetInsertionPointEnd();
+  return true;
+}
+
+wxString TimeToolbar::wrapPath(const wxString& pPath, int pWidth) const {
+  wxString lText;
+  wxString lLine;
+  for (wxString::const_iterator i = pPath.begin(); i != pPath.end(); ++i) {
+    lLine += *i;
+    if (GetTextExtent(lLine).x >= pWidth) {
+      lText += lLine + "\n";
+      lLine.clear();
+    }
+  }
+  lText += lLine;
+  if (lText.EndsWith("\n")) lText.RemoveLast();
+  return lText;
+}
+
+ViewToolbar* ViewToolbar::create(wxWindow* pParent) {
+  return new ViewToolbar(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, sToolbarStyle);
+}
+
+ViewToolbar::ViewToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
+                         long pStyle, const wxString&)
+    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+  AddTool(sNewViewId, _("New Analysis"), dataBitmap(L"new_view.png"), dataBitmap(L"new_view disattiva.png"),
+          wxITEM_NORMAL, _("Open a new analysis"), _("Open a new analysis"), nullptr);
+  AddTool(sNewFileDeviceId, _("Load Recorded File"), dataBitmap(L"new file device.png"),
+          dataBitmap(L"new file device disattiva.png"), wxITEM_NORMAL, _("Open a recorded file"),
+          _("Open a recorded file"), nullptr);
+  Realize();
+}
