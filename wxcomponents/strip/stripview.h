@@ -37,7 +37,7 @@
 #include <utility>
 #include <vector>
 
-class DeviceReader;
+struct DeviceReader;
 class ExtractAcquisitionSubsetDlg;
 class SensorDevice;
 class wxMenu;

@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-class DeviceReader;
+struct DeviceReader;
 struct IDeviceStreamController;
 
 namespace kvo {

@@ -296,3 +296,25 @@ TEST_F(StripPreviewTest, ClosedReaderIsLoggedAndLeavesAnEmptyPreview) {
   EXPECT_FALSE(lPreview.step());
   for (const PreviewPoint& lPoint : lPreview.getPoints()) ASSERT_TRUE(lPoint.isEmpty(0));
 }
+
+TEST_F(StripPreviewTest, EmptyStreamHasNoDurationAndNoLabelDecimalsOthersFollowThePointLength) {
+  FilePennix lDevice;
+  FilePennixReader* lReader = open(lDevice, recording(4, 0));
+  ASSERT_NE(lReader, nullptr);
+  TrackPreview lPreview;
+  lPreview.setSource(lReader, lReader);
+  lPreview.init();
+  EXPECT_EQ(lPreview.getStreamSize(), 0);
+  EXPECT_EQ(lPreview.getDuration(), 0.0f);  // not infinite decimals from log10(0)
+  EXPECT_EQ(lPreview.getLabelDecimals(), 0);
+  lPreview.setChunkSamples(TrackPreview::sFirstPassSamples);
+  EXPECT_FALSE(lPreview.step());
+  FilePennix lLong;
+  FilePennixReader* lLongReader = open(lLong, recording(3, 8192 * 12));
+  TrackPreview lOther;
+  lOther.setSource(lLongReader, lLongReader);
+  lOther.init();
+  EXPECT_EQ(lOther.getLabelDecimals(), 2);  // 12 s / 4096 points: -trunc(log10(0.0029))
+  lReader->close();
+  lLongReader->close();
+}
