@@ -316,7 +316,9 @@ void OscilloscopeControl2::frequencyUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* 
     mKeeper.setValue(frequencyText(pLowPass ? lUnit->getLowPassFrequency() : lUnit->getHighPassFrequency()), pField);
 }
 
-void OscilloscopeControl2::onLowPassFreqUpdate(wxUpdateUIEvent& rEvent) { frequencyUpdate(rEvent, mLowPassFreqTC, true); }
+void OscilloscopeControl2::onLowPassFreqUpdate(wxUpdateUIEvent& rEvent) {
+  frequencyUpdate(rEvent, mLowPassFreqTC, true);
+}
 
 void OscilloscopeControl2::onHighPassFreqUpdate(wxUpdateUIEvent& rEvent) {
   frequencyUpdate(rEvent, mHighPassFreqTC, false);
