@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class OscilloscopeModel;
+struct OscilloscopeModel;
 class OscilloscopePanel;
 struct OscilloscopePanelModel;
 struct OscilloscopeSetting;
