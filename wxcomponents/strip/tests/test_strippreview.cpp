@@ -5,12 +5,15 @@
 
 #include "striprecordings.h"
 
+#include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/support_logcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -317,4 +320,61 @@ TEST_F(StripPreviewTest, EmptyStreamHasNoDurationAndNoLabelDecimalsOthersFollowT
   EXPECT_EQ(lOther.getLabelDecimals(), 2);  // 12 s / 4096 points: -trunc(log10(0.0029))
   lReader->close();
   lLongReader->close();
+}
+
+TEST_F(StripPreviewTest, RecordingOfASimulatedSensorIsPreviewedWithinItsDecodedRange) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  ftdisim::SimDevices lSim({"ftdi_serial = STRIP1\nserial_number = STRIPSN1\nfirmware_part_number = 73864209\n"
+                            "signal_x = 37.5 5 0\nsignal_y = 11.0 2 1\nsignal_z = 3.1 1 9.80665\n"});
+  Quillmeter lLive;
+  lLive.setFTDISerialNumber(L"STRIP1");
+  lLive.initFromRetrievedPennixHeaderWrapper();
+  ASSERT_TRUE(lLive.isValid());
+  DeviceReader* lLiveReader = lLive.getDeviceReader();
+  ASSERT_TRUE(lLiveReader->allocateBuffers(8192 * 10));
+  lLiveReader->setPluginNotifyRate(15);
+  ASSERT_TRUE(lLiveReader->open());
+  ASSERT_TRUE(lLiveReader->run());
+  ASSERT_TRUE(lLiveReader->startRawDataLogging(kvo::toUTF16(mFolder + "/sim"), boost::posix_time::seconds(2)));
+  const std::wstring lFileName = lLiveReader->getRawDataRecorder().getFileName();
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lLiveReader->isRawDataLoggingActive() && std::chrono::steady_clock::now() < lEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lLiveReader->stop();
+  lLiveReader->close();
+
+  FilePennix lDevice;
+  FilePennixReader* lReader = open(lDevice, kvo::toANSI(lFileName));
+  ASSERT_NE(lReader, nullptr);
+  std::uint64_t lSize = 0;
+  ASSERT_TRUE(lReader->getSize(lSize));
+  EXPECT_EQ(lSize, 2u * 8192 * 5);
+  // The whole stream decoded at once gives the range every point must lie in.
+  std::vector<float> v[3];
+  const std::uint32_t lAll = lReader->getSamples({&v[0], &v[1], &v[2]}, 2 * 8192, 0);
+  ASSERT_GT(lAll, 16000u);
+  TrackPreview lPreview;
+  lPreview.setSource(lReader, lReader);
+  ASSERT_TRUE(lPreview.start(TrackPreview::PassCallback()));
+  const auto lDone = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (lPreview.isRunning() && std::chrono::steady_clock::now() < lDone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  lPreview.stop();
+  EXPECT_FALSE(lReader->isOpen());
+  EXPECT_EQ(lPreview.getBytesPerPoint(), 20);
+  for (unsigned a = 0; a < 3; ++a) {
+    const float lLow = *std::min_element(v[a].begin(), v[a].end());
+    const float lHigh = *std::max_element(v[a].begin(), v[a].end());
+    unsigned lFilled = 0;
+    for (const PreviewPoint& lPoint : lPreview.getPoints()) {
+      if (lPoint.isEmpty(a)) continue;
+      ++lFilled;
+      ASSERT_GE(PreviewPoint::axis(lPoint.mMin, a), lLow);
+      ASSERT_LE(PreviewPoint::axis(lPoint.mMax, a), lHigh);
+    }
+    EXPECT_GT(lFilled, 3000u) << "axis " << a;
+  }
+  // The simulated signals: X swings by 5 m/s2, Z by 1 m/s2 around gravity.
+  EXPECT_LT(lPreview.getLowestPoint().y, -4.5f);
+  EXPECT_GT(lPreview.getHighestPoint().y, 10.0f);
 }
