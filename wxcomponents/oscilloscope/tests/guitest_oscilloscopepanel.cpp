@@ -110,8 +110,11 @@ TEST(OscilloscopePanel, ScreenshotsOfThreeTracksWithAndWithoutBars) {
     ASSERT_TRUE(lShot.IsOk());
     // The canvas's black reaches down to the first bar below it.
     const int lCanvasBottom = bottom(s.mPanel->getOscilloscope());
-    EXPECT_TRUE(guitest::isNear(guitest::pixel(lShot, 450, lCanvasBottom - 5), *wxBLACK)) << rShot.mName;
-    EXPECT_FALSE(guitest::isNear(guitest::pixel(lShot, 450, lCanvasBottom + 20), *wxBLACK)) << rShot.mName;
+    const int lWidth = lShot.GetWidth();
+    EXPECT_GT(guitest::countColour(lShot, wxRect(0, lCanvasBottom - 3, lWidth, 1), *wxBLACK, 8), lWidth / 2)
+        << rShot.mName;
+    EXPECT_LT(guitest::countColour(lShot, wxRect(0, lCanvasBottom + 20, lWidth, 1), *wxBLACK, 8), lWidth / 2)
+        << rShot.mName;
     guitest::saveScreenshot(lShot, rShot.mName);
   }
 }
