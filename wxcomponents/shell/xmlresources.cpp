@@ -4,6 +4,7 @@
 #include "wxcomponents/shell/flatcolorwnd.h"
 #include "wxcomponents/shell/imagecontrols.h"
 #include "wxcomponents/shell/quenwickinstructionspanel.h"
+#include "wxcomponents/spectrum/spectrumview.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -22,6 +23,7 @@ void registerXmlResourceHandlers() {
   lResource->AddHandler(new ImageScrolledPanelXmlHandler);
   lResource->AddHandler(new QuenwickInstructionsPanelXmlHandler);
   lResource->AddHandler(new OscilloscopePanelXmlHandler);
+  lResource->AddHandler(new SpectrumPanelXmlHandler);
 }
 
 bool loadDialogResources(const wxString& pFile) {

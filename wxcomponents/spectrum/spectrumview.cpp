@@ -1,6 +1,8 @@
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/dialogs/spectrumcontrol.h"
+#include "wxcomponents/dialogs/spectrumcontrol2.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/canvas/toolcontainer.h"
 #include "wxcomponents/shell/componentsmisc.h"
@@ -24,6 +26,7 @@
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
+#include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -770,3 +773,82 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
 void SpectrumView::onExportToTextFile(wxCommandEvent&) {}
 
 void SpectrumView::onExportToSpreadsheet(wxCommandEvent&) {}
+
+// ------------------------------------------------------------------- panel
+
+wxIMPLEMENT_DYNAMIC_CLASS(SpectrumPanel, wxPanel);
+
+wxBEGIN_EVENT_TABLE(SpectrumPanel, wxPanel)
+  EVT_TOGGLEBUTTON(XRCID("IDSC_SETTINGBT"), SpectrumPanel::onSettingButton)
+wxEND_EVENT_TABLE()
+
+SpectrumPanel::SpectrumPanel()
+    : mOwner(nullptr), mSpectrumView(nullptr), mControl(nullptr), mControl2(nullptr), mSizer(nullptr) {}
+
+SpectrumPanel::SpectrumPanel(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
+                             long pStyle, const wxString& pName)
+    : SpectrumPanel() {
+  Create(pParent, pId, pPosition, pSize, pStyle, pName);
+}
+
+bool SpectrumPanel::Create(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
+                           long pStyle, const wxString& pName) {
+  mOwner = nullptr;
+  if (!wxPanel::Create(pParent, pId, pPosition, pSize, pStyle | wxTAB_TRAVERSAL, pName)) return false;
+  mSpectrumView = new SpectrumView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("wxOsc"));
+  mControl = new SpectrumControl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxTAB_TRAVERSAL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+  mControl2 = new SpectrumControl2(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  // Expanded (wx 3.2 rejects a centring flag beside wxEXPAND in a box sizer).
+  mSizer = new wxBoxSizer(wxVERTICAL);
+  mSizer->Add(mSpectrumView, 1, wxEXPAND | wxALL, 0);
+  mSizer->Add(mControl, 0, wxEXPAND | wxALL, 0);
+  mSizer->Add(mControl2, 0, wxEXPAND | wxALL, 0);
+  SetSizer(mSizer, true);
+  mSizer->SetSizeHints(this);
+  mSizer->Layout();
+  return true;
+}
+
+bool SpectrumPanel::observe(IObservable*, const ObserverFlags&) {
+  const boost::shared_ptr<SpectrumPanelModel> lModel = getModel();
+  if (!lModel) return false;
+  if (!lModel->isSettingNew(this)) return true;
+  const boost::shared_ptr<SpectrumPanelSetting> lSetting = lModel->getSetting(this);
+  if (!lSetting || !mSizer) return true;
+  if (mControl && mControl->mSettingBT) mControl->mSettingBT->SetValue(lSetting->isSettingsPanelVisible());
+  mSizer->Show(mControl2, lSetting->isSettingsPanelVisible());
+  mSizer->Show(mControl, lSetting->isControlVisible());
+  mSizer->Layout();
+  return true;
+}
+
+void SpectrumPanel::onSettingButton(wxCommandEvent& rEvent) {
+  const boost::shared_ptr<SpectrumPanelModel> lModel = getModel();
+  const boost::shared_ptr<SpectrumPanelSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!lSetting) return;
+  lSetting->setSettingsPanelVisible(rEvent.GetInt() != 0);
+  lModel->markAsNew(lSetting.get(), true);
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(SpectrumPanelXmlHandler, wxXmlResourceHandler);
+
+SpectrumPanelXmlHandler::SpectrumPanelXmlHandler() { AddWindowStyles(); }
+
+bool SpectrumPanelXmlHandler::CanHandle(wxXmlNode* pNode) { return IsOfClass(pNode, wxT("SpectrumPanel")); }
+
+wxObject* SpectrumPanelXmlHandler::DoCreateResource() {
+  SpectrumPanel* lPanel = nullptr;
+  if (m_instance) {
+    lPanel = wxDynamicCast(m_instance, SpectrumPanel);
+    if (!lPanel) {
+      ReportError("the instance to fill is no SpectrumPanel");
+      return nullptr;
+    }
+  } else {
+    lPanel = new SpectrumPanel;
+  }
+  lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle(wxT("style"), 0), wxEmptyString);
+  SetupWindow(lPanel);
+  return lPanel;
+}

@@ -21,6 +21,7 @@
 #include "wxcomponents/canvas/pixelunitconverter.h"
 #include "wxcomponents/canvas/rulerhelper.h"
 #include "wxcomponents/spectrum/spectrum.h"
+#include "wxcomponents/spectrum/spectrumpanelmodel.h"
 
 #include "rizazureva/foundation/generalbag.h"
 
@@ -34,6 +35,13 @@
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
+
+class SignalViewDevice;
+class SpectrumControl;
+class SpectrumControl2;
 
 // The vertices of one spectrum and what they were built from.
 struct SpectrumDrawCache {
@@ -167,4 +175,49 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   float mUnitFactor;  // mMeasureUnit to mTargetMeasureUnit
 
   wxDECLARE_EVENT_TABLE();
+};
+
+// The window of one frequency view: the canvas above the control bar above
+// the settings panel. Its panel model shows or hides the two bars; the bar's
+// settings toggle flips the settings panel's flag.
+//
+//   SpectrumPanel* lPanel = new SpectrumPanel(lNotebook, wxID_ANY);
+//   lPanel->getSpectrumView()->setModel(lModel, ObserverFlags(~0u));
+//   lPanel->setModel(lPanelModel, ObserverFlags(~0u));
+class SpectrumPanel : public wxPanel, public ObserverBase<SpectrumPanelModel> {
+ public:
+  SpectrumPanel();
+  SpectrumPanel(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition = wxDefaultPosition,
+                const wxSize& pSize = wxDefaultSize, long pStyle = 0, const wxString& pName = wxPanelNameStr);
+  bool Create(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition = wxDefaultPosition,
+              const wxSize& pSize = wxDefaultSize, long pStyle = 0, const wxString& pName = wxPanelNameStr);
+
+  SpectrumView* getSpectrumView() { return mSpectrumView; }
+  SpectrumControl* getSpectrumControl() { return mControl; }
+  SpectrumControl2* getSpectrumControl2() { return mControl2; }
+  void setOwner(SignalViewDevice* pOwner) { mOwner = pOwner; }
+  SignalViewDevice* getOwner() const { return mOwner; }
+
+  bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
+  void onSettingButton(wxCommandEvent& rEvent);
+
+ private:
+  SignalViewDevice* mOwner;  // not owned
+  SpectrumView* mSpectrumView;
+  SpectrumControl* mControl;
+  SpectrumControl2* mControl2;
+  wxBoxSizer* mSizer;
+
+  wxDECLARE_DYNAMIC_CLASS(SpectrumPanel);
+  wxDECLARE_EVENT_TABLE();
+};
+
+class SpectrumPanelXmlHandler : public wxXmlResourceHandler {
+ public:
+  SpectrumPanelXmlHandler();
+  wxObject* DoCreateResource() override;
+  bool CanHandle(wxXmlNode* pNode) override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(SpectrumPanelXmlHandler);
 };
