@@ -92,7 +92,8 @@ bool TimeToolbar::observe(IObservable* pObservable, const ObserverFlags&) {
     const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection(this);
     const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
         lSelection ? lSelection->mDeviceWrapper.lock() : boost::shared_ptr<SensorDeviceWrapper>();
-    const wxString lValue = lWrapper ? wxString(kvo::getSensorDeviceLabel(lWrapper->getSensorDevice().get())) : sNoDevice;
+    const wxString lValue =
+        lWrapper ? wxString(kvo::getSensorDeviceLabel(lWrapper->getSensorDevice().get())) : sNoDevice;
     mDeviceNameCB->SetValue(lValue);
     // A read-only GTK combo shows items only: no device is no selection.
     if (mDeviceNameCB->GetValue() != lValue) mDeviceNameCB->SetSelection(wxNOT_FOUND);
@@ -230,8 +231,8 @@ void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
         continue;
       }
       if (mAcquisitionFilePath.empty() && !selectFile()) break;
-      const bool lSuccess =
-          lReader->startRawDataLogging(mAcquisitionFilePath, boost::posix_time::time_duration(boost::posix_time::not_a_date_time));
+      const boost::posix_time::time_duration lUnlimited(boost::posix_time::not_a_date_time);
+      const bool lSuccess = lReader->startRawDataLogging(mAcquisitionFilePath, lUnlimited);
       KVO_ASSERT(lSuccess, L"startRawDataLogging failed!");
       if (lSuccess) {
         lRecording = true;
@@ -254,7 +255,8 @@ void TimeToolbar::onSelectFile(wxCommandEvent&) { selectFile(); }
 bool TimeToolbar::selectFile() {
   const kvo::GeneralBag& rBag = GlobalSetting::get()->getBag();
   std::wstring lFolder;
-  if (rBag.has(GlobalSetting::sAcquisitionDirectory)) lFolder = rBag.get<std::wstring>(GlobalSetting::sAcquisitionDirectory);
+  if (rBag.has(GlobalSetting::sAcquisitionDirectory))
+    lFolder = rBag.get<std::wstring>(GlobalSetting::sAcquisitionDirectory);
   std::wstring lPath;
   if (!FileChooser::chooseFile(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, lPath,
                                _("Select the BASE NAME of the file where to store the acquisition").ToStdWstring(),

@@ -107,7 +107,8 @@ TEST_F(GlobalSettings, FirstShowingShowsTheDefaults) {
   EXPECT_EQ(lLabel->GetLabel(), "FFT Spectrum Resolution [Hz]:");
   EXPECT_GE(lLabel->GetSize().x, lLabel->GetBestSize().x);  // not cut
   EXPECT_EQ(combo("ID_FFTSPECTRUMRESCB")->GetPosition().x - lLabel->GetRect().GetRight() - 1, 8);
-  EXPECT_EQ(control<wxStaticText>("ID_DB_REF_LEV_ST")->GetLabel(), wxString::FromUTF8("Decibel Reference Level [m/s²]:"));
+  EXPECT_EQ(control<wxStaticText>("ID_DB_REF_LEV_ST")->GetLabel(),
+            wxString::FromUTF8("Decibel Reference Level [m/s²]:"));
   EXPECT_EQ(control<FlatColorWnd>("ID_BACKCOLORFCW")->getColour(), wxColour(0, 0, 0));
   EXPECT_FALSE(control<wxCheckBox>("ID_ENABLESOFTAPCB")->IsShown());
   EXPECT_FALSE(control<wxCheckBox>("ID_ENABLESOFTAPCB")->IsEnabled());

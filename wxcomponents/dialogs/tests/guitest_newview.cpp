@@ -36,7 +36,8 @@ class NewView : public testing::Test {
   wxComboBox* combo(const char* pName) { return XRCCTRL(*mDialog, pName, wxComboBox); }
   std::vector<std::string> items(const char* pName) {
     std::vector<std::string> lItems;
-    for (unsigned int i = 0; i < combo(pName)->GetCount(); ++i) lItems.push_back(combo(pName)->GetString(i).ToStdString());
+    for (unsigned int i = 0; i < combo(pName)->GetCount(); ++i)
+      lItems.push_back(combo(pName)->GetString(i).ToStdString());
     return lItems;
   }
   void click(const char* pName) {
