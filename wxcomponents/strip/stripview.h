@@ -46,7 +46,7 @@ struct IDeviceStreamController;
 class StripView : public GLCanvas {
  public:
   // The popup menu's item.
-  static const int sDataExtractionId = 7699;
+  static constexpr int sDataExtractionId = 7699;
   typedef std::pair<kvo::Vector2<float>, kvo::Vector2<float>> Segment;
 
   StripView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize, long pStyle,

@@ -103,6 +103,32 @@ TEST_F(StripViewFixture, LeftButtonSetsSelectionReplayStartAndStartTimeOtherButt
   }
 }
 
+// Records the menu it is asked to pop up instead of showing it.
+class MenuRecordingView : public StripView {
+ public:
+  using StripView::StripView;
+  wxMenu* mShown = nullptr;
+
+ protected:
+  bool DoPopupMenu(wxMenu* pMenu, int, int) override {
+    mShown = pMenu;
+    return true;
+  }
+};
+
+TEST(StripViewTool, RightButtonShowsThePopupMenuWithTheDataExtractionItem) {
+  guitest::TestFrame lFrame(wxSize(400, 150));
+  auto* lView = new MenuRecordingView(lFrame.client(), wxID_ANY, wxDefaultPosition, wxSize(400, 150), 0, "StripView");
+  lFrame.client()->GetSizer()->Add(lView, 1, wxEXPAND);
+  ASSERT_TRUE(lFrame.showAndWait());
+  guitest::sendMouse(lView, wxEVT_RIGHT_DOWN, wxPoint(10, 10));
+  ASSERT_EQ(lView->mShown, lView->mPopupMenu);
+  ASSERT_EQ(lView->mPopupMenu->GetMenuItemCount(), 1u);
+  const wxMenuItem* lItem = lView->mPopupMenu->FindItemByPosition(0);
+  EXPECT_EQ(lItem->GetId(), StripView::sDataExtractionId);
+  EXPECT_EQ(lItem->GetItemLabel(), "&Data extraction...");
+}
+
 TEST_F(StripViewFixture, RightButtonWithoutContextShowsNoMenu) {
   load(4, 409600, false);
   mView->Hide();
