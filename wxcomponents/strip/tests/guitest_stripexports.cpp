@@ -396,3 +396,24 @@ TEST_F(StripExportTest, CopyAtTheVeryEndWritesOnlyWhatTheRecordingHolds) {
   // The one byte past the end is not there: the header alone, no zero byte.
   EXPECT_EQ(readFile(lChosen + "_" + lStamp + "_QM0000042").size(), 328u);
 }
+
+TEST_F(StripExportTest, SpreadsheetDateIsTheStartOfTheStretch) {
+  load(4, 409600, false);  // 50 s
+  guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(mView->GetClientSize().x / 2, 50));
+  setLength("0.01");
+  const long lSeconds = static_cast<long>(std::floor(mView->previewXToSeconds(mView->mSelectionStart)));
+  ASSERT_GT(lSeconds, 20);
+  const std::string lPath = target("later.xls");
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(lPath));
+  lDialogs.answerProgressDialog();
+  lDialogs.answerMessageBox(wxOK);
+  lDialogs.answerOpenFile();
+  sheetExport();
+  const std::vector<std::string> lLines = lines(readFile(lPath));
+  ASSERT_GE(lLines.size(), 2u);
+  // Times count from the selection, so the date is the selection's, not the recording's.
+  const std::string lDate =
+      boost::posix_time::to_simple_string(striptest::recordingStart() + boost::posix_time::seconds(lSeconds));
+  EXPECT_EQ(lLines[1].substr(lLines[1].size() - 20), lDate);
+}
