@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 using guitest::DialogKind;
@@ -358,6 +360,11 @@ TEST_F(StripExportTest, SubsetCopyHoldsAFreshHeaderAndTheStretchAndReplays) {
     std::string lExpected(reinterpret_cast<const char*>(lImage), lSize);
     lExpected.append(lStream.begin() + lStart, lStream.begin() + lEnd + 1);
     EXPECT_TRUE(readFile(lName) == lExpected);
+    struct stat lStat;
+    ASSERT_EQ(::stat(lName.c_str(), &lStat), 0);
+    const mode_t lMask = ::umask(0);
+    ::umask(lMask);
+    EXPECT_EQ(lStat.st_mode & 0777, 0666u & ~lMask);
 
     // Replayed: the copy decodes to the samples of the stretch.
     FilePennix lCopy;

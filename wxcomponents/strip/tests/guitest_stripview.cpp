@@ -9,6 +9,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <cstdio>
+
 namespace {
 
 using striptest::StripViewFixture;
@@ -127,6 +129,17 @@ TEST(StripViewTool, RightButtonShowsThePopupMenuWithTheDataExtractionItem) {
   const wxMenuItem* lItem = lView->mPopupMenu->FindItemByPosition(0);
   EXPECT_EQ(lItem->GetId(), StripView::sDataExtractionId);
   EXPECT_EQ(lItem->GetItemLabel(), "&Data extraction...");
+}
+
+TEST_F(StripViewFixture, UnreadableHeaderOnAClickKeepsTheStartTime) {
+  load(4, 409600, false);
+  const boost::posix_time::ptime lBefore = mDevice->getStartTime();
+  const std::string lMoved = mPath + ".moved";
+  ASSERT_EQ(std::rename(mPath.c_str(), lMoved.c_str()), 0);
+  guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(512, 50));  // no exception leaves the handler
+  EXPECT_GT(mView->mSelectionStart, 0.0f);
+  EXPECT_EQ(mDevice->getStartTime(), lBefore);
+  ASSERT_EQ(std::rename(lMoved.c_str(), mPath.c_str()), 0);
 }
 
 TEST_F(StripViewFixture, RightButtonWithoutContextShowsNoMenu) {
