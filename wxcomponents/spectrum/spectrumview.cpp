@@ -8,6 +8,7 @@
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
@@ -770,9 +771,15 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
 
 // ----------------------------------------------------------------- exports
 
-void SpectrumView::onExportToTextFile(wxCommandEvent&) {}
+void SpectrumView::onExportToTextFile(wxCommandEvent&) {
+  SpectrumPanel* lPanel = wxDynamicCast(GetParent(), SpectrumPanel);
+  runSpectrumTextExportCommand(this, getModel().get(), lPanel ? lPanel->getExportSource().get() : nullptr);
+}
 
-void SpectrumView::onExportToSpreadsheet(wxCommandEvent&) {}
+void SpectrumView::onExportToSpreadsheet(wxCommandEvent&) {
+  SpectrumPanel* lPanel = wxDynamicCast(GetParent(), SpectrumPanel);
+  runSpectrumSpreadsheetExportCommand(this, lPanel ? lPanel->getExportSource().get() : nullptr);
+}
 
 // ------------------------------------------------------------------- panel
 

@@ -40,6 +40,7 @@
 #include <wx/xrc/xmlres.h>
 
 class SignalViewDevice;
+struct SpectrumExportSource;
 class SpectrumControl;
 class SpectrumControl2;
 
@@ -197,12 +198,16 @@ class SpectrumPanel : public wxPanel, public ObserverBase<SpectrumPanelModel> {
   SpectrumControl2* getSpectrumControl2() { return mControl2; }
   void setOwner(SignalViewDevice* pOwner) { mOwner = pOwner; }
   SignalViewDevice* getOwner() const { return mOwner; }
+  // What the exports read of the FFT signal that owns the panel.
+  void setExportSource(const boost::shared_ptr<SpectrumExportSource>& pSource) { mExportSource = pSource; }
+  const boost::shared_ptr<SpectrumExportSource>& getExportSource() const { return mExportSource; }
 
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
   void onSettingButton(wxCommandEvent& rEvent);
 
  private:
   SignalViewDevice* mOwner;  // not owned
+  boost::shared_ptr<SpectrumExportSource> mExportSource;
   SpectrumView* mSpectrumView;
   SpectrumControl* mControl;
   SpectrumControl2* mControl2;
