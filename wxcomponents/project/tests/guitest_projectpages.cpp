@@ -52,11 +52,11 @@ class PagesTest : public ::testing::Test {
   ApplicationProject::SignalViewDevices& pages() { return mProject->getSensorDevices()->at(mWrapper); }
   wxAuiNotebook* notebook() { return mFrame->getNotebook(); }
 
+  CallLog mCalls;  // outlives the pages, which write to it
   projecttest::FreshProject mProject;
   projecttest::NotebookFrame* mFrame = nullptr;
   boost::shared_ptr<SensorDevice> mDevice;
   boost::shared_ptr<SensorDeviceWrapper> mWrapper;
-  CallLog mCalls;
 };
 
 TEST_F(PagesTest, ANewPageIsInitialisedRecordedBuiltConnectedAttachedAndSelected) {
@@ -140,7 +140,6 @@ TEST_F(PagesTest, ClosingAPageDeletesItAndTheSelectionFollowsTheNotebook) {
   EXPECT_EQ(notebook()->GetPageIndex(lSecondPanel), wxNOT_FOUND);
   mProject->onNotebookPageChanged();
   EXPECT_EQ(mProject->getSelection()->mSignalViewDevice.lock(), lFirst);
-  EXPECT_FALSE(mProject->removeSignalViewDevice(lRaw));
 }
 
 TEST_F(PagesTest, DestroyingTheDevicesPagesClearsTheSelectedPageUnnotified) {

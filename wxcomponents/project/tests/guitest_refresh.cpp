@@ -13,8 +13,11 @@
 #include "wxcomponents/shell/mystatusbar.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -22,6 +25,18 @@
 #include <set>
 
 namespace {
+
+// What the screen shows of a frame, status bar included.
+wxImage grabFrame(wxFrame* pFrame) {
+  const wxRect lRect = pFrame->GetScreenRect();
+  wxBitmap lBitmap(lRect.width, lRect.height, 24);
+  {
+    wxScreenDC lScreen;
+    wxMemoryDC lMemory(lBitmap);
+    lMemory.Blit(0, 0, lRect.width, lRect.height, &lScreen, lRect.x, lRect.y);
+  }
+  return lBitmap.ConvertToImage();
+}
 
 using projecttest::CallLog;
 using projecttest::FakeSignal;
@@ -93,9 +108,9 @@ class RefreshTest : public ::testing::Test {
 
   ftdisim::LogTail mLog;
   ftdisim::FakeTime mTime;  // the identification's waits pass at once
+  CallLog mCalls;           // outlives the pages, which write to it
   projecttest::FreshProject mProject;
   std::unique_ptr<ftdisim::SimDevices> mSim;
-  CallLog mCalls;
 };
 
 TEST_F(RefreshTest, NewDevicesAttachGoneOnesDetachWithTheirPagesRecordingsStay) {
@@ -157,8 +172,7 @@ TEST_F(RefreshTest, UnsupportedDevicesAreDroppedWhileV20AndUnidentifiedOnesAreLi
   plug({"ftdi_serial = USB1\nserial_number = SER1\n",
         "ftdi_serial = USB2\nserial_number = SER2\nfirmware_part_number = 73864192\n",
         "ftdi_serial = USB3\nserial_number = OLD31\nversion = V3.1\n",
-        "ftdi_serial = USB4\nserial_number = OLD20\nversion = V2.0\n",
-        "ftdi_serial = USB5\nfault = silent\n"});
+        "ftdi_serial = USB4\nserial_number = OLD20\nversion = V2.0\n", "ftdi_serial = USB5\nfault = silent\n"});
   mProject->refreshConnectedDevices();
 
   EXPECT_EQ(serialsInMap(), (std::set<std::wstring>{L"SER1", L"OLD20"}));
@@ -180,8 +194,8 @@ TEST_F(RefreshTest, AnUploadEndingWithOKAttachesTheRescannedObject) {
   mProject->refreshConnectedDevices();
 
   ASSERT_EQ(lOffer.mTitles.size(), 1u);
-  EXPECT_EQ(lOffer.mTitles[0], "Device Serial Number: SER1 - " + wxString(kvo::getModelName(L"73864185")) +
-                                   " - Firmware upload");
+  EXPECT_EQ(lOffer.mTitles[0],
+            "Device Serial Number: SER1 - " + wxString(kvo::getModelName(L"73864185")) + " - Firmware upload");
   EXPECT_EQ(lOffer.mParents[0], nullptr);  // the project has no frame here
   EXPECT_EQ(serialsInMap(), (std::set<std::wstring>{L"SER1", L"SER2"}));
   EXPECT_NE(wrapperOf(L"SER1")->getSensorDevice().get(), lOffer.mOfferedDevices[0]);
@@ -243,7 +257,8 @@ TEST_F(RefreshTest, TheInspectionVariantOpensOnAddAndRestartsTheReadersThatRan) 
 }
 
 TEST_F(RefreshTest, TheBusyVariantShowsTheScanningTextThenReady) {
-  auto* lFrame = new projecttest::NotebookFrame(wxSize(480, 200));
+  // The status text has a sixth of the bar.
+  auto* lFrame = new projecttest::NotebookFrame(wxSize(1260, 60));
   auto* lBar = new MyStatusBar(lFrame, wxSTB_DEFAULT_STYLE);
   lFrame->SetStatusBar(lBar);
   lBar->setLedColor(0);
@@ -257,10 +272,10 @@ TEST_F(RefreshTest, TheBusyVariantShowsTheScanningTextThenReady) {
   lOffer.mDuringQuery = [&] {
     lDuring = lBar->GetStatusText(0);
     lBusy = wxIsBusy();
-    lBar->Update();
-    guitest::saveScreenshot(lFrame, "scanning");
   };
   plug({"ftdi_serial = USB1\nserial_number = SER1\n"});
+  guitest::pump(200);
+  const wxImage lBefore = grabFrame(lFrame);
   mProject->refreshConnectedDevicesWithBusyStatus();
   EXPECT_EQ(lDuring, "Scanning for attached devices...");
   EXPECT_TRUE(lBusy);
@@ -269,8 +284,17 @@ TEST_F(RefreshTest, TheBusyVariantShowsTheScanningTextThenReady) {
   EXPECT_EQ(lBar->GetStatusText(0), "Ready");
   EXPECT_FALSE(wxIsBusy());
   EXPECT_TRUE(wrapperOf(L"SER1"));
-  guitest::pump(50);
-  guitest::saveScreenshot(lFrame, "ready");
+  // The screen shows "Ready" again, as before the refresh.
+  wxImage lReadyShot;
+  EXPECT_TRUE(guitest::waitUntil(
+      [&] {
+        lReadyShot = grabFrame(lFrame);
+        return lReadyShot.IsOk() && lReadyShot.GetSize() == lBefore.GetSize() &&
+               std::equal(lReadyShot.GetData(),
+                          lReadyShot.GetData() + lReadyShot.GetWidth() * lReadyShot.GetHeight() * 3, lBefore.GetData());
+      },
+      3000));
+  guitest::saveScreenshot(lReadyShot, "ready");
 
   mProject->destroyAllSensorDeviceWrapper(false);
   mProject->mFrame = nullptr;

@@ -40,9 +40,9 @@ class ProjectTest : public ::testing::Test {
   boost::shared_ptr<SignalViewDevice> selectedPage() { return mProject->getSelection()->mSignalViewDevice.lock(); }
 
   ftdisim::LogTail mLog;  // debug level 20
+  CallLog mCalls;  // outlives the pages, which write to it
   projecttest::FreshProject mProject;
   CountingObserver mObserver;
-  CallLog mCalls;
 };
 
 TEST(ApplicationProject, OneInstanceWhoseResetEmptiesTheValuesWithOneNotification) {
