@@ -147,7 +147,9 @@ std::wstring serialField(const SensorDevice& rDevice) { return rDevice.getSerial
 
 void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
   if (!mDevice || !mExtractDialog) return;
-  if (mExtractDialog->getTimeLength() <= 0.0f) return showError(L"Incorrect selection!");
+  // Without a sample rate no stretch can be computed.
+  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
+    return showError(L"Incorrect selection!");
   std::wstring lPath;
   if (!chooseExtractionFile(lPath)) return;
   kvo::ExportTextWriter lWriter;
@@ -261,7 +263,9 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
 
 void StripView::onExtractToTextFile(wxCommandEvent&) {
   if (!mDevice || !mExtractDialog) return;
-  if (mExtractDialog->getTimeLength() <= 0.0f) return showError(L"Incorrect selection!");
+  // Without a sample rate no stretch can be computed.
+  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
+    return showError(L"Incorrect selection!");
   // The rate decides every division below: checked before any file is made.
   const float r = mDevice->getSampleRate();
   const wxComboBox* lRates = mExtractDialog->getSubsamplingCombo();
@@ -349,7 +353,9 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
 
 void StripView::onExtractAcquisitionSubset(wxCommandEvent&) {
   if (!mDevice || !mExtractDialog) return;
-  if (mExtractDialog->getTimeLength() <= 0.0f) return showError(L"Incorrect selection!");
+  // Without a sample rate no stretch can be computed.
+  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
+    return showError(L"Incorrect selection!");
   std::wstring lPath;
   if (!chooseExtractionFile(lPath)) return;
   std::uint16_t lVersion = 0;

@@ -217,6 +217,9 @@ void TrackPreview::rebuildVertices() {
 
 void TrackPreview::closeReaderAtEnd() {
   if (!mReader) return;
+  // The reader's mutex first, as an export holds it when it begins its use:
+  // no export can start between the check and the close.
+  boost::recursive_timed_mutex::scoped_lock lReaderLock(mReader->getRawDataLoggingMutex());
   {
     std::lock_guard<std::mutex> lLock(mUseMutex);
     if (mReaderUsers > 0) {
@@ -224,7 +227,6 @@ void TrackPreview::closeReaderAtEnd() {
       return;
     }
   }
-  boost::recursive_timed_mutex::scoped_lock lReaderLock(mReader->getRawDataLoggingMutex());
   if (mReader->isOpen() && !mReader->close()) KVO_LOG(10, L"Closing device failed!");
 }
 

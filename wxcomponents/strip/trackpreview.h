@@ -88,8 +88,9 @@ class TrackPreview {
   bool step();
 
   // An export that reads the reader while the preview runs: the thread
-  // leaves the reader's close at its end to the last such user. endReaderUse
-  // answers whether that user must now close the reader.
+  // leaves the reader's close at its end to the last such user. Call
+  // beginReaderUse with the reader's mutex held. endReaderUse answers
+  // whether that user must now close the reader.
   void beginReaderUse();
   bool endReaderUse();
 
