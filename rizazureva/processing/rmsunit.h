@@ -11,7 +11,8 @@
 //
 // The sample rate is the network's device's (8192 S/s while there is none).
 // The band [low, high) in Hz leaves out the line at the upper edge.
-// Archive record (class version 0): "Id".
+// Archive record (class version 1): "Id", "LowFrequency", "HighFrequency"
+// (band in Hz, from version 1; a version 0 record keeps the default band).
 #pragma once
 
 #include "rizazureva/processing/channels.h"
@@ -20,7 +21,9 @@
 #include "rizazureva/processing/processingunit.h"
 
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -108,9 +111,28 @@ class RMSUnit : public kvo::ProcessingUnit {
   bool areSamplesAvailable(unsigned int& rCount);
 
   template <class Archive>
-  void serialize(Archive& rArchive, const unsigned int /*pVersion*/) {
-    rArchive & boost::serialization::make_nvp("Id", mId);
+  void save(Archive& rArchive, const unsigned int /*pVersion*/) const {
+    rArchive << boost::serialization::make_nvp("Id", mId);
+    const float lLow = getLowFrequency();
+    const float lHigh = getHighFrequency();
+    rArchive << boost::serialization::make_nvp("LowFrequency", lLow);
+    rArchive << boost::serialization::make_nvp("HighFrequency", lHigh);
   }
+
+  // The band goes through the setters (clamped) of every axis.
+  template <class Archive>
+  void load(Archive& rArchive, const unsigned int pVersion) {
+    rArchive >> boost::serialization::make_nvp("Id", mId);
+    if (pVersion < 1) return;
+    float lLow = getLowFrequency();
+    float lHigh = getHighFrequency();
+    rArchive >> boost::serialization::make_nvp("LowFrequency", lLow);
+    rArchive >> boost::serialization::make_nvp("HighFrequency", lHigh);
+    setLowFrequency(lLow);
+    setHighFrequency(lHigh);
+  }
+
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
 
  private:
   // The device's rate to the computers; false when there is none.
@@ -136,3 +158,5 @@ class RMSUnit : public kvo::ProcessingUnit {
   std::uint32_t mHopFrom[3];
   const kvo::OutputChannel* mHopSource[3];
 };
+
+BOOST_CLASS_VERSION(RMSUnit, 1)

@@ -301,14 +301,20 @@ TEST_F(RMSUnitTest, InputsOutOfStepAreAlignedInsteadOfThrowing) {
   mUnit.getInputChannels()[1]->disconnect();
 }
 
-TEST_F(RMSUnitTest, ArchiveHoldsTheIdOnly) {
+// Version 1 keeps the band after the id; a version 0 record (the id only)
+// still reads and leaves the default band.
+TEST_F(RMSUnitTest, ArchiveHoldsTheIdAndTheBand) {
+  mUnit.setLowFrequency(12.5f);
+  mUnit.setHighFrequency(800.0f);
   std::ostringstream lStream;
   {
     boost::archive::xml_oarchive lArchive(lStream);
     lArchive << boost::serialization::make_nvp("RMSUnit", mUnit);
   }
   const std::string lText = lStream.str();
-  EXPECT_NE(lText.find("<RMSUnit class_id=\"0\" tracking_level=\"0\" version=\"0\">\n\t<Id>rms</Id>\n</RMSUnit>"),
+  EXPECT_NE(lText.find("<RMSUnit class_id=\"0\" tracking_level=\"0\" version=\"1\">\n\t<Id>rms</Id>\n"
+                       "\t<LowFrequency>1.250000000e+01</LowFrequency>\n\t<HighFrequency>8.000000000e+02</HighFrequency>\n"
+                       "</RMSUnit>"),
             std::string::npos)
       << lText;
   RMSUnit lLoaded;
@@ -316,6 +322,33 @@ TEST_F(RMSUnitTest, ArchiveHoldsTheIdOnly) {
   boost::archive::xml_iarchive lArchive(lIn);
   lArchive >> boost::serialization::make_nvp("RMSUnit", lLoaded);
   EXPECT_EQ(lLoaded.getId(), L"rms");
+  EXPECT_EQ(lLoaded.getLowFrequency(), 12.5f);
+  EXPECT_EQ(lLoaded.getHighFrequency(), 800.0f);
+}
+
+TEST_F(RMSUnitTest, VersionZeroRecordKeepsTheDefaultBand) {
+  const RMSUnit lDefault;
+  std::ostringstream lStream;
+  {
+    boost::archive::xml_oarchive lArchive(lStream);
+    lArchive << boost::serialization::make_nvp("RMSUnit", mUnit);
+  }
+  std::string lText = lStream.str();
+  const std::size_t lHead = lText.find("version=\"1\"");
+  ASSERT_NE(lHead, std::string::npos);
+  lText.replace(lHead, 11, "version=\"0\"");
+  const std::size_t lBand = lText.find("\t<LowFrequency>");
+  const std::size_t lEnd = lText.find("</RMSUnit>");
+  ASSERT_TRUE(lBand != std::string::npos && lEnd != std::string::npos);
+  lText.erase(lBand, lEnd - lBand);
+  RMSUnit lLoaded;
+  lLoaded.setId(L"before");
+  std::istringstream lIn(lText);
+  boost::archive::xml_iarchive lArchive(lIn);
+  lArchive >> boost::serialization::make_nvp("RMSUnit", lLoaded);
+  EXPECT_EQ(lLoaded.getId(), L"rms");
+  EXPECT_EQ(lLoaded.getLowFrequency(), lDefault.getLowFrequency());
+  EXPECT_EQ(lLoaded.getHighFrequency(), lDefault.getHighFrequency());
 }
 
 }  // namespace

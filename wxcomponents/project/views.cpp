@@ -1,0 +1,122 @@
+#include "wxcomponents/project/views.h"
+
+#include "wxcomponents/dialogs/oscctrl.h"
+#include "wxcomponents/dialogs/oscctrl2.h"
+#include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/shell/auiframe.h"
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+const ObserverFlags sEveryFlag(0xFFFFFFFFu);
+
+void repaint(wxWindow* pCanvas) {
+  if (!pCanvas) return;
+  pCanvas->Refresh(false);
+  pCanvas->Update();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TimeView
+
+TimeView::TimeView() = default;
+
+TimeView::~TimeView() {
+  mTracks.reset();
+  mSetting.reset();
+  mPanelModel.reset();
+  mModel.reset();
+}
+
+wxWindow* TimeView::getPanel() { return mPanel; }
+
+bool TimeView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::shared_ptr<SignalViewDevice> pOwner) {
+  mOwner = pOwner;
+  mContainer = pContainer;
+  mPanelModel = boost::make_shared<OscilloscopePanelModel>();
+  if (pParent) {
+    mPanel = new OscilloscopePanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Oscilloscope"));
+    mPanel->setOwner(pOwner.get());
+  }
+  if (!mSetting || !mTracks) {
+    mSetting = boost::make_shared<OscilloscopeSetting>();
+    mTracks = boost::make_shared<TracksT<float>>();
+  } else {
+    mRestored = true;
+  }
+  kvo::Box2<float> lViewport = mSetting->getViewport();
+  const float lShift = -lViewport.mMax.x;
+  lViewport.mMin.x += lShift;
+  lViewport.mMax.x += lShift;
+  mSetting->setViewport(lViewport);
+
+  mModel = boost::make_shared<OscilloscopeModel>();
+  mModel->beginUpdate();
+  mModel->setSetting(mSetting);
+  mModel->setSelection(boost::make_shared<OscilloscopeSelection>());
+  mModel->setTracks(mTracks);
+  mModel->endUpdate();
+
+  if (mPanel) {
+    if (mPanel->getOscilloscope()) mPanel->getOscilloscope()->setModel(mModel);
+    if (mPanel->getOscilloscopeControl()) mPanel->getOscilloscopeControl()->setModel(mModel, sEveryFlag);
+    if (mPanel->getOscilloscopeControl2()) mPanel->getOscilloscopeControl2()->setModel(mModel, sEveryFlag);
+    if (mPanel->getTimeScrollbar()) mPanel->getTimeScrollbar()->setModel(mModel, OscilloscopeModel::sSettingsFlag);
+    mPanel->setModel(mPanelModel, sEveryFlag);
+  }
+  return true;
+}
+
+bool TimeView::destroyPanel() {
+  wxWindow* lPanel = mPanel;
+  mPanel = nullptr;
+  if (lPanel && mContainer) mContainer->destroy(lPanel);
+  return true;
+}
+
+bool TimeView::refresh() {
+  if (!mPanel) return true;
+  repaint(mPanel->getOscilloscope());
+  if (mPanel->getTimeScrollbar()) mPanel->getTimeScrollbar()->updateScrollbar();
+  return true;
+}
+
+// ----------------------------------------------------------- FrequencyView
+
+FrequencyView::FrequencyView() = default;
+
+FrequencyView::~FrequencyView() {
+  mSpectrums.reset();
+  mSetting.reset();
+  mPanelModel.reset();
+  mModel.reset();
+}
+
+wxWindow* FrequencyView::getPanel() { return nullptr; }
+
+SpectrumControl* FrequencyView::getSpectrumControl() const { return nullptr; }
+
+bool FrequencyView::createPanel(WindowDestroyer* pContainer, wxWindow* /*pParent*/,
+                                boost::shared_ptr<SignalViewDevice> pOwner) {
+  mOwner = pOwner;
+  mContainer = pContainer;
+  mPanelModel = SpectrumPanelModel::create();
+  mModel = boost::make_shared<SpectrumModel>();
+  if (mSetting || mSpectrums) mRestored = true;
+  // A file holding only one of the two keeps it; the other is made new.
+  if (!mSetting) mSetting = boost::make_shared<SpectrumViewSetting>();
+  if (!mSpectrums) mSpectrums = boost::make_shared<Spectrums>();
+  mModel->beginUpdate();
+  mModel->setSetting(mSetting);
+  mModel->setSpectrums(mSpectrums);
+  mModel->endUpdate();
+  return true;
+}
+
+bool FrequencyView::destroyPanel() { return true; }
+
+bool FrequencyView::refresh() { return true; }
