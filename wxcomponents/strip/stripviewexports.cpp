@@ -9,6 +9,7 @@
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/exporttextwriter.h"
 #include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/spectrum/spectrumexport.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 #include "rizazureva/acquisition/rawrecorder.h"
@@ -141,7 +142,9 @@ std::wstring startTimeText(const boost::posix_time::ptime& pTime) {
   return lText;
 }
 
-std::wstring serialField(const SensorDevice& rDevice) { return rDevice.getSerialNumber(); }
+// The serial number as a spreadsheet must not read it as a formula or as
+// more than one field.
+std::wstring serialField(const SensorDevice& rDevice) { return neutralizeCsvField(rDevice.getSerialNumber()); }
 
 }  // namespace
 

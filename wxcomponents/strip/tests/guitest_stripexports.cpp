@@ -424,3 +424,24 @@ TEST_F(StripExportTest, SpreadsheetDateIsTheStartOfTheStretch) {
       boost::posix_time::to_simple_string(striptest::recordingStart() + boost::posix_time::seconds(lSeconds));
   EXPECT_EQ(lLines[1].substr(lLines[1].size() - 20), lDate);
 }
+
+TEST_F(StripExportTest, SerialNumbersAreNeutralisedForSpreadsheets) {
+  load(4, 4 * 8192, false, "=QM,42");
+  setLength("0.05");
+  setRate("8192");
+  for (int lWhich = 0; lWhich < 2; ++lWhich) {
+    const std::string lPath = target(lWhich ? "serial.xls" : "serial.txt");
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(lPath));
+    lDialogs.answerProgressDialog();
+    lDialogs.answerMessageBox(wxOK);
+    lDialogs.answerOpenFile();
+    if (lWhich)
+      sheetExport();
+    else
+      textExport();
+    const std::vector<std::string> lLines = lines(readFile(lPath));
+    ASSERT_GE(lLines.size(), 2u);
+    EXPECT_EQ(lLines[1].substr(0, 9), "'=QM 42, ") << lLines[1];
+  }
+}
