@@ -54,6 +54,13 @@ const std::string& recording() {
     std::fclose(lFile);
     return lPath;
   }();
+  // The 100 MiB go with the program.
+  static const struct Remover {
+    ~Remover() {
+      std::remove(sPath.c_str());
+      ::rmdir(sPath.substr(0, sPath.rfind('/')).c_str());
+    }
+  } sRemover;
   return sPath;
 }
 
