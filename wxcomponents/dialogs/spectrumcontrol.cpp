@@ -159,7 +159,8 @@ void SpectrumControl::CreateControls() {
   if (mPeakModeCB) {
     mPeakModeCB->Clear();
     for (const kvo::PeakModeType& rMode : kvo::PeakModeType::sValues)
-      mPeakModeCB->Append(translatePeakModeType(rMode), reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
+      mPeakModeCB->Append(translatePeakModeType(rMode),
+                          reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
   }
   if (mWindCB) {
     mWindCB->Clear();
@@ -242,14 +243,17 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
       const double lFactor = lUnit == kvo::SpectrumXMeasurementUnit::sRPM ? 60.0 : 1.0;
       const bool lKnownUnit =
           lUnit == kvo::SpectrumXMeasurementUnit::sRPM || lUnit == kvo::SpectrumXMeasurementUnit::sHz;
-      if (mMinXTC) mTextKeeper.setValue(lKnownUnit ? rangeText(lSetting->getRangeHzMin() * lFactor) : wxString(), mMinXTC);
-      if (mMaxXTC) mTextKeeper.setValue(lKnownUnit ? rangeText(lSetting->getRangeHzMax() * lFactor) : wxString(), mMaxXTC);
+      const wxString lMinX = lKnownUnit ? rangeText(lSetting->getRangeHzMin() * lFactor) : wxString();
+      const wxString lMaxX = lKnownUnit ? rangeText(lSetting->getRangeHzMax() * lFactor) : wxString();
+      if (mMinXTC) mTextKeeper.setValue(lMinX, mMinXTC);
+      if (mMaxXTC) mTextKeeper.setValue(lMaxX, mMaxXTC);
       const wxString lUnitLabel = spectrumXMeasurementUnitLabel(lUnit);
       if (mMinXST) mLabelKeeper.setLabel(wxT("MinX[") + lUnitLabel + wxT("]:"), mMinXST);
       if (mMaxXST) mLabelKeeper.setLabel(wxT("MaxX[") + lUnitLabel + wxT("]:"), mMaxXST);
       const bool lLinear = lSetting->getYScaleType() == kvo::YScaleType::sLinear;
       const float lRef = lSetting->getDbReferenceLevel();
-      const wxString lMinY = lLinear ? rangeText(lSetting->getYMin()) : rangeText(amplitudeToDb(lSetting->getYMin(), lRef));
+      const wxString lMinY =
+          lLinear ? rangeText(lSetting->getYMin()) : rangeText(amplitudeToDb(lSetting->getYMin(), lRef));
       const wxString lMaxY = lLinear ? rangeText(lSetting->getYMax())
                                      : kvo::scientificDisplay(amplitudeToDb(lSetting->getYMax(), lRef), 0, INT_MIN,
                                                               INT_MAX);

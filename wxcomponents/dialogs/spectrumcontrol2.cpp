@@ -195,7 +195,8 @@ bool SpectrumControl2::observe(IObservable*, const ObserverFlags&) {
       // Read-only boxes: select by item text.
       if (mXUnitCB) mXUnitCB->SetStringSelection(getXMeasurementUnitLabel(lSetting->getXMeasurementUnit()));
       const kvo::YScaleType& rType = lSetting->getYScaleType();
-      const unsigned int lIndex = rType == kvo::YScaleType::sLogarithmic ? 1u : (rType == kvo::YScaleType::sLinear ? 0u : ~0u);
+      const unsigned int lIndex =
+          rType == kvo::YScaleType::sLogarithmic ? 1u : (rType == kvo::YScaleType::sLinear ? 0u : ~0u);
       mChoiceKeeper.selectByText(yScaleLabel(rType), lIndex, mYScaleCB);
       if (mShowOverallCB) mShowOverallCB->SetStringSelection(lSetting->isShowOverall() ? _("Show") : _("Hide"));
     }
@@ -208,7 +209,8 @@ void SpectrumControl2::updateSpectrums(Spectrums& rSpectrums) {
   const boost::shared_ptr<Spectrum> lSelected = rSpectrums.getSelectedSpectrum();
   const std::vector<boost::shared_ptr<Spectrum>> lList = rSpectrums.getSpectrums();
   auto lHasId = [&lList](const std::wstring& pId) {
-    return std::any_of(lList.begin(), lList.end(), [&pId](const boost::shared_ptr<Spectrum>& p) { return p->getId() == pId; });
+    return std::any_of(lList.begin(), lList.end(),
+                       [&pId](const boost::shared_ptr<Spectrum>& p) { return p->getId() == pId; });
   };
   for (unsigned int i = 0; i < mSpectrumsCLB->GetCount();) {
     if (!lHasId(getItemId(static_cast<int>(i)))) {

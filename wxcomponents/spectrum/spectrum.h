@@ -168,7 +168,9 @@ struct Spectrum : public kvo::Identification {
   void setOverallUnit(const boost::shared_ptr<kvo::ProcessingUnit>& pUnit, const std::wstring& pOutput);
   boost::shared_ptr<OverallSink> getOverallSinkUnit() const { return mOverallSinkUnit; }
   // Kept weakly: the project owns the wrapper.
-  void setSensorDeviceWrapper(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) { mSensorDeviceWrapper = pWrapper; }
+  void setSensorDeviceWrapper(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) {
+    mSensorDeviceWrapper = pWrapper;
+  }
   boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const { return mSensorDeviceWrapper.lock(); }
   void setTargetMeasureUnit(const std::wstring& pUnit) { TargetMeasureUnit = pUnit; }
   const std::wstring& getTargetMeasureUnit() const { return TargetMeasureUnit; }

@@ -136,7 +136,8 @@ std::wstring planSpectrumTextExport(SpectrumModel& rModel, const SpectrumExportS
   for (std::size_t k = 0; k < 3; ++k) {
     rPlan.mNames.push_back(lList[k]->getId());
     std::vector<float> lValues(rPlan.mRows);
-    for (std::uint32_t i = 0; i < rPlan.mRows; ++i) lValues[i] = lResults[k]->Frequencies[rPlan.mFirstBin + i].Magnitude;
+    for (std::uint32_t i = 0; i < rPlan.mRows; ++i)
+      lValues[i] = lResults[k]->Frequencies[rPlan.mFirstBin + i].Magnitude;
     rPlan.mValues.push_back(lValues);
   }
   rPlan.mMeasureUnit = pSource->getMeasureUnit();

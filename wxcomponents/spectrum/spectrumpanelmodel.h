@@ -32,7 +32,9 @@ struct SpectrumPanelSetting {
 struct SpectrumPanelModel : public kvo::Identification, public IObservable {
   static const std::uint32_t sSettingsFlag = 1;
 
-  static boost::shared_ptr<SpectrumPanelModel> create() { return boost::shared_ptr<SpectrumPanelModel>(new SpectrumPanelModel); }
+  static boost::shared_ptr<SpectrumPanelModel> create() {
+    return boost::shared_ptr<SpectrumPanelModel>(new SpectrumPanelModel);
+  }
 
   SpectrumPanelModel();
   ~SpectrumPanelModel() override;

@@ -114,8 +114,8 @@ struct SpectrumScene {
   // Whether a pixel within pRadius of pPoint has the colour.
   static bool near(const wxImage& pImage, const wxPoint& pPoint, const wxColour& pColour, int pRadius = 1,
                    int pTolerance = 40) {
-    return guitest::countColour(pImage, wxRect(pPoint.x - pRadius, pPoint.y - pRadius, 2 * pRadius + 1, 2 * pRadius + 1),
-                                pColour, pTolerance) > 0;
+    const wxRect lArea(pPoint.x - pRadius, pPoint.y - pRadius, 2 * pRadius + 1, 2 * pRadius + 1);
+    return guitest::countColour(pImage, lArea, pColour, pTolerance) > 0;
   }
   static wxColour colour(const kvo::Color& pColor) {
     return wxColour(pColor.getRedByte(), pColor.getGreenByte(), pColor.getBlueByte());
