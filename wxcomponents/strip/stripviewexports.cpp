@@ -161,7 +161,12 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
                      L"). Exporting is aborted!");
   }
   ReaderUse lUse(*this);
-  if (!lUse.begin()) return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
+  if (!lUse.begin()) {
+    // No empty file is left behind.
+    lWriter.close();
+    removeFile(lPath);
+    return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
+  }
   const Stretch s = stretchOf(*this);
   const float lStep = s.mSpan / static_cast<float>(sSpreadsheetBlocks);
   const std::int64_t lBlockBytes = static_cast<std::int64_t>(std::floor(s.mRate * lStep * 5.0f));
@@ -290,7 +295,12 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
     return;
   }
   ReaderUse lUse(*this);
-  if (!lUse.begin()) return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
+  if (!lUse.begin()) {
+    // No empty file is left behind.
+    lWriter.close();
+    removeFile(lPath);
+    return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
+  }
   const Stretch s = stretchOf(*this);
   const std::uint32_t K = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(r / f, 0));
   const std::uint32_t F = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(f, 0));

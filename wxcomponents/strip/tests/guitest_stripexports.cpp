@@ -215,6 +215,22 @@ TEST_F(StripExportTest, FailuresAreToldAndLeaveNoFile) {
                                       "(No such file or directory). Exporting is aborted!");
     EXPECT_EQ(lMessages[0].mCaption, "Error");
   }
+  // The closed reader cannot be opened: the message, no file.
+  mReader->close();
+  const std::string lAway = mPath + ".away";
+  ASSERT_EQ(std::rename(mPath.c_str(), lAway.c_str()), 0);
+  for (auto lRun : {&StripExportTest::textExport, &StripExportTest::sheetExport}) {
+    const std::string lPath = target("noreader.out");
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(lPath));
+    lDialogs.answerMessageBox(wxOK);
+    (this->*lRun)();
+    ASSERT_EQ(lDialogs.callsOf(DialogKind::MessageBox).size(), 1u);
+    EXPECT_EQ(lDialogs.callsOf(DialogKind::MessageBox)[0].mText, "Cannot open to the device file with SN QM0000042");
+    EXPECT_FALSE(exists(lPath));
+  }
+  ASSERT_EQ(std::rename(lAway.c_str(), mPath.c_str()), 0);
+  ASSERT_TRUE(mReader->open());
   // The recording's header cannot be read again: the message, no file, the reader as it was.
   const std::string lMoved = mPath + ".moved";
   ASSERT_EQ(std::rename(mPath.c_str(), lMoved.c_str()), 0);
