@@ -113,6 +113,9 @@ class QueryEngine {
   static bool checkConditionColumn(const std::wstring& pColumn, bool pKnown, const char* pFunction);
   template <typename T>
   static std::wstring selectText();
+  // Reads every remaining row of the executed statement into rRows.
+  template <typename T>
+  static void appendRows(IBPP::Statement& rStatement, std::vector<T>& rRows);
 
   std::shared_ptr<IBPP::Driver> mDriver;
   IBPP::Database mDatabase;
@@ -156,16 +159,21 @@ std::wstring QueryEngine::selectText() {
 }
 
 template <typename T>
+void QueryEngine::appendRows(IBPP::Statement& rStatement, std::vector<T>& rRows) {
+  while (rStatement->Fetch()) {
+    T lRow;
+    readTuple(lRow, rStatement);
+    rRows.push_back(lRow);
+  }
+}
+
+template <typename T>
 bool QueryEngine::retrieveAll(std::vector<T>& rRows) {
   try {
     IBPP::Statement lStatement = newStatement();
     prepare(lStatement, selectText<T>());
     lStatement->Execute();
-    while (lStatement->Fetch()) {
-      T lRow;
-      readTuple(lRow, lStatement);
-      rRows.push_back(lRow);
-    }
+    appendRows(lStatement, rRows);
     return true;
   } catch (const IBPP::SQLException& e) {
     logError("QueryEngine::retrieveAll", e);
@@ -198,11 +206,7 @@ bool QueryEngine::retrieveAllByCondition(std::vector<T>& rRows, const std::wstri
     prepare(lStatement, selectText<T>() + L" where " + pColumn + L"=?");
     lStatement->Set(1, pKey);
     lStatement->Execute();
-    while (lStatement->Fetch()) {
-      T lRow;
-      readTuple(lRow, lStatement);
-      rRows.push_back(lRow);
-    }
+    appendRows(lStatement, rRows);
     return true;
   } catch (const IBPP::SQLException& e) {
     logError("QueryEngine::retrieveAllByCondition", e);
