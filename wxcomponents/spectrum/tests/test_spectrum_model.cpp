@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <boost/regex.hpp>
 
 #include <cfloat>
-#include <regex>
 
 using osctest::elementPaths;
 using osctest::pathsUnder;
@@ -59,7 +59,7 @@ class GlobalDefaults : public ::testing::Test {
 };
 
 std::string replaceAll(std::string pText, const std::string& pFrom, const std::string& pTo) {
-  return std::regex_replace(pText, std::regex(pFrom), pTo);
+  return boost::regex_replace(pText, boost::regex(pFrom), pTo);
 }
 
 }  // namespace
