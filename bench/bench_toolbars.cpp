@@ -1,24 +1,54 @@
 // One idle pass of the tool bars' user-interface updates (Xvfb): the device,
-// view and tool tool bars of a main frame, a device of the project selected
-// and running, each bar's idle update of itself and its tools (UpdateWindowUI, as
-// the framework's idle handling calls it).
+// view, tool and trigger tool bars of a main frame, a device of the project
+// selected and running, a triggered page (fake signal and view) shown; each
+// bar's idle update of itself and its tools (UpdateWindowUI, as the
+// framework's idle handling calls it).
 // Target: us_per_pass <= 160 (1 % of a 60 Hz frame on one core).
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/timetoolbar.h"
 #include "wxcomponents/shell/tooltoolbar.h"
+#include "wxcomponents/shell/triggertoolbar.h"
 
+#include "../wxcomponents/project/tests/projectfakes.h"
 #include "guiharness.h"
 
 #include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/processing/fftunit.h"
+#include "rizazureva/processing/triggerunit.h"
 #include "rizazureva/testsupport/devicefixtures.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/aui/auibook.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
 #include <boost/make_shared.hpp>
 
 namespace {
+
+class BenchFrame : public kvo::AuiFrame {
+ public:
+  BenchFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(1200, 400)) {
+    mNotebook = new wxAuiNotebook(this, wxID_ANY);
+    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
+  }
+  wxWindow* getCurrentNotebookPage() override { return nullptr; }
+  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
+  wxAuiNotebook* getNotebook() override { return mNotebook; }
+  bool destroy(wxWindow* pContainer) override {
+    const int lPage = mNotebook->GetPageIndex(pContainer);
+    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
+  }
+  wxAuiNotebook* mNotebook;
+};
+
+class BenchSignal : public projecttest::FakeSignal, public TriggerSignal {
+ public:
+  BenchSignal(projecttest::CallLog& rLog, const boost::shared_ptr<TriggerUnit>& pUnit)
+      : FakeSignal(rLog, "triggered"), mUnit(pUnit) {}
+  boost::shared_ptr<TriggerUnit> getTriggerUnit() override { return mUnit; }
+  boost::shared_ptr<TriggerUnit> mUnit;
+};
 
 void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
   const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
@@ -31,17 +61,33 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
   const boost::shared_ptr<Quillmeter> lDevice = boost::make_shared<Quillmeter>();
   lDevice->initFromPennixHeaderWrapper(fixtures::wrapper("73864185", "V3.2", "KV-S-BENCH1"));
   lProject->addSensorDeviceWrapper(lDevice);
+  projecttest::CallLog lLog;
   {
-    guitest::TestFrame lFrame(wxSize(900, 200));
-    TimeToolbar* lTime = TimeToolbar::create(lFrame.client());
-    ViewToolbar* lView = ViewToolbar::create(lFrame.client());
-    ToolToolbar* lTools = ToolToolbar::create(lFrame.client());
+    BenchFrame* lFrame = new BenchFrame;
+    lProject->mFrame = lFrame;
+    TimeToolbar* lTime = TimeToolbar::create(lFrame);
+    ViewToolbar* lView = ViewToolbar::create(lFrame);
+    ToolToolbar* lTools = ToolToolbar::create(lFrame);
+    TriggerToolbar* lTrigger = TriggerToolbar::create(lFrame);
+    int lRow = 0;
     for (wxWindow* lBar : {static_cast<wxWindow*>(lTime), static_cast<wxWindow*>(lView),
-                           static_cast<wxWindow*>(lTools)})
-      lFrame.client()->GetSizer()->Add(lBar, 0, wxEXPAND);
-    lFrame.showAndWait();
+                           static_cast<wxWindow*>(lTools), static_cast<wxWindow*>(lTrigger)})
+      lFrame->getAuiManager().AddPane(lBar, wxAuiPaneInfo().ToolbarPane().Top().Row(lRow++));
+    lFrame->getAuiManager().Update();
+    lFrame->Show();
+    guitest::showAndWait(lFrame);
+    const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lProject->getSensorDeviceWrapper(*lDevice);
+    kvo::ProcessingUnitNetwork lNetwork;
+    lNetwork.setSensorDevice(lDevice.get());
+    FFTUnit lFFT;
+    lFFT.setProcessingUnitNetwork(&lNetwork);
+    const boost::shared_ptr<TriggerUnit> lUnit = boost::make_shared<TriggerUnit>();
+    lUnit->setFFTUnit(&lFFT);
+    lProject->createSignalViewDevice(boost::make_shared<BenchSignal>(lLog, lUnit),
+                                     boost::make_shared<projecttest::FakeView>(lLog, "view"), lWrapper);
     const auto lSelection = lProject->getSelection();
-    lSelection->mDeviceWrapper = lProject->getSensorDeviceWrapper(*lDevice);
+    lSelection->mDeviceWrapper = lWrapper;
+    lSelection->mSignalViewDevice = lProject->getSensorDevices()->at(lWrapper).back();
     lProject->markAsNew(lSelection.get(), true);
     lTime->ToggleTool(TimeToolbar::sStartStopId, true);
     guitest::pump(50);
@@ -51,7 +97,7 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
       rEvent.Skip();
     };
     for (wxWindow* lBar : {static_cast<wxWindow*>(lTime), static_cast<wxWindow*>(lView),
-                           static_cast<wxWindow*>(lTools)}) {
+                           static_cast<wxWindow*>(lTools), static_cast<wxWindow*>(lTrigger)}) {
       lBar->Bind(wxEVT_UPDATE_UI, lCount);
       lBar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
       lBar->Unbind(wxEVT_UPDATE_UI, lCount);
@@ -59,15 +105,18 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
     rState.counters["updates_per_pass"] = lUpdates;
     for (auto _ : rState) {
       for (wxWindow* lBar : {static_cast<wxWindow*>(lTime), static_cast<wxWindow*>(lView),
-                             static_cast<wxWindow*>(lTools)})
+                             static_cast<wxWindow*>(lTools), static_cast<wxWindow*>(lTrigger)})
         lBar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
     }
     rState.counters["us_per_pass"] =
         benchmark::Counter(static_cast<double>(rState.iterations()) * 1e-6, benchmark::Counter::kIsRate |
                                                                                 benchmark::Counter::kInvert);
     rState.counters["target_us"] = 160;
+    lProject->destroyAllSensorDeviceWrapper(false);
+    lProject->mFrame = nullptr;
+    lFrame->Destroy();
+    guitest::pump(20);
   }
-  lProject->destroyAllSensorDeviceWrapper(false);
   lProject->setNotifyCallback(ApplicationProject::NotifyCallback());
   lProject->reset();
 }

@@ -48,7 +48,8 @@ class DeviceTreeTest : public testing::Test {
   // The texts of a branch's children.
   std::vector<std::string> texts(const wxDataViewItem& pParent) {
     std::vector<std::string> lTexts;
-    for (unsigned i = 0; i < static_cast<unsigned>(model().GetChildCount(pParent)); ++i) lTexts.push_back(text(child(pParent, i)));
+    for (unsigned i = 0; i < static_cast<unsigned>(model().GetChildCount(pParent)); ++i)
+      lTexts.push_back(text(child(pParent, i)));
     return lTexts;
   }
   void rightClick(const wxDataViewItem& pItem) {

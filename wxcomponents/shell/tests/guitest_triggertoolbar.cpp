@@ -1,0 +1,208 @@
+// The trigger tool bar on a triggered-FFT page and on a time page (fakes of
+// the page's signal and view): enabling, the editing label, the unit's
+// values shown without overwriting typing, committed values written (the
+// level also into the first level line), ranges following the device.
+#include "wxcomponents/shell/triggertoolbar.h"
+
+#include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/shell/componentsmisc.h"
+
+#include "../../project/tests/projectfakes.h"
+#include "guiharness.h"
+
+#include "rizazureva/processing/fftunit.h"
+#include "rizazureva/processing/triggerunit.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+class NotebookFrame : public kvo::AuiFrame {
+ public:
+  NotebookFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(1150, 300)) {
+    mNotebook = new wxAuiNotebook(this, wxID_ANY);
+    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
+  }
+  wxWindow* getCurrentNotebookPage() override { return nullptr; }
+  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
+  wxAuiNotebook* getNotebook() override { return mNotebook; }
+  bool destroy(wxWindow* pContainer) override {
+    const int lPage = mNotebook->GetPageIndex(pContainer);
+    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
+  }
+  wxAuiNotebook* mNotebook;
+};
+
+class TriggeredSignal : public projecttest::FakeSignal, public TriggerSignal {
+ public:
+  TriggeredSignal(projecttest::CallLog& rLog, const boost::shared_ptr<TriggerUnit>& pUnit)
+      : FakeSignal(rLog, "triggered"), mUnit(pUnit) {}
+  boost::shared_ptr<TriggerUnit> getTriggerUnit() override { return mUnit; }
+  boost::shared_ptr<TriggerUnit> mUnit;
+};
+
+class TriggeredView : public projecttest::FakeView, public TriggerView {
+ public:
+  explicit TriggeredView(projecttest::CallLog& rLog) : FakeView(rLog, "view") {
+    setId(L"Axes & FFT Acceleration 1");
+    mModel.setLevelLines(boost::make_shared<std::vector<LevelLine>>(2));
+  }
+  OscilloscopeModel* getTriggerOscilloscopeModel() override { return &mModel; }
+  OscilloscopeModel mModel;
+};
+
+class TriggerToolbarTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mFrame = new NotebookFrame;
+    mProject->mFrame = mFrame;
+    mBar = TriggerToolbar::create(mFrame);
+    mFrame->getAuiManager().AddPane(mBar, wxAuiPaneInfo().Name("Trigger Commands").ToolbarPane().Top());
+    mFrame->getAuiManager().Update();
+    mFrame->Show();
+    ASSERT_TRUE(guitest::showAndWait(mFrame));
+    mDevice = projecttest::usbDevice("KV-S-AAAAA1");
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(mDevice));
+    mWrapper = mProject->getSensorDeviceWrapper(*mDevice);
+    mNetwork.setSensorDevice(mDevice.get());
+    mFFT.setProcessingUnitNetwork(&mNetwork);
+    mUnit = boost::make_shared<TriggerUnit>();
+    mUnit->setFFTUnit(&mFFT);
+    mView = new TriggeredView(mLog);
+    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<TriggeredSignal>(mLog, mUnit),
+                                                 boost::shared_ptr<ViewWrapper>(mView), mWrapper));
+    mTriggeredPage = mProject->getSensorDevices()->at(mWrapper).back();
+    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<projecttest::FakeSignal>(mLog, "time"),
+                                                 boost::make_shared<projecttest::FakeView>(mLog, "time"), mWrapper));
+    mTimePage = mProject->getSensorDevices()->at(mWrapper).back();
+  }
+  void TearDown() override {
+    mTriggeredPage.reset();
+    mTimePage.reset();
+    mProject->destroyAllSensorDeviceWrapper(false);
+    mProject->mFrame = nullptr;
+    mFrame->Destroy();
+    guitest::pump(30);
+  }
+  void show(const boost::shared_ptr<SignalViewDevice>& pPage) {
+    const auto lSelection = mProject->getSelection();
+    lSelection->mSignalViewDevice = pPage;
+    mProject->markAsNew(lSelection.get(), true);
+    mBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  }
+  void enter(wxTextCtrl* pField, const wxString& pText) {
+    pField->ChangeValue(pText);
+    wxCommandEvent lEvent(wxEVT_TEXT_ENTER, pField->GetId());
+    lEvent.SetEventObject(pField);
+    lEvent.SetString(pText);
+    mBar->GetEventHandler()->ProcessEvent(lEvent);
+  }
+  bool allEnabled(bool pEnabled) {
+    bool lAll = true;
+    const wxWindow* lControls[] = {mBar->getModeCombo(),       mBar->getLevelField(), mBar->getSlopeChoice(),
+                                   mBar->getStartTimeField(), mBar->getAxisBox(0),   mBar->getAxisBox(2)};
+    for (const wxWindow* lControl : lControls)
+      lAll = lAll && lControl->IsEnabled() == pEnabled;
+    return lAll;
+  }
+
+  projecttest::FreshProject mProject;
+  projecttest::CallLog mLog;
+  NotebookFrame* mFrame = nullptr;
+  TriggerToolbar* mBar = nullptr;
+  boost::shared_ptr<SensorDevice> mDevice;
+  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
+  kvo::ProcessingUnitNetwork mNetwork;
+  FFTUnit mFFT;
+  boost::shared_ptr<TriggerUnit> mUnit;
+  TriggeredView* mView = nullptr;
+  boost::shared_ptr<SignalViewDevice> mTriggeredPage, mTimePage;
+};
+
+TEST_F(TriggerToolbarTest, TriggeredPageEnablesAndShowsTheUnit) {
+  mUnit->setMode(kvo::TriggerModeType::sSingle);
+  mUnit->setLevel(2.5f);
+  mUnit->setSlope(1);
+  mUnit->setAxisEnabled(1, true);
+  show(mTriggeredPage);
+  EXPECT_TRUE(allEnabled(true));
+  EXPECT_EQ(mBar->GetToolLabel(TriggerToolbar::sLabelId), "Trigger: Axes & FFT Acceleration 1");
+  EXPECT_EQ(mBar->getModeCombo()->GetSelection(), 1);
+  EXPECT_EQ(mBar->getModeCombo()->GetValue(), "SINGLE");
+  EXPECT_EQ(mBar->getLevelField()->GetValue(), "2.5");
+  EXPECT_EQ(mBar->getSlopeChoice()->GetStringSelection(), "POSITIVE");
+  EXPECT_FALSE(mBar->getAxisBox(0)->IsChecked());
+  EXPECT_TRUE(mBar->getAxisBox(1)->IsChecked());
+  EXPECT_EQ(mBar->getStartTimeField()->GetValue(), kvo::floatToString(mUnit->getStopTime(), -1));
+  guitest::pump(100);
+  guitest::saveScreenshot(mBar, "enabled");
+
+  show(mTimePage);
+  EXPECT_TRUE(allEnabled(false));
+  EXPECT_EQ(mBar->GetToolLabel(TriggerToolbar::sLabelId), "Trigger: - ");
+}
+
+TEST_F(TriggerToolbarTest, CommittedValuesReachTheUnitAndTheLevelLine) {
+  show(mTriggeredPage);
+  enter(mBar->getLevelField(), "3");
+  EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
+  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->front().getValue(), 3.0);
+  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->back().getValue(), 0.0);
+  enter(mBar->getLevelField(), "");  // no number: nothing changes
+  EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
+  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->front().getValue(), 3.0);
+
+  mBar->getSlopeChoice()->SetSelection(1);
+  wxCommandEvent lSlope(wxEVT_CHOICE, TriggerToolbar::sSlopeId);
+  mBar->GetEventHandler()->ProcessEvent(lSlope);
+  EXPECT_EQ(mUnit->getSlope(), 1);
+  mBar->getSlopeChoice()->SetSelection(0);
+  mBar->GetEventHandler()->ProcessEvent(lSlope);
+  EXPECT_EQ(mUnit->getSlope(), 0);
+
+  mBar->getModeCombo()->SetSelection(1);
+  wxCommandEvent lMode(wxEVT_COMBOBOX, TriggerToolbar::sModeId);
+  mBar->GetEventHandler()->ProcessEvent(lMode);
+  EXPECT_EQ(mUnit->getMode(), kvo::TriggerModeType::sSingle);
+
+  for (int lAxis : {0, 1, 2}) mUnit->setAxisEnabled(lAxis, true);
+  wxCommandEvent lAxisEvent(wxEVT_CHECKBOX, TriggerToolbar::sYAxisId);
+  lAxisEvent.SetInt(0);
+  mBar->GetEventHandler()->ProcessEvent(lAxisEvent);
+  EXPECT_TRUE(mUnit->isAxisEnabled(0));
+  EXPECT_FALSE(mUnit->isAxisEnabled(1));
+  EXPECT_TRUE(mUnit->isAxisEnabled(2));
+
+  enter(mBar->getStartTimeField(), "-100");
+  EXPECT_FLOAT_EQ(mUnit->getStopTime(), -100.0f);
+
+  // A field being edited keeps what the user typed.
+  guitest::typeInto(mBar->getLevelField(), "7");
+  mUnit->setLevel(9.0f);
+  mBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_EQ(mBar->getLevelField()->GetValue(), "7");
+}
+
+TEST_F(TriggerToolbarTest, RangesFollowTheDevice) {
+  show(mTriggeredPage);
+  auto* lStart = dynamic_cast<NumberValidator*>(mBar->getStartTimeField()->GetValidator());
+  auto* lLevel = dynamic_cast<NumberValidator*>(mBar->getLevelField()->GetValidator());
+  ASSERT_NE(lStart, nullptr);
+  ASSERT_NE(lLevel, nullptr);
+  EXPECT_DOUBLE_EQ(lStart->getMinimum(), -262144.0 * 1000.0 / mDevice->getSampleRate());
+  EXPECT_DOUBLE_EQ(lStart->getMaximum(), 3600000.0);
+  EXPECT_DOUBLE_EQ(lLevel->getMinimum(), -mDevice->getFullScale() * 9.81);
+  EXPECT_DOUBLE_EQ(lLevel->getMaximum(), mDevice->getFullScale() * 9.81);
+  // The same device: the validators stay (not made anew at every idle pass).
+  mBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_EQ(mBar->getStartTimeField()->GetValidator(), lStart);
+}
+
+}  // namespace
