@@ -638,3 +638,16 @@ TEST_F(SignalsTest, FrequencyViewRecordAndPartialRestore) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SignalsTest, FftResultsKeepComingAfterTheDeviceRingWraps) {
+  FFTSignal lSignal;
+  lSignal.setSignalType(kvo::SignalType::sFFTVelocity);
+  ASSERT_TRUE(lSignal.init());
+  mRig.feed(3 * 16384, 80.0f, {1.0f, 2.0f, 4.0f});  // before the page
+  ASSERT_TRUE(lSignal.connect(mRig.mWrapper));
+  mRig.feed(10 * 16384, 80.0f, {1.0f, 2.0f, 4.0f});  // five times the device ring
+  EXPECT_EQ(lSignal.mFFTSink[0]->getBuffer()->size(), 10u);
+  EXPECT_EQ(lSignal.mFFTSink[2]->getBuffer()->getCollectedItemCounter(), 10u);
+}
+}  // namespace
