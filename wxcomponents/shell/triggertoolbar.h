@@ -26,7 +26,7 @@
 #include <map>
 #include <string>
 
-class OscilloscopeModel;
+struct OscilloscopeModel;
 class SensorDevice;
 class TriggerUnit;
 class wxCheckBox;
