@@ -3,6 +3,7 @@
 // signal code and mask, samples arriving through the notification event,
 // the screenshot's traces in the axis colours, thresholds on live data, a
 // stopped reader started, and the chain detached when the view goes.
+#include "wxcomponents/modelsdb/qmeditorfrequencytestview.h"
 #include "wxcomponents/modelsdb/qmeditortimetestview.h"
 
 #include "guiharness.h"
@@ -12,8 +13,11 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/tests/projectfakes.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/spectrum/spectrum.h"
+#include "wxcomponents/spectrum/spectrumview.h"
 
 #include "rizazureva/devices/devicedirectory.h"
+#include "rizazureva/processing/fftunit.h"
 #include "rizazureva/processing/moduleunit.h"
 #include "rizazureva/processing/rmsunit.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
@@ -159,6 +163,7 @@ TEST_F(LiveTestView, AccelerationXZStartsTheReaderShowsTheSinesAndTestsThreshold
 
   // Released: the sinks no longer get samples; the reader runs on.
   const boost::shared_ptr<ChannelSinkUnitT<float>> lSink = lView->mSinks[0];
+  EXPECT_TRUE(lSink->getInputChannels()[0]->isConnected());
   lView->destroyView();
   EXPECT_EQ(mContainer->GetChildren().GetCount(), 0u);
   lView.reset();
@@ -166,6 +171,7 @@ TEST_F(LiveTestView, AccelerationXZStartsTheReaderShowsTheSinesAndTestsThreshold
   const auto lCount = lSink->getBuffer()->getCollectedItemCounter();
   guitest::pump(400);
   EXPECT_EQ(lSink->getBuffer()->getCollectedItemCounter(), lCount);
+  EXPECT_FALSE(lSink->getInputChannels()[0]->isConnected());
   EXPECT_TRUE(lReader->isRunning());
 }
 
@@ -203,6 +209,98 @@ TEST_F(LiveTestView, ModuleYZAndRmsX) {
   EXPECT_EQ(lTracks[L"x"]->getSampleRate(), 8.0f);
   EXPECT_TRUE(filled(lTracks[L"x"], 2));
   lRms->destroyView();
+}
+
+TEST_F(LiveTestView, FrequencyViewsSpectraAndThresholdsAroundTheSine) {
+  // A running reader is left running.
+  DeviceReader* lReader = mDevice->getDeviceReader();
+  ASSERT_TRUE(lReader->open());
+  ASSERT_TRUE(lReader->run());
+  auto lVelocity = boost::make_shared<FrequencyTestView>();
+  unsigned int lAll = 7;
+  lVelocity->buildNetwork(4, lAll, mWrapper, mContainer);
+  EXPECT_TRUE(lReader->isRunning());
+  ASSERT_TRUE(lVelocity->mPanel);
+  EXPECT_EQ(lVelocity->mPanel->GetName(), "Spectrum");
+  const wchar_t* lNames[3] = {L"x", L"y", L"z"};
+  const kvo::Color lColours[3] = {kvo::Color::YELLOW(), kvo::Color::MAGENT(), kvo::Color::CYAN()};
+  for (unsigned int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(lVelocity->mFFTUnits[i] && lVelocity->mSinks[i]);
+    EXPECT_EQ(lVelocity->mFFTUnits[i]->getId(), std::wstring(L"FFT") + lNames[i]);
+    EXPECT_EQ(lVelocity->mFFTUnits[i]->getFFT().getIntegrationNumber(), 1u);
+    EXPECT_EQ(lVelocity->mFFTUnits[i]->getSampleNumber(), 16384u);
+    EXPECT_EQ(lVelocity->mFFTUnits[i]->getFFT().getLowFrequencyRowsZeroed(), 25u);
+    EXPECT_EQ(lVelocity->mSinks[i]->getId(), std::wstring(L"FFT") + lNames[i] + L"Sink");
+    EXPECT_EQ(lVelocity->mSinks[i]->getBuffer()->getSize(), 10u);
+    EXPECT_EQ(lVelocity->mSinks[i]->getProcessingUnitNetwork(), nullptr);  // not in the network
+  }
+  const auto lVelocitySpectra = lVelocity->mModel->getSpectrums()->getSpectrums();
+  ASSERT_EQ(lVelocitySpectra.size(), 3u);
+  for (unsigned int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lVelocitySpectra[i]->getId(), lNames[i]);
+    EXPECT_EQ(lVelocitySpectra[i]->DrawColor, lColours[i]);
+    EXPECT_EQ(lVelocitySpectra[i]->MeasureUnit, L"mm/s");
+    EXPECT_EQ(lVelocitySpectra[i]->getTargetMeasureUnit(), L"mm/s");
+    EXPECT_EQ(lVelocitySpectra[i]->getSensorDeviceWrapper(), mWrapper);
+  }
+  lVelocity->destroyView();
+  lVelocity.reset();
+
+  auto lView = boost::make_shared<FrequencyTestView>();
+  unsigned int lXZ = 5;
+  lView->buildNetwork(3, lXZ, mWrapper, mContainer);
+  EXPECT_FALSE(lView->mFFTUnits[1]);
+  const auto lSpectra = lView->mModel->getSpectrums()->getSpectrums();
+  ASSERT_EQ(lSpectra.size(), 2u);
+  EXPECT_EQ(lSpectra[0]->MeasureUnit, L"m/s\u00b2");
+  EXPECT_EQ(lView->mFFTUnits[0]->getFFT().getIntegrationNumber(), 0u);
+  ASSERT_TRUE(guitest::waitUntil([&] { return lSpectra[0]->getResultSink()->size() >= 2 &&
+                                              lSpectra[1]->getResultSink()->size() >= 2; }, 15000));
+
+  // x: 80 Hz, z: 40 Hz.
+  kvo::Threshold lAround = threshold(L"around80", kvo::ThresholdType::sMaximum, 1.0f);
+  lAround.mFrequencyRange = kvo::Vector2<float>(60, 100);
+  kvo::Threshold lAway = threshold(L"away", kvo::ThresholdType::sMaximum, 1.0f);
+  lAway.mFrequencyRange = kvo::Vector2<float>(300, 400);
+  kvo::Threshold lWarn = threshold(L"warn", kvo::ThresholdType::sWarning, 1.0f);
+  lWarn.mFrequencyRange = kvo::Vector2<float>(30, 50);
+  std::vector<kvo::Threshold> lList{lAround, lAway, lWarn};
+  lView->setThresholds(lList);
+  std::vector<ExceededThreshold> lExceeded, lWarnings;
+  EXPECT_TRUE(lView->testThresholds(lExceeded, lWarnings));
+  ASSERT_EQ(lExceeded.size(), 1u);
+  EXPECT_EQ(lExceeded[0].mSpectrum->getId(), L"x");
+  EXPECT_EQ(lExceeded[0].mThreshold.getId(), L"around80");
+  EXPECT_NEAR(lExceeded[0].mFrequency, 80.0f, 0.5f);  // within one bin
+  EXPECT_GT(lExceeded[0].mValue, 1.0f);
+  ASSERT_EQ(lWarnings.size(), 1u);
+  EXPECT_EQ(lWarnings[0].mSpectrum->getId(), L"z");
+  EXPECT_NEAR(lWarnings[0].mFrequency, 40.0f, 0.5f);
+  guitest::pump(300);
+  EXPECT_TRUE(lView->testThresholds(lExceeded, lWarnings));
+  EXPECT_EQ(lExceeded.size(), 1u);
+
+  lView->refresh();
+  guitest::pump(300);
+  SpectrumView* lCanvas = lView->mPanel->getSpectrumView();
+  ASSERT_TRUE(lCanvas);
+  const wxSize lSize = lCanvas->GetClientSize();
+  unsigned char* lPixels = lCanvas->grabImage(GL_RGB);
+  ASSERT_TRUE(lPixels);
+  const wxImage lShot = wxImage(lSize.x, lSize.y, lPixels).Mirror(false);
+  guitest::saveScreenshot(lShot, "frequencytestview");
+  const wxRect lArea(0, 0, lShot.GetWidth(), lShot.GetHeight());
+  EXPECT_GT(guitest::countColour(lShot, lArea, wxColour(255, 255, 0), 40), 20);
+  EXPECT_GT(guitest::countColour(lShot, lArea, wxColour(0, 255, 255), 40), 20);
+
+  // Released: the FFT units' inputs are no longer connected to the network.
+  const boost::shared_ptr<FFTUnit> lFFT = lView->mFFTUnits[0];
+  ASSERT_FALSE(lFFT->getInputChannels().empty());
+  EXPECT_TRUE(lFFT->getInputChannels()[0]->isConnected());
+  lView->destroyView();
+  lView.reset();
+  EXPECT_FALSE(lFFT->getInputChannels()[0]->isConnected());
+  EXPECT_TRUE(lReader->isRunning());
 }
 
 }  // namespace
