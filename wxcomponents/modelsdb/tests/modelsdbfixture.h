@@ -82,6 +82,22 @@ class ModelsDbTest : public ::testing::Test {
     return lValue;
   }
 
+  // Runs SQL in the current transaction.
+  void exec(const std::string& pSql) {
+    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), engine().getCurrentTransaction());
+    lSt->Prepare(pSql);
+    lSt->Execute();
+  }
+  // Runs SQL in a committed transaction of its own.
+  void execCommitted(const std::string& pSql) {
+    engine().pushTransaction();
+    exec(pSql);
+    engine().popCommitTransaction();
+  }
+  std::int64_t rowsOf(const std::string& pTable, const std::string& pWhere = "1=1") {
+    return scalar("select count(*) from " + pTable + " where " + pWhere);
+  }
+
   std::string mPath;
   std::vector<std::wstring> mPrepared;
   std::size_t mLogStart = 0;

@@ -15,19 +15,7 @@
 
 namespace {
 
-class InspectionAccessTest : public modelsdb::ModelsDbTest {
- protected:
-  void execCommitted(const std::string& pSql) {
-    engine().pushTransaction();
-    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), engine().getCurrentTransaction());
-    lSt->Prepare(pSql);
-    lSt->Execute();
-    engine().popCommitTransaction();
-  }
-  std::int64_t rowsOf(const std::string& pTable, const std::string& pWhere = "1=1") {
-    return scalar("select count(*) from " + pTable + " where " + pWhere);
-  }
-};
+class InspectionAccessTest : public modelsdb::ModelsDbTest {};
 
 struct Operation {
   const char* mFunction;

@@ -19,16 +19,6 @@ using boost::posix_time::time_from_string;
 
 class InspectionTablesTest : public modelsdb::ModelsDbTest {
  protected:
-  void execCommitted(const std::string& pSql) {
-    engine().pushTransaction();
-    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), engine().getCurrentTransaction());
-    lSt->Prepare(pSql);
-    lSt->Execute();
-    engine().popCommitTransaction();
-  }
-  std::int64_t rowsOf(const std::string& pTable, const std::string& pWhere = "1=1") {
-    return scalar("select count(*) from " + pTable + " where " + pWhere);
-  }
   // A report with the given bytes, stored and read back by key.
   TestReportTuple roundTrip(const TestReportTuple& pReport) {
     TestReportTuple lStored = pReport;

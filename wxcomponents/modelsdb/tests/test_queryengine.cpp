@@ -15,24 +15,7 @@ namespace {
 
 using modelsdb::ModelsDbTest;
 
-class QueryEngineTest : public ModelsDbTest {
- protected:
-  // Runs SQL in the current transaction.
-  void exec(const std::string& pSql) {
-    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), engine().getCurrentTransaction());
-    lSt->Prepare(pSql);
-    lSt->Execute();
-  }
-  // Runs SQL in a committed transaction of its own.
-  void execCommitted(const std::string& pSql) {
-    engine().pushTransaction();
-    exec(pSql);
-    engine().popCommitTransaction();
-  }
-  std::int64_t rowsOf(const std::string& pTable, const std::string& pWhere = "1=1") {
-    return scalar("select count(*) from " + pTable + " where " + pWhere);
-  }
-};
+class QueryEngineTest : public ModelsDbTest {};
 
 const std::wstring sModelColumns =
     L"NAME, ID_PK, TEST_LIST_FK, MACHINE_PATH_FK, IMAGE_LIST_FK, MANUFACTURER_FK, FAMILY_FK, MACHINE_LIST_FK";
