@@ -39,7 +39,7 @@ FrequencyTestView::~FrequencyTestView() {
     if (mFFTUnits[lAxis]) disconnect(mFFTUnits[lAxis].get());
     if (mSinks[lAxis]) disconnect(mSinks[lAxis].get());
   }
-  if (mContainer) mContainer->DestroyChildren();
+  if (wxWindow* lPanel = mPanelRef.get()) lPanel->Destroy();
   mContainer = nullptr;
   for (auto& rUnit : mFFTUnits) rUnit.reset();
   for (auto& rSink : mSinks) rSink.reset();
@@ -59,6 +59,7 @@ void FrequencyTestView::buildNetwork(int pSignalCode, unsigned int& rAxes,
   mContainer->Freeze();
 
   mPanel = new SpectrumPanel(mContainer, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Spectrum"));
+  mPanelRef = mPanel;
   wxBoxSizer* lSizer = new wxBoxSizer(wxVERTICAL);
   mContainer->SetSizer(lSizer, true);
   lSizer->Add(mPanel, 1, wxEXPAND | wxALL, 2);

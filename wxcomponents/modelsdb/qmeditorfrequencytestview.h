@@ -12,6 +12,8 @@
 #include "rizazureva/processing/fft.h"
 
 #include <boost/shared_ptr.hpp>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <array>
 #include <cstdint>
@@ -28,7 +30,7 @@ class FrequencyTestView : public ITestView {
 
   FrequencyTestView();
   // Disconnects per axis X, Y, Z the FFT unit, then the sink, and destroys
-  // the container's windows.
+  // its panel if still there.
   ~FrequencyTestView() override;
 
   void buildNetwork(int pSignalCode, unsigned int& rAxes, boost::shared_ptr<SensorDeviceWrapper>& rDevice,
@@ -48,4 +50,9 @@ class FrequencyTestView : public ITestView {
   boost::shared_ptr<SensorDeviceWrapper> mSensorDeviceWrapper;
   std::array<boost::shared_ptr<ResultSink>, 3> mSinks;
   std::array<boost::shared_ptr<FFTUnit>, 3> mFFTUnits;
+
+ private:
+  // The panel while it lives: the destructor removes only this panel, so a
+  // later view built in the same container keeps its own.
+  wxWeakRef<wxWindow> mPanelRef;
 };

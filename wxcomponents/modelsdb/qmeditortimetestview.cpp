@@ -49,7 +49,7 @@ TimeTestView::~TimeTestView() {
     if (mRMSUnits[lAxis]) disconnect(mRMSUnits[lAxis].get(), "TimeTestView::~TimeTestView");
   }
   if (mModuleUnit) disconnect(mModuleUnit.get(), "TimeTestView::~TimeTestView");
-  if (mContainer) mContainer->DestroyChildren();
+  if (wxWindow* lPanel = mPanelRef.get()) lPanel->Destroy();
   mContainer = nullptr;
   mModuleUnit.reset();
   for (auto& rUnit : mRMSUnits) rUnit.reset();
@@ -70,6 +70,7 @@ void TimeTestView::buildNetwork(int pSignalCode, unsigned int& rAxes, boost::sha
   mContainer->Freeze();
 
   mPanel = new OscilloscopePanel(mContainer, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Oscilloscope"));
+  mPanelRef = mPanel;
   wxBoxSizer* lSizer = new wxBoxSizer(wxVERTICAL);
   mContainer->SetSizer(lSizer, true);
   lSizer->Add(mPanel, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);

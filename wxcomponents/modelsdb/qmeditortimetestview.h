@@ -14,6 +14,8 @@
 #include "rizazureva/processing/channelsinkunit.h"
 
 #include <boost/shared_ptr.hpp>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <array>
 #include <cstdint>
@@ -29,7 +31,7 @@ class TimeTestView : public ITestView {
  public:
   TimeTestView();
   // Disconnects the chain's units from their inputs (sinks and RMS units per
-  // axis X, Y, Z, then the module unit) and destroys the container's windows.
+  // axis X, Y, Z, then the module unit) and destroys its panel if still there.
   ~TimeTestView() override;
 
   void buildNetwork(int pSignalCode, unsigned int& rAxes, boost::shared_ptr<SensorDeviceWrapper>& rDevice,
@@ -51,4 +53,9 @@ class TimeTestView : public ITestView {
   std::array<boost::shared_ptr<ChannelSinkUnitT<float>>, 3> mSinks;
   std::array<boost::shared_ptr<RMSUnit>, 3> mRMSUnits;
   boost::shared_ptr<ModuleUnit> mModuleUnit;
+
+ private:
+  // The panel while it lives: the destructor removes only this panel, so a
+  // later view built in the same container keeps its own.
+  wxWeakRef<wxWindow> mPanelRef;
 };

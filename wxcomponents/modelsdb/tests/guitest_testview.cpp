@@ -175,6 +175,19 @@ TEST_F(LiveTestView, AccelerationXZStartsTheReaderShowsTheSinesAndTestsThreshold
   EXPECT_TRUE(lReader->isRunning());
 }
 
+TEST_F(LiveTestView, AViewReleasedAfterTheNextWasBuiltTakesOnlyItsOwnPanel) {
+  auto lFirst = build(0, 1);
+  wxWeakRef<wxWindow> lFirstPanel(lFirst->mPanel);
+  auto lSecond = build(0, 4);
+  ASSERT_TRUE(lSecond->mPanel);
+  lFirst.reset();
+  EXPECT_FALSE(lFirstPanel);
+  ASSERT_EQ(mContainer->GetChildren().GetCount(), 1u);
+  EXPECT_EQ(mContainer->GetChildren().GetFirst()->GetData(), lSecond->mPanel);
+  lSecond.reset();
+  EXPECT_EQ(mContainer->GetChildren().GetCount(), 0u);
+}
+
 TEST_F(LiveTestView, ModuleYZAndRmsX) {
   auto lModule = build(1, 6);
   ASSERT_TRUE(lModule->mModuleUnit);
