@@ -30,8 +30,6 @@
 #include <initializer_list>
 #include <string>
 
-class OscilloscopeModel;
-class OscilloscopePanelModel;
 class TimeView;
 
 class SignalBase : public SignalWrapper {
