@@ -163,6 +163,16 @@ TEST_F(DeviceTreeTest, RightClickTakesTheClickedRowAndOffersTheMenuOfItsKind) {
   rightClick(model().mRootItem);
   EXPECT_FALSE(mTree->getSelectedSensorDevice());
   EXPECT_EQ(mShownMenus.size(), 1u);
+  // A recording offers its own command (the harness's application is QMAnalyzer).
+  const auto lFile = device<FilePennix>("KV-S-AAAAA1", L"/tmp/rec/KV-S-AAAAA1.qmr");
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(lFile));
+  ASSERT_EQ(IApplication::get()->getApplicationName(), L"QMAnalyzer");
+  for (unsigned i = 0; i < deviceRows(); ++i)
+    if (text(child(model().mRootItem, i)).rfind("File", 0) == 0) rightClick(child(model().mRootItem, i));
+  ASSERT_EQ(mShownMenus.size(), 2u);
+  EXPECT_EQ(mShownMenus[1], mTree->getFileDeviceMenu());
+  EXPECT_NE(mShownMenus[1]->FindItem(6701), nullptr);
+  EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lFile);
 }
 
 TEST_F(DeviceTreeTest, RowsCannotBeEditedAndTextsAreNotShortened) {
