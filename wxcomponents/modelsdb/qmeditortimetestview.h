@@ -22,7 +22,7 @@
 #include <vector>
 
 class ModuleUnit;
-class OscilloscopeModel;
+struct OscilloscopeModel;
 class OscilloscopePanel;
 struct OscilloscopePanelModel;
 class RMSUnit;
