@@ -4,10 +4,12 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -230,6 +232,12 @@ void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers) {
   sendKey(pWindow, wxEVT_KEY_UP, pKeyCode, pModifiers);
 }
 
+bool sendClick(wxWindow* pButton) {
+  wxCommandEvent lClick(wxEVT_BUTTON, pButton->GetId());
+  lClick.SetEventObject(pButton);
+  return pButton->GetEventHandler()->ProcessEvent(lClick);
+}
+
 bool sendFocus(wxWindow* pWindow, bool pGained) {
   wxFocusEvent lEvent(pGained ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, pWindow->GetId());
   lEvent.SetEventObject(pWindow);
@@ -238,6 +246,17 @@ bool sendFocus(wxWindow* pWindow, bool pGained) {
 
 void typeInto(wxTextCtrl* pControl, const wxString& pText) {
   for (const wxUniChar lChar : pText) pControl->WriteText(wxString(lChar));
+}
+
+int runModal(wxDialog& rDialog, std::function<void()> pAction, int pPollMilliseconds) {
+  wxTimer lTimer;
+  lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!rDialog.IsModal()) return;
+    lTimer.Stop();
+    pAction();
+  });
+  lTimer.Start(pPollMilliseconds);
+  return rDialog.ShowModal();
 }
 
 ::testing::AssertionResult holdsControls(wxWindow* pRoot, std::initializer_list<ExpectedControl> pControls) {

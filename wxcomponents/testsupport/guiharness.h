@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 
+class wxDialog;
 class wxTextCtrl;
 
 namespace guitest {
@@ -99,11 +100,17 @@ bool sendMouse(wxWindow* pWindow, wxEventType pType, const wxPoint& pPosition, i
 bool sendKey(wxWindow* pWindow, wxEventType pType, int pKeyCode, int pModifiers = 0);
 // Key down, char and key up for one key.
 void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
+// A button click event from pButton; answers whether a handler processed it.
+bool sendClick(wxWindow* pButton);
 // Focus gained (true) or lost (false), as a window manager would send it.
 bool sendFocus(wxWindow* pWindow, bool pGained);
 // Types pText at the insertion point as the user would (one text event per
 // character).
 void typeInto(wxTextCtrl* pControl, const wxString& pText);
+
+// Shows the dialog modally and runs pAction once its modal loop runs (polled
+// every pPollMilliseconds); answers the dialog's end code.
+int runModal(wxDialog& rDialog, std::function<void()> pAction, int pPollMilliseconds = 50);
 
 // A control expected in a loaded layout: its resource name and kind.
 struct ExpectedControl {

@@ -7,25 +7,6 @@
 #include "rizazureva/foundation/iapplication.h"
 
 #include <gtest/gtest.h>
-#include <wx/timer.h>
-
-#include <functional>
-
-namespace {
-
-// Runs pAction once the modal loop of the dialog runs; answers its end code.
-int runModal(wxDialog& rDialog, std::function<void()> pAction) {
-  wxTimer lTimer;
-  lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!rDialog.IsModal()) return;
-    lTimer.Stop();
-    pAction();
-  });
-  lTimer.Start(50);
-  return rDialog.ShowModal();
-}
-
-}  // namespace
 
 TEST(AboutDialog, ShowsTheVersionLineAndTheResourceLayout) {
   guitest::TestFrame lFrame(wxSize(300, 200));
@@ -60,22 +41,16 @@ TEST(AboutDialog, EveryWayOutEndsWithOK) {
   guitest::TestFrame lFrame(wxSize(300, 200));
   ASSERT_TRUE(lFrame.showAndWait());
   AboutDialog lAbout(lFrame.frame());
-  EXPECT_EQ(runModal(lAbout, [&] { lAbout.Close(); }), wxID_OK);
-  EXPECT_EQ(runModal(lAbout,
-                     [&] {
-                       wxCommandEvent lClick(wxEVT_BUTTON, lAbout.getOkButton()->GetId());
-                       lClick.SetEventObject(lAbout.getOkButton());
-                       lAbout.getOkButton()->GetEventHandler()->ProcessEvent(lClick);
-                     }),
-            wxID_OK);
+  EXPECT_EQ(guitest::runModal(lAbout, [&] { lAbout.Close(); }), wxID_OK);
+  EXPECT_EQ(guitest::runModal(lAbout, [&] { guitest::sendClick(lAbout.getOkButton()); }), wxID_OK);
   // Escape goes to the escape id, which is the OK button's.
-  EXPECT_EQ(runModal(lAbout,
-                     [&] {
-                       wxKeyEvent lEscape(wxEVT_CHAR_HOOK);
-                       lEscape.m_keyCode = WXK_ESCAPE;
-                       lEscape.SetEventObject(&lAbout);
-                       lAbout.GetEventHandler()->ProcessEvent(lEscape);
-                     }),
+  EXPECT_EQ(guitest::runModal(lAbout,
+                              [&] {
+                                wxKeyEvent lEscape(wxEVT_CHAR_HOOK);
+                                lEscape.m_keyCode = WXK_ESCAPE;
+                                lEscape.SetEventObject(&lAbout);
+                                lAbout.GetEventHandler()->ProcessEvent(lEscape);
+                              }),
             wxID_OK);
 }
 

@@ -35,24 +35,6 @@ wxImage grabFromServer(wxWindow* pWindow) {
 
 void saveShot(wxWindow* pWindow, const std::string& pName) { guitest::saveScreenshot(grabFromServer(pWindow), pName); }
 
-// Runs pAction once the dialog's modal loop runs; answers its end code.
-int runModal(wxDialog& rDialog, std::function<void()> pAction) {
-  wxTimer lTimer;
-  lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!rDialog.IsModal()) return;
-    lTimer.Stop();
-    pAction();
-  });
-  lTimer.Start(50);
-  return rDialog.ShowModal();
-}
-
-void click(wxWindow* pButton) {
-  wxCommandEvent lClick(wxEVT_BUTTON, pButton->GetId());
-  lClick.SetEventObject(pButton);
-  pButton->GetEventHandler()->ProcessEvent(lClick);
-}
-
 // The panel shown alone in a frame of the given client size.
 template <typename Panel>
 Panel* showPanel(guitest::TestFrame& rFrame) {
@@ -69,7 +51,7 @@ void expectButtonsTravelUp(guitest::TestFrame& rFrame, const std::vector<wxButto
   rFrame.frame()->Bind(wxEVT_BUTTON, [&lSeen](wxCommandEvent& rEvent) { lSeen.push_back(rEvent.GetId()); });
   for (wxButton* lButton : pButtons) {
     ASSERT_NE(lButton, nullptr);
-    click(lButton);
+    guitest::sendClick(lButton);
   }
   ASSERT_EQ(lSeen.size(), pButtons.size());
   for (std::size_t i = 0; i < pButtons.size(); ++i) EXPECT_EQ(lSeen[i], pButtons[i]->GetId());
@@ -386,10 +368,10 @@ TEST_F(NewMachineInstanceTest, BuiltFromTheResourceFile) {
   mDialog.mSerialNumber = "SN-4711";
   mDialog.mIdentification = "Line 4";
   mDialog.mLocation = "Hall 2";
-  runModal(mDialog, [this] {
+  guitest::runModal(mDialog, [this] {
     guitest::pump(300);
     saveShot(&mDialog, "newmachineinstance");
-    click(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CANCELBT"));
+    guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CANCELBT"));
   });
 }
 
@@ -414,12 +396,12 @@ TEST_F(NewMachineInstanceTest, ValidationNeedsAModelAndOneText) {
 }
 
 TEST_F(NewMachineInstanceTest, CreateClosesOnlyWhenValid) {
-  const int lResult = runModal(mDialog, [this] {
+  const int lResult = guitest::runModal(mDialog, [this] {
     mDialog.mLocationTC->ChangeValue("Hall 7");
-    click(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));  // no model: refused
+    guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));  // no model: refused
     EXPECT_TRUE(mDialog.IsModal());
     mDialog.mMachineModelsCB->SetSelection(1);
-    click(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));
+    guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));
   });
   EXPECT_EQ(lResult, wxID_OK);
   EXPECT_EQ(mDialog.mLocation, "Hall 7");
@@ -435,7 +417,7 @@ TEST_F(NewMachineInstanceTest, EscapeAndCancelLeaveTheTexts) {
     mDialog.mSerialNumber = "serial before";
     mDialog.mIdentification = "";
     mDialog.mLocation = "location before";
-    const int lResult = runModal(mDialog, [this, lEscape] {
+    const int lResult = guitest::runModal(mDialog, [this, lEscape] {
       fill(0, "typed", "typed", "typed");
       if (lEscape) {
         wxKeyEvent lKey(wxEVT_CHAR_HOOK);
@@ -443,7 +425,7 @@ TEST_F(NewMachineInstanceTest, EscapeAndCancelLeaveTheTexts) {
         lKey.SetEventObject(mDialog.mSerialNumberTC);
         mDialog.mSerialNumberTC->GetEventHandler()->ProcessEvent(lKey);
       } else {
-        click(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CANCELBT"));
+        guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CANCELBT"));
       }
     });
     EXPECT_EQ(lResult, wxID_CANCEL) << lEscape;

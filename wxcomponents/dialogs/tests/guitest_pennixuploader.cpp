@@ -23,24 +23,6 @@
 
 namespace {
 
-// Runs pAction once the dialog's modal loop runs; answers its end code.
-int runModal(wxDialog& rDialog, std::function<void()> pAction) {
-  wxTimer lTimer;
-  lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!rDialog.IsModal()) return;
-    lTimer.Stop();
-    pAction();
-  });
-  lTimer.Start(30);
-  return rDialog.ShowModal();
-}
-
-void click(wxButton* pButton) {
-  wxCommandEvent lClick(wxEVT_BUTTON, pButton->GetId());
-  lClick.SetEventObject(pButton);
-  pButton->GetEventHandler()->ProcessEvent(lClick);
-}
-
 boost::shared_ptr<SensorDevice> scanned(const std::wstring& pFTDISerial) {
   boost::shared_ptr<SensorDevice> lDevice;
   EXPECT_TRUE(DeviceDirectory::scanUSBDevice(pFTDISerial, L"Quillmeter", lDevice));
@@ -144,12 +126,12 @@ TEST(PennixUploader, CloseBoxIsRefusedAndSkipCancels) {
   guitest::TestFrame lFrame(wxSize(200, 100));
   ASSERT_TRUE(lFrame.showAndWait());
   PennixUploaderDlg lDialog(lFrame.frame());
-  EXPECT_EQ(runModal(lDialog,
-                     [&] {
-                       EXPECT_FALSE(lDialog.Close());  // vetoed
-                       EXPECT_TRUE(lDialog.IsModal());
-                       click(lDialog.getSkipButton());
-                     }),
+  EXPECT_EQ(guitest::runModal(lDialog,
+                              [&] {
+                                EXPECT_FALSE(lDialog.Close());  // vetoed
+                                EXPECT_TRUE(lDialog.IsModal());
+                                guitest::sendClick(lDialog.getSkipButton());
+                              }),
             wxID_CANCEL);
 }
 
@@ -165,9 +147,9 @@ TEST(PennixUploader, UploadsTheBuiltInImageAndTheDeviceReportsItsVersion) {
   PennixUploaderDlg lDialog(lFrame.frame(), wxID_ANY, "ignored", wxDefaultPosition, wxSize(600, 300));
   lDialog.checkDevice(lDevice, {});
   HalfwayShot lShot(lDialog);
-  const int lEnd = runModal(lDialog, [&] {
+  const int lEnd = guitest::runModal(lDialog, [&] {
     lDialog.getLogText()->SetValue("old text");
-    click(lDialog.getUploadButton());
+    guitest::sendClick(lDialog.getUploadButton());
   });
   EXPECT_EQ(lEnd, wxID_OK);
   EXPECT_TRUE(lShot.mTaken);
@@ -220,7 +202,7 @@ TEST(PennixUploader, FailuresEndWithCancelUnderError) {
     PennixUploaderDlg lDialog(lFrame.frame());
     lDialog.checkDevice(lDevice, {});
     EXPECT_EQ(imageOf(lDialog).empty(), c.mEmptyImage);
-    EXPECT_EQ(runModal(lDialog, [&] { click(lDialog.getUploadButton()); }), wxID_CANCEL);
+    EXPECT_EQ(guitest::runModal(lDialog, [&] { guitest::sendClick(lDialog.getUploadButton()); }), wxID_CANCEL);
     ASSERT_EQ(lDialogs.calls().size(), 1u);
     EXPECT_EQ(lDialogs.calls()[0].mText, c.mText);
     EXPECT_EQ(lDialogs.calls()[0].mCaption, c.mCaption);
@@ -255,7 +237,7 @@ TEST(PennixUploader, OfferIsMadeOnceAndNeverAfterTheUpload) {
       if (!lUploader || !lUploader->IsModal()) continue;
       lTimer.Stop();
       EXPECT_EQ(lUploader->GetTitle(), "Device Serial Number: SIM00001 - x");
-      click(lUploader->getUploadButton());
+      guitest::sendClick(lUploader->getUploadButton());
       return;
     }
   });
@@ -275,7 +257,7 @@ TEST(PennixUploader, OfferIsMadeOnceAndNeverAfterTheUpload) {
       auto* lUploader = dynamic_cast<PennixUploaderDlg*>(lWindow);
       if (!lUploader || !lUploader->IsModal()) continue;
       lSkipTimer.Stop();
-      click(lUploader->getSkipButton());
+      guitest::sendClick(lUploader->getSkipButton());
       return;
     }
   });
