@@ -39,7 +39,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-class SignalViewDevice;
+struct SignalViewDevice;
 struct SpectrumExportSource;
 class SpectrumControl;
 class SpectrumControl2;
