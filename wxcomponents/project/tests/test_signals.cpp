@@ -651,3 +651,51 @@ TEST_F(SignalsTest, FftResultsKeepComingAfterTheDeviceRingWraps) {
   EXPECT_EQ(lSignal.mFFTSink[2]->getBuffer()->getCollectedItemCounter(), 10u);
 }
 }  // namespace
+
+namespace {
+
+// "<unit>.<output>" feeding pInput of pUnit, "" when unconnected.
+std::wstring sourceOf(const kvo::ProcessingUnit& pUnit, const std::wstring& pInput) {
+  for (kvo::InputChannel* lInput : pUnit.getInputChannels()) {
+    if (lInput->getId() != pInput) continue;
+    const kvo::OutputChannel* lOutput = lInput->getOutputChannel();
+    if (!lOutput) return L"";
+    return lOutput->getProcessingUnit()->getId() + L"." + lOutput->getId();
+  }
+  return L"(no such input)";
+}
+
+TEST_F(SignalsTest, ChannelLinksOfEveryChain) {
+  AxesSignal lAxes;
+  RMSSignal lRms;
+  ModuleSignal lModule;
+  FFTSignal lFft;
+  lFft.setSignalType(kvo::SignalType::sFFTAcceleration);
+  for (SignalWrapper* lSignal : std::initializer_list<SignalWrapper*>{&lAxes, &lRms, &lModule, &lFft}) {
+    ASSERT_TRUE(lSignal->init());
+    ASSERT_TRUE(lSignal->connect(mRig.mWrapper));
+  }
+  struct Link {
+    const kvo::ProcessingUnit* mUnit;
+    const wchar_t* mInput;
+    const wchar_t* mSource;
+  };
+  const Link lLinks[] = {
+      {lAxes.mIIRUnit.get(), L"in0", L"axes.x"},         {lAxes.mIIRUnit.get(), L"in2", L"axes.z"},
+      {lAxes.mTriggerUnit.get(), L"in1", L"IIRXYZ.out1"}, {lAxes.mSinkZ.get(), L"in", L"trigger.out2"},
+      {lRms.mIIRUnit.get(), L"in1", L"axes.y"},          {lRms.mRMSUnit.get(), L"in2", L"IIRXYZ.out2"},
+      {lRms.mSinkY.get(), L"in", L"RMSXYZ.out1"},        {lModule.mIIRUnit.get(), L"in0", L"axes.x"},
+      {lModule.mSinkZ.get(), L"in", L"ModuleIIRXYZ.out2"}, {lModule.mModuleUnitXZ.get(), L"in0", L"ModuleIIRXYZ.out0"},
+      {lModule.mModuleUnitXZ.get(), L"in1", L""},        {lModule.mModuleUnitXZ.get(), L"in2", L"ModuleIIRXYZ.out2"},
+      {lModule.mModuleUnitYZ.get(), L"in0", L""},        {lModule.mModuleUnitXYZ.get(), L"in1", L"ModuleIIRXYZ.out1"},
+      {lModule.mSinkXZ.get(), L"in", L"XZ.module"},      {lFft.mFFT[1].get(), L"in", L"axes.y"},
+      {lFft.mFFTSink[2].get(), L"in", L"FFTz.out"},      {lFft.mOverallUnit.get(), L"in0", L"FFTx.out"},
+      {lFft.mOverallUnit.get(), L"in2", L"FFTz.out"}};
+  for (const Link& rLink : lLinks)
+    EXPECT_EQ(sourceOf(*rLink.mUnit, rLink.mInput), rLink.mSource) << rLink.mUnit->getId() << " " << rLink.mInput;
+  ASSERT_TRUE(lAxes.detach());
+  EXPECT_EQ(sourceOf(*lAxes.mIIRUnit, L"in0"), L"");
+  EXPECT_EQ(sourceOf(*lAxes.mSinkZ, L"in"), L"");
+}
+
+}  // namespace
