@@ -10,8 +10,6 @@
 #include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/parser_inputs.h"
 
-#include <boost/make_shared.hpp>
-
 #include <dlfcn.h>
 
 #include <memory>
@@ -41,15 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSi
   ftdisim::FakeTime lTime;
   fuzz::UploadDevice lDevice;
   PennixProgrammer lProgrammer;
-  lProgrammer.setFirmwareImage(lImage);
-  lProgrammer.mSensorDevice = &lDevice;
-  lProgrammer.mProgressStatus.set(boost::make_shared<PennixProgrammer::ProgressStatus>());
-  std::wstring lMessage;
-  try {
-    lProgrammer.upload();
-  } catch (const wruntime_error& e) {
-    lMessage = e.getMessage();
-  }
+  const std::wstring lMessage = fuzz::uploadImage(lProgrammer, lDevice, lImage);
   const std::string lFault = fuzz::uploadMessageFault(lMessage, lImage);
   if (!lFault.empty()) std::fprintf(stderr, "upload: \"%s\": %s\n", kvo::toANSI(lMessage).c_str(), lFault.c_str());
   KVO_FUZZ_CHECK(lFault.empty());

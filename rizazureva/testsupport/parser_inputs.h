@@ -9,6 +9,7 @@
 #include "rizazureva/acquisition/recordingfile.h"
 #include "rizazureva/devices/pennixprogrammer.h"
 #include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/unicode.h"
 #include "rizazureva/processing/circularbuffer.h"
@@ -18,6 +19,7 @@
 #include "rizazureva/testsupport/fuzz_support.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -229,6 +231,20 @@ class UploadDevice : public Quillmeter {
     mSerialNumber = L"QM0000001";
   }
 };
+
+// Uploads pImage with rProgrammer to rDevice (the simulated driver must hold
+// its section); the message the upload stopped with, empty on success.
+inline std::wstring uploadImage(PennixProgrammer& rProgrammer, UploadDevice& rDevice, const Bytes& pImage) {
+  rProgrammer.setFirmwareImage(pImage);
+  rProgrammer.mSensorDevice = &rDevice;
+  rProgrammer.mProgressStatus.set(boost::make_shared<PennixProgrammer::ProgressStatus>());
+  try {
+    rProgrammer.upload();
+  } catch (const wruntime_error& e) {
+    return e.getMessage();
+  }
+  return std::wstring();
+}
 
 // ---- the TCP/IP identification -------------------------------------------------------
 

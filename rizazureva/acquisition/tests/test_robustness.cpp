@@ -409,15 +409,7 @@ TEST_F(Robustness, FirmwareImagesUploadOrStopWithTheirMessage) {
     ftdisim::SimDevices lDevices({fuzz::UploadDevice::sSimSection});
     fuzz::UploadDevice lDevice;
     PennixProgrammer lProgrammer;
-    lProgrammer.setFirmwareImage(lBytes);
-    lProgrammer.mSensorDevice = &lDevice;
-    lProgrammer.mProgressStatus.set(boost::make_shared<PennixProgrammer::ProgressStatus>());
-    std::wstring lMessage;
-    try {
-      lProgrammer.upload();
-    } catch (const wruntime_error& e) {
-      lMessage = e.getMessage();
-    }
+    const std::wstring lMessage = fuzz::uploadImage(lProgrammer, lDevice, lBytes);
     ASSERT_EQ(fuzz::uploadMessageFault(lMessage, lBytes), "") << kvo::toANSI(lMessage);
     if (lMessage.empty()) {
       ASSERT_EQ(lProgrammer.mProgressStatus.get()->mProgress, 1.0f);
