@@ -20,7 +20,8 @@ bool AxesSignal::init() {
   for (int i = 0; i < 3; ++i) {
     lSinks[i]->reset(new Sink);
     (*lSinks[i])->setId(lNames[i]);
-    kvo::ProcessingUnitNetwork::connectChannels(mTriggerUnit.get(), L"out" + std::to_wstring(i), lSinks[i]->get(), L"in");
+    kvo::ProcessingUnitNetwork::connectChannels(mTriggerUnit.get(), L"out" + std::to_wstring(i), lSinks[i]->get(),
+                                                L"in");
   }
   return true;
 }

@@ -63,13 +63,14 @@ bool ModuleSignal::connect(boost::shared_ptr<SensorDeviceWrapper> pDevice) {
 
 bool ModuleSignal::attach(ViewWrapper* pView) {
   const wchar_t* lUnit = L"m/s²";
-  TimeView* lView = attachTracks(pView, {{&mTrackX, L"Acceleration X", kvo::Color::YELLOW(), lUnit, mSinkX.get(), 0},
-                                         {&mTrackY, L"Acceleration Y", kvo::Color::MAGENT(), lUnit, mSinkY.get(), 0},
-                                         {&mTrackZ, L"Acceleration Z", kvo::Color::CYAN(), lUnit, mSinkZ.get(), 0},
-                                         {&mTrackXY, L"Module XY", kvo::Color::RED(), lUnit, mSinkXY.get(), 0},
-                                         {&mTrackXZ, L"Module XZ", kvo::Color::DEEPSKYBLUE3(), lUnit, mSinkXZ.get(), 0},
-                                         {&mTrackYZ, L"Module YZ", kvo::Color::GREEN(), lUnit, mSinkYZ.get(), 0},
-                                         {&mTrackXYZ, L"Module XYZ", kvo::Color::LIGHTGREY(), lUnit, mSinkXYZ.get(), 0}});
+  TimeView* lView =
+      attachTracks(pView, {{&mTrackX, L"Acceleration X", kvo::Color::YELLOW(), lUnit, mSinkX.get(), 0},
+                           {&mTrackY, L"Acceleration Y", kvo::Color::MAGENT(), lUnit, mSinkY.get(), 0},
+                           {&mTrackZ, L"Acceleration Z", kvo::Color::CYAN(), lUnit, mSinkZ.get(), 0},
+                           {&mTrackXY, L"Module XY", kvo::Color::RED(), lUnit, mSinkXY.get(), 0},
+                           {&mTrackXZ, L"Module XZ", kvo::Color::DEEPSKYBLUE3(), lUnit, mSinkXZ.get(), 0},
+                           {&mTrackYZ, L"Module YZ", kvo::Color::GREEN(), lUnit, mSinkYZ.get(), 0},
+                           {&mTrackXYZ, L"Module XYZ", kvo::Color::LIGHTGREY(), lUnit, mSinkXYZ.get(), 0}});
   if (!lView) return false;
   OscilloscopePanel* lPanel = dynamic_cast<OscilloscopePanel*>(lView->getPanel());
   if (!lPanel) return true;
