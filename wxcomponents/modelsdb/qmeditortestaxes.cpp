@@ -44,4 +44,23 @@ Color moduleColour(unsigned int pMask) {
   return lColour;
 }
 
+namespace {
+
+template <typename Kind>
+const Kind& valueOrDefault(unsigned int pValue, const Kind& pDefault) {
+  const Kind& lFound = Kind::findByValue(pValue);
+  return lFound == Kind::sInvalid ? pDefault : lFound;
+}
+
+}  // namespace
+
+const YScaleType& yScaleTypeOfValue(unsigned int pValue) { return valueOrDefault(pValue, YScaleType::sLinear); }
+
+const PeakModeType& peakModeTypeOfValue(unsigned int pValue) { return valueOrDefault(pValue, PeakModeType::sPeak); }
+
+const SpectrumXMeasurementUnit& xMeasurementUnitOfValue(unsigned int pValue,
+                                                        const SpectrumXMeasurementUnit& pFallback) {
+  return valueOrDefault(pValue, pFallback);
+}
+
 }  // namespace kvo

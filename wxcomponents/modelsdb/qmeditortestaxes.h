@@ -7,6 +7,7 @@
 #pragma once
 
 #include "rizazureva/foundation/colorkvo.h"
+#include "rizazureva/foundation/constant.h"
 
 #include <string>
 
@@ -29,5 +30,13 @@ ModuleChoice moduleChoice(unsigned int pMask);
 // operator+: the alpha is the sum and may exceed 1; clamp it only when
 // drawing).
 Color moduleColour(unsigned int pMask);
+
+// Spectrum settings of a measure's PARAMETERS row, looked up by their stored
+// value; a value of no row gives the default: LINEAR, peak, and for the X
+// unit the caller's fallback (Hz where the views read it).
+const YScaleType& yScaleTypeOfValue(unsigned int pValue);
+const PeakModeType& peakModeTypeOfValue(unsigned int pValue);
+const SpectrumXMeasurementUnit& xMeasurementUnitOfValue(unsigned int pValue,
+                                                        const SpectrumXMeasurementUnit& pFallback);
 
 }  // namespace kvo

@@ -50,4 +50,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{4, ModuleUnit::XYZ, L"", kvo::Color(0, 1, 1, 1)},
                       MaskCase{0, ModuleUnit::XYZ, L"", kvo::Color(0, 0, 0, 0)}));
 
+// Stored values of no row give the defaults; a row's own value is kept, even
+// where it equals the default's number of another kind.
+TEST(TestViewAxes, ParameterLookupsFallBackToTheirDefaults) {
+  EXPECT_EQ(kvo::yScaleTypeOfValue(0), kvo::YScaleType::sLinear);
+  EXPECT_EQ(kvo::yScaleTypeOfValue(1), kvo::YScaleType::sLogarithmic);
+  EXPECT_EQ(kvo::yScaleTypeOfValue(7), kvo::YScaleType::sLinear);
+  EXPECT_EQ(kvo::peakModeTypeOfValue(2), kvo::PeakModeType::sRms);
+  EXPECT_EQ(kvo::peakModeTypeOfValue(1), kvo::PeakModeType::sPkPk);
+  EXPECT_EQ(kvo::peakModeTypeOfValue(3), kvo::PeakModeType::sPeak);
+  EXPECT_EQ(kvo::xMeasurementUnitOfValue(0, kvo::SpectrumXMeasurementUnit::sHz), kvo::SpectrumXMeasurementUnit::sRPM);
+  EXPECT_EQ(kvo::xMeasurementUnitOfValue(1, kvo::SpectrumXMeasurementUnit::sRPM), kvo::SpectrumXMeasurementUnit::sHz);
+  // "None" is no row of the unit's values: the fallback stands in.
+  EXPECT_EQ(kvo::xMeasurementUnitOfValue(2, kvo::SpectrumXMeasurementUnit::sHz), kvo::SpectrumXMeasurementUnit::sHz);
+  EXPECT_EQ(kvo::xMeasurementUnitOfValue(9, kvo::SpectrumXMeasurementUnit::sRPM), kvo::SpectrumXMeasurementUnit::sRPM);
+  EXPECT_EQ(kvo::yScaleTypeOfValue(7).getName(), L"LINEAR");
+}
+
 }  // namespace
