@@ -20,31 +20,18 @@
 #include <fstream>
 #include <iterator>
 
+using paneltest::NoView;
 using paneltest::PanelScene;
 
 namespace {
 
-class DeviceSignal : public SignalWrapper {
+class DeviceSignal : public paneltest::StubSignal {
  public:
   DeviceSignal(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper, bool pRMS) : mRMS(pRMS) {
     mSensorDeviceWrapper = pWrapper;
   }
-  bool connect(boost::shared_ptr<SensorDeviceWrapper>) override { return true; }
-  bool attach(ViewWrapper*) override { return true; }
-  bool detach() override { return true; }
-  bool reset() override { return true; }
-  bool isVibrometer() override { return false; }
-  bool init() override { return true; }
   bool isRMSVelocity() const override { return mRMS; }
   bool mRMS;
-};
-
-class NoView : public ViewWrapper {
- public:
-  wxWindow* getPanel() override { return nullptr; }
-  bool createPanel(WindowDestroyer*, wxWindow*, boost::shared_ptr<SignalViewDevice>) override { return true; }
-  bool destroyPanel() override { return true; }
-  bool refresh() override { return true; }
 };
 
 boost::shared_ptr<SignalViewDevice> ownPanel(PanelScene& s, bool pRMS) {

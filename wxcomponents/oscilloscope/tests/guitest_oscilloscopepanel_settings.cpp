@@ -30,16 +30,10 @@ using paneltest::PanelScene;
 namespace {
 
 // A signal around real units: none, a filter unit (axes-like) or both (RMS).
-class TestSignal : public SignalWrapper {
+class TestSignal : public paneltest::StubSignal {
  public:
   enum Kind { Plain, Filtered, RMSVelocity };
   explicit TestSignal(Kind pKind) : mKind(pKind) {}
-  bool connect(boost::shared_ptr<SensorDeviceWrapper>) override { return true; }
-  bool attach(ViewWrapper*) override { return true; }
-  bool detach() override { return true; }
-  bool reset() override { return true; }
-  bool isVibrometer() override { return false; }
-  bool init() override { return true; }
   IIRUnit* getFilterUnit() override { return mKind == Plain ? nullptr : &mFilter; }
   RMSUnit* getRMSUnit() override { return mKind == RMSVelocity ? &mRMS : nullptr; }
   bool isRMSVelocity() const override { return mKind == RMSVelocity; }
@@ -49,14 +43,6 @@ class TestSignal : public SignalWrapper {
   RMSUnit mRMS;
 };
 
-class TestView : public ViewWrapper {
- public:
-  wxWindow* getPanel() override { return nullptr; }
-  bool createPanel(WindowDestroyer*, wxWindow*, boost::shared_ptr<SignalViewDevice>) override { return true; }
-  bool destroyPanel() override { return true; }
-  bool refresh() override { return true; }
-};
-
 // The page record of a signal of pKind; the device wrapper has a network
 // unless pNetwork is false.
 struct Page {
@@ -64,7 +50,7 @@ struct Page {
     DeviceReader::DecodedBuffers lBuffers{{nullptr, nullptr, nullptr}};
     const auto lNetwork = pNetwork ? boost::make_shared<kvo::ProcessingUnitNetwork>()
                                    : boost::shared_ptr<kvo::ProcessingUnitNetwork>();
-    mRecord.reset(new SignalViewDevice(mSignal, boost::make_shared<TestView>(),
+    mRecord.reset(new SignalViewDevice(mSignal, boost::make_shared<paneltest::NoView>(),
                                        boost::make_shared<SensorDeviceWrapper>(lBuffers, s.mDevice, lNetwork)));
     s.mPanel->setOwner(mRecord.get());
     if (lNetwork) {

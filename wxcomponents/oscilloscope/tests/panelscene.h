@@ -11,6 +11,7 @@
 #include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/project/signalviewdevice.h"
 
 #include <boost/make_shared.hpp>
 
@@ -24,6 +25,26 @@ const std::size_t kSamples = 2048;  // 2 s
 // A device with a band of 0 to 400 Hz.
 struct BandDevice : public osctest::FakeDevice {
   explicit BandDevice(float pRate) : osctest::FakeDevice(pRate) { mFrequencyRange = kvo::Range<float>(0.0f, 400.0f); }
+};
+
+// A signal whose operations all succeed; tests add its kind and units.
+class StubSignal : public SignalWrapper {
+ public:
+  bool connect(boost::shared_ptr<SensorDeviceWrapper>) override { return true; }
+  bool attach(ViewWrapper*) override { return true; }
+  bool detach() override { return true; }
+  bool reset() override { return true; }
+  bool isVibrometer() override { return false; }
+  bool init() override { return true; }
+};
+
+// A view without a panel whose operations all succeed.
+class NoView : public ViewWrapper {
+ public:
+  wxWindow* getPanel() override { return nullptr; }
+  bool createPanel(WindowDestroyer*, wxWindow*, boost::shared_ptr<SignalViewDevice>) override { return true; }
+  bool destroyPanel() override { return true; }
+  bool refresh() override { return true; }
 };
 
 struct PanelScene {
