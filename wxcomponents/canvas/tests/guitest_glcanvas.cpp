@@ -129,6 +129,16 @@ class GLCanvasGrab : public ::testing::Test {
   }
   void TearDown() override { mFrame.reset(); }
 
+  // Draws the canvas plain grey on screen.
+  void showGrey() {
+    mCanvas->mDraw = nullptr;
+    mCanvas->mClear[0] = mCanvas->mClear[1] = mCanvas->mClear[2] = 128.0f / 255.0f;
+    mCanvas->Refresh();
+    mCanvas->Update();
+    guitest::pump(100);
+    ASSERT_TRUE(guitest::isNear(canvastest::windowPixel(mCanvas, 150, 50), sGrey, 1));
+  }
+
   std::unique_ptr<guitest::TestFrame> mFrame;
   TestCanvas* mCanvas = nullptr;
 };
@@ -192,12 +202,7 @@ TEST_F(GLCanvasGrab, PatternComesUprightFromARenderThatSwaps) {
 TEST_F(GLCanvasGrab, GrabbingDoesNotSwap) {
   // On screen: grey. The grab renders the pattern; its swap must not reach
   // the screen, and the pattern must still be in the back buffer when read.
-  mCanvas->mDraw = nullptr;
-  mCanvas->mClear[0] = mCanvas->mClear[1] = mCanvas->mClear[2] = 128.0f / 255.0f;
-  mCanvas->Refresh();
-  mCanvas->Update();
-  guitest::pump(100);
-  ASSERT_TRUE(guitest::isNear(canvastest::windowPixel(mCanvas, 150, 50), sGrey, 1));
+  ASSERT_NO_FATAL_FAILURE(showGrey());
 
   usePattern(mCanvas);
   const wxImage lImage = canvastest::grabUpright(mCanvas);
@@ -218,12 +223,7 @@ TEST_F(GLCanvasGrab, GrabbingDoesNotSwap) {
 }
 
 TEST_F(GLCanvasGrab, ThrowingRenderLeavesSwapsWorking) {
-  mCanvas->mDraw = nullptr;
-  mCanvas->mClear[0] = mCanvas->mClear[1] = mCanvas->mClear[2] = 128.0f / 255.0f;
-  mCanvas->Refresh();
-  mCanvas->Update();
-  guitest::pump(100);
-  ASSERT_TRUE(guitest::isNear(canvastest::windowPixel(mCanvas, 150, 50), sGrey, 1));
+  ASSERT_NO_FATAL_FAILURE(showGrey());
   mCanvas->mDraw = [] { throw std::runtime_error("render failed"); };
   EXPECT_THROW(mCanvas->grabImage(GL_RGB), std::runtime_error);
   usePattern(mCanvas);
