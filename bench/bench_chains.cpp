@@ -9,6 +9,7 @@
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/rmssignal.h"
 #include "wxcomponents/project/views.h"
+#include "wxcomponents/project/vpsignal.h"
 
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/sensordevice.h"
@@ -199,6 +200,26 @@ void BM_FftSignalAlone32768(benchmark::State& rState) {
   lFft->detach();
 }
 BENCHMARK(BM_FftSignalAlone32768)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The vibration-platform page: per axis a 60 s raw sink and a 131072-point
+// FFT unit. One iteration is 16 s of samples, so it holds one spectrum per axis.
+void BM_VibrationPlatformPage(benchmark::State& rState) {
+  Device lDevice;
+  const auto lView = modelsOnly<VPView>();
+  const auto lSignal = boost::make_shared<VPSignal>();
+  lSignal->init();
+  lSignal->connect(lDevice.mWrapper);
+  lSignal->attach(lView.get());
+  const unsigned int lBlocks = VPSignal::sFFTLength / sBlock + 1;
+  for (auto _ : rState)
+    for (unsigned int i = 0; i < lBlocks; ++i) lDevice.block();
+  rState.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(rState.iterations()) * lBlocks * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["floor_x"] = 100.0;
+  rState.counters["spectra"] = static_cast<double>(lSignal->mFFTSinkZ->getBuffer()->size());
+  lSignal->detach();
+}
+BENCHMARK(BM_VibrationPlatformPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Memory of one page once its rings are full: 0 axes, 1 RMS, 2 module (60 s
 // rings at 8192 samples/s), 3 FFT velocity with N = 16384 and 4 with
