@@ -248,6 +248,18 @@ void typeInto(wxTextCtrl* pControl, const wxString& pText) {
   for (const wxUniChar lChar : pText) pControl->WriteText(wxString(lChar));
 }
 
+bool sendTextEnter(wxTextCtrl* pField, const wxString& pText) {
+  wxCommandEvent lEvent(wxEVT_TEXT_ENTER, pField->GetId());
+  lEvent.SetEventObject(pField);
+  lEvent.SetString(pText);
+  return pField->GetEventHandler()->ProcessEvent(lEvent);
+}
+
+void enterText(wxTextCtrl* pField, const wxString& pText) {
+  pField->ChangeValue(pText);
+  sendTextEnter(pField, pText);
+}
+
 int runModal(wxDialog& rDialog, std::function<void()> pAction, int pPollMilliseconds) {
   wxTimer lTimer;
   lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

@@ -107,6 +107,11 @@ bool sendFocus(wxWindow* pWindow, bool pGained);
 // Types pText at the insertion point as the user would (one text event per
 // character).
 void typeInto(wxTextCtrl* pControl, const wxString& pText);
+// The text-enter event pressing Enter in pField sends, carrying pText;
+// answers whether a handler processed it.
+bool sendTextEnter(wxTextCtrl* pField, const wxString& pText);
+// Sets pText without a change event, then presses Enter in the field.
+void enterText(wxTextCtrl* pField, const wxString& pText);
 
 // Shows the dialog modally and runs pAction once its modal loop runs (polled
 // every pPollMilliseconds); answers the dialog's end code.

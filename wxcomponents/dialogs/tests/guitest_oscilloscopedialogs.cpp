@@ -38,13 +38,6 @@ struct Fixture {
     mModel->setStartSelection(-(static_cast<double>(n) - 1 - pStart) * kPeriod);
     mModel->setEndSelection(-(static_cast<double>(n) - 1 - pEnd) * kPeriod);
   }
-  void enter(wxTextCtrl* pField, const wxString& pText) {
-    pField->ChangeValue(pText);
-    wxCommandEvent lEvent(wxEVT_TEXT_ENTER, pField->GetId());
-    lEvent.SetEventObject(pField);
-    lEvent.SetString(pText);
-    pField->GetEventHandler()->ProcessEvent(lEvent);
-  }
   std::vector<wxString> offered() {
     std::vector<wxString> lItems;
     for (unsigned int i = 0; i < mExport->mSamplesCB->GetCount(); ++i) lItems.push_back(mExport->mSamplesCB->GetString(i));
@@ -132,19 +125,19 @@ TEST(SelectionDialog, TypedTimesAndCountsMoveTheSelection) {
   lFixture.mModel->setStartSelection(-0.5);
   lFixture.mModel->setEndSelection(-0.25);
   boost::shared_ptr<OscilloscopeSelection> lSelection = lFixture.mModel->getSelection();
-  lFixture.enter(lFixture.mSelection->mStartTimeTC, "1000");
+  guitest::enterText(lFixture.mSelection->mStartTimeTC, "1000");
   EXPECT_DOUBLE_EQ(lSelection->getStartTime(), -1.0);
-  lFixture.enter(lFixture.mSelection->mEndTimeTC, "0");
+  guitest::enterText(lFixture.mSelection->mEndTimeTC, "0");
   EXPECT_DOUBLE_EQ(lSelection->getEndTime(), 0.0);
-  lFixture.enter(lFixture.mSelection->mSamplesFromStartTC, "1024");
+  guitest::enterText(lFixture.mSelection->mSamplesFromStartTC, "1024");
   EXPECT_NEAR(lSelection->getEndTime(), -1.0 + 1023.0 * kPeriod, 1e-6);
-  lFixture.enter(lFixture.mSelection->mSamplesFromEndTC, "2048");
+  guitest::enterText(lFixture.mSelection->mSamplesFromEndTC, "2048");
   EXPECT_NEAR(lSelection->getStartTime(), -1.0 + 1023.0 * kPeriod - 2047.0 * kPeriod, 1e-6);
   // 0 samples: count - 1 wraps, the end lands far after 0 and is clamped.
-  lFixture.enter(lFixture.mSelection->mSamplesFromStartTC, "0");
+  guitest::enterText(lFixture.mSelection->mSamplesFromStartTC, "0");
   EXPECT_DOUBLE_EQ(lSelection->getEndTime(), 0.0);
   // Longer than the data: the start is clamped to the oldest sample.
-  lFixture.enter(lFixture.mSelection->mStartTimeTC, "5000");
+  guitest::enterText(lFixture.mSelection->mStartTimeTC, "5000");
   EXPECT_NEAR(lSelection->getStartTime(), -16383.0 * kPeriod, 1e-6);
 }
 
@@ -155,8 +148,8 @@ TEST(SelectionDialog, TextThatIsNoNumberIsReported) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerMessageBox(wxOK);
   lDialogs.answerMessageBox(wxOK);
-  lFixture.enter(lFixture.mSelection->mStartTimeTC, "abc");
-  lFixture.enter(lFixture.mSelection->mSamplesFromEndTC, "x12");
+  guitest::enterText(lFixture.mSelection->mStartTimeTC, "abc");
+  guitest::enterText(lFixture.mSelection->mSamplesFromEndTC, "x12");
   const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
   ASSERT_EQ(lBoxes.size(), 2u);
   EXPECT_EQ(lBoxes[0].mText, "Cannot convert 'abc' to an integer number.");

@@ -28,14 +28,6 @@ bool spin(wxSpinButton* pButton, bool pUp) {
   return lEvent.IsAllowed();
 }
 
-void enter(wxTextCtrl* pField, const wxString& pText) {
-  pField->ChangeValue(pText);
-  wxCommandEvent lEvent(wxEVT_TEXT_ENTER, pField->GetId());
-  lEvent.SetEventObject(pField);
-  lEvent.SetString(pText);
-  pField->GetEventHandler()->ProcessEvent(lEvent);
-}
-
 std::wstring chosen(PanelScene& s) { return s.control()->getChosenTrack()->getId(); }
 
 }  // namespace
@@ -81,7 +73,7 @@ TEST(OscilloscopeControl, YScaleStepsOnAllChangeEveryTrackAndMarkTheTracks) {
   // A typed Y scale marks the setting instead.
   s.mModel->getTracks(&lReader);
   s.mModel->getSetting(&lReader);
-  enter(c->mYScaleTC, "3");
+  guitest::enterText(c->mYScaleTC, "3");
   EXPECT_FLOAT_EQ(s.mTracks[1]->getYScale(), 3.0f);
   EXPECT_TRUE(s.mModel->isSettingNew(&lReader));
   EXPECT_FALSE(s.mModel->isTracksNew(&lReader));
@@ -91,17 +83,17 @@ TEST(OscilloscopeControl, TypedZerosTakeTheGlobalDefaults) {
   PanelScene s;
   ASSERT_TRUE(s.show());
   OscilloscopeControl* c = s.control();
-  enter(c->mXScaleTC, "250");
+  guitest::enterText(c->mXScaleTC, "250");
   EXPECT_DOUBLE_EQ(s.mModel->getSetting()->getXScale(), 250.0);
-  enter(c->mXScaleTC, "0");
+  guitest::enterText(c->mXScaleTC, "0");
   EXPECT_DOUBLE_EQ(s.mModel->getSetting()->getXScale(), 100.0);
-  enter(c->mYScaleTC, "7");
+  guitest::enterText(c->mYScaleTC, "7");
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 7.0f);
-  enter(c->mYScaleTC, "0");
+  guitest::enterText(c->mYScaleTC, "0");
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 5.0f);
-  enter(c->mYScaleTC, "abc");  // ignored
+  guitest::enterText(c->mYScaleTC, "abc");  // ignored
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 5.0f);
-  enter(c->mYOffsetTC, "-2.5");
+  guitest::enterText(c->mYOffsetTC, "-2.5");
   for (const auto& rTrack : s.mTracks) EXPECT_FLOAT_EQ(rTrack->getYOffset(), -2.5f);
 }
 

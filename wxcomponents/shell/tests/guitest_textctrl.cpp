@@ -51,12 +51,7 @@ class TextFields : public ::testing::Test {
     return lCount;
   }
   // The Enter a field would send when the user presses the key.
-  static void userEnter(wxTextCtrl* pField) {
-    wxCommandEvent lEvent(wxEVT_TEXT_ENTER, pField->GetId());
-    lEvent.SetEventObject(pField);
-    lEvent.SetString(pField->GetValue());
-    pField->GetEventHandler()->ProcessEvent(lEvent);
-  }
+  static void userEnter(wxTextCtrl* pField) { guitest::sendTextEnter(pField, pField->GetValue()); }
 
   struct Enter {
     int mId;

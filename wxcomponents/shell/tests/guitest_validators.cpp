@@ -268,12 +268,7 @@ class NumberField : public ::testing::Test {
   }
   ~NumberField() override { mField->PopEventHandler(true); }
 
-  void userEnter() {
-    wxCommandEvent lEvent(wxEVT_TEXT_ENTER, mField->GetId());
-    lEvent.SetEventObject(mField);
-    lEvent.SetString(mField->GetValue());
-    mField->GetEventHandler()->ProcessEvent(lEvent);
-  }
+  void userEnter() { guitest::sendTextEnter(mField, mField->GetValue()); }
 
   guitest::TestFrame mFrame;
   wxTextCtrl* mField;
