@@ -68,6 +68,13 @@ struct StoreFixture {
   std::string mRecord;
 };
 
+// The six orientations of a perfect sensor (one g along each axis, both ways).
+void captureSix(StoreFixture& f) {
+  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
+  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
+  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
+}
+
 }  // namespace
 
 TEST(CalibrationStore, WritesReadsBackAndStreamsAgainAtTheDevicesLineRate) {
@@ -97,9 +104,7 @@ TEST(CalibrationStore, WritesReadsBackAndStreamsAgainAtTheDevicesLineRate) {
 
 TEST(CalibrationStore, APerfectSetIsStoredAndLoggedOnce) {
   StoreFixture f;
-  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
-  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
-  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
+  ASSERT_NO_FATAL_FAILURE(captureSix(f));
   std::wstring lMessage, lCaption;
   ASSERT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::Stored);
   EXPECT_EQ(lMessage, L"Calibration stored into the device S/N SIMCAL01\nResult logged");
@@ -119,9 +124,7 @@ TEST(CalibrationStore, APerfectSetIsStoredAndLoggedOnce) {
 TEST(CalibrationStore, AnUnwritableRecordIsReportedAsNotLogged) {
   StoreFixture f;
   f.mCore.setRecordFile("/nonexistent-folder/calibration.txt");
-  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
-  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
-  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
+  ASSERT_NO_FATAL_FAILURE(captureSix(f));
   std::wstring lMessage, lCaption;
   EXPECT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::StoredNotLogged);
   EXPECT_EQ(lMessage.find(L"Result logged"), std::wstring::npos);
@@ -137,9 +140,7 @@ TEST(CalibrationStore, ASilentDeviceIsAStoreFailureWithoutRecord) {
   f.mHandle = kvo::openFTDIDevice(L"QMCAL002", 1000);
   ASSERT_NE(f.mHandle, nullptr);
   f.mCore.bindDevice(f.mWrapper, f.mHandle);
-  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
-  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
-  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
+  ASSERT_NO_FATAL_FAILURE(captureSix(f));
   std::wstring lMessage, lCaption;
   EXPECT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::StoreFailed);
   EXPECT_EQ(lMessage, L"ERROR: The calibration has NOT been written to the device S/N SIMCAL01");
@@ -149,12 +150,6 @@ TEST(CalibrationStore, ASilentDeviceIsAStoreFailureWithoutRecord) {
 }
 
 namespace {
-
-void captureSix(StoreFixture& f) {
-  const float G = kvo::Math<float>::standardGravity() * f.mDevice->getSensitivity();
-  const float lSet[6][3] = {{0, 0, G}, {0, 0, -G}, {G, 0, 0}, {-G, 0, 0}, {0, G, 0}, {0, -G, 0}};
-  for (const auto& o : lSet) ASSERT_TRUE(f.mCore.addOrientation(2048 + o[0], 2048 + o[1], 2048 + o[2]));
-}
 
 // Raw counts of the first packets the device streams from now on.
 std::vector<kvo::Vector3<float>> streamedCounts(FT_HANDLE pHandle, std::size_t pBytes) {
