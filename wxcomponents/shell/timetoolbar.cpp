@@ -224,13 +224,14 @@ void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
       SensorDevice& rDevice = *rEntry.first->getSensorDevice();
       DeviceReader* lReader = rDevice.getDeviceReader();
       if (!lReader || !rDevice.isAcquiring()) continue;
+      // Asked before the lock: the reader thread waits on it for every block.
+      if (lChecked && mAcquisitionFilePath.empty() && !selectFile()) break;
       boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex());
       if (!lChecked) {
         const bool lSuccess = lReader->stopRawDataLogging();
         KVO_ASSERT(lSuccess, L"stopRawDataLogging () failed!");
         continue;
       }
-      if (mAcquisitionFilePath.empty() && !selectFile()) break;
       const boost::posix_time::time_duration lUnlimited(boost::posix_time::not_a_date_time);
       const bool lSuccess = lReader->startRawDataLogging(mAcquisitionFilePath, lUnlimited);
       KVO_ASSERT(lSuccess, L"startRawDataLogging failed!");

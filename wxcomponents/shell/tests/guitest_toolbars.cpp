@@ -15,19 +15,34 @@
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/acquisition/rawrecorder.h"
+#include "rizazureva/acquisition/recordingfile.h"
+#include "rizazureva/devices/devicedirectory.h"
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/unicode.h"
+#include "rizazureva/testsupport/ftdisim_support.h"
 
 #include "../../project/tests/projectfakes.h"
 #include "guiharness.h"
 #include "scripteddialogs.h"
 
+#include <boost/thread/lock_types.hpp>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/bmpcbox.h>
 #include <wx/textctrl.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -212,6 +227,127 @@ TEST_F(Toolbars, RecordingToggleIsUncheckedWhenNothingRecords) {
   lWrapper->getSensorDevice()->setAcquiring(false);
   toggle(mTime, TimeToolbar::sRecordingId, true);
   EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+}
+
+// The names of the files in a folder.
+std::set<std::string> filesIn(const std::string& pFolder) {
+  std::set<std::string> lNames;
+  if (DIR* lDir = ::opendir(pFolder.c_str())) {
+    while (const dirent* lEntry = ::readdir(lDir))
+      if (lEntry->d_name[0] != '.') lNames.insert(pFolder + "/" + lEntry->d_name);
+    ::closedir(lDir);
+  }
+  return lNames;
+}
+
+// Answers the file chooser as scripted and notes whether, while the chooser
+// is up, another thread (a reader's) can take pReader's recording lock.
+class LockProbingDialogs : public guitest::ScriptedDialogs {
+ public:
+  explicit LockProbingDialogs(DeviceReader* pReader) : mReader(pReader) {}
+  int fileDialog(const kvo::FileDialogRequest& pRequest, std::wstring& rPath,
+                 boost::shared_ptr<wxFileDialog>& rDialog) override {
+    std::thread lReaderThread([this] {
+      boost::unique_lock<boost::recursive_timed_mutex> lLock(mReader->getRawDataLoggingMutex(), boost::defer_lock);
+      mLockFree = lLock.try_lock_for(boost::chrono::milliseconds(200));
+    });
+    lReaderThread.join();
+    return ScriptedDialogs::fileDialog(pRequest, rPath, rDialog);
+  }
+  DeviceReader* mReader;
+  bool mLockFree = false;
+};
+
+TEST_F(Toolbars, RecordingToggleRecordsEveryRunningDeviceFromOneBaseNameAndStopsThem) {
+  ftdisim::SimDevices lSim({"ftdi_serial = TBREC1\nserial_number = TB-SN1\n",
+                            "ftdi_serial = TBREC2\nserial_number = TB-SN2\n"});
+  std::vector<boost::shared_ptr<SensorDeviceWrapper>> lWrappers;
+  for (const wchar_t* lFtdiSerial : {L"TBREC1", L"TBREC2"}) {
+    boost::shared_ptr<SensorDevice> lDevice;
+    {
+      ftdisim::FakeTime lTime;  // identification only; streaming runs in real time
+      ASSERT_TRUE(DeviceDirectory::scanUSBDevice(lFtdiSerial, L"Quillmeter", lDevice));
+    }
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+    lWrappers.push_back(mProject->getSensorDeviceWrapper(*lDevice));
+    ASSERT_TRUE(lWrappers.back());
+    // Started as the application's Start/Stop does.
+    DeviceReader* lReader = lDevice->getDeviceReader();
+    ASSERT_TRUE(lReader->open());
+    ASSERT_TRUE(lReader->run());
+    lDevice->setAcquiring(true);
+  }
+  ASSERT_EQ(mTime->getDeviceCombo()->GetCount(), 2u);
+  select(lWrappers[0]);
+  mTime->ToggleTool(TimeToolbar::sStartStopId, true);
+  expectRow({true, true, true});
+
+  char lFolder[] = "/tmp/kvo-toolbar-rec-XXXXXX";
+  ASSERT_NE(::mkdtemp(lFolder), nullptr);
+  const std::wstring lBase = kvo::toUTF16(std::string(lFolder) + "/run");
+  {
+    LockProbingDialogs lDialogs(lWrappers[0]->getSensorDevice()->getDeviceReader());
+    lDialogs.answerFileDialog(wxID_OK, lBase);
+    toggle(mTime, TimeToolbar::sRecordingId, true);
+    EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::FileDialog).size(), 1u);  // once for both devices
+    // The readers go on streaming while the user chooses.
+    EXPECT_TRUE(lDialogs.mLockFree);
+    EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
+  }
+  EXPECT_EQ(mTime->getAcquisitionFilePath(), lBase);
+  EXPECT_TRUE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  expectRow({true, true, false});  // no new base name while recording
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording On");
+
+  std::set<std::string> lExpected;
+  for (const auto& rWrapper : lWrappers) {
+    SensorDevice& rDevice = *rWrapper->getSensorDevice();
+    const DeviceReader& rReader = *rDevice.getDeviceReader();
+    ASSERT_TRUE(rReader.isRawDataLoggingActive()) << kvo::toANSI(rDevice.getSerialNumber());
+    const std::wstring lName = rReader.getRawDataRecorder().getFileName();
+    EXPECT_EQ(lName, kvo::RawDataRecorder::makeFileName(lBase, rDevice.getSerialNumber(), rDevice.getStartTime()));
+    lExpected.insert(kvo::toANSI(lName));
+  }
+  ASSERT_EQ(lExpected.size(), 2u);  // one file per device
+  const auto lBothWrote = [&] {
+    for (const auto& rWrapper : lWrappers)
+      if (rWrapper->getSensorDevice()->getDeviceReader()->getRawDataRecorder().getBytesWritten() < 4096) return false;
+    return true;
+  };
+  EXPECT_TRUE(guitest::waitUntil(lBothWrote, 5000));
+
+  toggle(mTime, TimeToolbar::sRecordingId, false);
+  for (const auto& rWrapper : lWrappers)
+    EXPECT_FALSE(rWrapper->getSensorDevice()->getDeviceReader()->isRawDataLoggingActive());
+  expectRow({true, true, true});
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording Off");
+  for (const auto& rWrapper : lWrappers) {
+    DeviceReader* lReader = rWrapper->getSensorDevice()->getDeviceReader();
+    rWrapper->getSensorDevice()->setAcquiring(false);
+    lReader->stop();
+    lReader->close();
+  }
+
+  // The folder holds the two recordings and nothing else, each a valid one.
+  EXPECT_EQ(filesIn(lFolder), lExpected);
+  for (std::size_t i = 0; i < lWrappers.size(); ++i) {
+    SensorDevice& rDevice = *lWrappers[i]->getSensorDevice();
+    const std::wstring lName = rDevice.getDeviceReader()->getRawDataRecorder().getFileName();
+    PennixFileAcquisitionHeader lHeader(lName);
+    EXPECT_EQ(lHeader.getVersion(), PennixFileAcquisitionHeader::sCurrentVersion);
+    EXPECT_EQ(lHeader.getStartRecordingPTime(), rDevice.getStartTime());
+    QuillmeterHeaderWrapper lRecorded;
+    ASSERT_TRUE(lHeader.getHeaderWrapper(lRecorded));
+    EXPECT_EQ(lRecorded, rDevice.getPennixHeaderWrapper()) << i;
+    struct stat lStat;
+    ASSERT_EQ(::stat(kvo::toANSI(lName).c_str(), &lStat), 0);
+    const std::uint64_t lStream =
+        static_cast<std::uint64_t>(lStat.st_size) - PennixFileAcquisitionHeader::sVersion4HeaderSize;
+    EXPECT_GE(lStream, 4096u) << i;
+    EXPECT_EQ(lStream, rDevice.getDeviceReader()->getRawDataRecorder().getBytesWritten()) << i;
+  }
+  for (const std::string& rName : filesIn(lFolder)) std::remove(rName.c_str());
+  ::rmdir(lFolder);
 }
 
 TEST_F(Toolbars, ChosenBaseNameIsKeptWrappedAndItsFolderRemembered) {
