@@ -1,0 +1,152 @@
+// The triggered-FFT page: a new page's level line, hidden averaging and
+// windowing controls, weight 1 and Rectangular, equal halves split again
+// after an unsplit, spectra names by signal type, the record round trip
+// keeping the level line and the trigger's stored stop time. One page at a
+// time: the trigger's six outputs take about 157 MB.
+#include "wxcomponents/project/triggeredfftsignal.h"
+
+#include "guiharness.h"
+#include "signalrig.h"
+
+#include "wxcomponents/dialogs/spectrumcontrol.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <gtest/gtest.h>
+#include <wx/splitter.h>
+#include <wx/xrc/xmlres.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+template <class Archive>
+void registerTypes(Archive& rArchive) {
+  rArchive.template register_type<TriggeredFFTView>();
+  rArchive.template register_type<TriggeredFFTSignal>();
+}
+
+template <class Base>
+std::string save(const boost::shared_ptr<Base>& pObject) {
+  std::ostringstream lStream;
+  {
+    boost::archive::xml_oarchive lArchive(lStream);
+    registerTypes(lArchive);
+    lArchive << boost::serialization::make_nvp("Object", pObject);
+  }
+  return lStream.str();
+}
+
+template <class Base>
+boost::shared_ptr<Base> load(const std::string& pText) {
+  boost::shared_ptr<Base> lObject;
+  std::istringstream lStream(pText);
+  boost::archive::xml_iarchive lArchive(lStream);
+  registerTypes(lArchive);
+  lArchive >> boost::serialization::make_nvp("Object", lObject);
+  return lObject;
+}
+
+bool shown(wxWindow* pParent, const char* pName) {
+  wxWindow* lChild = pParent ? pParent->FindWindow(wxXmlResource::GetXRCID(pName)) : nullptr;
+  return lChild && lChild->IsShown();
+}
+
+boost::shared_ptr<TriggeredFFTSignal> typed(const kvo::SignalType& pType) {
+  boost::shared_ptr<TriggeredFFTSignal> lSignal = boost::make_shared<TriggeredFFTSignal>();
+  lSignal->setSignalType(pType);
+  return lSignal;
+}
+
+struct Page {
+  explicit Page(const boost::shared_ptr<TriggeredFFTView>& pView = boost::make_shared<TriggeredFFTView>(),
+                const boost::shared_ptr<TriggeredFFTSignal>& pSignal = typed(kvo::SignalType::sTriggeredFFTAcc))
+      : mFrame(wxSize(900, 800)), mView(pView), mSignal(pSignal) {
+    mView->createPanel(nullptr, mFrame.client(), boost::shared_ptr<SignalViewDevice>());
+    mFrame.client()->GetSizer()->Add(mView->getPanel(), 1, wxEXPAND);
+    mSignal->init();
+    mSignal->connect(mRig.mWrapper);
+    mSignal->attach(mView.get());
+  }
+  ~Page() { mSignal->detach(); }
+  signaltest::Rig mRig;
+  guitest::TestFrame mFrame;
+  boost::shared_ptr<TriggeredFFTView> mView;
+  boost::shared_ptr<TriggeredFFTSignal> mSignal;
+};
+
+TEST(TriggeredFFTPage, NewPageLevelLineControlsAndSetting) {
+  Page p;
+  ASSERT_TRUE(p.mFrame.showAndWait());
+  guitest::pump(200);
+  guitest::saveScreenshot(p.mView->getPanel(), "page");
+  const auto lLines = p.mView->getModel()->getLevelLines();
+  ASSERT_EQ(lLines->size(), 1u);
+  EXPECT_EQ((*lLines)[0].getColor(), kvo::Color::RED());
+  EXPECT_FALSE(p.mView->isRestored());
+  SpectrumControl* lBar = p.mView->getSpectrumPanel()->getSpectrumControl();
+  for (const char* lName : {"ID_MEANCOUNTST", "ID_MEANCOUNTCB", "ID_WINDST", "ID_WINDCB"})
+    EXPECT_FALSE(shown(lBar, lName)) << lName;
+  const auto lSetting = p.mView->getSpectrumModel()->getSetting();
+  EXPECT_EQ(lSetting->getLastSpectrumWeight(), 1.0f);
+  EXPECT_EQ(lSetting->getWindowingFunction(), kvo::WindowingFunction::sRectangular);
+  EXPECT_TRUE(p.mView->getModel()->getTracks()->findTrack(L"Acceleration Z"));
+  EXPECT_TRUE(p.mView->getSpectrumModel()->getSpectrums()->findSpectrum(L"Acceleration Z"));
+  EXPECT_EQ(p.mSignal->getTriggerUnit()->getFFTUnit(), p.mSignal->mFFTUnitX.get());
+  // Equal halves; an unsplit page is split again by a refresh, time panel on top.
+  wxSplitterWindow* lSplitter = p.mView->getSplitter();
+  EXPECT_NEAR(p.mView->getOscilloscopePanel()->GetSize().y, p.mView->getSpectrumPanel()->GetSize().y, 12);
+  lSplitter->Unsplit(p.mView->getSpectrumPanel());
+  ASSERT_FALSE(lSplitter->IsSplit());
+  p.mView->refresh();
+  EXPECT_TRUE(lSplitter->IsSplit());
+  EXPECT_EQ(lSplitter->GetWindow1(), p.mView->getOscilloscopePanel());
+}
+
+TEST(TriggeredFFTPage, VelocitySpectraBesideAccelerationTracksAndFallback) {
+  {
+    Page p(boost::make_shared<TriggeredFFTView>(), typed(kvo::SignalType::sTriggeredFFTVel));
+    const auto lSpectrum = p.mView->getSpectrumModel()->getSpectrums()->findSpectrum(L"Velocity Y");
+    ASSERT_TRUE(lSpectrum);
+    EXPECT_TRUE(p.mView->getModel()->getTracks()->findTrack(L"Acceleration Y"));
+    EXPECT_EQ(p.mSignal->mMeasureUnit, L"mm/s");
+  }
+  const auto lOther = typed(kvo::SignalType::sVibrationPlatform);
+  lOther->init();
+  EXPECT_EQ(lOther->getSignalType(), kvo::SignalType::sTriggeredFFTAcc);
+}
+
+TEST(TriggeredFFTPage, RecordKeepsLevelLineAndStoredStopTime) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::string lView, lSignal;
+  float lStopTime = 0;
+  {
+    Page p;
+    (*p.mView->getModel()->getLevelLines())[0].setColor(kvo::Color::GREEN());
+    p.mSignal->getTriggerUnit()->setLevel(3.5f);
+    p.mSignal->getTriggerUnit()->setStopTime(1234.0f);
+    lStopTime = p.mSignal->getTriggerUnit()->getStoredStopTime();
+    lView = save<ViewWrapper>(p.mView);
+    lSignal = save<SignalWrapper>(p.mSignal);
+  }
+  EXPECT_NE(lView.find("<LevelLines"), std::string::npos);
+  auto lLoadedView = boost::dynamic_pointer_cast<TriggeredFFTView>(load<ViewWrapper>(lView));
+  auto lLoadedSignal = boost::dynamic_pointer_cast<TriggeredFFTSignal>(load<SignalWrapper>(lSignal));
+  ASSERT_TRUE(lLoadedView && lLoadedSignal);
+  Page p(lLoadedView, lLoadedSignal);
+  EXPECT_TRUE(p.mView->isRestored());
+  const auto lLines = p.mView->getModel()->getLevelLines();
+  ASSERT_EQ(lLines->size(), 1u);
+  EXPECT_EQ((*lLines)[0].getColor(), kvo::Color::GREEN());
+  EXPECT_EQ(p.mSignal->getTriggerUnit()->getLevel(), 3.5f);
+  // connect did not recompute the restored stop time.
+  EXPECT_EQ(p.mSignal->getTriggerUnit()->getStoredStopTime(), lStopTime);
+  EXPECT_EQ(p.mSignal->getTriggerUnit()->getFFTUnit(), p.mSignal->mFFTUnitX.get());
+}
+
+}  // namespace
