@@ -3,13 +3,16 @@
 // the tail of the debug log.
 #pragma once
 
+#include "rizazureva/devices/devicedirectory.h"
 #include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 
 #include "rizazureva/testsupport/support_logcapture.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +25,14 @@
 #include <vector>
 
 namespace ftdisim {
+
+// The Quillmeter the device directory makes for the simulated FTDI serial;
+// a failed scan is a test failure and answers null.
+inline boost::shared_ptr<SensorDevice> scanned(const std::wstring& pFTDISerial) {
+  boost::shared_ptr<SensorDevice> lDevice;
+  EXPECT_TRUE(DeviceDirectory::scanUSBDevice(pFTDISerial, L"Quillmeter", lDevice));
+  return lDevice;
+}
 
 // Writes one INI section per entry (with names no earlier file used, so the
 // driver makes fresh devices) and points QM_SIM_DEVICES at the file.

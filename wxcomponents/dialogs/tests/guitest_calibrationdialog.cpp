@@ -30,12 +30,6 @@ boost::shared_ptr<SensorDeviceWrapper> wrap(const boost::shared_ptr<SensorDevice
                                                  boost::shared_ptr<kvo::ProcessingUnitNetwork>());
 }
 
-boost::shared_ptr<SensorDevice> scanned(const std::wstring& pFTDISerial) {
-  boost::shared_ptr<SensorDevice> lDevice;
-  EXPECT_TRUE(DeviceDirectory::scanUSBDevice(pFTDISerial, L"Quillmeter", lDevice));
-  return lDevice;
-}
-
 std::string tempPath() {
   char lTemplate[] = "/tmp/calibdlg-XXXXXX";
   const int lFd = ::mkstemp(lTemplate);
@@ -68,7 +62,7 @@ TEST(CalibrationDialog, SixCapturesOfAnImperfectSensorAreStoredAndLogged) {
   lDialogs.answerMessageBox(wxOK);
   guitest::TestFrame lFrame(wxSize(200, 100));
   ASSERT_TRUE(lFrame.showAndWait());
-  const boost::shared_ptr<SensorDevice> lDevice = scanned(L"QMCALDLG");
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMCALDLG");
   ASSERT_TRUE(lDevice);
   auto* lDialog = new CalibrationDlg(lFrame.frame());
   const std::string lRecord = tempPath();
@@ -197,7 +191,7 @@ TEST(CalibrationDialog, ADeviceThatIsNotUSBGetsNoTicksAndNoDriverCall) {
 
 TEST(CalibrationDialog, ABusyConverterIsAnErrorWithoutTicks) {
   ftdisim::SimDevices lDevices({"ftdi_serial = QMCALBSY\n"});
-  const boost::shared_ptr<SensorDevice> lDevice = scanned(L"QMCALBSY");
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMCALBSY");
   ASSERT_TRUE(lDevice);
   ftdisim::SimDevices lBusy({"ftdi_serial = QMCALBSY\nfault = busy\n"});
   guitest::ScriptedDialogs lDialogs;
@@ -216,7 +210,7 @@ TEST(CalibrationDialog, ABusyConverterIsAnErrorWithoutTicks) {
 
 TEST(CalibrationDialog, ClosingMidwayStopsTheTicksResetsAndClosesTheHandle) {
   ftdisim::SimDevices lDevices({"ftdi_serial = QMCALCLS\nattitudes = +z\n"});
-  const boost::shared_ptr<SensorDevice> lDevice = scanned(L"QMCALCLS");
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMCALCLS");
   ASSERT_TRUE(lDevice);
   guitest::TestFrame lFrame(wxSize(200, 100));
   auto* lDialog = new CalibrationDlg(lFrame.frame());

@@ -23,12 +23,6 @@
 
 namespace {
 
-boost::shared_ptr<SensorDevice> scanned(const std::wstring& pFTDISerial) {
-  boost::shared_ptr<SensorDevice> lDevice;
-  EXPECT_TRUE(DeviceDirectory::scanUSBDevice(pFTDISerial, L"Quillmeter", lDevice));
-  return lDevice;
-}
-
 std::string imageOf(PennixUploaderDlg& rDialog) {
   const std::vector<unsigned char>& lImage = rDialog.getProgrammer().getFirmwareImage();
   return std::string(lImage.begin(), lImage.end());
@@ -141,7 +135,7 @@ TEST(PennixUploader, UploadsTheBuiltInImageAndTheDeviceReportsItsVersion) {
   lDialogs.answerMessageBox(wxOK);
   guitest::TestFrame lFrame(wxSize(200, 100));
   ASSERT_TRUE(lFrame.showAndWait());
-  const boost::shared_ptr<SensorDevice> lDevice = scanned(L"QMUP0001");
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMUP0001");
   ASSERT_TRUE(lDevice);
   ASSERT_EQ(lDevice->getFirmwareVersion(), L"V3.2");
   PennixUploaderDlg lDialog(lFrame.frame(), wxID_ANY, "ignored", wxDefaultPosition, wxSize(600, 300));
@@ -197,7 +191,7 @@ TEST(PennixUploader, FailuresEndWithCancelUnderError) {
     lDialogs.answerMessageBox(wxOK);
     guitest::TestFrame lFrame(wxSize(200, 100));
     ASSERT_TRUE(lFrame.showAndWait());
-    const boost::shared_ptr<SensorDevice> lDevice = scanned(lSerial);
+    const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(lSerial);
     ASSERT_TRUE(lDevice);
     PennixUploaderDlg lDialog(lFrame.frame());
     lDialog.checkDevice(lDevice, {});
@@ -217,9 +211,9 @@ TEST(PennixUploader, OfferIsMadeOnceAndNeverAfterTheUpload) {
   PennixUploaderDlg::installUploadOffer();
   kvo::IFirmwareUploadOffer& rOffer = kvo::firmwareUploadOffer();
   auto usb = [](const boost::shared_ptr<SensorDevice>& p) { return boost::dynamic_pointer_cast<FTDISensorDevice>(p); };
-  const auto lOld = usb(scanned(L"QMOFFER1"));
-  const auto lCurrent = usb(scanned(L"QMOFFER2"));
-  const auto lOther = usb(scanned(L"QMOFFER3"));
+  const auto lOld = usb(ftdisim::scanned(L"QMOFFER1"));
+  const auto lCurrent = usb(ftdisim::scanned(L"QMOFFER2"));
+  const auto lOther = usb(ftdisim::scanned(L"QMOFFER3"));
   ASSERT_TRUE(lOld && lCurrent && lOther);
   EXPECT_TRUE(rOffer.isUpgradable(lOld));
   EXPECT_FALSE(rOffer.isUpgradable(lCurrent));  // already at the image's version
@@ -244,11 +238,11 @@ TEST(PennixUploader, OfferIsMadeOnceAndNeverAfterTheUpload) {
   lTimer.Start(30);
   EXPECT_TRUE(rOffer.offerUpload(lFrame.frame(), lOld, "Device Serial Number: SIM00001 - x"));
   // The rescan of the refresh sees the new version: no second offer.
-  EXPECT_FALSE(rOffer.isUpgradable(usb(scanned(L"QMOFFER1"))));
+  EXPECT_FALSE(rOffer.isUpgradable(usb(ftdisim::scanned(L"QMOFFER1"))));
 
   // A skipped device is not offered again in this run.
   ftdisim::SimDevices lMore({"ftdi_serial = QMOFFER4\nversion = V3.1\n"});
-  const auto lSkipped = usb(scanned(L"QMOFFER4"));
+  const auto lSkipped = usb(ftdisim::scanned(L"QMOFFER4"));
   ASSERT_TRUE(lSkipped);
   ASSERT_TRUE(rOffer.isUpgradable(lSkipped));
   wxTimer lSkipTimer;
