@@ -149,4 +149,25 @@ TEST(TriggeredFFTPage, RecordKeepsLevelLineAndStoredStopTime) {
   EXPECT_EQ(p.mSignal->getTriggerUnit()->getFFTUnit(), p.mSignal->mFFTUnitX.get());
 }
 
+TEST(TriggeredFFTPage, SingleTriggerGivesOneSpectrumPerAxisAndSelectsItsWindow) {
+  Page p;
+  TriggerUnit& rTrigger = *p.mSignal->getTriggerUnit();
+  rTrigger.setMode(kvo::TriggerModeType::sSingle);
+  rTrigger.setLevel(1.0f);
+  rTrigger.setAxisEnabled(0, true);
+  const float lRate = static_cast<float>(p.mRig.mDevice->getSampleRate());
+  const unsigned int lN = p.mSignal->mFFTUnitX->getSampleNumber();
+  ASSERT_GT(lN, 0u);
+  const float lAmplitudes[3] = {2, 3, 4};
+  p.mRig.feed(static_cast<unsigned int>(lN * 3), 40.0f, lAmplitudes, 800);
+  for (auto* lSink : {p.mSignal->mFFTSinkX.get(), p.mSignal->mFFTSinkY.get(), p.mSignal->mFFTSinkZ.get()})
+    EXPECT_EQ(lSink->getBuffer()->size(), 1u);
+  const auto lSelection = p.mView->getModel()->getSelection();
+  const double lSpan = lSelection->getEndTime() - lSelection->getStartTime();
+  EXPECT_NEAR(lSpan, static_cast<double>(rTrigger.getOutputWindowStop() - rTrigger.getOutputWindowStart()) / lRate,
+              1e-4);
+  EXPECT_NEAR(lSpan, lN / lRate, 2.0 / lRate);
+  EXPECT_LE(lSelection->getEndTime(), 0.0);
+}
+
 }  // namespace
