@@ -9,6 +9,7 @@
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/rmssignal.h"
 #include "wxcomponents/project/views.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/project/vpsignal.h"
 
 #include "rizazureva/acquisition/devicereader.h"
@@ -220,6 +221,26 @@ void BM_VibrationPlatformPage(benchmark::State& rState) {
   lSignal->detach();
 }
 BENCHMARK(BM_VibrationPlatformPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A triggered-FFT page in its default mode (every block to the time and FFT
+// outputs), 4 s of device blocks per iteration.
+void BM_TriggeredFFTPage(benchmark::State& rState) {
+  Device lDevice;
+  const auto lView = modelsOnly<TriggeredFFTView>();
+  const auto lSignal = boost::make_shared<TriggeredFFTSignal>();
+  lSignal->setSignalType(kvo::SignalType::sTriggeredFFTAcc);
+  lSignal->init();
+  lSignal->connect(lDevice.mWrapper);
+  lSignal->attach(lView.get());
+  const unsigned int lBlocks = 4 * 8192 / sBlock + 1;
+  for (auto _ : rState)
+    for (unsigned int i = 0; i < lBlocks; ++i) lDevice.block();
+  rState.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(rState.iterations()) * lBlocks * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["floor_x"] = 100.0;
+  lSignal->detach();
+}
+BENCHMARK(BM_TriggeredFFTPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Memory of one page once its rings are full: 0 axes, 1 RMS, 2 module (60 s
 // rings at 8192 samples/s), 3 FFT velocity with N = 16384 and 4 with
