@@ -2,7 +2,9 @@
 
 #include "wxcomponents/dialogs/spectrumcontrol.h"
 #include "wxcomponents/project/views.h"
+#include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
+#include "wxcomponents/spectrum/spectrumview.h"
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
@@ -10,12 +12,33 @@
 #include "rizazureva/foundation/unicode.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cmath>
 
 namespace {
 const wchar_t* const sAxisNames[3] = {L"x", L"y", L"z"};
-}
+
+// What the spectrum panel's exports read of the signal. The device is held
+// weakly so the panel, deleted later by the notebook, does not prolong it.
+class FFTExportSource : public SpectrumExportSource {
+ public:
+  FFTExportSource(const boost::shared_ptr<FFTUnit> (&rUnits)[3], const std::wstring& pMeasureUnit,
+                  const boost::shared_ptr<SensorDeviceWrapper>& pDevice)
+      : mUnits{rUnits[0], rUnits[1], rUnits[2]}, mMeasureUnit(pMeasureUnit), mDevice(pDevice) {}
+
+  boost::shared_ptr<FFTUnit> getFFTUnit(unsigned int pAxis) const override {
+    return pAxis < 3 ? mUnits[pAxis] : boost::shared_ptr<FFTUnit>();
+  }
+  std::wstring getMeasureUnit() const override { return mMeasureUnit; }
+  boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const override { return mDevice.lock(); }
+
+ private:
+  boost::shared_ptr<FFTUnit> mUnits[3];
+  std::wstring mMeasureUnit;
+  boost::weak_ptr<SensorDeviceWrapper> mDevice;
+};
+}  // namespace
 
 FFTSignal::~FFTSignal() = default;
 
@@ -106,6 +129,8 @@ bool FFTSignal::attach(ViewWrapper* pView) {
   if (!lView || !lView->getModel()) return false;
   if (SpectrumControl* lBar = lView->getSpectrumControl())
     for (const boost::shared_ptr<FFTUnit>& rUnit : mFFT) lBar->setFFTUnit(rUnit);
+  if (SpectrumPanel* lPanel = lView->getSpectrumPanel())
+    lPanel->setExportSource(boost::make_shared<FFTExportSource>(mFFT, mMeasureUnit, mSensorDeviceWrapper));
 
   // Notifies at once: the overall unit gets the current band.
   setModel(lView->getModel(), SpectrumModel::sSettingsFlag);

@@ -2,7 +2,8 @@
 // per axis an FFT unit "FFTx/y/z" with its result sink "FFTx/y/zSink", and an
 // overall unit over the view's frequency range, behind the spectra
 // "<Acceleration|Velocity|Displacement> X/Y/Z" of a frequency view. It
-// observes the view's model and binds its FFT units to the control bar.
+// observes the view's model, binds its FFT units to the control bar and gives
+// the spectrum panel the units, measure unit and device its exports read.
 //
 // Archive (class version 0): "SignalWrapper" (the base), "mFFT0".."mFFT2".
 #pragma once

@@ -5,7 +5,10 @@
 #include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/dialogs/spectrumcontrol.h"
+#include "wxcomponents/dialogs/spectrumcontrol2.h"
 #include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/spectrum/spectrumview.h"
 
 #include <boost/make_shared.hpp>
 
@@ -96,15 +99,19 @@ FrequencyView::~FrequencyView() {
   mModel.reset();
 }
 
-wxWindow* FrequencyView::getPanel() { return nullptr; }
+wxWindow* FrequencyView::getPanel() { return mPanel; }
 
-SpectrumControl* FrequencyView::getSpectrumControl() const { return nullptr; }
+SpectrumControl* FrequencyView::getSpectrumControl() const { return mPanel ? mPanel->getSpectrumControl() : nullptr; }
 
-bool FrequencyView::createPanel(WindowDestroyer* pContainer, wxWindow* /*pParent*/,
+bool FrequencyView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
                                 boost::shared_ptr<SignalViewDevice> pOwner) {
   mOwner = pOwner;
   mContainer = pContainer;
   mPanelModel = SpectrumPanelModel::create();
+  if (pParent) {
+    mPanel = new SpectrumPanel(pParent, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
+    mPanel->setOwner(pOwner.get());
+  }
   mModel = boost::make_shared<SpectrumModel>();
   if (mSetting || mSpectrums) mRestored = true;
   // A file holding only one of the two keeps it; the other is made new.
@@ -114,9 +121,24 @@ bool FrequencyView::createPanel(WindowDestroyer* pContainer, wxWindow* /*pParent
   mModel->setSetting(mSetting);
   mModel->setSpectrums(mSpectrums);
   mModel->endUpdate();
+
+  if (mPanel) {
+    if (mPanel->getSpectrumView()) mPanel->getSpectrumView()->setModel(mModel, sEveryFlag);
+    if (mPanel->getSpectrumControl()) mPanel->getSpectrumControl()->setModel(mModel, sEveryFlag);
+    if (mPanel->getSpectrumControl2()) mPanel->getSpectrumControl2()->setModel(mModel, sEveryFlag);
+    mPanel->setModel(mPanelModel, sEveryFlag);
+  }
   return true;
 }
 
-bool FrequencyView::destroyPanel() { return true; }
+bool FrequencyView::destroyPanel() {
+  wxWindow* lPanel = mPanel;
+  mPanel = nullptr;
+  if (lPanel && mContainer) mContainer->destroy(lPanel);
+  return true;
+}
 
-bool FrequencyView::refresh() { return true; }
+bool FrequencyView::refresh() {
+  if (mPanel) repaint(mPanel->getSpectrumView());
+  return true;
+}
