@@ -10,6 +10,7 @@
 #include "wxcomponents/dialogs/exporttospreadsheetdialog.h"
 #include "wxcomponents/dialogs/selectiondialog.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,20 @@ namespace {
 const double kPeriod = 1.0 / 8192.0;
 
 struct Fixture {
-  explicit Fixture(std::size_t pSamples = 8192) : mFrame(wxSize(400, 300)) {
+  // pInPanel: the canvas of an oscilloscope panel (the text export's menu
+  // needs the panel), else a canvas of its own.
+  explicit Fixture(std::size_t pSamples = 8192, bool pInPanel = false) : mFrame(wxSize(400, 300)) {
     mDevice = boost::make_shared<osctest::FakeDevice>(8192.0f);
     mTrack = osctest::makeTrack(L"Acceleration X", mDevice, 65536, osctest::ramp(pSamples));
     mModel = osctest::makeModel({mTrack}, 400, 300);
-    mCanvas = new Oscilloscope(mFrame.client(), wxID_ANY);
-    mFrame.client()->GetSizer()->Add(mCanvas, 1, wxEXPAND);
+    if (pInPanel) {
+      OscilloscopePanel* lPanel = new OscilloscopePanel(mFrame.client(), wxID_ANY);
+      mFrame.client()->GetSizer()->Add(lPanel, 1, wxEXPAND);
+      mCanvas = lPanel->getOscilloscope();
+    } else {
+      mCanvas = new Oscilloscope(mFrame.client(), wxID_ANY);
+      mFrame.client()->GetSizer()->Add(mCanvas, 1, wxEXPAND);
+    }
     mCanvas->setModel(mModel);
     mSelection = mCanvas->getSelectionDialog();
     mExport = mCanvas->getExportToSpreadsheetDialog();
@@ -160,7 +169,7 @@ TEST(SelectionDialog, TextThatIsNoNumberIsReported) {
 }
 
 TEST(SelectionDialog, ClosingHidesAndTheMenuFillsTheSubsampling) {
-  Fixture lFixture;
+  Fixture lFixture(8192, true);
   ASSERT_TRUE(lFixture.mFrame.showAndWait());
   lFixture.mTrack->setSampleRate(1000.0f);
   lFixture.mCanvas->Refresh();
