@@ -2,11 +2,11 @@
 // pdftotext (plain text, word boxes), pdfinfo and pdftoppm (grey raster).
 #pragma once
 
+#include <boost/regex.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,10 +49,10 @@ struct PdfWord {
 inline std::vector<PdfWord> pdfWords(const std::string& pPdf) {
   std::string lHtml = runProgram({"pdftotext", "-bbox", pPdf, "-"});
   std::vector<PdfWord> lWords;
-  std::regex lWord(
+  boost::regex lWord(
       "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
   const double lMm = 25.4 / 72;
-  for (auto lIt = std::sregex_iterator(lHtml.begin(), lHtml.end(), lWord); lIt != std::sregex_iterator(); ++lIt)
+  for (auto lIt = boost::sregex_iterator(lHtml.begin(), lHtml.end(), lWord); lIt != boost::sregex_iterator(); ++lIt)
     lWords.push_back(PdfWord{(*lIt)[5], std::stod((*lIt)[1]) * lMm, std::stod((*lIt)[2]) * lMm,
                              std::stod((*lIt)[3]) * lMm, std::stod((*lIt)[4]) * lMm});
   return lWords;

@@ -3,6 +3,7 @@
 #include "platform/pdf/pdfdocument.h"
 
 #include <gtest/gtest.h>
+#include <boost/regex.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +49,8 @@ struct Word {
 std::vector<Word> words(const std::string& pPdf) {
   std::string lHtml = run({"pdftotext", "-bbox", pPdf, "-"});
   std::vector<Word> lWords;
-  std::regex lWord("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-  for (auto lIt = std::sregex_iterator(lHtml.begin(), lHtml.end(), lWord); lIt != std::sregex_iterator(); ++lIt) {
+  boost::regex lWord("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto lIt = boost::sregex_iterator(lHtml.begin(), lHtml.end(), lWord); lIt != boost::sregex_iterator(); ++lIt) {
     const double lMm = 25.4 / 72;
     lWords.push_back(Word{(*lIt)[5], std::stod((*lIt)[1]) * lMm, std::stod((*lIt)[2]) * lMm,
                           std::stod((*lIt)[3]) * lMm, std::stod((*lIt)[4]) * lMm});
@@ -139,9 +139,9 @@ TEST(PdfDocument, WideTextPrintsThroughWindows1252) {
   ASSERT_TRUE(lPdf.SaveAsFile("text.pdf"));
   EXPECT_NE(run({"pdftotext", "text.pdf", "-"}).find("9.81m/s\u00b2 12\u00b5m"), std::string::npos);
   std::string lInfo = run({"pdfinfo", "text.pdf"});
-  EXPECT_TRUE(std::regex_search(lInfo, std::regex("Title: +Analyzer 1.2 report.")));
-  EXPECT_TRUE(std::regex_search(lInfo, std::regex("Author: +Analyzer 1.2")));
-  EXPECT_TRUE(std::regex_search(lInfo, std::regex("Page size: +595.2[0-9]* x 841.8[0-9]* pts \\(A4\\)")));
+  EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Title: +Analyzer 1.2 report.")));
+  EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Author: +Analyzer 1.2")));
+  EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Page size: +595.2[0-9]* x 841.8[0-9]* pts \\(A4\\)")));
 }
 
 TEST(PdfDocument, FontMetricsOfTheCoreHelvetica) {
@@ -251,7 +251,7 @@ TEST(PdfDocument, LongTextContinuesOnANewPage) {
   lPdf.AddPage();
   for (int lLine = 0; lLine < 80; ++lLine) lPdf.Cell(0, 4, L"line" + std::to_wstring(lLine), 0, 1);
   ASSERT_TRUE(lPdf.SaveAsFile("pages.pdf"));
-  EXPECT_TRUE(std::regex_search(run({"pdfinfo", "pages.pdf"}), std::regex("Pages: +2")));
+  EXPECT_TRUE(boost::regex_search(run({"pdfinfo", "pages.pdf"}), boost::regex("Pages: +2")));
   std::string lText = run({"pdftotext", "pages.pdf", "-"});
   EXPECT_NE(lText.find("line0\n"), std::string::npos);
   EXPECT_NE(lText.find("line79\n"), std::string::npos);
