@@ -4,7 +4,7 @@
 // the bar driving all three FFT units, the line at the sine's frequency in
 // the sinks and on the canvas, the overall band following the view's range,
 // the export source. Screenshot of each page.
-#include "projectfakes.h"
+#include "livedevicepage.h"
 
 #include "guiharness.h"
 #include "wxcomponents/dialogs/spectrumcontrol.h"
@@ -47,45 +47,14 @@ const PageKind sKinds[] = {
     {kvo::SignalType::sFFTDisplacement, L"FFT Displacement", L"µm", 5.0f / (sOmega * sOmega) * 1.0e6f,
      "fft_displacement_page"}};
 
-class FftPagesTest : public ::testing::Test {
+class FftPagesTest : public projecttest::LiveDevicePageTest {
  protected:
-  void SetUp() override {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    mFrame = new projecttest::NotebookFrame(wxSize(1100, 800));
-    mProject->mFrame = mFrame;
-    wxFrame* lTarget = mFrame;
-    mFrame->Bind(wxEVT_NOTIFY_PROCESS, [](NotifyProcessEvent& rEvent) { kvo::runNotifiedReader(rEvent); });
-    mProject->setNotifyCallback([lTarget](boost::shared_ptr<DeviceReader> pReader) {
-      return kvo::postNotifyProcessEvent(lTarget, nullptr, pReader);
-    });
-    {
-      ftdisim::FakeTime lTime;  // identification only; streaming runs in real time
-      ASSERT_TRUE(DeviceDirectory::scanUSBDevice(L"USB1", L"Quillmeter", mDevice));
-    }
-    ASSERT_TRUE(mProject->addSensorDeviceWrapper(mDevice));
-    mWrapper = mProject->getSensorDeviceWrapper(*mDevice);
-    ASSERT_TRUE(guitest::showAndWait(mFrame));
-  }
-  void TearDown() override {
-    if (mDevice && mDevice->getDeviceReader()) mDevice->getDeviceReader()->stop();
-    mProject->destroyAllSensorDeviceWrapper(false);
-    mProject->mFrame = nullptr;
-    mFrame->Destroy();
-    guitest::pump(20);
-  }
-
   boost::shared_ptr<FrequencyView> createPage(const boost::shared_ptr<FFTSignal>& pSignal, const PageKind& rKind) {
     pSignal->setSignalType(rKind.mType);
     const boost::shared_ptr<FrequencyView> lView = boost::make_shared<FrequencyView>();
     lView->setId(rKind.mTitle);
     if (!mProject->createSignalViewDevice(pSignal, lView, mWrapper)) return boost::shared_ptr<FrequencyView>();
     return lView;
-  }
-
-  void stream() {
-    DeviceReader* lReader = mDevice->getDeviceReader();
-    ASSERT_TRUE(lReader->open());
-    ASSERT_TRUE(lReader->run());
   }
 
   // A choice of the control bar as the user makes it.
@@ -127,10 +96,6 @@ class FftPagesTest : public ::testing::Test {
   }
 
   ftdisim::SimDevices mSim{{"ftdi_serial = USB1\nserial_number = SER1\n"}};
-  projecttest::FreshProject mProject;
-  projecttest::NotebookFrame* mFrame = nullptr;
-  boost::shared_ptr<SensorDevice> mDevice;
-  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
 };
 
 TEST_F(FftPagesTest, PanelControlBarAndExportSourceOfTheView) {

@@ -2,7 +2,7 @@
 // 8192 samples/s (x: 80 Hz, 5 m/s²; y: 160 Hz, 2 m/s²; z: 9.80665 m/s²):
 // the data reach sinks and canvases, the RMS and module pages adapt their
 // settings and labels. Screenshots of each page.
-#include "projectfakes.h"
+#include "livedevicepage.h"
 
 #include "guiharness.h"
 #include "wxcomponents/dialogs/oscctrl.h"
@@ -43,45 +43,14 @@ wxColour toWx(const kvo::Color& pColor) {
   return wxColour(pColor.getRedByte(), pColor.getGreenByte(), pColor.getBlueByte());
 }
 
-class SignalPagesTest : public ::testing::Test {
+class SignalPagesTest : public projecttest::LiveDevicePageTest {
  protected:
-  void SetUp() override {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    mFrame = new projecttest::NotebookFrame(wxSize(1100, 800));
-    mProject->mFrame = mFrame;
-    wxFrame* lTarget = mFrame;
-    mFrame->Bind(wxEVT_NOTIFY_PROCESS, [](NotifyProcessEvent& rEvent) { kvo::runNotifiedReader(rEvent); });
-    mProject->setNotifyCallback([lTarget](boost::shared_ptr<DeviceReader> pReader) {
-      return kvo::postNotifyProcessEvent(lTarget, nullptr, pReader);
-    });
-    {
-      ftdisim::FakeTime lTime;  // identification only; streaming runs in real time
-      ASSERT_TRUE(DeviceDirectory::scanUSBDevice(L"USB1", L"Quillmeter", mDevice));
-    }
-    ASSERT_TRUE(mProject->addSensorDeviceWrapper(mDevice));
-    mWrapper = mProject->getSensorDeviceWrapper(*mDevice);
-    ASSERT_TRUE(guitest::showAndWait(mFrame));
-  }
-  void TearDown() override {
-    if (mDevice && mDevice->getDeviceReader()) mDevice->getDeviceReader()->stop();
-    mProject->destroyAllSensorDeviceWrapper(false);
-    mProject->mFrame = nullptr;
-    mFrame->Destroy();
-    guitest::pump(20);
-  }
-
   // A page of the project; null on failure.
   boost::shared_ptr<TimeView> createTimePage(const boost::shared_ptr<SignalWrapper>& pSignal, const wchar_t* pTitle) {
     const boost::shared_ptr<TimeView> lView = boost::make_shared<TimeView>();
     lView->setId(pTitle);
     if (!mProject->createSignalViewDevice(pSignal, lView, mWrapper)) return boost::shared_ptr<TimeView>();
     return lView;
-  }
-
-  void stream() {
-    DeviceReader* lReader = mDevice->getDeviceReader();
-    ASSERT_TRUE(lReader->open());
-    ASSERT_TRUE(lReader->run());
   }
 
   // The canvas after a refresh, saved as pName.
@@ -101,10 +70,6 @@ class SignalPagesTest : public ::testing::Test {
   }
 
   ftdisim::SimDevices mSim{{"ftdi_serial = USB1\nserial_number = SER1\n"}};
-  projecttest::FreshProject mProject;
-  projecttest::NotebookFrame* mFrame = nullptr;
-  boost::shared_ptr<SensorDevice> mDevice;
-  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
 };
 
 TEST_F(SignalPagesTest, AxesPageShowsTheStream) {
