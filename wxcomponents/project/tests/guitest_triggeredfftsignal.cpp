@@ -6,6 +6,7 @@
 #include "wxcomponents/project/triggeredfftsignal.h"
 
 #include "guiharness.h"
+#include "recordarchive.h"
 #include "signalrig.h"
 
 #include "wxcomponents/dialogs/spectrumcontrol.h"
@@ -25,32 +26,7 @@
 
 namespace {
 
-template <class Archive>
-void registerTypes(Archive& rArchive) {
-  rArchive.template register_type<TriggeredFFTView>();
-  rArchive.template register_type<TriggeredFFTSignal>();
-}
-
-template <class Base>
-std::string save(const boost::shared_ptr<Base>& pObject) {
-  std::ostringstream lStream;
-  {
-    boost::archive::xml_oarchive lArchive(lStream);
-    registerTypes(lArchive);
-    lArchive << boost::serialization::make_nvp("Object", pObject);
-  }
-  return lStream.str();
-}
-
-template <class Base>
-boost::shared_ptr<Base> load(const std::string& pText) {
-  boost::shared_ptr<Base> lObject;
-  std::istringstream lStream(pText);
-  boost::archive::xml_iarchive lArchive(lStream);
-  registerTypes(lArchive);
-  lArchive >> boost::serialization::make_nvp("Object", lObject);
-  return lObject;
-}
+using Records = projecttest::RecordArchive<TriggeredFFTView, TriggeredFFTSignal>;
 
 bool shown(wxWindow* pParent, const char* pName) {
   wxWindow* lChild = pParent ? pParent->FindWindow(wxXmlResource::GetXRCID(pName)) : nullptr;
@@ -131,12 +107,12 @@ TEST(TriggeredFFTPage, RecordKeepsLevelLineAndStoredStopTime) {
     p.mSignal->getTriggerUnit()->setLevel(3.5f);
     p.mSignal->getTriggerUnit()->setStopTime(1234.0f);
     lStopTime = p.mSignal->getTriggerUnit()->getStoredStopTime();
-    lView = save<ViewWrapper>(p.mView);
-    lSignal = save<SignalWrapper>(p.mSignal);
+    lView = Records::save<ViewWrapper>(p.mView);
+    lSignal = Records::save<SignalWrapper>(p.mSignal);
   }
   EXPECT_NE(lView.find("<LevelLines"), std::string::npos);
-  auto lLoadedView = boost::dynamic_pointer_cast<TriggeredFFTView>(load<ViewWrapper>(lView));
-  auto lLoadedSignal = boost::dynamic_pointer_cast<TriggeredFFTSignal>(load<SignalWrapper>(lSignal));
+  auto lLoadedView = boost::dynamic_pointer_cast<TriggeredFFTView>(Records::load<ViewWrapper>(lView));
+  auto lLoadedSignal = boost::dynamic_pointer_cast<TriggeredFFTSignal>(Records::load<SignalWrapper>(lSignal));
   ASSERT_TRUE(lLoadedView && lLoadedSignal);
   Page p(lLoadedView, lLoadedSignal);
   EXPECT_TRUE(p.mView->isRestored());

@@ -5,6 +5,7 @@
 #include "wxcomponents/project/vpsignal.h"
 
 #include "guiharness.h"
+#include "recordarchive.h"
 #include "signalrig.h"
 
 #include "wxcomponents/dialogs/oscctrl.h"
@@ -26,32 +27,7 @@
 
 namespace {
 
-template <class Archive>
-void registerTypes(Archive& rArchive) {
-  rArchive.template register_type<VPView>();
-  rArchive.template register_type<VPSignal>();
-}
-
-template <class Base>
-std::string save(const boost::shared_ptr<Base>& pObject) {
-  std::ostringstream lStream;
-  {
-    boost::archive::xml_oarchive lArchive(lStream);
-    registerTypes(lArchive);
-    lArchive << boost::serialization::make_nvp("Object", pObject);
-  }
-  return lStream.str();
-}
-
-template <class Base>
-boost::shared_ptr<Base> load(const std::string& pText) {
-  boost::shared_ptr<Base> lObject;
-  std::istringstream lStream(pText);
-  boost::archive::xml_iarchive lArchive(lStream);
-  registerTypes(lArchive);
-  lArchive >> boost::serialization::make_nvp("Object", lObject);
-  return lObject;
-}
+using Records = projecttest::RecordArchive<VPView, VPSignal>;
 
 bool shown(wxWindow* pParent, const char* pName) {
   wxWindow* lChild = pParent ? pParent->FindWindow(wxXmlResource::GetXRCID(pName)) : nullptr;
@@ -143,12 +119,13 @@ TEST(VPPage, RecordRoundTripKeepsTheStoredMembers) {
     p.mView->getSpectrumModel()->getSetting()->setRangeHzMax(45.0);
     p.mView->getSpectrumModel()->getSpectrums()->selectSpectrum(L"Y");
     p.mView->getModel()->getTracks()->findTrack(L"Y")->setVisible(true);
-    lText = save<ViewWrapper>(p.mView) + "\n--\n" + save<SignalWrapper>(p.mSignal);
+    lText = Records::save<ViewWrapper>(p.mView) + "\n--\n" + Records::save<SignalWrapper>(p.mSignal);
   }
   const std::size_t lSplit = lText.find("\n--\n");
-  boost::shared_ptr<VPView> lView = boost::dynamic_pointer_cast<VPView>(load<ViewWrapper>(lText.substr(0, lSplit)));
+  boost::shared_ptr<VPView> lView =
+      boost::dynamic_pointer_cast<VPView>(Records::load<ViewWrapper>(lText.substr(0, lSplit)));
   boost::shared_ptr<VPSignal> lSignal =
-      boost::dynamic_pointer_cast<VPSignal>(load<SignalWrapper>(lText.substr(lSplit + 4)));
+      boost::dynamic_pointer_cast<VPSignal>(Records::load<SignalWrapper>(lText.substr(lSplit + 4)));
   ASSERT_TRUE(lView && lSignal);
   EXPECT_EQ(lSignal->getSignalType(), kvo::SignalType::sVibrationPlatform);
   Page p(lView, lSignal);

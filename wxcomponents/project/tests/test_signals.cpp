@@ -1,6 +1,7 @@
 // The page signals without windows: chains, sink sizes, data through them,
 // reset and detach, binding to the views' models, and their records.
 #include "signalrig.h"
+#include "recordarchive.h"
 
 #include "wxcomponents/project/axessignal.h"
 #include "wxcomponents/project/fftsignal.h"
@@ -36,36 +37,7 @@ float peakOf(Sink& rSink, std::size_t pCount) {
   return lPeak;
 }
 
-template <class Archive>
-void registerTypes(Archive& rArchive) {
-  rArchive.template register_type<AxesSignal>();
-  rArchive.template register_type<RMSSignal>();
-  rArchive.template register_type<ModuleSignal>();
-  rArchive.template register_type<FFTSignal>();
-  rArchive.template register_type<TimeView>();
-  rArchive.template register_type<FrequencyView>();
-}
-
-template <class Base>
-std::string save(const boost::shared_ptr<Base>& pObject) {
-  std::ostringstream lStream;
-  {
-    boost::archive::xml_oarchive lArchive(lStream);
-    registerTypes(lArchive);
-    lArchive << boost::serialization::make_nvp("Object", pObject);
-  }
-  return lStream.str();
-}
-
-template <class Base>
-boost::shared_ptr<Base> load(const std::string& pText) {
-  boost::shared_ptr<Base> lObject;
-  std::istringstream lStream(pText);
-  boost::archive::xml_iarchive lArchive(lStream);
-  registerTypes(lArchive);
-  lArchive >> boost::serialization::make_nvp("Object", lObject);
-  return lObject;
-}
+using Records = projecttest::RecordArchive<AxesSignal, RMSSignal, ModuleSignal, FFTSignal, TimeView, FrequencyView>;
 
 class SignalsTest : public LogCaptureTest {
  protected:
@@ -453,12 +425,13 @@ TEST_F(SignalsTest, AxesRecordKeepsFilterAndTrigger) {
   lSignal->mIIRUnit->setHighPassFrequency(5.0);
   lSignal->mIIRUnit->setHighPassFilterEnabled(true);
   lSignal->mTriggerUnit->setLevel(1.5f);
-  const std::string lText = save(boost::shared_ptr<SignalWrapper>(lSignal));
+  const std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
   EXPECT_NE(lText.find("<Trigger class_id="), std::string::npos) << lText;
   EXPECT_LT(lText.find("<Trigger"), lText.find("<IIRUnit"));
   EXPECT_NE(lText.find("<px class_id="), std::string::npos) << lText;
   EXPECT_EQ(lText.find("SignalType"), std::string::npos);
-  const boost::shared_ptr<AxesSignal> lLoaded = boost::dynamic_pointer_cast<AxesSignal>(load<SignalWrapper>(lText));
+  const boost::shared_ptr<AxesSignal> lLoaded =
+      boost::dynamic_pointer_cast<AxesSignal>(Records::load<SignalWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   ASSERT_TRUE(lLoaded->init());
   ASSERT_TRUE(lLoaded->connect(mRig.mWrapper));
@@ -473,9 +446,10 @@ TEST_F(SignalsTest, RmsRecordKeepsTheBandThroughInit) {
   lSignal->init();
   lSignal->mRMSUnit->setLowFrequency(20.0f);
   lSignal->mRMSUnit->setHighFrequency(500.0f);
-  const std::string lText = save(boost::shared_ptr<SignalWrapper>(lSignal));
+  const std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
   EXPECT_LT(lText.find("<IIRUnit"), lText.find("<RMSUnit"));
-  const boost::shared_ptr<RMSSignal> lLoaded = boost::dynamic_pointer_cast<RMSSignal>(load<SignalWrapper>(lText));
+  const boost::shared_ptr<RMSSignal> lLoaded =
+      boost::dynamic_pointer_cast<RMSSignal>(Records::load<SignalWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   ASSERT_TRUE(lLoaded->init());
   EXPECT_EQ(lLoaded->mRMSUnit->getLowFrequency(), 20.0f);
@@ -487,10 +461,10 @@ TEST_F(SignalsTest, ModuleRecordIsEmptyAndLoadsADefaultFilter) {
   boost::shared_ptr<ModuleSignal> lSignal = boost::make_shared<ModuleSignal>();
   lSignal->init();
   lSignal->mIIRUnit->setLowPassFilterEnabled(true);
-  const std::string lText = save(boost::shared_ptr<SignalWrapper>(lSignal));
+  const std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
   EXPECT_EQ(lText.find("IIRUnit"), std::string::npos) << lText;
   const boost::shared_ptr<ModuleSignal> lLoaded =
-      boost::dynamic_pointer_cast<ModuleSignal>(load<SignalWrapper>(lText));
+      boost::dynamic_pointer_cast<ModuleSignal>(Records::load<SignalWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   ASSERT_TRUE(lLoaded->init());
   EXPECT_EQ(lLoaded->mIIRUnit->isLowPassFilterEnabled(), IIRUnit().isLowPassFilterEnabled());
@@ -505,14 +479,15 @@ TEST_F(SignalsTest, FftRecordKeepsTheUnitsSettingsAndTakesTheCurrentLength) {
     rUnit->setLastSpectrumWeight(0.25f);
     rUnit->setWindowingFunction(kvo::WindowingFunction::sHamming);
   }
-  const std::string lText = save(boost::shared_ptr<SignalWrapper>(lSignal));
+  const std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
   EXPECT_NE(lText.find("<SignalWrapper"), std::string::npos) << lText;
   EXPECT_NE(lText.find("<name>FFTVELOCITY</name>"), std::string::npos);
   EXPECT_LT(lText.find("<mFFT0"), lText.find("<mFFT1"));
   EXPECT_LT(lText.find("<mFFT1"), lText.find("<mFFT2"));
 
   GlobalSetting::get()->getBag().set(GlobalSetting::sFFTSpectrumResolution, 2.0f);
-  const boost::shared_ptr<FFTSignal> lLoaded = boost::dynamic_pointer_cast<FFTSignal>(load<SignalWrapper>(lText));
+  const boost::shared_ptr<FFTSignal> lLoaded =
+      boost::dynamic_pointer_cast<FFTSignal>(Records::load<SignalWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   EXPECT_EQ(lLoaded->getSignalType(), kvo::SignalType::sFFTVelocity);
   ASSERT_TRUE(lLoaded->init());
@@ -528,11 +503,11 @@ TEST_F(SignalsTest, UnknownSignalTypeReadsAsAxes) {
   boost::shared_ptr<FFTSignal> lSignal = boost::make_shared<FFTSignal>();
   lSignal->setSignalType(kvo::SignalType::sFFTVelocity);
   lSignal->init();
-  std::string lText = save(boost::shared_ptr<SignalWrapper>(lSignal));
+  std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
   const std::size_t lAt = lText.find("<name>FFTVELOCITY</name>");
   ASSERT_NE(lAt, std::string::npos);
   lText.replace(lAt, 24, "<name>NOSUCHTYPE</name>");
-  const boost::shared_ptr<SignalWrapper> lLoaded = load<SignalWrapper>(lText);
+  const boost::shared_ptr<SignalWrapper> lLoaded = Records::load<SignalWrapper>(lText);
   ASSERT_TRUE(lLoaded);
   EXPECT_EQ(lLoaded->getSignalType(), kvo::SignalType::sAxes);
   EXPECT_EQ(lLoaded->getSignalType().getValue(), 0u);
@@ -553,13 +528,13 @@ TEST_F(SignalsTest, TimeViewRecordAndRestore) {
   lViewport.mMin.x = 3.0f;
   lViewport.mMax.x = 3.0f + lWidth;
   lView->getSetting()->setViewport(lViewport);
-  const std::string lText = save(boost::shared_ptr<ViewWrapper>(lView));
+  const std::string lText = Records::save(boost::shared_ptr<ViewWrapper>(lView));
   const std::size_t lBase = lText.find("<ViewWrapper");
   ASSERT_NE(lBase, std::string::npos) << lText;
   EXPECT_LT(lBase, lText.find("<Id>Axes page</Id>"));
   EXPECT_LT(lText.find("<OscilloscopeSetting"), lText.find("<Tracks"));
 
-  const boost::shared_ptr<TimeView> lLoaded = boost::dynamic_pointer_cast<TimeView>(load<ViewWrapper>(lText));
+  const boost::shared_ptr<TimeView> lLoaded = boost::dynamic_pointer_cast<TimeView>(Records::load<ViewWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   EXPECT_EQ(lLoaded->getId(), L"Axes page");
   lLoaded->createPanel(nullptr, nullptr, boost::shared_ptr<SignalViewDevice>());
@@ -590,9 +565,9 @@ std::string spliceLast(const std::string& pText, const std::string& pFrom, const
 TEST_F(SignalsTest, TimeViewWithSettingButNoTracksStartsAnew) {
   boost::shared_ptr<TimeView> lView = timeView();
   lView->getSetting()->setXScale(0.123);
-  const std::string lBare = save(boost::shared_ptr<ViewWrapper>(boost::make_shared<TimeView>()));
-  const std::string lText = spliceLast(save(boost::shared_ptr<ViewWrapper>(lView)), lBare, "Tracks");
-  const boost::shared_ptr<TimeView> lLoaded = boost::dynamic_pointer_cast<TimeView>(load<ViewWrapper>(lText));
+  const std::string lBare = Records::save(boost::shared_ptr<ViewWrapper>(boost::make_shared<TimeView>()));
+  const std::string lText = spliceLast(Records::save(boost::shared_ptr<ViewWrapper>(lView)), lBare, "Tracks");
+  const boost::shared_ptr<TimeView> lLoaded = boost::dynamic_pointer_cast<TimeView>(Records::load<ViewWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   ASSERT_TRUE(lLoaded->getSetting());
   EXPECT_FALSE(lLoaded->getTracks());
@@ -610,10 +585,10 @@ TEST_F(SignalsTest, FrequencyViewRecordAndPartialRestore) {
   lSpectrum->setId(L"Velocity X");
   lSpectrum->MeasureUnit = L"µm";
   lView->getSpectrums()->addSpectrum(lSpectrum);
-  const std::string lText = save(boost::shared_ptr<ViewWrapper>(lView));
+  const std::string lText = Records::save(boost::shared_ptr<ViewWrapper>(lView));
   EXPECT_LT(lText.find("<SpectrumViewSettings"), lText.find("<Spectrums"));
   const boost::shared_ptr<FrequencyView> lLoaded =
-      boost::dynamic_pointer_cast<FrequencyView>(load<ViewWrapper>(lText));
+      boost::dynamic_pointer_cast<FrequencyView>(Records::load<ViewWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   EXPECT_EQ(lLoaded->getId(), L"Spectrum page");
   lLoaded->createPanel(nullptr, nullptr, boost::shared_ptr<SignalViewDevice>());
@@ -624,9 +599,9 @@ TEST_F(SignalsTest, FrequencyViewRecordAndPartialRestore) {
   EXPECT_EQ(lLoaded->getModel()->getSpectrums(), lLoaded->getSpectrums());
 
   // Settings only: kept, the spectra made new.
-  const std::string lBare = save(boost::shared_ptr<ViewWrapper>(boost::make_shared<FrequencyView>()));
+  const std::string lBare = Records::save(boost::shared_ptr<ViewWrapper>(boost::make_shared<FrequencyView>()));
   const boost::shared_ptr<FrequencyView> lPartial =
-      boost::dynamic_pointer_cast<FrequencyView>(load<ViewWrapper>(spliceLast(lText, lBare, "Spectrums")));
+      boost::dynamic_pointer_cast<FrequencyView>(Records::load<ViewWrapper>(spliceLast(lText, lBare, "Spectrums")));
   ASSERT_TRUE(lPartial);
   EXPECT_FALSE(lPartial->getSpectrums());
   lPartial->createPanel(nullptr, nullptr, boost::shared_ptr<SignalViewDevice>());
