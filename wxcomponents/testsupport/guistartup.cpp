@@ -77,6 +77,21 @@ bool startGui(int& rArgc, char** pArgv, AssertMode pMode) {
   return true;
 }
 
+bool startGuiApp(int& rArgc, char** pArgv, AssertMode pMode, wxAppConsole* pApp) {
+  sAssertMode = pMode;
+  sProgramName = wxFileName(wxString::FromUTF8(pArgv[0])).GetName().ToStdString();
+  wxApp::SetInstance(pApp);
+  if (!wxEntryStart(rArgc, pArgv)) {
+    std::fprintf(stderr, "%s: the GUI cannot start (no display?)\n", sProgramName.c_str());
+    return false;
+  }
+  wxSetAssertHandler(onAssert);
+  if (!wxTheApp->CallOnInit()) return false;
+  sLoop = new wxGUIEventLoop;
+  sActivator = new wxEventLoopActivator(sLoop);
+  return true;
+}
+
 void stopGui() {
   if (!wxTheApp) return;
   // Windows closed by the tests are destroyed at idle time.

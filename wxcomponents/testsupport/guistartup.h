@@ -12,6 +12,8 @@
 
 #include <string>
 
+class wxAppConsole;
+
 namespace guitest {
 
 enum class AssertMode { FailTest, Print };
@@ -20,6 +22,12 @@ enum class AssertMode { FailTest, Print };
 // cannot be loaded; the reason is on stderr.
 bool startGui(int& rArgc, char** pArgv, AssertMode pMode);
 void stopGui();
+
+// The same for a program's own application object (created with new, owned
+// by the framework), whose OnInit brings up everything else: only the
+// assertion mode and the event loop are the harness's. False when the
+// framework cannot start or OnInit answers false.
+bool startGuiApp(int& rArgc, char** pArgv, AssertMode pMode, wxAppConsole* pApp);
 
 // The program's file name without folder ("guitest_validators").
 const std::string& programName();

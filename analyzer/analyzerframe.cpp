@@ -1,0 +1,319 @@
+#include "analyzer/analyzerframe.h"
+
+#include "analyzer/app.h"
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
+#include "wxcomponents/dialogs/globalsettingsdialog.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/shell/devicespane.h"
+#include "wxcomponents/shell/devicetree.h"
+#include "wxcomponents/shell/mystatusbar.h"
+#include "wxcomponents/shell/timetoolbar.h"
+#include "wxcomponents/shell/triggertoolbar.h"
+#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/shell/windowsizeposition.h"
+#include "wxcomponents/strip/stripview.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/checkbox.h>
+#include <wx/dc.h>
+#include <wx/iconbndl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/xrc/xmlres.h>
+
+#include <boost/regex.hpp>
+
+namespace {
+
+const wchar_t* const sInitialPerspectiveKey = L"InitialMainFrameAUIPerspective";
+const wchar_t* const sPerspectiveKey = L"MainFrameAUIPerspective";
+const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
+
+kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
+
+}  // namespace
+
+const wxString AnalyzerFrame::sNotebookPane = "Analyzer";
+const wxString AnalyzerFrame::sViewToolbarPane = "General Commands";
+const wxString AnalyzerFrame::sTimeToolbarPane = "Device Commands";
+const wxString AnalyzerFrame::sTriggerToolbarPane = "TriggerCommands";
+const wxString AnalyzerFrame::sToolToolbarPane = "ToolButtons";
+const wxString AnalyzerFrame::sDevicesPane = "Quillmeters";
+
+wxBEGIN_EVENT_TABLE(AnalyzerFrame, kvo::AuiFrame)
+  EVT_CLOSE(AnalyzerFrame::onCloseFrame)
+  EVT_MENU(wxID_EXIT, AnalyzerFrame::onExit)
+wxEND_EVENT_TABLE()
+
+AnalyzerAuiDockArt::~AnalyzerAuiDockArt() = default;
+
+wxPoint AnalyzerAuiDockArt::logoPosition(const wxRect& pArea, const wxSize& pImageSize) {
+  return wxPoint(pArea.x + (pArea.width - pImageSize.x) / 2, pArea.y + (pArea.height - pImageSize.y) / 2);
+}
+
+void AnalyzerAuiDockArt::DrawBackground(wxDC& rDC, wxWindow* pWindow, int pOrientation, const wxRect& pRect) {
+  wxAuiDefaultDockArt::DrawBackground(rDC, pWindow, pOrientation, pRect);
+  const wxImage lImage = kvo::loadImageFromDataFolder(L"logo_corvane_toolbar.png");
+  if (!lImage.IsOk()) return;
+  const wxBitmap lBitmap(lImage, -1);
+  rDC.DrawBitmap(lBitmap, logoPosition(pRect, lImage.GetSize()), true);
+}
+
+AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
+    : kvo::AuiFrame(nullptr, wxID_ANY, pTitle, wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER),
+      mTimeToolbar(nullptr),
+      mViewToolbar(nullptr),
+      mTriggerToolbar(nullptr),
+      mToolToolbar(nullptr),
+      mDeviceTree(nullptr),
+      mFileMenu(nullptr),
+      mViewMenu(nullptr),
+      mSetupMenu(nullptr),
+      mMenuBar(nullptr),
+      mNotebook(nullptr),
+      mLanguage(rLanguage),
+      mStatusBar(nullptr) {
+  unsigned int lFlags = mAuiManager.GetFlags();
+  lFlags &= ~wxAUI_MGR_VENETIAN_BLINDS_HINT;
+  lFlags |= wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_RECTANGLE_HINT |
+            wxAUI_MGR_NO_VENETIAN_BLINDS_FADE | wxAUI_MGR_LIVE_RESIZE;
+  mAuiManager.SetFlags(lFlags);
+  SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+
+  addPanes();
+  createMenus();
+
+  mStatusBar = new MyStatusBar(this, wxSTB_DEFAULT_STYLE);
+  mStatusBar->setStatus(0);
+  mStatusBar->setLedColor(0);
+  SetStatusBar(mStatusBar);
+  SetStatusBarPane(-1);
+  SetMinSize(wxSize(300, 200));
+
+  if (wxWindow* lButton = FindWindow(sRefreshDevicesButtonId)) lButton->SetFocus();
+
+  wxIconBundle lIcons;
+  for (const wchar_t* lName : {L"qmanalyzer_16.png", L"qmanalyzer_32.png", L"qmanalyzer_48.png"}) {
+    const wxImage lImage = kvo::loadImageFromDataFolder(lName);
+    if (lImage.IsOk()) {
+      wxIcon lIcon;
+      lIcon.CopyFromBitmap(wxBitmap(lImage));
+      lIcons.AddIcon(lIcon);
+    }
+  }
+  if (!lIcons.IsEmpty()) SetIcons(lIcons);
+
+  mViewMin = mViewToolbar->GetMinSize();
+  mTimeMin = mTimeToolbar->GetMinSize();
+  mToolMin = mToolToolbar->GetMinSize();
+  mTriggerMin = mTriggerToolbar->GetMinSize();
+  restoreLayout();
+}
+
+AnalyzerFrame::~AnalyzerFrame() = default;
+
+void AnalyzerFrame::addPanes() {
+  const wxSize lClient = GetClientSize();
+  mNotebook = new wxAuiNotebook(this, sNotebookId, wxPoint(lClient.x, lClient.y), wxSize(500, 300),
+                                wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_EXTERNAL_MOVE |
+                                    wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
+                                    wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxNO_BORDER);
+  mAuiManager.AddPane(mNotebook,
+                      wxAuiPaneInfo().Name(sNotebookPane).CenterPane().PaneBorder(false).MinSize(200, -1).Layer(1));
+  // The notebook lends its docking manager only as const; it owns and deletes the art.
+  const_cast<wxAuiManager&>(mNotebook->GetAuiManager()).SetArtProvider(new AnalyzerAuiDockArt);
+
+  mViewToolbar = ViewToolbar::create(this);
+  mAuiManager.AddPane(mViewToolbar, wxAuiPaneInfo().Name(sViewToolbarPane).Caption(_("View Commands")).ToolbarPane()
+                                        .Top().Row(0).Position(1).Layer(10).LeftDockable(false).RightDockable(false));
+  mTimeToolbar = TimeToolbar::create(this);
+  mAuiManager.AddPane(mTimeToolbar, wxAuiPaneInfo().Name(sTimeToolbarPane).Caption(_("Device Commands")).ToolbarPane()
+                                        .Top().Row(0).Position(2).Layer(10).LeftDockable(false).RightDockable(false));
+  mTriggerToolbar = TriggerToolbar::create(this);
+  mAuiManager.AddPane(mTriggerToolbar, wxAuiPaneInfo().Name(sTriggerToolbarPane).Caption(_("Trigger Commands"))
+                                           .ToolbarPane().Top().Row(1).Position(0).Layer(10).LeftDockable(false)
+                                           .RightDockable(false));
+  mToolToolbar = ToolToolbar::create(this);
+  mAuiManager.AddPane(mToolToolbar, wxAuiPaneInfo().Name(sToolToolbarPane).Caption(_("Tool Buttons")).ToolbarPane()
+                                        .Top().Row(1).Position(10).Layer(10).LeftDockable(false).RightDockable(false));
+
+  mAuiManager.AddPane(createDevicesPane(), wxAuiPaneInfo().Name(sDevicesPane).Caption(_("Devices")).Left().Layer(2)
+                                               .Row(20).Position(0).BestSize(240, 400).MinSize(100, 100)
+                                               .TopDockable(false).BottomDockable(false));
+}
+
+wxPanel* AnalyzerFrame::createDevicesPane() { return kvo::createDevicesPane(this, sRefreshDevicesButtonId, mDeviceTree); }
+
+void AnalyzerFrame::createMenus() {
+  mFileMenu = new wxMenu;
+  mFileMenu->Append(sSelectLanguageId, _("Select language\tCtrl+l"), wxEmptyString, wxITEM_NORMAL);
+  mFileMenu->AppendSeparator();
+  mFileMenu->Append(wxID_EXIT, _("Exit\tAlt+F4"), wxEmptyString, wxITEM_NORMAL);
+
+  mViewMenu = new wxMenu;
+  mViewMenu->Append(sNewAnalysisId, _("New Analysis...\tCtrl+N"), wxEmptyString, wxITEM_NORMAL);
+  mViewMenu->Append(sLoadRecordedFileId, _("Load Recorded File...\tCtrl+F"), wxEmptyString, wxITEM_NORMAL);
+  mViewMenu->AppendSeparator();
+  mViewMenu->Append(sShowDevicesId, _("Show devices\tCtrl+D"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sShowGlobalSettingsId, _("Show global settings\tCtrl+G"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sDeviceToolbarId, _("Device Toolbar"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sActionsToolbarId, _("Actions Toolbar"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sToolsToolbarId, _("Tools Toolbar"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sTriggerToolbarId, _("Trigger Toolbar"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sFullscreenId, _("Fullscreen\tF11"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->Append(sEditorId, _("QMEditor (Beta)"), wxEmptyString, wxITEM_CHECK);
+  mViewMenu->AppendSeparator();
+  mViewMenu->Append(sDefaultLayoutId, _("Default Toolbars Layout"), wxEmptyString, wxITEM_NORMAL);
+
+  mSetupMenu = new wxMenu;
+  mSetupMenu->Append(sLoadSetupId, _("Load Measurement Setup...\tCtrl+O"), wxEmptyString, wxITEM_NORMAL);
+  mSetupMenu->Append(sSaveSetupId, _("Save Measurement Setup...\tCtrl+S"), wxEmptyString, wxITEM_NORMAL);
+
+  wxMenu* lHelpMenu = new wxMenu;
+  lHelpMenu->Append(wxID_ABOUT, _("About..."), wxEmptyString, wxITEM_NORMAL);
+
+  mMenuBar = new wxMenuBar;
+  mMenuBar->Append(mFileMenu, _("&File"));
+  mMenuBar->Append(mViewMenu, _("&View"));
+  mMenuBar->Append(mSetupMenu, _("&Measurement Setup"));
+  mMenuBar->Append(lHelpMenu, _("&Help"));
+  SetMenuBar(mMenuBar);
+}
+
+void AnalyzerFrame::restoreLayout() {
+  kvo::GeneralBag& rBag = settingsBag();
+  if (!rBag.has(sInitialPerspectiveKey)) rBag.set(sInitialPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
+  std::wstring lStored;
+  if (rBag.tryGet(lStored, sPerspectiveKey)) mAuiManager.LoadPerspective(lStored, true);
+
+  // A stored layout brings the captions of the language it was stored in.
+  mAuiManager.GetPane(getDevicesPanel()).Caption(_("Devices"));
+  mAuiManager.GetPane(mViewToolbar).Caption(_("View Commands"));
+  mAuiManager.GetPane(mTimeToolbar).Caption(_("Device Commands"));
+  mAuiManager.GetPane(mTriggerToolbar).Caption(_("Trigger Commands"));
+  mAuiManager.GetPane(mToolToolbar).Caption(_("Tool Buttons"));
+
+  mAuiManager.GetPane(mViewToolbar).BestSize(mViewMin);
+  mAuiManager.GetPane(mTimeToolbar).BestSize(mTimeMin);
+  mAuiManager.GetPane(mToolToolbar).BestSize(mToolMin);
+  mAuiManager.GetPane(mTriggerToolbar).BestSize(mTriggerMin);
+
+  alignToolbarRow(mViewToolbar, mTimeToolbar, mViewMin, mTimeMin);
+  alignToolbarRow(mTriggerToolbar, mToolToolbar, mTriggerMin, mToolMin);
+  mAuiManager.Update();
+}
+
+// Two tool bars of one row: the right one's pane starts after the left one.
+void AnalyzerFrame::alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin,
+                                    const wxSize& pSecondMin) {
+  const wxPoint lFirst = pFirst->GetPosition();
+  const wxPoint lSecond = pSecond->GetPosition();
+  if (lFirst.y != lSecond.y) return;
+  if (lFirst.x < lSecond.x) {
+    mAuiManager.GetPane(pSecond).Position(pFirstMin.x);
+  } else if (lFirst.x > lSecond.x) {
+    mAuiManager.GetPane(pFirst).Position(pSecondMin.x);
+  }
+}
+
+void AnalyzerFrame::restoreDefaultToolbarsLayout() {
+  std::wstring lInitial;
+  settingsBag().tryGet(lInitial, sInitialPerspectiveKey);
+  mAuiManager.LoadPerspective(lInitial, true);
+}
+
+bool AnalyzerFrame::isPaneShown(wxWindow* pWindow) {
+  if (!pWindow) return false;
+  wxAuiPaneInfo& rPane = mAuiManager.GetPane(pWindow);
+  return rPane.IsOk() && rPane.IsShown();
+}
+
+wxPanel* AnalyzerFrame::getDevicesPanel() const {
+  return mDeviceTree ? dynamic_cast<wxPanel*>(mDeviceTree->GetParent()) : nullptr;
+}
+
+wxWindow* AnalyzerFrame::getCurrentNotebookPage() { return currentPageOf(mNotebook); }
+
+bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
+  return pageTitleOf(mNotebook, pPage, rTitle);
+}
+
+bool AnalyzerFrame::destroy(wxWindow* pContainer) {
+  const int lIndex = pContainer ? mNotebook->GetPageIndex(pContainer) : wxNOT_FOUND;
+  const bool lSuccess = lIndex != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lIndex));
+  KVO_ASSERT(lSuccess, L"Error : have not been able to destroy the container!");
+  return lSuccess;
+}
+
+void AnalyzerFrame::onExit(wxCommandEvent& rEvent) {
+  rEvent.Skip(false);
+  Close(false);
+}
+
+void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
+  KVO_LOG(10, L"<<");
+  rEvent.Skip(false);
+  if (rEvent.CanVeto()) {
+    const int lAnswer = kvo::userDialogs().messageBox(_("Do you really want to exit?"),
+                                                      IApplication::get()->getApplicationName(), wxYES_NO, this);
+    if (lAnswer != wxYES) {
+      rEvent.Veto();
+      return;
+    }
+  }
+  settingsBag().set(sWindowSizePositionKey, kvo::makeWindowSizePosition(*this));
+  AnalyzerApp& rApp = wxGetApp();
+  rApp.clearFrame();
+  const boost::shared_ptr<ApplicationProject>& rProject = rApp.getProject();
+  // ApplicationProject::save lands with the measurement-setup file; until then nothing is written here.
+  (void)rProject;
+  for (StripView* lView : rApp.getStripViews()) lView->Destroy();
+  rApp.getStripViews().clear();
+  if (rProject) rProject->destroyAllSensorDeviceWrapper(true);
+  settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
+  Destroy();
+  KVO_LOG(10, L">>");
+}
+
+void AnalyzerFrame::onSoftAPStateChanged(const std::wstring& pNotification) {
+  static const boost::wregex sOld(L"OldState:\\s*(\\w+)\\s*");
+  static const boost::wregex sNew(L"NewState:\\s*(\\w+)\\s*");
+  static const boost::wregex sReason(L"StateChangeReason:\\s*(\\w+)\\s*");
+  boost::wsmatch lMatch;
+  if (!boost::regex_search(pNotification, lMatch, sOld)) return;
+  const std::wstring lOld = lMatch[1];
+  if (!boost::regex_search(pNotification, lMatch, sNew)) return;
+  const std::wstring lNew = lMatch[1];
+  if (!boost::regex_search(pNotification, lMatch, sReason)) return;
+  const std::wstring lReason = lMatch[1];
+  const bool lOldIdle = lOld.find(L"idle") != std::wstring::npos;
+  const bool lOldActive = lOld.find(L"active") != std::wstring::npos;
+  const bool lNewUnavailable = lNew.find(L"unavailable") != std::wstring::npos;
+  const bool lNewIdle = lNew.find(L"idle") != std::wstring::npos;
+  if (!(lOldIdle || lOldActive) || !(lNewUnavailable || (lOldActive && lNewIdle))) return;
+  if (lReason.find(L"miniport_stopped") != std::wstring::npos) showWarning(mMessages.at(0));
+  onSoftAPSwitched("off", true);
+}
+
+void AnalyzerFrame::onSoftAPSwitched(const std::string& pState, const bool& pUpdateSettingsDialog) {
+  const bool lOn = pState.find("on") != std::string::npos;
+  const bool lOff = pState.find("off") != std::string::npos;
+  if (!lOn && !lOff) return;
+  mStatusBar->setLedColor(lOn ? 1 : 0);
+  for (wxWindow* lChild : GetChildren()) {
+    GlobalSettingsDialog* lDialog = dynamic_cast<GlobalSettingsDialog*>(lChild);
+    if (!lDialog) continue;
+    if (pUpdateSettingsDialog) {
+      if (wxCheckBox* lBox = XRCCTRL(*lDialog, "ID_ENABLESOFTAPCB", wxCheckBox)) lBox->SetValue(lOn);
+    }
+    break;
+  }
+}
+
+void AnalyzerFrame::showWarning(const std::string& pText) {
+  kvo::userDialogs().messageBox(wxString(pText), _("Warning"), wxOK | wxCENTRE | wxICON_EXCLAMATION, this);
+}

@@ -1,0 +1,128 @@
+// The analyzer's main window: the analysis notebook (id 7399) in the centre
+// with the logo behind it while empty, the four tool bars, the devices pane,
+// the menus and the status bar; its docking layout kept in the settings
+// between runs; the question before closing and what closing saves; the
+// removal of a page for the views; the Wi-Fi Soft-AP reactions.
+//
+//   AnalyzerFrame* lFrame = new AnalyzerFrame(lTitle, lLanguage);  // not shown
+//   lFrame->getAuiManager().GetPane(lFrame->getDevicesPanel()).Show();
+//
+// Settings' bag keys: "InitialMainFrameAUIPerspective" (the layout as
+// first built), "MainFrameAUIPerspective" (the layout at the last close),
+// "MainWindowSizePosition". GUI thread only.
+#pragma once
+
+#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/shell/tooltoolbar.h"
+
+#include <wx/aui/dockart.h>
+
+#include <string>
+
+class DeviceTree;
+class MyStatusBar;
+class TimeToolbar;
+class ToolToolbar;
+class TriggerToolbar;
+class ViewToolbar;
+class wxAuiNotebook;
+class wxMenu;
+class wxMenuBar;
+class wxPanel;
+
+// Draws the logo "logo_corvane_toolbar.png" centred on the default
+// background of the notebook's empty area.
+class AnalyzerAuiDockArt : public wxAuiDefaultDockArt {
+ public:
+  ~AnalyzerAuiDockArt() override;
+  void DrawBackground(wxDC& rDC, wxWindow* pWindow, int pOrientation, const wxRect& pRect) override;
+  // Where the logo's top left corner goes for an image of pImageSize in pArea.
+  static wxPoint logoPosition(const wxRect& pArea, const wxSize& pImageSize);
+};
+
+class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
+ public:
+  // Ids of the frame's windows and menu items.
+  enum : int {
+    sNotebookId = 7399,
+    sRefreshDevicesButtonId = 6209,
+    sShowDevicesId = 6199,
+    sNewAnalysisId = 6200,
+    sLoadRecordedFileId = 6201,
+    sShowGlobalSettingsId = 6202,
+    sFullscreenId = 6203,
+    sSaveSetupId = 6204,
+    sLoadSetupId = 6205,
+    sDeviceToolbarId = 6210,
+    sActionsToolbarId = 6211,
+    sToolsToolbarId = 6212,
+    sTriggerToolbarId = 6213,
+    sDefaultLayoutId = 6214,
+    sEditorId = 6215,
+    sSelectLanguageId = 6216,
+    sFirstStripViewId = 6217,
+    sEditorSecondId = 6301
+  };
+  // Pane names of the docking manager (keys of a stored layout).
+  static const wxString sNotebookPane;        // "Analyzer"
+  static const wxString sViewToolbarPane;     // "General Commands"
+  static const wxString sTimeToolbarPane;     // "Device Commands"
+  static const wxString sTriggerToolbarPane;  // "TriggerCommands"
+  static const wxString sToolToolbarPane;     // "ToolButtons"
+  static const wxString sDevicesPane;         // "Quillmeters"
+
+  AnalyzerFrame(const wxString& pTitle, const int& rLanguage);
+  ~AnalyzerFrame() override;
+
+  wxWindow* getCurrentNotebookPage() override;
+  bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) override;
+  wxAuiNotebook* getNotebook() override { return mNotebook; }
+  bool destroy(wxWindow* pContainer) override;
+
+  void onSoftAPStateChanged(const std::wstring& pNotification) override;
+  void onSoftAPSwitched(const std::string& pState, const bool& pUpdateSettingsDialog) override;
+  void showWarning(const std::string& pText) override;
+
+  DeviceTree* getDeviceTree() const { return mDeviceTree; }
+  TimeToolbar* getTimeToolbar() const { return mTimeToolbar; }
+  ViewToolbar* getViewToolbar() const { return mViewToolbar; }
+  TriggerToolbar* getTriggerToolbar() const { return mTriggerToolbar; }
+  ToolToolbar* getToolToolbar() const { return mToolToolbar; }
+  wxPanel* getDevicesPanel() const;
+  wxMenu* getViewMenu() const { return mViewMenu; }
+  wxMenuBar* getMenuBar() const { return mMenuBar; }
+  MyStatusBar* getStatusBar() const { return mStatusBar; }
+  int getLanguage() const { return mLanguage; }
+
+  // Loads the layout stored at the first start.
+  void restoreDefaultToolbarsLayout();
+  // Shown when the docking manager has a pane for pWindow that is not hidden.
+  bool isPaneShown(wxWindow* pWindow);
+
+  void onExit(wxCommandEvent& rEvent);
+  void onCloseFrame(wxCloseEvent& rEvent);
+
+ private:
+  wxPanel* createDevicesPane();
+  void addPanes();
+  void createMenus();
+  void restoreLayout();
+  void alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin, const wxSize& pSecondMin);
+
+  TimeToolbar* mTimeToolbar;
+  ViewToolbar* mViewToolbar;
+  TriggerToolbar* mTriggerToolbar;
+  ToolToolbar* mToolToolbar;
+  DeviceTree* mDeviceTree;
+  wxMenu* mFileMenu;
+  wxMenu* mViewMenu;
+  wxMenu* mSetupMenu;
+  wxMenuBar* mMenuBar;
+  wxAuiNotebook* mNotebook;
+  int mLanguage;
+  MyStatusBar* mStatusBar;
+  // Minimum sizes of the tool bars before a layout is restored.
+  wxSize mViewMin, mTimeMin, mToolMin, mTriggerMin;
+
+  wxDECLARE_EVENT_TABLE();
+};

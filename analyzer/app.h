@@ -1,0 +1,176 @@
+// The analyzer's application object: start-up in a fixed order (log,
+// driver, single instance, resources, settings, language, project, frame
+// and modeless dialogs, first device scan, editor page, last used setup,
+// timers), the exit paths, and the commands of the frame's menus, tool bars
+// and device tree, each run inside the handler guard of HandleEvent.
+//
+//   wxAppInitializer sInitializer(createAnalyzerApp);   // analyzer/main.cpp
+//   wxGetApp().getFrame()->getNotebook();   // null once the frame closes
+//
+// Files in the user data folder (IApplication::getUserDataDirectory):
+// "global.xml", "language.txt", "lastusedperspective". GUI thread only,
+// except notifyProcess, which reader threads call.
+#pragma once
+
+#include "rizazureva/foundation/iapplication.h"
+#include "wxcomponents/shell/baseapp.h"
+
+#include <wx/arrstr.h>
+#include <wx/intl.h>
+#include <wx/timer.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AnalyzerFrame;
+class ApplicationProject;
+struct DeviceReader;
+class DiagnosticDlg;
+class GlobalSettingsDialog;
+class NewViewDialog;
+class NotifyProcessEvent;
+class PennixUploaderDlg;
+class SensorDevice;
+class SensorDeviceWrapper;
+class StripView;
+class wxAuiNotebookEvent;
+class wxMenuItem;
+class wxPanel;
+class wxSingleInstanceChecker;
+
+class AnalyzerApp : public kvo::BaseApp, public IApplication {
+ public:
+  // The caption of the editor's notebook page.
+  static const wxString sEditorPageTitle;        // "QMEditor"
+  static const wxString sLastUsedSetupFileName;  // "lastusedperspective"
+  static const int sShortcutTimerId = 6499;
+  static const int sDeviceMonitorTimerId = 6500;
+
+  AnalyzerApp();
+  ~AnalyzerApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+  void OnFatalException() override;
+  bool OnExceptionInMainLoop() override;
+  void HandleEvent(wxEvtHandler* pHandler, wxEventFunction pFunction, wxEvent& rEvent) const override;
+
+  AnalyzerFrame* getFrame() const { return mFrame; }
+  // The close handler clears the frame pointer before it saves.
+  void clearFrame() { mFrame = nullptr; }
+  const boost::shared_ptr<ApplicationProject>& getProject() const { return mProject; }
+  std::vector<StripView*>& getStripViews() { return mStripViews; }
+  GlobalSettingsDialog* getGlobalSettingsDialog() const { return mGlobalSettingsDialog; }
+  wxPanel* getEditorPanel() const { return mEditorPanel; }
+  bool isEditorEnabled() const { return mEditorEnabled; }
+  int getLanguage() const { return mLanguage; }
+
+  // The user data folder joined with pName.
+  static std::wstring userDataFile(const std::wstring& pName);
+
+  // Language (the choice is stored in "language.txt").
+  void setLanguage(const wxLanguage& pLanguage);
+  wxLanguage chooseLanguage();
+  void writeLanguageFile(wxLanguage pLanguage);
+  // "german", "english_us" (else U.S. English) from "language.txt"; false
+  // when the file is missing or unreadable.
+  static bool readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage);
+  void onSelectLanguage(wxCommandEvent& rEvent);
+
+  // Session end and the last resort for an escaped exception.
+  void onQueryEndSession(wxCloseEvent& rEvent);
+  void onEndSession(wxCloseEvent& rEvent);
+  // What the fatal-error box's "Yes" runs: the settings saved, the event loop again.
+  int runAfterFatalError();
+
+  // Dialog commands.
+  void onAbout(wxCommandEvent& rEvent);
+  void showCalibrationDialog(const boost::shared_ptr<SensorDeviceWrapper>& pDevice);
+  void onToggleEditor(wxCommandEvent& rEvent);
+  void showEditorPage(bool pShow);
+  bool isEditorPageShown() const;
+
+  // Menu state, panes and layout.
+  void onUpdateUI(wxUpdateUIEvent& rEvent);
+  void onShowHide(wxCommandEvent& rEvent);
+  void onToggleTimeToolbar(wxCommandEvent& rEvent);
+  void onToggleViewToolbar(wxCommandEvent& rEvent);
+  void onToggleToolToolbar(wxCommandEvent& rEvent);
+  void onToggleTriggerToolbar(wxCommandEvent& rEvent);
+  void onFullScreen(wxCommandEvent& rEvent);
+  void onDefaultToolbarsLayout(wxCommandEvent& rEvent);
+
+  // ---- Device, notification, analysis, recorded-file and setup commands
+  // (appdevices.cpp and the files beside it) ----
+  bool notifyProcess(boost::shared_ptr<DeviceReader> pReader);
+  void notifyProcessExecutor(NotifyProcessEvent& rEvent);
+  void onNotifyTimer(wxTimerEvent& rEvent);
+  void onSensorDeviceMonitor(wxTimerEvent& rEvent);
+  void onShortcutTimer(wxTimerEvent& rEvent);
+  void onStartStopBtn(wxCommandEvent& rEvent);
+  void onRefreshDevices(wxCommandEvent& rEvent);
+  void onAddWirelessDevice(wxCommandEvent& rEvent);
+  void onRemoveFileDevice(wxCommandEvent& rEvent);
+  void onRemoveWirelessDevice(wxCommandEvent& rEvent);
+  void onCalibrateTreeDevice(wxCommandEvent& rEvent);
+  void onCalibrate(wxCommandEvent& rEvent);
+  void onNotebookPageChanged(wxAuiNotebookEvent& rEvent);
+  void onViewClose(wxAuiNotebookEvent& rEvent);
+  void onNewView(wxCommandEvent& rEvent);
+  void onNewFileDevice(wxCommandEvent& rEvent);
+  void onLoadMeasurementSetup(wxCommandEvent& rEvent);
+  void onSaveMeasurementSetup(wxCommandEvent& rEvent);
+  // ---- end of the device commands ----
+
+ private:
+  // Start-up steps.
+  bool checkSingleInstance();
+  bool loadResources();
+  void loadSettings();
+  void chooseStartLanguage();
+  void createFrameAndDialogs();
+  void initProject();
+  void createEditorPage();
+  void loadLastUsedSetup();
+  void showStartupError(const wxString& pText, const wxString& pCaption, long pStyle, wxWindow* pParent);
+
+  bool toggleFramePane(wxWindow* pWindow, bool pShow);
+
+  AnalyzerFrame* mFrame;
+  boost::shared_ptr<wxSingleInstanceChecker> mSingleInstanceChecker;
+  boost::shared_ptr<ApplicationProject> mProject;
+  wxTimer mShortcutTimer;
+  wxTimer mSensorDeviceMonitorTimer;
+  wxTimer mNotifyTimer;
+  std::vector<StripView*> mStripViews;
+  wxMenuItem* mStripViewMenuItem;
+  GlobalSettingsDialog* mGlobalSettingsDialog;
+  DiagnosticDlg* mDiagnosticDialog;
+  PennixUploaderDlg* mUploaderDialog;
+  NewViewDialog* mNewViewDialog;
+  std::map<SensorDevice*, std::pair<std::uint32_t, std::uint32_t>> mNotifyCounters;
+  int mLanguage;
+  wxLocale mLocale;
+  // The editor's panel (an empty panel until the editor's own panel exists).
+  wxPanel* mEditorPanel;
+  wxArrayString mLanguageNames;
+  std::int32_t mDeviceMonitorPeriod;
+  // False when the models database cannot be opened: the editor page stays off.
+  bool mEditorEnabled;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The running application object.
+AnalyzerApp& wxGetApp();
+
+// Creates the application object for the framework (after its build-options check).
+wxAppConsole* createAnalyzerApp();
+
+// The terminate handler: the "Fatal error" box; "Yes" runs the event loop again.
+void onTerminate();

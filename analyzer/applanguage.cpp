@@ -1,0 +1,126 @@
+// The interface language: "language.txt", the choice, the framework locale
+// with its catalogues and the library's number locale.
+#include "analyzer/app.h"
+
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
+#include "wxcomponents/shell/dialogscript.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include <wx/log.h>
+
+#include <clocale>
+#include <cstring>
+#include <fstream>
+#include <langinfo.h>
+#include <locale>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const wchar_t* const sLanguageFile = L"language.txt";
+
+// Narrow XML archives read back what they wrote only under a UTF-8 character type.
+void keepUtf8CharacterType() {
+  const char* lCodeset = nl_langinfo(CODESET);
+  if (lCodeset && std::strcmp(lCodeset, "UTF-8") == 0) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) KVO_LOG(1, L"Warning: no UTF-8 character type available");
+}
+
+// The standard-library locale of pName; the classic one when the runtime lacks it.
+std::locale systemLocale(const std::string& pName) {
+  try {
+    return std::locale(pName);
+  } catch (const std::runtime_error& e) {
+    KVO_LOG(1, L"Warning: the locale '" << kvo::toUnicode(pName) << L"' is not available (" << e.what()
+                                        << L"), numbers use the classic one");
+    return std::locale::classic();
+  }
+}
+
+}  // namespace
+
+bool AnalyzerApp::readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage) {
+  std::ifstream lIn(kvo::toANSI(pPath));
+  if (!lIn.is_open()) return false;
+  std::string lLine;
+  std::getline(lIn, lLine);
+  KVO_LOG(15, L"language=" << kvo::toUnicode(lLine));
+  rLanguage = wxLANGUAGE_ENGLISH_US;
+  if (lLine == "german") {
+    rLanguage = wxLANGUAGE_GERMAN;
+    KVO_LOG(15, L"lang set to de");
+  } else if (lLine == "english_us") {
+    KVO_LOG(15, L"lang set to en_us");
+  }
+  return true;
+}
+
+void AnalyzerApp::chooseStartLanguage() {
+  mLanguageNames.Clear();
+  mLanguageNames.Add("German");
+  mLanguageNames.Add("English (U.S.)");
+  wxLanguage lLanguage = wxLANGUAGE_ENGLISH_US;
+  if (!readLanguageFile(userDataFile(sLanguageFile), lLanguage)) {
+    KVO_LOG(15, L"ask enduser the lang");
+    lLanguage = chooseLanguage();
+    writeLanguageFile(lLanguage);
+  }
+  setLanguage(lLanguage);
+  mLanguageNames.Clear();
+  mLanguageNames.Add(_("German"));
+  mLanguageNames.Add(_("English (U.S.)"));
+}
+
+wxLanguage AnalyzerApp::chooseLanguage() {
+  const int lIndex = kvo::singleChoiceIndex(_("Please choose language:"), _("Language"), mLanguageNames, nullptr, 0);
+  if (lIndex == 0) return wxLANGUAGE_GERMAN;
+  if (lIndex == 1) return wxLANGUAGE_ENGLISH_US;
+  return wxLANGUAGE_DEFAULT;
+}
+
+void AnalyzerApp::writeLanguageFile(wxLanguage pLanguage) {
+  std::ofstream lOut(kvo::toANSI(userDataFile(sLanguageFile)), std::ios::binary | std::ios::trunc);
+  if (!lOut.is_open()) return;
+  lOut << (pLanguage == wxLANGUAGE_GERMAN ? "german" : "english_us");
+}
+
+void AnalyzerApp::onSelectLanguage(wxCommandEvent&) {
+  const wxLanguage lLanguage = chooseLanguage();
+  if (lLanguage == wxLANGUAGE_DEFAULT) return;
+  writeLanguageFile(lLanguage);
+  kvo::userDialogs().messageBox(_("The application language will change the next time the application starts."),
+                                _("Message"), wxOK | wxICON_INFORMATION, nullptr);
+}
+
+void AnalyzerApp::setLanguage(const wxLanguage& pLanguage) {
+  mLanguage = pLanguage;
+  if (!mLocale.Init(pLanguage, wxLOCALE_LOAD_DEFAULT)) {
+    if (wxLog::IsLevelEnabled(wxLOG_Warning, wxLOG_COMPONENT)) wxLogWarning(_("This language is not supported by the system."));
+  }
+  keepUtf8CharacterType();
+
+  const std::string lName = mLocale.GetSysName().ToStdString();
+  const std::locale lBase = systemLocale(lName);
+  const wchar_t lPoint = std::use_facet<std::numpunct<wchar_t>>(lBase).decimal_point();
+  kvo::setDefaultLocale(std::locale(lBase, new kvo::suppress_thousand_separator<wchar_t>(lPoint)));
+  KVO_LOG(10, L"Using global locale named " << kvo::toUnicode(std::locale().name()) << L"\n");
+  wxLog::AddTraceMask("i18n");
+
+  const wxLanguageInfo* lInfo = wxLocale::GetLanguageInfo(pLanguage);
+  const wxString lLocaleName = lInfo ? lInfo->GetLocaleName() : _("unknown");
+  wxString lPrefix, lCatalog, lSecondCatalog;
+  if (pLanguage == wxLANGUAGE_GERMAN) {
+    lPrefix = "./de/";
+    lCatalog = "qmanalyzer_de";
+    lSecondCatalog = "de";
+  }
+  wxLocale::AddCatalogLookupPathPrefix(lPrefix);
+  if (!mLocale.AddCatalog(lCatalog) && wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT)) {
+    wxLogError(_("Couldn't find/load the 'qmanalyzer' catalog for locale '%s'."), lLocaleName);
+  }
+  if (!mLocale.AddCatalog(lSecondCatalog) && wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT)) {
+    wxLogError(_("Couldn't find/load the '%s' catalog for locale '%s'."), lSecondCatalog, lLocaleName);
+  }
+}

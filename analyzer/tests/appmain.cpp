@@ -1,0 +1,48 @@
+// Main of the tests that run the real AnalyzerApp: a fresh HOME and
+// configuration folder in the working folder, "language.txt" choosing U.S.
+// English, the simulated driver with two USB sensors (appfixture.h), then
+// the application's own start-up, then the tests on the running program.
+#include "appfixture.h"
+
+#include "analyzer/app.h"
+#include "guistartup.h"
+
+#include <gmock/gmock.h>
+#include <wx/app.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace apptest {
+
+std::string homeFolder() { return (boost::filesystem::current_path() / "home").string(); }
+
+std::string userDataFolder() { return homeFolder() + "/.config/QMAnalyzer/1.5.6923.0"; }
+
+std::string devicesFile() { return (boost::filesystem::current_path() / "devices.ini").string(); }
+
+}  // namespace apptest
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  namespace fs = boost::filesystem;
+  fs::remove_all(apptest::homeFolder());
+  fs::create_directories(apptest::userDataFolder());
+  setenv("HOME", apptest::homeFolder().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (apptest::homeFolder() + "/.config").c_str(), 1);
+  std::ofstream(apptest::userDataFolder() + "/language.txt") << "english_us";
+  {
+    std::ofstream lDevices(apptest::devicesFile());
+    lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\n\n"
+             << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\n";
+  }
+  setenv("QM_SIM_DEVICES", apptest::devicesFile().c_str(), 1);
+  // Only the program's name: the test runner owns the other arguments.
+  int lArgc = 1;
+  if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::FailTest, createAnalyzerApp())) return 1;
+  const int lResult = RUN_ALL_TESTS();
+  guitest::stopGui();
+  return lResult;
+}

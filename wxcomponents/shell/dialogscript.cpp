@@ -1,0 +1,133 @@
+#include "wxcomponents/shell/dialogscript.h"
+
+#include "rizazureva/foundation/exceptions.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include <wx/choicdlg.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace kvo {
+namespace {
+
+SingleChoiceSeam& choiceSeam() {
+  static SingleChoiceSeam sSeam;
+  return sSeam;
+}
+
+std::string oneLine(const wxString& pText) {
+  std::string lText = pText.utf8_string();
+  std::string lResult;
+  for (char c : lText) {
+    if (c == '\n') {
+      lResult += "\\n";
+    } else if (c != '\r') {
+      lResult += c;
+    }
+  }
+  return lResult;
+}
+
+class ScriptDialogs : public IUserDialogs {
+ public:
+  explicit ScriptDialogs(const std::string& pScript) : mTranscript(pScript + ".log") {
+    std::ifstream lIn(pScript);
+    std::string lLine;
+    while (std::getline(lIn, lLine)) {
+      while (!lLine.empty() && (lLine.back() == '\r' || lLine.back() == ' ')) lLine.pop_back();
+      if (!lLine.empty()) mAnswers.push_back(lLine);
+    }
+  }
+
+  int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
+    int lAnswer = (pStyle & wxYES_NO) ? wxNO : (pStyle & wxCANCEL) ? wxCANCEL : wxOK;
+    std::string lNext;
+    if (takeAnswer(lNext) && lNext.rfind("choice", 0) != 0) {
+      if (lNext == "yes") lAnswer = wxYES;
+      if (lNext == "no") lAnswer = wxNO;
+      if (lNext == "ok") lAnswer = wxOK;
+      if (lNext == "cancel") lAnswer = wxCANCEL;
+    }
+    const char* lAnswerText = lAnswer == wxYES ? "yes" : lAnswer == wxNO ? "no" : lAnswer == wxOK ? "ok" : "cancel";
+    write("box|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + std::to_string(pStyle) + "|" +
+          (pParent ? oneLine(pParent->GetName()) : std::string("-")) + "|" + lAnswerText);
+    return lAnswer;
+  }
+
+  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices) {
+    int lIndex = -1;
+    std::string lNext;
+    if (takeAnswer(lNext) && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
+      lIndex = std::atoi(lNext.c_str() + 7);
+      if (lIndex < 0 || lIndex >= static_cast<int>(pChoices.size())) lIndex = -1;
+    }
+    std::string lEntries;
+    for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
+    write("choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|" + std::to_string(lIndex));
+    return lIndex;
+  }
+
+  int fileDialog(const FileDialogRequest& pRequest, std::wstring&, boost::shared_ptr<wxFileDialog>&) override {
+    write("file|" + oneLine(pRequest.mMessage) + "|cancel");
+    return wxID_CANCEL;
+  }
+  bool colourDialog(wxWindow*, wxColourData&, const wxString&) override { return false; }
+  bool pageSetupDialog(wxWindow*, wxPageSetupDialogData&) override { return false; }
+  bool print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) override {
+    rError = wxPRINTER_CANCELLED;
+    return false;
+  }
+  void openFile(const wxString& pFileName) override {
+    write("open|" + oneLine(pFileName));
+    throw wruntime_error(L"Opening files is off in scripted runs.");
+  }
+
+ private:
+  bool takeAnswer(std::string& rAnswer) {
+    if (mAnswers.empty()) return false;
+    rAnswer = mAnswers.front();
+    mAnswers.pop_front();
+    return true;
+  }
+  void write(const std::string& pLine) {
+    std::ofstream lOut(mTranscript, std::ios::app);
+    lOut << pLine << '\n';
+  }
+
+  std::string mTranscript;
+  std::deque<std::string> mAnswers;
+};
+
+}  // namespace
+
+bool installDialogScriptFromEnvironment() {
+  const char* lScript = std::getenv("QM_DIALOG_SCRIPT");
+  if (!lScript || !*lScript) return false;
+  static ScriptDialogs* sDialogs = new ScriptDialogs(lScript);  // lives to the process's end
+  setUserDialogs(sDialogs);
+  setSingleChoiceSeam([](const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices) {
+    return sDialogs->choice(pMessage, pCaption, pChoices);
+  });
+  return true;
+}
+
+int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
+                      wxWindow* pParent, int pInitialSelection) {
+  if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
+  return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,
+                                pInitialSelection);
+}
+
+SingleChoiceSeam setSingleChoiceSeam(SingleChoiceSeam pSeam) {
+  SingleChoiceSeam lOld = std::move(choiceSeam());
+  choiceSeam() = std::move(pSeam);
+  return lOld;
+}
+
+}  // namespace kvo
