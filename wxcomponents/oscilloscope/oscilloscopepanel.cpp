@@ -1,5 +1,6 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/dialogs/oscctrl.h"
 #include "wxcomponents/dialogs/oscctrl2.h"
 #include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
@@ -54,10 +55,8 @@ bool OscilloscopePanel::observe(IObservable*, const ObserverFlags&) {
   if (!lModel->isPanelSettingNew(this)) return true;
   const boost::shared_ptr<OscilloscopePanelSetting> lSetting = lModel->getPanelSetting(this);
   if (!lSetting || !mSizer) return true;
-  if (mControl && mControl->mSettingBT) mControl->mSettingBT->SetValue(lSetting->isSettingsPanelVisible());
-  mSizer->Show(mControl2, lSetting->isSettingsPanelVisible());
-  mSizer->Show(mControl, lSetting->isControlVisible());
-  mSizer->Layout();
+  kvo::showViewPanelBars(*mSizer, mControl ? mControl->mSettingBT : nullptr, mControl, mControl2,
+                         lSetting->isSettingsPanelVisible(), lSetting->isControlVisible());
   return true;
 }
 
@@ -71,23 +70,3 @@ void OscilloscopePanel::onSettingButton(wxCommandEvent& rEvent) {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(OscilloscopePanelXmlHandler, wxXmlResourceHandler);
-
-OscilloscopePanelXmlHandler::OscilloscopePanelXmlHandler() { AddWindowStyles(); }
-
-bool OscilloscopePanelXmlHandler::CanHandle(wxXmlNode* pNode) { return IsOfClass(pNode, wxT("OscilloscopePanel")); }
-
-wxObject* OscilloscopePanelXmlHandler::DoCreateResource() {
-  OscilloscopePanel* lPanel = nullptr;
-  if (m_instance) {
-    lPanel = wxDynamicCast(m_instance, OscilloscopePanel);
-    if (!lPanel) {
-      ReportError("the instance to fill is no OscilloscopePanel");
-      return nullptr;
-    }
-  } else {
-    lPanel = new OscilloscopePanel;
-  }
-  lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle(wxT("style"), 0), wxEmptyString);
-  SetupWindow(lPanel);
-  return lPanel;
-}

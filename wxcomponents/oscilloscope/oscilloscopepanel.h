@@ -12,6 +12,7 @@
 // through OscilloscopePanelXmlHandler. GUI thread only.
 #pragma once
 
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 
 #include "rizazureva/foundation/iobservable.h"
@@ -65,12 +66,6 @@ class OscilloscopePanel : public wxPanel, public ObserverBase<OscilloscopePanelM
   wxDECLARE_EVENT_TABLE();
 };
 
-class OscilloscopePanelXmlHandler : public wxXmlResourceHandler {
- public:
-  OscilloscopePanelXmlHandler();
-  wxObject* DoCreateResource() override;
-  bool CanHandle(wxXmlNode* pNode) override;
-
- private:
+class OscilloscopePanelXmlHandler : public ViewPanelXmlHandler<OscilloscopePanel> {
   wxDECLARE_DYNAMIC_CLASS(OscilloscopePanelXmlHandler);
 };

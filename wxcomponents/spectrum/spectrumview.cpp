@@ -5,6 +5,7 @@
 #include "wxcomponents/dialogs/spectrumcontrol2.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/canvas/toolcontainer.h"
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/shell/userdialogs.h"
@@ -823,10 +824,8 @@ bool SpectrumPanel::observe(IObservable*, const ObserverFlags&) {
   if (!lModel->isSettingNew(this)) return true;
   const boost::shared_ptr<SpectrumPanelSetting> lSetting = lModel->getSetting(this);
   if (!lSetting || !mSizer) return true;
-  if (mControl && mControl->mSettingBT) mControl->mSettingBT->SetValue(lSetting->isSettingsPanelVisible());
-  mSizer->Show(mControl2, lSetting->isSettingsPanelVisible());
-  mSizer->Show(mControl, lSetting->isControlVisible());
-  mSizer->Layout();
+  kvo::showViewPanelBars(*mSizer, mControl ? mControl->mSettingBT : nullptr, mControl, mControl2,
+                         lSetting->isSettingsPanelVisible(), lSetting->isControlVisible());
   return true;
 }
 
@@ -839,23 +838,3 @@ void SpectrumPanel::onSettingButton(wxCommandEvent& rEvent) {
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(SpectrumPanelXmlHandler, wxXmlResourceHandler);
-
-SpectrumPanelXmlHandler::SpectrumPanelXmlHandler() { AddWindowStyles(); }
-
-bool SpectrumPanelXmlHandler::CanHandle(wxXmlNode* pNode) { return IsOfClass(pNode, wxT("SpectrumPanel")); }
-
-wxObject* SpectrumPanelXmlHandler::DoCreateResource() {
-  SpectrumPanel* lPanel = nullptr;
-  if (m_instance) {
-    lPanel = wxDynamicCast(m_instance, SpectrumPanel);
-    if (!lPanel) {
-      ReportError("the instance to fill is no SpectrumPanel");
-      return nullptr;
-    }
-  } else {
-    lPanel = new SpectrumPanel;
-  }
-  lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle(wxT("style"), 0), wxEmptyString);
-  SetupWindow(lPanel);
-  return lPanel;
-}

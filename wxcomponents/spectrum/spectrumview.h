@@ -20,6 +20,7 @@
 #include "wxcomponents/canvas/itool.h"
 #include "wxcomponents/canvas/pixelunitconverter.h"
 #include "wxcomponents/canvas/rulerhelper.h"
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
 
@@ -217,12 +218,6 @@ class SpectrumPanel : public wxPanel, public ObserverBase<SpectrumPanelModel> {
   wxDECLARE_EVENT_TABLE();
 };
 
-class SpectrumPanelXmlHandler : public wxXmlResourceHandler {
- public:
-  SpectrumPanelXmlHandler();
-  wxObject* DoCreateResource() override;
-  bool CanHandle(wxXmlNode* pNode) override;
-
- private:
+class SpectrumPanelXmlHandler : public ViewPanelXmlHandler<SpectrumPanel> {
   wxDECLARE_DYNAMIC_CLASS(SpectrumPanelXmlHandler);
 };

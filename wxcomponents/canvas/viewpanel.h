@@ -1,0 +1,56 @@
+// What the panels around a time or frequency view share: showing or hiding
+// their control bar and settings panel for a new panel setting, and the
+// resource handler that creates a panel from a node of its class (or fills
+// the instance handed to the loader).
+//
+//   kvo::showViewPanelBars(*mSizer, mControl ? mControl->mSettingBT : nullptr, mControl, mControl2,
+//                          lSetting->isSettingsPanelVisible(), lSetting->isControlVisible());
+//
+//   class MyPanelXmlHandler : public ViewPanelXmlHandler<MyPanel> {
+//     wxDECLARE_DYNAMIC_CLASS(MyPanelXmlHandler);
+//   };
+//
+// The handler's class is the panel's wx class name (wxDECLARE_DYNAMIC_CLASS),
+// and the panel offers Create(parent, id, position, size, style, name).
+// GUI thread only.
+#pragma once
+
+#include <wx/sizer.h>
+#include <wx/tglbtn.h>
+#include <wx/xrc/xmlres.h>
+
+namespace kvo {
+
+// Shows pSettings and pControl in pSizer as asked and lays it out; the
+// control bar's settings toggle (when there is one) shows pSettingsVisible.
+void showViewPanelBars(wxSizer& rSizer, wxToggleButton* pSettingToggle, wxWindow* pControl, wxWindow* pSettings,
+                       bool pSettingsVisible, bool pControlVisible);
+
+}  // namespace kvo
+
+template <class TPanel>
+class ViewPanelXmlHandler : public wxXmlResourceHandler {
+ public:
+  ViewPanelXmlHandler() { AddWindowStyles(); }
+
+  bool CanHandle(wxXmlNode* pNode) override { return IsOfClass(pNode, panelClassName()); }
+
+  wxObject* DoCreateResource() override {
+    TPanel* lPanel = nullptr;
+    if (m_instance) {
+      lPanel = wxDynamicCast(m_instance, TPanel);
+      if (!lPanel) {
+        ReportError(wxT("the instance to fill is no ") + panelClassName());
+        return nullptr;
+      }
+    } else {
+      lPanel = new TPanel;
+    }
+    lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle(wxT("style"), 0), wxEmptyString);
+    SetupWindow(lPanel);
+    return lPanel;
+  }
+
+ private:
+  static wxString panelClassName() { return wxCLASSINFO(TPanel)->GetClassName(); }
+};
