@@ -1,6 +1,6 @@
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 
-#include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/canvas/canvascommands.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/canvas/toolcontainer.h"
 #include "wxcomponents/dialogs/exporttospreadsheetdialog.h"
@@ -8,18 +8,14 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/shell/componentsmisc.h"
-#include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/shell/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
-#include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
 
-#include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/xrc/xmlres.h>
@@ -310,11 +306,6 @@ wxImage Oscilloscope::takeScreenshot() {
 }
 
 void Oscilloscope::onSaveImage(wxCommandEvent&) {
-  static const wxBitmapType sTypes[] = {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
-                                        wxBITMAP_TYPE_PCX};
-  static const wxString sWildcard =
-      _("PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg)|*.jpg|TIFF files (*.tiff)|*.tiff|PCX "
-        "files (*.pcx)|*.pcx");
   wxImage lImage;
   try {
     lImage = takeScreenshot();
@@ -322,65 +313,22 @@ void Oscilloscope::onSaveImage(wxCommandEvent&) {
     kvo::userDialogs().messageBox(rError.getMessage(), wxT("Error"), wxOK | wxICON_ERROR, nullptr);
     return;
   }
-  kvo::FileDialogRequest lRequest;
-  lRequest.mParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  lRequest.mMessage = _("Select the file name where to save the image").ToStdWstring();
-  lRequest.mWildcard = sWildcard.ToStdWstring();
-  lRequest.mStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-  lRequest.mName = L"filedlg";
-  std::wstring lPath;
-  boost::shared_ptr<wxFileDialog> lDialog;
-  kvo::userDialogs().fileDialog(lRequest, lPath, lDialog);
-  if (lPath.empty()) return;
-  int lIndex = lDialog ? lDialog->GetFilterIndex() : 0;
-  const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
-  KVO_ASSERT(lTypeCount > lIndex, L"Bug: cant be!");
-  if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
-  if (lImage.SaveFile(wxString(lPath), sTypes[lIndex]))
-    kvo::userDialogs().messageBox(_("Successfully saved the image to ") + wxString(lPath), _("Information"), wxOK,
-                                  nullptr);
+  kvo::saveCanvasImage(lImage);
 }
 
-void Oscilloscope::onPageSetup(wxCommandEvent& rEvent) {
-  rEvent.Skip(false);
-  kvo::PrintSettings& rSettings = *kvo::PrintSettings::getInstance();
-  rSettings.mPageSetupData->SetPrintData(*rSettings.mPrintData);
-  wxPageSetupDialogData lData(*rSettings.mPageSetupData);
-  if (!kvo::userDialogs().pageSetupDialog(this, lData)) {
-    rEvent.Skip(true);
-    return;
-  }
-  *rSettings.mPrintData = lData.GetPrintData();
-  *rSettings.mPageSetupData = lData;
-}
+void Oscilloscope::onPageSetup(wxCommandEvent& rEvent) { rEvent.Skip(!kvo::setUpCanvasPage(this)); }
 
 void Oscilloscope::onPrint(wxCommandEvent& rEvent) {
   onPageSetup(rEvent);
   if (rEvent.GetSkipped()) return;
-  kvo::PrintSettings& rSettings = *kvo::PrintSettings::getInstance();
-  wxPrintDialogData lData(*rSettings.mPrintData);
-  kvo::GLCanvasPrintout lPrintout(wxT("Oscilloscope"));
-  lPrintout.setGLCanvas(this);
-  wxPrinterError lError = wxPRINTER_NO_ERROR;
-  if (kvo::userDialogs().print(this, lData, &lPrintout, true, lError)) {
-    *rSettings.mPrintData = lData.GetPrintData();
-  } else if (lError == wxPRINTER_ERROR) {
-    kvo::userDialogs().messageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set "
-                                      "correctly?"),
-                                  wxT("Printing"), wxOK, nullptr);
-  }
+  kvo::printCanvas(this, wxT("Oscilloscope"));
 }
 
 // ---------------------------------------------------------------- rendering
 
 void Oscilloscope::initGL() {
   if (!enableGLContext()) return;
-  std::wstring lPath = IApplication::get() ? IApplication::get()->getWorkingDirectory() : std::wstring(L".");
-  for (const wchar_t* lPart : {L"data", L"msarial.ttf"}) {
-    if (lPath.empty() || lPath.back() != L'/') lPath += L'/';
-    lPath += lPart;
-  }
-  mTextDrawer.loadFont(lPath);
+  mTextDrawer.loadFont(kvo::dataFilePath(L"msarial.ttf"));
   mTextDrawer.setPointSize(12);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glDisable(GL_DEPTH_TEST);

@@ -1,13 +1,12 @@
 #include "wxcomponents/spectrum/spectrumview.h"
 
-#include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/canvas/canvascommands.h"
 #include "wxcomponents/dialogs/spectrumcontrol.h"
 #include "wxcomponents/dialogs/spectrumcontrol2.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/canvas/toolcontainer.h"
 #include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/shell/componentsmisc.h"
-#include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/shell/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
@@ -16,7 +15,6 @@
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/globalsetting.h"
-#include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
@@ -24,9 +22,7 @@
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
-#include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/tglbtn.h>
 
@@ -251,35 +247,12 @@ void SpectrumView::onRemovePeakRange(wxCommandEvent& rEvent) {
 }
 
 void SpectrumView::onPrint(wxCommandEvent& rEvent) {
-  rEvent.Skip(false);
-  kvo::PrintSettings& rSettings = *kvo::PrintSettings::getInstance();
-  rSettings.mPageSetupData->SetPrintData(*rSettings.mPrintData);
-  wxPageSetupDialogData lSetup(*rSettings.mPageSetupData);
-  if (!kvo::userDialogs().pageSetupDialog(this, lSetup)) {
-    rEvent.Skip(true);
-    return;
-  }
-  *rSettings.mPrintData = lSetup.GetPrintData();
-  *rSettings.mPageSetupData = lSetup;
-  wxPrintDialogData lData(*rSettings.mPrintData);
-  kvo::GLCanvasPrintout lPrintout(wxT("Spectrum"));
-  lPrintout.setGLCanvas(this);
-  wxPrinterError lError = wxPRINTER_NO_ERROR;
-  if (kvo::userDialogs().print(this, lData, &lPrintout, true, lError)) {
-    *rSettings.mPrintData = lData.GetPrintData();
-  } else if (lError == wxPRINTER_ERROR) {
-    kvo::userDialogs().messageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set "
-                                      "correctly?"),
-                                  wxT("Printing"), wxOK, nullptr);
-  }
+  const bool lSetUp = kvo::setUpCanvasPage(this);
+  rEvent.Skip(!lSetUp);
+  if (lSetUp) kvo::printCanvas(this, wxT("Spectrum"));
 }
 
 void SpectrumView::onSaveImage(wxCommandEvent&) {
-  static const wxBitmapType sTypes[] = {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
-                                        wxBITMAP_TYPE_PCX};
-  const wxString lWildcard =
-      _("PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg)|*.jpg|TIFF files (*.tiff)|*.tiff|PCX "
-        "files (*.pcx)|*.pcx");
   const wxSize lSize = GetClientSize();
   unsigned char* lPixels = enableGLContext() ? grabImage(GL_RGB) : nullptr;
   if (!lPixels) {
@@ -287,23 +260,7 @@ void SpectrumView::onSaveImage(wxCommandEvent&) {
                                   nullptr);
     return;
   }
-  const wxImage lImage = wxImage(lSize.x, lSize.y, lPixels).Mirror(false);  // the image takes the buffer
-  kvo::FileDialogRequest lRequest;
-  lRequest.mParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  lRequest.mMessage = _("Select the file name where to save the image").ToStdWstring();
-  lRequest.mWildcard = lWildcard.ToStdWstring();
-  lRequest.mStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-  lRequest.mName = L"filedlg";
-  std::wstring lPath;
-  boost::shared_ptr<wxFileDialog> lDialog;
-  kvo::userDialogs().fileDialog(lRequest, lPath, lDialog);
-  if (lPath.empty()) return;
-  int lIndex = lDialog ? lDialog->GetFilterIndex() : 0;
-  const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
-  if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
-  if (lImage.SaveFile(wxString(lPath), sTypes[lIndex]))
-    kvo::userDialogs().messageBox(_("Successfully saved the image to ") + wxString(lPath), _("Information"), wxOK,
-                                  nullptr);
+  kvo::saveCanvasImage(wxImage(lSize.x, lSize.y, lPixels).Mirror(false));  // the image takes the buffer
 }
 
 // --------------------------------------------------------------- rendering
@@ -315,12 +272,7 @@ void SpectrumView::initGL() {
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  std::wstring lPath = IApplication::get() ? IApplication::get()->getWorkingDirectory() : std::wstring(L".");
-  for (const wchar_t* lPart : {L"data", L"LiberationSans-Regular.ttf"}) {
-    if (lPath.empty() || lPath.back() != L'/') lPath += L'/';
-    lPath += lPart;
-  }
-  mTextDrawer.loadFont(lPath);
+  mTextDrawer.loadFont(kvo::dataFilePath(L"LiberationSans-Regular.ttf"));
   mTextDrawer.setPointSize(12);
   glEnableClientState(GL_VERTEX_ARRAY);
 }

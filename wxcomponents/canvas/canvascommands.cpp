@@ -1,0 +1,79 @@
+#include "wxcomponents/canvas/canvascommands.h"
+
+#include "wxcomponents/canvas/glcanvas.h"
+#include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include "rizazureva/foundation/iapplication.h"
+#include "rizazureva/foundation/log.h"
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+
+#include <boost/shared_ptr.hpp>
+
+namespace kvo {
+
+void saveCanvasImage(const wxImage& pImage) {
+  static const wxBitmapType sTypes[] = {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
+                                        wxBITMAP_TYPE_PCX};
+  const wxString lWildcard =
+      _("PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg)|*.jpg|TIFF files (*.tiff)|*.tiff|PCX "
+        "files (*.pcx)|*.pcx");
+  FileDialogRequest lRequest;
+  lRequest.mParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  lRequest.mMessage = _("Select the file name where to save the image").ToStdWstring();
+  lRequest.mWildcard = lWildcard.ToStdWstring();
+  lRequest.mStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  lRequest.mName = L"filedlg";
+  std::wstring lPath;
+  boost::shared_ptr<wxFileDialog> lDialog;
+  userDialogs().fileDialog(lRequest, lPath, lDialog);
+  if (lPath.empty()) return;
+  int lIndex = lDialog ? lDialog->GetFilterIndex() : 0;
+  const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
+  KVO_ASSERT(lTypeCount > lIndex, L"Bug: cant be!");
+  if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
+  if (pImage.SaveFile(wxString(lPath), sTypes[lIndex]))
+    userDialogs().messageBox(_("Successfully saved the image to ") + wxString(lPath), _("Information"), wxOK,
+                             nullptr);
+}
+
+bool setUpCanvasPage(wxWindow* pParent) {
+  PrintSettings& rSettings = *PrintSettings::getInstance();
+  rSettings.mPageSetupData->SetPrintData(*rSettings.mPrintData);
+  wxPageSetupDialogData lData(*rSettings.mPageSetupData);
+  if (!userDialogs().pageSetupDialog(pParent, lData)) return false;
+  *rSettings.mPrintData = lData.GetPrintData();
+  *rSettings.mPageSetupData = lData;
+  return true;
+}
+
+void printCanvas(GLCanvas* pCanvas, const wxString& pTitle) {
+  PrintSettings& rSettings = *PrintSettings::getInstance();
+  wxPrintDialogData lData(*rSettings.mPrintData);
+  GLCanvasPrintout lPrintout(pTitle);
+  lPrintout.setGLCanvas(pCanvas);
+  wxPrinterError lError = wxPRINTER_NO_ERROR;
+  if (userDialogs().print(pCanvas, lData, &lPrintout, true, lError)) {
+    *rSettings.mPrintData = lData.GetPrintData();
+  } else if (lError == wxPRINTER_ERROR) {
+    userDialogs().messageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set "
+                                 "correctly?"),
+                             wxT("Printing"), wxOK, nullptr);
+  }
+}
+
+std::wstring dataFilePath(const wchar_t* pName) {
+  std::wstring lPath = IApplication::get() ? IApplication::get()->getWorkingDirectory() : std::wstring(L".");
+  for (const wchar_t* lPart : {L"data", pName}) {
+    if (lPath.empty() || lPath.back() != L'/') lPath += L'/';
+    lPath += lPart;
+  }
+  return lPath;
+}
+
+}  // namespace kvo
