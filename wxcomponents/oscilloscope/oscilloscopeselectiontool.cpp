@@ -1,13 +1,12 @@
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 
+#include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/unicode.h"
-
-#include <GL/gl.h>
 
 #include <iomanip>
 #include <sstream>
@@ -16,14 +15,6 @@
 namespace {
 
 long long roundHalfAway(double pValue) { return static_cast<long long>(pValue + (pValue > 0.0 ? 0.5 : -0.5)); }
-
-struct CursorRecord {
-  boost::shared_ptr<TrackT<float>> mTrack;
-  std::size_t mOrdinal;
-  float mTime;
-  float mValue;
-  int mColumn;
-};
 
 std::wstring fixed3(float pValue) {
   std::wostringstream lText;
@@ -158,10 +149,7 @@ bool OscilloscopeSelectionTool::draw() {
   const boost::shared_ptr<TracksT<float>> lTracks = lModel->getTracks();
   if (!lTracks || lTracks->getTracks().empty() || !isHoverRepaintNeeded(*lModel)) return true;
   Oscilloscope* lCanvas = getOscilloscope();
-  const PixelUnitConverter<int, float> lConverter = lCanvas->getPixelUnitConverter();
-  (void)lConverter;
-  std::vector<CursorRecord> lRecords;
-  std::vector<float> lVertices;
+  std::vector<kvo::DataCursorPoint> lPoints;
   const double t = mMouseWorld.x;
   for (const boost::shared_ptr<TrackT<float>>& rTrack : lTracks->getTracks()) {
     if (!rTrack->isVisible() || !rTrack->getSamples()) continue;
@@ -171,44 +159,11 @@ bool OscilloscopeSelectionTool::draw() {
     if (i < 0 || i >= n) continue;
     const float lValue = (*rTrack->getSamples())[static_cast<std::size_t>(i)];
     const float lTime = static_cast<float>(static_cast<double>(i - n + 1) / r);
-    const kvo::Color lColor = rTrack->getDrawColor();
-    lVertices.insert(lVertices.end(), {lTime, lValue, lColor.mRed, lColor.mGreen, lColor.mBlue});
-    lRecords.push_back(CursorRecord{rTrack, lRecords.size(), lTime, lValue, mMousePixel.x});
+    lPoints.push_back(kvo::DataCursorPoint{lTime, lValue, rTrack->getDrawColor(),
+                                           rTrack->getId() + L": " + fixed3(lValue) + L" " + rTrack->getMeasureUnit()});
   }
-  if (lRecords.empty()) return true;
   const kvo::Box2<float> lViewport = lModel->getViewport();
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glBegin(GL_LINE_STRIP);
-  glVertex2f(lRecords.front().mTime, lViewport.mMax.y);
-  glVertex2f(lRecords.front().mTime, lViewport.mMin.y);
-  glEnd();
-  if (lRecords.size() < 2) return true;
-
-  glVertexPointer(2, GL_FLOAT, 5 * sizeof(float), lVertices.data());
-  glPointSize(8.0f);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
-  glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(3, GL_FLOAT, 5 * sizeof(float), lVertices.data() + 2);
-  glPointSize(5.0f);
-  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
-  glPointSize(1.0f);
-  glDisableClientState(GL_COLOR_ARRAY);
-
-  GLTextDrawer& rDrawer = lCanvas->getTextDrawer();
-  rDrawer.beginTextMode();
-  const kvo::Vector3<double> lOffset = rDrawer.getOffset();
-  rDrawer.setOffset(10.0, 0.0, 0.0);
-  const int lHeight = lCanvas->getPixelSize().y;
-  for (const CursorRecord& rRecord : lRecords) {
-    rDrawer.setTextColor(rRecord.mTrack->getDrawColor());
-    const std::wstring lLabel =
-        rRecord.mTrack->getId() + L": " + fixed3(rRecord.mValue) + L" " + rRecord.mTrack->getMeasureUnit();
-    rDrawer.writeTextWithShadow(rRecord.mColumn, lHeight - mMousePixel.y - 14 * static_cast<int>(rRecord.mOrdinal),
-                                lLabel, GLTextDrawer::LEFT,
-                                GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
-  }
-  rDrawer.endTextMode();
-  rDrawer.setOffset(lOffset);
+  kvo::drawDataCursor(lCanvas->getTextDrawer(), lPoints, lViewport.mMin.y, lViewport.mMax.y, mMousePixel,
+                      lCanvas->getPixelSize().y);
   return true;
 }

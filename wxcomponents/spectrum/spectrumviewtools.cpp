@@ -1,5 +1,6 @@
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
+#include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/shell/componentsmisc.h"
@@ -8,8 +9,6 @@
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
-
-#include <GL/gl.h>
 
 #include <wx/cursor.h>
 
@@ -26,12 +25,6 @@ std::wstring fixed3(double pValue) {
   lText << std::fixed << std::setprecision(3) << pValue;
   return lText.str();
 }
-
-struct CursorRecord {
-  boost::shared_ptr<Spectrum> mSpectrum;
-  float mFrequency;
-  float mMagnitude;
-};
 
 }  // namespace
 
@@ -165,8 +158,7 @@ bool SpectrumViewSelectionTool::draw() {
   if (!lSetting || !lSpectrums || mMouseWorld == kvo::Vector3<double>::invalid() || !mInside) return true;
   if (lSpectrums->getSpectrums().empty() || !isHoverRepaintNeeded(*lModel)) return true;
   const bool lLog = lSetting->getYScaleType() == kvo::YScaleType::sLogarithmic;
-  std::vector<CursorRecord> lRecords;
-  std::vector<float> lVertices;
+  std::vector<kvo::DataCursorPoint> lPoints;
   for (const boost::shared_ptr<Spectrum>& rSpectrum : lSpectrums->getSpectrums()) {
     const boost::shared_ptr<Spectrum::ResultBuffer> lSink = rSpectrum->getResultSink();
     if (!rSpectrum->Visible || !lSink || lSink->size() == 0) continue;
@@ -182,47 +174,18 @@ bool SpectrumViewSelectionTool::draw() {
     const float y = lLog ? mSpectrumView->mapDecibelToView(
                                SpectrumView::toDecibel(lTarget, lSetting->getDbReferenceLevel()))
                          : lTarget;
-    const kvo::Color lColor = rSpectrum->DrawColor;
-    lVertices.insert(lVertices.end(), {f, y, lColor.mRed, lColor.mGreen, lColor.mBlue});
-    lRecords.push_back(CursorRecord{rSpectrum, f, m});
+    lPoints.push_back(kvo::DataCursorPoint{
+        f, y, rSpectrum->DrawColor,
+        rSpectrum->getId() + L": " + fixed3(m) + L" " + rSpectrum->MeasureUnit + L" " +
+            fixed3(mSpectrumView->toXUnit(f)) + lSetting->getXMeasurementUnit().getName()});
   }
-  if (lRecords.empty()) return true;
   // Through the whole view (vertices at +-FLT_MAX are lost in the transform).
   const kvo::Box2<float>& rBox = mSpectrumView->getViewBox();
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glBegin(GL_LINE_STRIP);
-  glVertex2f(lRecords.front().mFrequency, rBox.mMax.y);
-  glVertex2f(lRecords.front().mFrequency, rBox.mMin.y);
-  glEnd();
-  if (lRecords.size() < 2) return true;
-  glVertexPointer(2, GL_FLOAT, 5 * sizeof(float), lVertices.data());
-  glPointSize(8.0f);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
-  glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(3, GL_FLOAT, 5 * sizeof(float), lVertices.data() + 2);
-  glPointSize(5.0f);
-  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(lRecords.size()));
-  glPointSize(1.0f);
-  glDisableClientState(GL_COLOR_ARRAY);
-  GLTextDrawer& rDrawer = mSpectrumView->getTextDrawer();
-  rDrawer.beginTextMode();
-  const kvo::Vector3<double> lOffset = rDrawer.getOffset();
-  rDrawer.setOffset(10.0, 0.0, 0.0);
-  const int lHeight = mSpectrumView->getClientSize().y;
-  for (std::size_t k = 0; k < lRecords.size(); ++k) {
-    const CursorRecord& rRecord = lRecords[k];
-    rDrawer.setTextColor(rRecord.mSpectrum->DrawColor);
-    const std::wstring lLabel = rRecord.mSpectrum->getId() + L": " + fixed3(rRecord.mMagnitude) + L" " +
-                                rRecord.mSpectrum->MeasureUnit + L" " +
-                                fixed3(mSpectrumView->toXUnit(rRecord.mFrequency)) +
-                                lSetting->getXMeasurementUnit().getName();
-    rDrawer.writeTextWithShadow(mMousePixel.x, lHeight - mMousePixel.y - 14 * static_cast<int>(k), lLabel,
-                                GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
-    mLastLabels.push_back(lLabel);
-  }
-  rDrawer.endTextMode();
-  rDrawer.setOffset(lOffset);
+  kvo::drawDataCursor(mSpectrumView->getTextDrawer(), lPoints, rBox.mMin.y, rBox.mMax.y, mMousePixel,
+                      mSpectrumView->getClientSize().y);
+  // The labels are drawn from two points on.
+  if (lPoints.size() >= 2)
+    for (const kvo::DataCursorPoint& rPoint : lPoints) mLastLabels.push_back(rPoint.mLabel);
   return true;
 }
 

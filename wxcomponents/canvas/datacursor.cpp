@@ -1,0 +1,45 @@
+#include "wxcomponents/canvas/datacursor.h"
+
+#include <GL/gl.h>
+
+namespace kvo {
+
+void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
+                    const kvo::Vector2<int>& pMousePixel, int pHeight) {
+  if (pPoints.empty()) return;
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_LINE_STRIP);
+  glVertex2f(pPoints.front().mX, pTop);
+  glVertex2f(pPoints.front().mX, pBottom);
+  glEnd();
+  if (pPoints.size() < 2) return;
+
+  std::vector<float> lVertices;  // x, y, red, green, blue
+  for (const DataCursorPoint& rPoint : pPoints)
+    lVertices.insert(lVertices.end(),
+                     {rPoint.mX, rPoint.mY, rPoint.mColor.mRed, rPoint.mColor.mGreen, rPoint.mColor.mBlue});
+  const GLsizei lCount = static_cast<GLsizei>(pPoints.size());
+  glVertexPointer(2, GL_FLOAT, 5 * sizeof(float), lVertices.data());
+  glPointSize(8.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glDrawArrays(GL_POINTS, 0, lCount);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(3, GL_FLOAT, 5 * sizeof(float), lVertices.data() + 2);
+  glPointSize(5.0f);
+  glDrawArrays(GL_POINTS, 0, lCount);
+  glPointSize(1.0f);
+  glDisableClientState(GL_COLOR_ARRAY);
+
+  rDrawer.beginTextMode();
+  const kvo::Vector3<double> lOffset = rDrawer.getOffset();
+  rDrawer.setOffset(10.0, 0.0, 0.0);
+  for (std::size_t k = 0; k < pPoints.size(); ++k) {
+    rDrawer.setTextColor(pPoints[k].mColor);
+    rDrawer.writeTextWithShadow(pMousePixel.x, pHeight - pMousePixel.y - 14 * static_cast<int>(k), pPoints[k].mLabel,
+                                GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  }
+  rDrawer.endTextMode();
+  rDrawer.setOffset(lOffset);
+}
+
+}  // namespace kvo

@@ -1,0 +1,35 @@
+// The data cursor of the views' selection tools: a white vertical line
+// through the first point and, from two points on, a white-ringed dot in
+// each point's colour with the points' labels stacked down from the mouse
+// (14 pixels apart, 10 to its right, kept inside the view).
+//
+//   std::vector<kvo::DataCursorPoint> lPoints{{lTime, lValue, lColour, L"Acceleration X: 1.250 m/s2"}, ...};
+//   kvo::drawDataCursor(lView->getTextDrawer(), lPoints, lBottom, lTop, lMousePixel, lViewHeight);
+//
+// Called while the view draws: GL context current, view units in the
+// projection. GUI thread only.
+#pragma once
+
+#include "wxcomponents/canvas/gltextdrawer.h"
+
+#include "rizazureva/foundation/colorkvo.h"
+#include "rizazureva/foundation/vector2.h"
+
+#include <string>
+#include <vector>
+
+namespace kvo {
+
+struct DataCursorPoint {
+  float mX;  // view units
+  float mY;
+  kvo::Color mColor;
+  std::wstring mLabel;
+};
+
+// pBottom, pTop: the line's ends in view units; pMousePixel: the mouse in
+// window pixels (y down); pHeight: the view's height in pixels.
+void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
+                    const kvo::Vector2<int>& pMousePixel, int pHeight);
+
+}  // namespace kvo
