@@ -6,6 +6,7 @@
 
 #include "guiharness.h"
 #include "scripteddialogs.h"
+#include "viewscene.h"
 
 #include "wxcomponents/dialogs/exporttospreadsheetdialog.h"
 #include "wxcomponents/dialogs/selectiondialog.h"
@@ -52,27 +53,15 @@ struct Scene {
     }
     mModel = osctest::makeModel({mTracks[0], mTracks[1], mTracks[2]}, pSize.x, pSize.y);
     mCanvas = new Oscilloscope(mFrame.client(), wxID_ANY);
-    mFrame.client()->GetSizer()->Add(mCanvas, 1, wxEXPAND);
-    mFrame.client()->Layout();
+    guitest::fillClient(mFrame, mCanvas);
     mCanvas->setModel(mModel);
   }
-  bool show() {
-    if (!mFrame.showAndWait()) return false;
-    mFrame.client()->Layout();
-    guitest::pump(50);
-    return true;
-  }
+  bool show() { return guitest::showScene(mFrame); }
   // The upright frame the canvas renders now.
-  wxImage shot() {
-    const wxSize lSize = mCanvas->GetClientSize();
-    unsigned char* lPixels = mCanvas->grabImage(GL_RGB);
-    if (!lPixels) return wxImage();
-    return wxImage(lSize.x, lSize.y, lPixels).Mirror(false);
-  }
+  wxImage shot() { return guitest::viewShot(*mCanvas); }
   // Window pixel of a point in data units (y as drawn, offsets included).
   wxPoint at(float pTime, float pValue) {
-    const PixelUnitConverter<int, float>& rConverter = mCanvas->getPixelUnitConverter();
-    return wxPoint(rConverter.unitToPixelX(pTime), mCanvas->GetClientSize().y - 1 - rConverter.unitToPixelY(pValue));
+    return guitest::viewPixel(*mCanvas, mCanvas->getPixelUnitConverter(), pTime, pValue);
   }
   // The drawn value of track k at a window column.
   float valueAt(int k, int pColumn) {
@@ -88,15 +77,11 @@ struct Scene {
   Oscilloscope* mCanvas;
 };
 
-wxColour toWx(const kvo::Color& pColor) {
-  return wxColour(pColor.getRedByte(), pColor.getGreenByte(), pColor.getBlueByte());
-}
+wxColour toWx(const kvo::Color& pColor) { return guitest::toWxColour(pColor); }
 
 // Whether a pixel within pRadius of pPoint has the colour.
 bool near(const wxImage& pImage, const wxPoint& pPoint, const wxColour& pColour, int pRadius = 3, int pTolerance = 40) {
-  const wxRect lArea(pPoint.x - pRadius, pPoint.y - pRadius, 2 * pRadius + 1, 2 * pRadius + 1);
-  return guitest::countColour(pImage, lArea.Intersect(wxRect(0, 0, pImage.GetWidth(), pImage.GetHeight())), pColour,
-                              pTolerance) > 0;
+  return guitest::colourNear(pImage, pPoint, pColour, pRadius, pTolerance);
 }
 
 int columnOf(Scene& rScene, float pTime) { return rScene.at(pTime, 0.0f).x; }

@@ -4,16 +4,13 @@
 #pragma once
 
 #include "guiharness.h"
+#include "viewscene.h"
 
 #include "wxcomponents/oscilloscope/tests/fakedevice.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include <boost/make_shared.hpp>
-
-#include <wx/sizer.h>
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -89,37 +86,20 @@ struct SpectrumScene {
     }
     mModel->setSpectrums(mSpectrums);
     mView = new SpectrumView(mFrame.client(), wxID_ANY);
-    mFrame.client()->GetSizer()->Add(mView, 1, wxEXPAND);
-    mFrame.client()->Layout();
+    guitest::fillClient(mFrame, mView);
     mView->setModel(mModel, ObserverFlags(~0u));
   }
-  bool show() {
-    if (!mFrame.showAndWait()) return false;
-    mFrame.client()->Layout();
-    guitest::pump(50);
-    return true;
-  }
+  bool show() { return guitest::showScene(mFrame); }
   // The upright frame the view renders now.
-  wxImage shot() {
-    const wxSize lSize = mView->GetClientSize();
-    unsigned char* lPixels = mView->grabImage(GL_RGB);
-    if (!lPixels) return wxImage();
-    return wxImage(lSize.x, lSize.y, lPixels).Mirror(false);
-  }
+  wxImage shot() { return guitest::viewShot(*mView); }
   // Window pixel of a view point (value already on the view's scale).
-  wxPoint at(float pHz, float pViewY) {
-    const PixelUnitConverter<int, float>& rConverter = mView->getPixelUnitConverter();
-    return wxPoint(rConverter.unitToPixelX(pHz), mView->GetClientSize().y - 1 - rConverter.unitToPixelY(pViewY));
-  }
+  wxPoint at(float pHz, float pViewY) { return guitest::viewPixel(*mView, mView->getPixelUnitConverter(), pHz, pViewY); }
   // Whether a pixel within pRadius of pPoint has the colour.
   static bool near(const wxImage& pImage, const wxPoint& pPoint, const wxColour& pColour, int pRadius = 1,
                    int pTolerance = 40) {
-    const wxRect lArea(pPoint.x - pRadius, pPoint.y - pRadius, 2 * pRadius + 1, 2 * pRadius + 1);
-    return guitest::countColour(pImage, lArea, pColour, pTolerance) > 0;
+    return guitest::colourNear(pImage, pPoint, pColour, pRadius, pTolerance);
   }
-  static wxColour colour(const kvo::Color& pColor) {
-    return wxColour(pColor.getRedByte(), pColor.getGreenByte(), pColor.getBlueByte());
-  }
+  static wxColour colour(const kvo::Color& pColor) { return guitest::toWxColour(pColor); }
 
   guitest::TestFrame mFrame;
   boost::shared_ptr<RangedDevice> mDevice;
