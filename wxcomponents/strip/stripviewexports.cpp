@@ -146,13 +146,53 @@ std::wstring startTimeText(const boost::posix_time::ptime& pTime) {
 // more than one field.
 std::wstring serialField(const SensorDevice& rDevice) { return neutralizeCsvField(rDevice.getSerialNumber()); }
 
+// Whether the view holds a device and its extraction dialog and a stretch
+// can be computed; an empty stretch or a missing sample rate is told.
+bool hasExtractableStretch(const StripView& rView) {
+  if (!rView.mDevice || !rView.mExtractDialog) return false;
+  if (rView.mExtractDialog->getTimeLength() <= 0.0f || !(rView.mDevice->getSampleRate() > 0.0f)) {
+    showError(L"Incorrect selection!");
+    return false;
+  }
+  return true;
+}
+
+// Closes and removes the file of a text export that cannot be completed;
+// pTell: the write error is shown.
+void dropExport(kvo::ExportTextWriter& rWriter, const std::wstring& pPath, bool pTell) {
+  const int lError = errno;
+  rWriter.close();
+  removeFile(pPath);
+  if (pTell) showError(L"Cannot write to the file " + pPath + L"(" + systemErrorText(lError) + L")");
+}
+
+// Starts the reader use of a text export; when the reader cannot be opened
+// the still empty file is removed and the failure shown.
+bool beginExportUse(ReaderUse& rUse, kvo::ExportTextWriter& rWriter, const std::wstring& pPath,
+                    const SensorDevice& rDevice) {
+  if (rUse.begin()) return true;
+  rWriter.close();
+  removeFile(pPath);
+  showError(L"Cannot open to the device file with SN " + rDevice.getSerialNumber());
+  return false;
+}
+
+// Closes the file of a finished text export (a failure drops it), ends the
+// reader use, tells the success and opens the file with the program of
+// pExtension.
+void completeExport(kvo::ExportTextWriter& rWriter, const std::wstring& pPath, ReaderUse& rUse,
+                    const std::wstring& pExtension) {
+  if (!rWriter.close()) return dropExport(rWriter, pPath, true);
+  rUse.end();
+  kvo::userDialogs().messageBox(_("Successfully exported the analysis to file ") + pPath, _("Information"),
+                                wxOK | wxICON_INFORMATION, nullptr);
+  openResult(pPath, pExtension);
+}
+
 }  // namespace
 
 void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
-  if (!mDevice || !mExtractDialog) return;
-  // Without a sample rate no stretch can be computed.
-  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
-    return showError(L"Incorrect selection!");
+  if (!hasExtractableStretch(*this)) return;
   std::wstring lPath;
   if (!chooseExtractionFile(lPath)) return;
   kvo::ExportTextWriter lWriter;
@@ -161,12 +201,7 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
                      L"). Exporting is aborted!");
   }
   ReaderUse lUse(*this);
-  if (!lUse.begin()) {
-    // No empty file is left behind.
-    lWriter.close();
-    removeFile(lPath);
-    return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
-  }
+  if (!beginExportUse(lUse, lWriter, lPath, *mDevice)) return;
   const Stretch s = stretchOf(*this);
   const float lStep = s.mSpan / static_cast<float>(sSpreadsheetBlocks);
   const std::int64_t lBlockBytes = static_cast<std::int64_t>(std::floor(s.mRate * lStep * 5.0f));
@@ -176,11 +211,7 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
       L"Exporting in progress...", L"Exporting analysis to file " + lPath, sSpreadsheetBlocks, topWindow(),
       sProgressStyle);
   lProgress->update(0);
-  auto lFail = [&](bool pTell) {
-    lWriter.close();
-    removeFile(lPath);
-    if (pTell) showError(L"Cannot write to the file " + lPath + L"(" + systemErrorText(errno) + L")");
-  };
+  auto lFail = [&](bool pTell) { dropExport(lWriter, lPath, pTell); };
   std::uint16_t lVersion = 0;
   std::wstring lStartText;
   if (!readRecordingHeader(*mDevice, lVersion, lStartText)) return lFail(false);
@@ -262,18 +293,11 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
   }
   lWriter.endLine();
   lProgress->update(static_cast<int>(sSpreadsheetBlocks));
-  if (!lWriter.close()) return lFail(true);
-  lUse.end();
-  kvo::userDialogs().messageBox(_("Successfully exported the analysis to file ") + lPath, _("Information"),
-                                wxOK | wxICON_INFORMATION, nullptr);
-  openResult(lPath, L"xls");
+  completeExport(lWriter, lPath, lUse, L"xls");
 }
 
 void StripView::onExtractToTextFile(wxCommandEvent&) {
-  if (!mDevice || !mExtractDialog) return;
-  // Without a sample rate no stretch can be computed.
-  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
-    return showError(L"Incorrect selection!");
+  if (!hasExtractableStretch(*this)) return;
   // The rate decides every division below: checked before any file is made.
   const float r = mDevice->getSampleRate();
   const wxComboBox* lRates = mExtractDialog->getSubsamplingCombo();
@@ -295,12 +319,7 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
     return;
   }
   ReaderUse lUse(*this);
-  if (!lUse.begin()) {
-    // No empty file is left behind.
-    lWriter.close();
-    removeFile(lPath);
-    return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
-  }
+  if (!beginExportUse(lUse, lWriter, lPath, *mDevice)) return;
   const Stretch s = stretchOf(*this);
   const std::uint32_t K = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(r / f, 0));
   const std::uint32_t F = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(f, 0));
@@ -310,11 +329,7 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
       kvo::userDialogs().progressDialog(_("Exporting in progress..."), _("Exporting to text file ") + lPath,
                                         static_cast<int>(std::max<std::uint32_t>(B, 1)), topWindow(), sProgressStyle);
   lProgress->update(0);
-  auto lFail = [&](bool pTell) {
-    lWriter.close();
-    removeFile(lPath);
-    if (pTell) showError(L"Cannot write to the file " + lPath + L"(" + systemErrorText(errno) + L")");
-  };
+  auto lFail = [&](bool pTell) { dropExport(lWriter, lPath, pTell); };
   std::uint16_t lVersion = 0;
   std::wstring lStartText;
   if (!readRecordingHeader(*mDevice, lVersion, lStartText)) return lFail(false);
@@ -357,18 +372,11 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
     p = p + 5 * static_cast<std::uint64_t>(n);
   }
   lProgress->update(static_cast<int>(std::max<std::uint32_t>(B, 1)));
-  if (!lWriter.close()) return lFail(true);
-  lUse.end();
-  kvo::userDialogs().messageBox(_("Successfully exported the analysis to file ") + lPath, _("Information"),
-                                wxOK | wxICON_INFORMATION, nullptr);
-  openResult(lPath, L"txt");
+  completeExport(lWriter, lPath, lUse, L"txt");
 }
 
 void StripView::onExtractAcquisitionSubset(wxCommandEvent&) {
-  if (!mDevice || !mExtractDialog) return;
-  // Without a sample rate no stretch can be computed.
-  if (mExtractDialog->getTimeLength() <= 0.0f || !(mDevice->getSampleRate() > 0.0f))
-    return showError(L"Incorrect selection!");
+  if (!hasExtractableStretch(*this)) return;
   std::wstring lPath;
   if (!chooseExtractionFile(lPath)) return;
   std::uint16_t lVersion = 0;
