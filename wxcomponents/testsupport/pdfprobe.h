@@ -75,6 +75,17 @@ struct PdfRaster {
     if (lX < 0 || lY < 0 || lX >= mWidth || lY >= mHeight) return -1;
     return mPixels[static_cast<size_t>(lY) * mWidth + lX];
   }
+  // The darkest pixel within pRadius millimetres (in steps of 0.25 mm); 255
+  // when none lies on the page.
+  int darkest(double pXmm, double pYmm, double pRadius = 0.5) const {
+    int lBest = 255;
+    for (double lDy = -pRadius; lDy <= pRadius; lDy += 0.25)
+      for (double lDx = -pRadius; lDx <= pRadius; lDx += 0.25) {
+        const int lValue = at(pXmm + lDx, pYmm + lDy);
+        if (lValue >= 0 && lValue < lBest) lBest = lValue;
+      }
+    return lBest;
+  }
   // Pixels darker than pLimit inside the rectangle (millimetres).
   int countDark(double pX1, double pY1, double pX2, double pY2, int pLimit = 128) const {
     int lCount = 0;

@@ -1,11 +1,10 @@
 // The document is written to disk and read back with poppler's pdftotext,
 // pdfinfo and pdftoppm (4 pixels per millimetre, grey).
 #include "platform/pdf/pdfdocument.h"
+#include "wxcomponents/testsupport/pdfprobe.h"
 
 #include <gtest/gtest.h>
 #include <boost/regex.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -17,88 +16,10 @@
 
 namespace {
 
-std::string run(const std::vector<std::string>& pArgs) {
-  int lPipe[2];
-  if (pipe(lPipe) != 0) return "";
-  pid_t lChild = fork();
-  if (lChild == 0) {
-    dup2(lPipe[1], 1);
-    close(lPipe[0]);
-    std::vector<char*> lArgv;
-    for (const std::string& lArg : pArgs) lArgv.push_back(const_cast<char*>(lArg.c_str()));
-    lArgv.push_back(nullptr);
-    execvp(lArgv[0], lArgv.data());
-    _exit(127);
-  }
-  close(lPipe[1]);
-  std::string lOut;
-  char lBuffer[4096];
-  ssize_t lRead;
-  while ((lRead = read(lPipe[0], lBuffer, sizeof lBuffer)) > 0) lOut.append(lBuffer, lRead);
-  close(lPipe[0]);
-  int lStatus = 0;
-  waitpid(lChild, &lStatus, 0);
-  return lOut;
-}
-
-struct Word {
-  std::string mText;
-  double mXMin, mYMin, mXMax, mYMax;  // millimetres from the top left
-};
-
-std::vector<Word> words(const std::string& pPdf) {
-  std::string lHtml = run({"pdftotext", "-bbox", pPdf, "-"});
-  std::vector<Word> lWords;
-  boost::regex lWord("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-  for (auto lIt = boost::sregex_iterator(lHtml.begin(), lHtml.end(), lWord); lIt != boost::sregex_iterator(); ++lIt) {
-    const double lMm = 25.4 / 72;
-    lWords.push_back(Word{(*lIt)[5], std::stod((*lIt)[1]) * lMm, std::stod((*lIt)[2]) * lMm,
-                          std::stod((*lIt)[3]) * lMm, std::stod((*lIt)[4]) * lMm});
-  }
-  return lWords;
-}
-
-const Word* find(const std::vector<Word>& pWords, const std::string& pText) {
-  for (const Word& lWord : pWords)
-    if (lWord.mText == pText) return &lWord;
-  return nullptr;
-}
-
-// Grey raster at 4 pixels per millimetre.
-struct Raster {
-  int mWidth = 0, mHeight = 0;
-  std::vector<unsigned char> mPixels;
-  int at(double pXmm, double pYmm) const {
-    int lX = static_cast<int>(pXmm * 4), lY = static_cast<int>(pYmm * 4);
-    if (lX < 0 || lY < 0 || lX >= mWidth || lY >= mHeight) return -1;
-    return mPixels[static_cast<size_t>(lY) * mWidth + lX];
-  }
-  // Darkest pixel within pRadius millimetres.
-  int darkest(double pXmm, double pYmm, double pRadius = 0.5) const {
-    int lBest = 255;
-    for (double lDy = -pRadius; lDy <= pRadius; lDy += 0.25)
-      for (double lDx = -pRadius; lDx <= pRadius; lDx += 0.25) {
-        int lValue = at(pXmm + lDx, pYmm + lDy);
-        if (lValue >= 0 && lValue < lBest) lBest = lValue;
-      }
-    return lBest;
-  }
-};
-
-Raster render(const std::string& pPdf) {
-  std::string lBase = pPdf + "-page";
-  run({"pdftoppm", "-r", "101.6", "-gray", "-singlefile", pPdf, lBase});
-  Raster lRaster;
-  std::ifstream lIn(lBase + ".pgm", std::ios::binary);
-  std::string lMagic;
-  int lMax = 0;
-  lIn >> lMagic >> lRaster.mWidth >> lRaster.mHeight >> lMax;
-  lIn.get();
-  lRaster.mPixels.resize(static_cast<size_t>(lRaster.mWidth) * lRaster.mHeight);
-  lIn.read(reinterpret_cast<char*>(lRaster.mPixels.data()), lRaster.mPixels.size());
-  if (lMagic != "P5" || !lIn) lRaster.mWidth = lRaster.mHeight = 0;
-  return lRaster;
-}
+using guitest::pdfRender;
+using guitest::PdfRaster;
+using guitest::PdfWord;
+using guitest::runProgram;
 
 void chunk(std::string& rPng, const char* pType, const std::string& pData) {
   auto lBe32 = [&](unsigned long pValue) {
@@ -137,8 +58,8 @@ TEST(PdfDocument, WideTextPrintsThroughWindows1252) {
   lPdf.AddPage();
   lPdf.Cell(0, 5, L"9.81m/s\u00b2 12\u00b5m", 0, 1);
   ASSERT_TRUE(lPdf.SaveAsFile("text.pdf"));
-  EXPECT_NE(run({"pdftotext", "text.pdf", "-"}).find("9.81m/s\u00b2 12\u00b5m"), std::string::npos);
-  std::string lInfo = run({"pdfinfo", "text.pdf"});
+  EXPECT_NE(runProgram({"pdftotext", "text.pdf", "-"}).find("9.81m/s\u00b2 12\u00b5m"), std::string::npos);
+  std::string lInfo = runProgram({"pdfinfo", "text.pdf"});
   EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Title: +Analyzer 1.2 report.")));
   EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Author: +Analyzer 1.2")));
   EXPECT_TRUE(boost::regex_search(lInfo, boost::regex("Page size: +595.2[0-9]* x 841.8[0-9]* pts \\(A4\\)")));
@@ -198,11 +119,14 @@ TEST(PdfDocument, CellTextIsAlignedOnTheBaseline) {
   lPdf.Cell(60, 10, L"CENTRE", 15, 2, 'C');
   lPdf.Cell(60, 10, L"RIGHT", 15, 2, 'R');
   ASSERT_TRUE(lPdf.SaveAsFile("cells.pdf"));
-  std::vector<Word> lWords = words("cells.pdf");
-  const Word* lLeft = find(lWords, "LEFT");
-  const Word* lCentre = find(lWords, "CENTRE");
-  const Word* lRight = find(lWords, "RIGHT");
-  ASSERT_TRUE(lLeft && lCentre && lRight);
+  const std::vector<PdfWord> lWords = guitest::pdfWords("cells.pdf");
+  const std::vector<PdfWord> lLefts = guitest::pdfFind(lWords, "LEFT");
+  const std::vector<PdfWord> lCentres = guitest::pdfFind(lWords, "CENTRE");
+  const std::vector<PdfWord> lRights = guitest::pdfFind(lWords, "RIGHT");
+  ASSERT_TRUE(!lLefts.empty() && !lCentres.empty() && !lRights.empty());
+  const PdfWord* lLeft = &lLefts.front();
+  const PdfWord* lCentre = &lCentres.front();
+  const PdfWord* lRight = &lRights.front();
   EXPECT_NEAR(lLeft->mXMin, 21, 0.2);
   EXPECT_NEAR(0.5 * (lCentre->mXMin + lCentre->mXMax), 50, 0.2);
   EXPECT_NEAR(lRight->mXMax, 79, 0.2);
@@ -210,7 +134,7 @@ TEST(PdfDocument, CellTextIsAlignedOnTheBaseline) {
   double lBaseline = 55 + 0.3 * 10 * 25.4 / 72;
   EXPECT_NEAR(lLeft->mYMax, lBaseline + 0.207 * 10 * 25.4 / 72, 0.3);
   EXPECT_NEAR(lCentre->mYMax - lLeft->mYMax, 10, 0.05);
-  Raster lPage = render("cells.pdf");
+  const PdfRaster lPage = pdfRender("cells.pdf");
   ASSERT_GT(lPage.mWidth, 0);
   EXPECT_LT(lPage.darkest(20, 65), 128);  // left edge of the frames
   EXPECT_LT(lPage.darkest(80, 75), 128);  // right edge
@@ -230,7 +154,7 @@ TEST(PdfDocument, LinesArrowsAndImages) {
   EXPECT_TRUE(lPdf.Image("block.png", 30, 150, 60, 0));
   EXPECT_FALSE(lPdf.Image("missing.png", 30, 150, 60, 0));
   ASSERT_TRUE(lPdf.SaveAsFile("shapes.pdf"));
-  Raster lPage = render("shapes.pdf");
+  const PdfRaster lPage = pdfRender("shapes.pdf");
   ASSERT_GT(lPage.mWidth, 0);
   EXPECT_LT(lPage.darkest(70, 40), 100);
   EXPECT_GT(lPage.darkest(70, 43), 240);
@@ -251,8 +175,8 @@ TEST(PdfDocument, LongTextContinuesOnANewPage) {
   lPdf.AddPage();
   for (int lLine = 0; lLine < 80; ++lLine) lPdf.Cell(0, 4, L"line" + std::to_wstring(lLine), 0, 1);
   ASSERT_TRUE(lPdf.SaveAsFile("pages.pdf"));
-  EXPECT_TRUE(boost::regex_search(run({"pdfinfo", "pages.pdf"}), boost::regex("Pages: +2")));
-  std::string lText = run({"pdftotext", "pages.pdf", "-"});
+  EXPECT_TRUE(boost::regex_search(runProgram({"pdfinfo", "pages.pdf"}), boost::regex("Pages: +2")));
+  std::string lText = runProgram({"pdftotext", "pages.pdf", "-"});
   EXPECT_NE(lText.find("line0\n"), std::string::npos);
   EXPECT_NE(lText.find("line79\n"), std::string::npos);
 }
