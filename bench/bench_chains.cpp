@@ -121,6 +121,33 @@ boost::shared_ptr<FFTSignal> fftPage(Device& rDevice, const boost::shared_ptr<Fr
   return lSignal;
 }
 
+// pSignal initialised, fed by the device and attached to pView.
+template <class Signal>
+boost::shared_ptr<Signal> attachPage(Device& rDevice, ViewWrapper* pView, const boost::shared_ptr<Signal>& pSignal) {
+  pSignal->init();
+  pSignal->connect(rDevice.mWrapper);
+  pSignal->attach(pView);
+  return pSignal;
+}
+
+// A time page on a view of its own (rView): 0 axes, 1 RMS, 2 module.
+boost::shared_ptr<SignalWrapper> timePage(Device& rDevice, int pKind, boost::shared_ptr<ViewWrapper>& rView) {
+  const auto lTime = modelsOnly<TimeView>();
+  rView = lTime;
+  boost::shared_ptr<SignalWrapper> lSignal;
+  if (pKind == 0) lSignal = boost::make_shared<AxesSignal>();
+  if (pKind == 1) lSignal = boost::make_shared<RMSSignal>();
+  if (pKind == 2) lSignal = boost::make_shared<ModuleSignal>();
+  return attachPage(rDevice, lTime.get(), lSignal);
+}
+
+// Seconds of device data per second of processing, pBlocks device blocks an
+// iteration.
+benchmark::Counter realTime(const benchmark::State& rState, unsigned int pBlocks) {
+  return benchmark::Counter(static_cast<double>(rState.iterations()) * pBlocks * sBlock / sRate,
+                            benchmark::Counter::kIsRate);
+}
+
 // Bytes allocated and in use.
 double allocatedBytes() {
   const struct mallinfo2 lInfo = ::mallinfo2();
@@ -132,14 +159,8 @@ void BM_ThreePagesPerDeviceBlock(benchmark::State& rState) {
   const auto lTime = modelsOnly<TimeView>();
   const auto lRmsTime = modelsOnly<TimeView>();
   const auto lFrequency = modelsOnly<FrequencyView>();
-  const auto lAxes = boost::make_shared<AxesSignal>();
-  lAxes->init();
-  lAxes->connect(lDevice.mWrapper);
-  lAxes->attach(lTime.get());
-  const auto lRms = boost::make_shared<RMSSignal>();
-  lRms->init();
-  lRms->connect(lDevice.mWrapper);
-  lRms->attach(lRmsTime.get());
+  const auto lAxes = attachPage(lDevice, lTime.get(), boost::make_shared<AxesSignal>());
+  const auto lRms = attachPage(lDevice, lRmsTime.get(), boost::make_shared<RMSSignal>());
   const auto lFft = fftPage(lDevice, lFrequency, 16384);
   for (int i = 0; i < 200; ++i) lDevice.block();  // rings and windows in use
   for (auto _ : rState) {
@@ -148,9 +169,7 @@ void BM_ThreePagesPerDeviceBlock(benchmark::State& rState) {
     lRmsTime->getModel()->markAsNew(lRmsTime->getTracks().get(), true);
     lFrequency->getModel()->markAsNew(lFrequency->getSpectrums().get(), true);
   }
-  // Seconds of device data per second of processing.
-  rState.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(rState.iterations()) * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["realtime_x"] = realTime(rState, 1);
   rState.counters["target_us"] = 100.0;
   lAxes->detach();
   lRms->detach();
@@ -170,19 +189,11 @@ void BM_OnePagePerDeviceBlock(benchmark::State& rState) {
     lSignal = fftPage(lDevice, lFrequency, 16384);
     lView = lFrequency;
   } else {
-    const auto lTime = modelsOnly<TimeView>();
-    if (lKind == 0) lSignal = boost::make_shared<AxesSignal>();
-    if (lKind == 1) lSignal = boost::make_shared<RMSSignal>();
-    if (lKind == 2) lSignal = boost::make_shared<ModuleSignal>();
-    lSignal->init();
-    lSignal->connect(lDevice.mWrapper);
-    lSignal->attach(lTime.get());
-    lView = lTime;
+    lSignal = timePage(lDevice, lKind, lView);
   }
   for (int i = 0; i < 200; ++i) lDevice.block();
   for (auto _ : rState) lDevice.block();
-  rState.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(rState.iterations()) * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["realtime_x"] = realTime(rState, 1);
   lSignal->detach();
 }
 BENCHMARK(BM_OnePagePerDeviceBlock)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -195,8 +206,7 @@ void BM_FftSignalAlone32768(benchmark::State& rState) {
   for (auto _ : rState) {
     for (unsigned int i = 0; i < lBlocksPerSecond; ++i) lDevice.block();
   }
-  rState.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(rState.iterations()) * lBlocksPerSecond * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["realtime_x"] = realTime(rState, lBlocksPerSecond);
   rState.counters["floor_x"] = 100.0;
   lFft->detach();
 }
@@ -207,15 +217,11 @@ BENCHMARK(BM_FftSignalAlone32768)->Unit(benchmark::kMillisecond)->MeasureProcess
 void BM_VibrationPlatformPage(benchmark::State& rState) {
   Device lDevice;
   const auto lView = modelsOnly<VPView>();
-  const auto lSignal = boost::make_shared<VPSignal>();
-  lSignal->init();
-  lSignal->connect(lDevice.mWrapper);
-  lSignal->attach(lView.get());
+  const auto lSignal = attachPage(lDevice, lView.get(), boost::make_shared<VPSignal>());
   const unsigned int lBlocks = VPSignal::sFFTLength / sBlock + 1;
   for (auto _ : rState)
     for (unsigned int i = 0; i < lBlocks; ++i) lDevice.block();
-  rState.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(rState.iterations()) * lBlocks * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["realtime_x"] = realTime(rState, lBlocks);
   rState.counters["floor_x"] = 100.0;
   rState.counters["spectra"] = static_cast<double>(lSignal->mFFTSinkZ->getBuffer()->size());
   lSignal->detach();
@@ -229,14 +235,11 @@ void BM_TriggeredFFTPage(benchmark::State& rState) {
   const auto lView = modelsOnly<TriggeredFFTView>();
   const auto lSignal = boost::make_shared<TriggeredFFTSignal>();
   lSignal->setSignalType(kvo::SignalType::sTriggeredFFTAcc);
-  lSignal->init();
-  lSignal->connect(lDevice.mWrapper);
-  lSignal->attach(lView.get());
+  attachPage(lDevice, lView.get(), lSignal);
   const unsigned int lBlocks = 4 * 8192 / sBlock + 1;
   for (auto _ : rState)
     for (unsigned int i = 0; i < lBlocks; ++i) lDevice.block();
-  rState.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(rState.iterations()) * lBlocks * sBlock / sRate, benchmark::Counter::kIsRate);
+  rState.counters["realtime_x"] = realTime(rState, lBlocks);
   rState.counters["floor_x"] = 100.0;
   lSignal->detach();
 }
@@ -263,14 +266,7 @@ void BM_PageMemory(benchmark::State& rState) {
       lView = lFrequency;
       lBlocks = static_cast<unsigned int>(101ull * lLength / sBlock + 1);
     } else {
-      const auto lTime = modelsOnly<TimeView>();
-      if (lKind == 0) lSignal = boost::make_shared<AxesSignal>();
-      if (lKind == 1) lSignal = boost::make_shared<RMSSignal>();
-      if (lKind == 2) lSignal = boost::make_shared<ModuleSignal>();
-      lSignal->init();
-      lSignal->connect(lDevice.mWrapper);
-      lSignal->attach(lTime.get());
-      lView = lTime;
+      lSignal = timePage(lDevice, lKind, lView);
       lBlocks = 61 * 8192 / sBlock + 1;
     }
     for (unsigned int i = 0; i < lBlocks; ++i) lDevice.block();
