@@ -9,7 +9,7 @@
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 
-#include "../wxcomponents/project/tests/projectfakes.h"
+#include "../wxcomponents/shell/tests/triggerpagefakes.h"
 #include "guiharness.h"
 
 #include "rizazureva/devices/sensordevice.h"
@@ -26,30 +26,6 @@
 
 namespace {
 
-class BenchFrame : public kvo::AuiFrame {
- public:
-  BenchFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(1200, 400)) {
-    mNotebook = new wxAuiNotebook(this, wxID_ANY);
-    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
-  }
-  wxWindow* getCurrentNotebookPage() override { return nullptr; }
-  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
-  wxAuiNotebook* getNotebook() override { return mNotebook; }
-  bool destroy(wxWindow* pContainer) override {
-    const int lPage = mNotebook->GetPageIndex(pContainer);
-    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
-  }
-  wxAuiNotebook* mNotebook;
-};
-
-class BenchSignal : public projecttest::FakeSignal, public TriggerSignal {
- public:
-  BenchSignal(projecttest::CallLog& rLog, const boost::shared_ptr<TriggerUnit>& pUnit)
-      : FakeSignal(rLog, "triggered"), mUnit(pUnit) {}
-  boost::shared_ptr<TriggerUnit> getTriggerUnit() override { return mUnit; }
-  boost::shared_ptr<TriggerUnit> mUnit;
-};
-
 void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
   const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
   lProject->beginUpdate();
@@ -63,7 +39,7 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
   lProject->addSensorDeviceWrapper(lDevice);
   projecttest::CallLog lLog;
   {
-    BenchFrame* lFrame = new BenchFrame;
+    shelltest::NotebookFrame* lFrame = new shelltest::NotebookFrame(wxSize(1200, 400));
     lProject->mFrame = lFrame;
     TimeToolbar* lTime = TimeToolbar::create(lFrame);
     ViewToolbar* lView = ViewToolbar::create(lFrame);
@@ -83,7 +59,7 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
     lFFT.setProcessingUnitNetwork(&lNetwork);
     const boost::shared_ptr<TriggerUnit> lUnit = boost::make_shared<TriggerUnit>();
     lUnit->setFFTUnit(&lFFT);
-    lProject->createSignalViewDevice(boost::make_shared<BenchSignal>(lLog, lUnit),
+    lProject->createSignalViewDevice(boost::make_shared<shelltest::TriggeredSignal>(lLog, lUnit),
                                      boost::make_shared<projecttest::FakeView>(lLog, "view"), lWrapper);
     const auto lSelection = lProject->getSelection();
     lSelection->mDeviceWrapper = lWrapper;

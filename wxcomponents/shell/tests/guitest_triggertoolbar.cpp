@@ -7,8 +7,8 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/shell/componentsmisc.h"
 
-#include "../../project/tests/projectfakes.h"
 #include "guiharness.h"
+#include "triggerpagefakes.h"
 
 #include "rizazureva/processing/fftunit.h"
 #include "rizazureva/processing/triggerunit.h"
@@ -24,29 +24,8 @@
 
 namespace {
 
-class NotebookFrame : public kvo::AuiFrame {
- public:
-  NotebookFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(1150, 300)) {
-    mNotebook = new wxAuiNotebook(this, wxID_ANY);
-    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
-  }
-  wxWindow* getCurrentNotebookPage() override { return nullptr; }
-  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
-  wxAuiNotebook* getNotebook() override { return mNotebook; }
-  bool destroy(wxWindow* pContainer) override {
-    const int lPage = mNotebook->GetPageIndex(pContainer);
-    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
-  }
-  wxAuiNotebook* mNotebook;
-};
-
-class TriggeredSignal : public projecttest::FakeSignal, public TriggerSignal {
- public:
-  TriggeredSignal(projecttest::CallLog& rLog, const boost::shared_ptr<TriggerUnit>& pUnit)
-      : FakeSignal(rLog, "triggered"), mUnit(pUnit) {}
-  boost::shared_ptr<TriggerUnit> getTriggerUnit() override { return mUnit; }
-  boost::shared_ptr<TriggerUnit> mUnit;
-};
+using shelltest::NotebookFrame;
+using shelltest::TriggeredSignal;
 
 class TriggeredView : public projecttest::FakeView, public TriggerView {
  public:
@@ -61,7 +40,7 @@ class TriggeredView : public projecttest::FakeView, public TriggerView {
 class TriggerToolbarTest : public testing::Test {
  protected:
   void SetUp() override {
-    mFrame = new NotebookFrame;
+    mFrame = new NotebookFrame(wxSize(1150, 300));
     mProject->mFrame = mFrame;
     mBar = TriggerToolbar::create(mFrame);
     mFrame->getAuiManager().AddPane(mBar, wxAuiPaneInfo().Name("Trigger Commands").ToolbarPane().Top());
