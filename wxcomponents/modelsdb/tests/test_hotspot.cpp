@@ -1,6 +1,7 @@
 // The hot-spot text of TESTS.IMAGE_COORDINATES: what is written, and what is
 // read back from written, stored, completed, empty and damaged texts.
 #include "wxcomponents/modelsdb/qmeditorhotspot.h"
+#include "wxcomponents/modelsdb/qmeditorrows.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,20 @@ TEST(HotSpotText, RoundTrips) {
   const HotSpot sBoxes[] = {HotSpot(10, 20, 110, 80), HotSpot(), HotSpot(0, 0, 4294967295u, 4294967295u),
                             HotSpot(7, 7, 7, 7)};
   for (const HotSpot& rBox : sBoxes) EXPECT_TRUE(sameBox(hotSpotFromString(hotSpotToString(rBox)), rBox));
+}
+
+TEST(HotSpotText, APicturePanelBoxIsStoredTruncated) {
+  struct Case {
+    float mX1, mY1, mX2, mY2;
+    HotSpot mStored;
+  };
+  const Case sCases[] = {{10.7f, 20.2f, 110.9f, 80.5f, HotSpot(10, 20, 110, 80)},
+                         {0.0f, 0.0f, 0.99f, 0.99f, HotSpot(0, 0, 0, 0)},
+                         {1999.999f, 5.5f, 2000.0f, 1000.0f, HotSpot(1999, 5, 2000, 1000)}};
+  for (const Case& rCase : sCases) {
+    const std::string lText = hotSpotToString(kvo::toHotSpotBox(rCase.mX1, rCase.mY1, rCase.mX2, rCase.mY2));
+    EXPECT_TRUE(sameBox(hotSpotFromString(lText), rCase.mStored)) << rCase.mX1;
+  }
 }
 
 TEST(HotSpotText, ReadsStoredAndCompletedTexts) {
