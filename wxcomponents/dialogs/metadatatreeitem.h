@@ -39,3 +39,10 @@ class MetadataTreeItem : public wxClientData, public MetadataItem, public TupleB
 
   MetadataTreeItem(std::int32_t pKind, std::int32_t pKey) : MetadataItem(pKind), TupleBase(pKey) {}
 };
+
+// Client data of an entry of the model page's image list: the IMAGES key of
+// the entry's row (-1 for a file added in this edit).
+class MetadataImageItem : public wxClientData, public MetadataItem, public TupleBase {
+ public:
+  explicit MetadataImageItem(std::int32_t pKey) : MetadataItem(0), TupleBase(pKey) {}
+};

@@ -101,6 +101,6 @@ bool QMEditor::observe(IObservable* pObservable, const ObserverFlags& pFlags) {
   QMEDITOR_ASSERT((pFlags & ApplicationProject::sSensorDevicesFlag) == ApplicationProject::sSensorDevicesFlag,
                   "(pFlags & ApplicationProject::sSensorDevicesFlag) == ApplicationProject::sSensorDevicesFlag",
                   "QMEditor::observe", L"Error : erroneous flags!");
-  // The device choice of the measure form is refilled by the panel's part.
+  if (lProject->isSensorDevicesNew(this)) refillDeviceChoice();
   return true;
 }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,95 @@ class QMEditor : public IObserver {
   void beginTransaction();
   void commitTransaction();
 
+  // --- start-up and end (GUI thread)
+  // Builds the tree, fills the measure form's choices, binds the thresholds
+  // table and observes the project. Unconnected: logs, warns once and leaves
+  // the panel disabled.
+  void initialize();
+  // Before the frame goes: stops the try-out and releases timer, view,
+  // device and panel, so the editor's destructor touches no window.
+  void shutdown();
+
+  // --- models tree
+  void fillModelsTree();
+  void appendModelItems(const ModelTuple& pModel);
+  // The selection walk: the current model, test and measure from the
+  // selected line and its parents. During an edit the records under edit
+  // stay as they are.
+  void storeCurrentSelectedItem();
+  void onModelsTreeSelectionChanged(wxDataViewEvent& rEvent);
+  void onModelsTreeContextMenu(wxDataViewEvent& rEvent);
+  // Read the row of the record's key; a missing row throws wruntime_error.
+  void findModel(ModelTuple& rModel);
+  void findTest(TestTuple& rTest);
+  void findMeasure(MeasureTuple& rMeasure);
+  void findManufacturer(ManufacturerTuple& rManufacturer);
+
+  // --- edits
+  void startNewModelEditing();
+  void startModelEditing();
+  void startNewTestEditing();
+  void startTestEditing();
+  void startNewMeasureEditing();
+  void startMeasureEditing();
+  void saveModelEditing();
+  void saveTestEditing();
+  void saveMeasureEditing();
+  void cancelModelEditing();
+  void cancelTestEditing();
+  void cancelMeasureEditing();
+  void removeSelectedModel();
+  void removeSelectedTest();
+  void removeSelectedMeasure();
+
+  void createModel(ModelTuple& rModel);
+  void createTest(TestTuple& rTest);
+  void createMeasure(MeasureTuple& rMeasure);
+  void loadModelPanel();
+  // Each returns false after the first statement that failed (nothing
+  // committed then); wruntime_error and QMEditorException reach the caller.
+  bool updateModel();
+  void loadTestPanel();
+  bool updateTest();
+  void loadMeasurePanel();
+  bool updateMeasure();
+  void removeModel(std::int32_t pKey);
+  void removeTest(std::int32_t pKey);
+  void removeMeasure(std::int32_t pKey);
+
+  // --- the forms
+  bool isModelFormComplete() const;
+  bool isTestFormComplete() const;
+  bool isMeasureFormComplete() const;
+  void clearTestForm();
+  void clearMeasureForm();
+  void showPreviousImage();
+  void showNextImage();
+  void refreshDevices();
+  void focusThresholdsTable(wxDataViewEvent& rEvent);
+  void onThresholdEditingDone(wxDataViewEvent& rEvent);
+  void addThreshold();
+  void removeThreshold();
+  void removeAllThresholds();
+
+  // --- trying a measure
+  void simulateMeasurement();
+  void createTestView();
+  void onRedraw();
+  // Releases the view, then stops the timer (the timer object stays).
+  void stopTest();
+  void applyThresholds();
+
+  // Copies the database file to pPath, replacing a file there.
+  static bool exportDatabase(const std::wstring& pPath);
+  static std::wstring databasePath();
+
+  // Runs pWork; what it throws is shown in an error box after the
+  // transactions it left above the ones open before are rolled back. False
+  // when it threw.
+  bool runGuarded(const std::function<void()>& pWork);
+  void showError(const std::wstring& pText);
+
   QMEditorPanel* mPanel;
   std::int32_t mGUIState;
   TestTuple mCurrentTest;
@@ -77,6 +167,10 @@ class QMEditor : public IObserver {
   boost::shared_ptr<ITestView> mTestView;
   boost::shared_ptr<kvo::RedrawingTimer> mRedrawTimer;
   wxBitmap mSelectionMarker;
+  // The last tried selection: the same device, signal and axis build no new view.
+  boost::shared_ptr<SensorDeviceWrapper> mLastTestDevice;
+  std::wstring mLastTestSignal;
+  std::wstring mLastTestAxis;
 
  private:
   QMEditor();
@@ -86,5 +180,12 @@ class QMEditor : public IObserver {
 
   bool connect(const std::wstring& pPath, const std::wstring& pUser, const std::wstring& pPassword);
 
+  void finishEditing();
+  void refillDeviceChoice();
+  void endCancelledEdit();
+  void showCurrentImage();
+
   bool mConnected = false;
+  bool mWarnedUnconnected = false;
+  bool mSelectionMovedDuringEdit = false;
 };

@@ -1,0 +1,42 @@
+// A measure's PARAMETERS row and the live test views: the row applied to a
+// new view (time: X and Y scales; frequency: the spectrum view setting) and
+// the view's settings captured back into the row when the measure is saved,
+// and the measure's duration text.
+//
+//   kvo::applySpectrumParameters(lParameters, *lSetting);
+//   kvo::captureSpectrumParameters(*lSetting, lParameters);
+//   lMeasure.DURATION = kvo::durationFromText(L"2.5");   // 30 for a text that is no number
+//
+// A divisor that is not a positive finite number (FFTPOINTS,
+// LASTSPECTRUMWEIGHT; the resolution and the weight on capture) leaves its
+// target as it was. GUI thread only (the views).
+#pragma once
+
+#include "wxcomponents/modelsdb/qmeditortuples.h"
+
+#include <string>
+
+struct ITestView;
+struct OscilloscopeModel;
+struct SpectrumViewSetting;
+
+namespace kvo {
+
+// The duration field's text as a float in the library's locale; 30 when it
+// is not wholly a finite number.
+float durationFromText(const std::wstring& pText);
+
+void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSetting& rSetting);
+void captureSpectrumParameters(const SpectrumViewSetting& pSetting, ParameterTuple& rParameters);
+// XSCALE and YSCALE onto the setting and every track; one notification.
+void applyTimeParameters(const ParameterTuple& pParameters, OscilloscopeModel& rModel);
+// XSCALE from the setting, YSCALE from the first track (kept without
+// tracks); FILTERLP and FILTERHP become 0.
+void captureTimeParameters(OscilloscopeModel& rModel, ParameterTuple& rParameters);
+
+// The view's kind decides: a time view or a frequency view; for the time
+// view of signal code 2 (TimeRMS) the control bar's Y labels become mm/s.
+void applyParameters(const ParameterTuple& pParameters, int pSignalCode, ITestView& rView);
+void captureParameters(ITestView& rView, ParameterTuple& rParameters);
+
+}  // namespace kvo

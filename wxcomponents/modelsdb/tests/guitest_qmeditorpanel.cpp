@@ -1,0 +1,349 @@
+// Whole model edits driven by the panel's events, checked through the
+// engine: creating, saving (family and manufacturer merges, images through
+// the chooser seam), cancelling, incomplete pages, the record under edit
+// kept while the tree's selection moves, the removals with their questions
+// and cascades, and the export of the database file.
+#include "support_editorpanel.h"
+
+#include <wx/listbox.h>
+
+#include <fstream>
+
+using namespace editortest;
+
+namespace {
+
+// A PNG file of the working folder.
+std::wstring pngFile(const std::string& pName, int pWidth = 64, int pHeight = 48) {
+  wxImage lImage(pWidth, pHeight);
+  lImage.SetRGB(wxRect(0, 0, pWidth, pHeight), 10, 120, 200);
+  const std::filesystem::path lPath = std::filesystem::absolute(pName);
+  EXPECT_TRUE(lImage.SaveFile(lPath.string(), wxBITMAP_TYPE_PNG));
+  return lPath.wstring();
+}
+
+}  // namespace
+
+class QMEditorPanelEdits : public EditorPanelTest {
+ protected:
+  NewMachineModel* modelPage() { return mPanel->mModelPage; }
+  void fillModelPage(const char* pName, const char* pFamily, const char* pMaker) {
+    modelPage()->mModelNameText->SetValue(pName);
+    modelPage()->mFamilyCombo->SetValue(pFamily);
+    modelPage()->mManufacturerCombo->SetValue(pMaker);
+  }
+  void addImage(guitest::ScriptedDialogs& rDialogs, const std::wstring& pPath) {
+    rDialogs.answerFileDialog(wxID_OK, pPath);
+    click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  }
+  std::int32_t newestModel() {
+    std::vector<ModelTuple> lModels;
+    engine().pushTransaction();
+    engine().retrieveAll(lModels);
+    engine().popCommitTransaction();
+    std::int32_t lKey = -1;
+    for (const ModelTuple& rModel : lModels) lKey = std::max(lKey, rModel.ID_PK);
+    return lKey;
+  }
+};
+
+TEST_F(QMEditorPanelEdits, ANewModelIsSavedWithItsOwnRowsAndImages) {
+  guitest::ScriptedDialogs lDialogs;
+  click("ID_QMEDITORPANEL_ADDMODELBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+  EXPECT_TRUE(modelPage()->IsShown());
+  EXPECT_TRUE(mPanel->mTitlePanel->IsShown());
+  EXPECT_EQ(mPanel->getTitle(), "Editing Model");
+  EXPECT_EQ(engine().getTransactionCount(), 1u);
+  guitest::saveScreenshot(mPanel, "qmeditorpanel_model");
+
+  fillModelPage("C-3", "Compressors", "Cobalt");
+  const std::wstring lFile = pngFile("compressor.png");
+  addImage(lDialogs, lFile);
+  ASSERT_EQ(modelPage()->mImagesList->GetCount(), 1u);
+  click("ID_NEWMODEL_SAVEMODELBT");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  EXPECT_FALSE(modelPage()->IsShown());
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+
+  ModelTuple lModel(newestModel());
+  ASSERT_TRUE(read(lModel));
+  EXPECT_EQ(lModel.NAME, "C-3");
+  FamilyTuple lFamily(lModel.FAMILY_FK);
+  ManufacturerTuple lMaker(lModel.MANUFACTURER_FK);
+  ASSERT_TRUE(read(lFamily));
+  ASSERT_TRUE(read(lMaker));
+  EXPECT_EQ(lFamily.NAME, "Compressors");
+  EXPECT_EQ(lMaker.NAME, "Cobalt");
+  EXPECT_EQ(count("MACHINE_FAMILIES"), 3);
+  EXPECT_EQ(count("TEST_LISTS", "ID_PK = " + std::to_string(lModel.TEST_LIST_FK)), 1);
+  const std::vector<ImageTuple> lImages = readWhere<ImageTuple>(L"IMAGE_LIST_FK", lModel.IMAGE_LIST_FK);
+  ASSERT_EQ(lImages.size(), 1u);
+  EXPECT_EQ(kvo::toUnicode(lImages[0].NAME), lFile);
+  std::ifstream lStream(std::filesystem::path(lFile), std::ios::binary);
+  const std::vector<unsigned char> lBytes((std::istreambuf_iterator<char>(lStream)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lImages[0].IMAGE_RAW, lBytes);
+  // The tree was rebuilt with the new model.
+  EXPECT_TRUE(findLine("C-3").IsOk());
+  EXPECT_TRUE(lDialogs.calls().size() == 1u);
+}
+
+TEST_F(QMEditorPanelEdits, SavingWithExistingNamesMergesIntoTheirRows) {
+  guitest::ScriptedDialogs lDialogs;
+  click("ID_QMEDITORPANEL_ADDMODELBT");
+  const ModelTuple lCreated = ed().mCurrentModel;
+  fillModelPage("P-200", "Pumps", "Acme");
+  addImage(lDialogs, pngFile("p200.png"));
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ModelTuple lModel(lCreated.ID_PK);
+  ASSERT_TRUE(read(lModel));
+  EXPECT_EQ(lModel.FAMILY_FK, mF.mPumpFamily);
+  EXPECT_EQ(lModel.MANUFACTURER_FK, mF.mPumpMaker);
+  // The new model's own rows are gone: nobody else used them.
+  EXPECT_EQ(count("MACHINE_FAMILIES", "ID_PK = " + std::to_string(lCreated.FAMILY_FK)), 0);
+  EXPECT_EQ(count("MANUFACTURERS", "ID_PK = " + std::to_string(lCreated.MANUFACTURER_FK)), 0);
+}
+
+TEST_F(QMEditorPanelEdits, AMergeKeepsTheFormerRowThatAnotherModelUses) {
+  // F-7 shares P-100's family row.
+  engine().pushTransaction();
+  ModelTuple lFan = mF.mFan;
+  lFan.FAMILY_FK = mF.mPumpFamily;
+  ASSERT_TRUE(engine().updateById(lFan));
+  engine().popCommitTransaction();
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+  EXPECT_EQ(modelPage()->mFamilyCombo->GetValue(), "Pumps");
+  EXPECT_EQ(modelPage()->mImagesList->GetCount(), 2u);
+  modelPage()->mFamilyCombo->SetValue("Fans");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ModelTuple lPump(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lPump));
+  EXPECT_EQ(lPump.FAMILY_FK, mF.mFanFamily);
+  FamilyTuple lFormer(mF.mPumpFamily);
+  EXPECT_TRUE(read(lFormer));
+  EXPECT_EQ(lFormer.NAME, "Pumps");
+}
+
+TEST_F(QMEditorPanelEdits, RenamingASharedFamilyRenamesItForBoth) {
+  engine().pushTransaction();
+  ModelTuple lFan = mF.mFan;
+  lFan.FAMILY_FK = mF.mPumpFamily;
+  ASSERT_TRUE(engine().updateById(lFan));
+  engine().popCommitTransaction();
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mFamilyCombo->SetValue("Big pumps");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  FamilyTuple lShared(mF.mPumpFamily);
+  ASSERT_TRUE(read(lShared));
+  EXPECT_EQ(lShared.NAME, "Big pumps");
+  EXPECT_TRUE(findLine("Family: Big pumps", findLine("F-7")).IsOk());
+}
+
+TEST_F(QMEditorPanelEdits, SavingKeepsStoredImagesAndTheirKeys) {
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  // The stored files are nowhere on disk: their rows are kept, not read again.
+  click("ID_NEWMODEL_SAVEMODELBT");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  std::vector<ImageTuple> lImages = readWhere<ImageTuple>(L"IMAGE_LIST_FK", mF.mPump.IMAGE_LIST_FK);
+  ASSERT_EQ(lImages.size(), 2u);
+  std::sort(lImages.begin(), lImages.end(), [](const ImageTuple& a, const ImageTuple& b) { return a.ID_PK < b.ID_PK; });
+  EXPECT_EQ(lImages[0].ID_PK, mF.mFront.ID_PK);
+  EXPECT_EQ(lImages[0].IMAGE_RAW, mF.mFront.IMAGE_RAW);
+  EXPECT_EQ(lImages[1].ID_PK, mF.mSide.ID_PK);
+
+  // Removing one entry deletes its row only.
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mImagesList->SetSelection(0);
+  click("ID_NEWMODEL_REMOVEMODELIMAGEBT");
+  ASSERT_EQ(modelPage()->mImagesList->GetCount(), 1u);
+  click("ID_NEWMODEL_SAVEMODELBT");
+  lImages = readWhere<ImageTuple>(L"IMAGE_LIST_FK", mF.mPump.IMAGE_LIST_FK);
+  ASSERT_EQ(lImages.size(), 1u);
+  EXPECT_EQ(lImages[0].ID_PK, mF.mSide.ID_PK);
+}
+
+TEST_F(QMEditorPanelEdits, AnIncompletePageIsNotSaved) {
+  guitest::ScriptedDialogs lDialogs;
+  click("ID_QMEDITORPANEL_ADDMODELBT");
+  const struct {
+    const char *mName, *mFamily, *mMaker;
+    bool mImage;
+  } sCases[] = {{"", "F", "M", true}, {"N", "", "M", true}, {"N", "F", "", true}, {"N", "F", "M", false}};
+  const std::wstring lFile = pngFile("incomplete.png");
+  for (const auto& rCase : sCases) {
+    fillModelPage(rCase.mName, rCase.mFamily, rCase.mMaker);
+    modelPage()->mImagesList->Clear();
+    if (rCase.mImage) addImage(lDialogs, lFile);
+    click("ID_NEWMODEL_SAVEMODELBT");
+    EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+    EXPECT_EQ(engine().getTransactionCount(), 1u);
+  }
+  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 0u);
+}
+
+TEST_F(QMEditorPanelEdits, CancellingANewModelLeavesNoRow) {
+  const std::int64_t lBefore[] = {count("MACHINES"), count("MACHINE_FAMILIES"), count("MANUFACTURERS"),
+                                  count("IMAGE_LISTS"), count("TEST_LISTS")};
+  click("ID_QMEDITORPANEL_ADDMODELBT");
+  fillModelPage("Gone", "Gone", "Gone");
+  click("ID_NEWMODEL_CANCELBT");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  EXPECT_EQ(ed().mCurrentModel.ID_PK, -1);
+  EXPECT_FALSE(modelPage()->IsShown());
+  const std::int64_t lAfter[] = {count("MACHINES"), count("MACHINE_FAMILIES"), count("MANUFACTURERS"),
+                                 count("IMAGE_LISTS"), count("TEST_LISTS")};
+  EXPECT_TRUE(std::equal(std::begin(lBefore), std::end(lBefore), std::begin(lAfter)));
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+}
+
+TEST_F(QMEditorPanelEdits, TheImageChooserRefusesWhatIsNoImageAndIgnoresACancel) {
+  guitest::ScriptedDialogs lDialogs;
+  click("ID_QMEDITORPANEL_ADDMODELBT");
+  lDialogs.answerFileDialog(wxID_CANCEL, L"");
+  click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  std::ofstream(std::filesystem::path("notes.txt")) << "no picture";
+  const std::wstring lText = std::filesystem::absolute("notes.txt").wstring();
+  lDialogs.answerFileDialog(wxID_OK, lText);
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  EXPECT_EQ(modelPage()->mImagesList->GetCount(), 0u);
+  const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0].mText, L"The image file format of '" + lText + L"' is unsupported!");
+  EXPECT_EQ(lBoxes[0].mCaption, "Error");
+  const auto lChoosers = lDialogs.callsOf(guitest::DialogKind::FileDialog);
+  ASSERT_EQ(lChoosers.size(), 2u);
+  EXPECT_EQ(lChoosers[0].mFileRequest.mMessage, L"Select the image file to load");
+  // Removing with nothing selected does nothing; remove all empties the list.
+  addImage(lDialogs, pngFile("a.png"));
+  addImage(lDialogs, pngFile("b.png"));
+  modelPage()->mImagesList->SetSelection(wxNOT_FOUND);
+  click("ID_NEWMODEL_REMOVEMODELIMAGEBT");
+  EXPECT_EQ(modelPage()->mImagesList->GetCount(), 2u);
+  click("ID_NEWMODEL__REMOVEALLIMAGESBT");
+  EXPECT_EQ(modelPage()->mImagesList->GetCount(), 0u);
+}
+
+TEST_F(QMEditorPanelEdits, AMovedImageFileFailsTheSaveWithAnErrorAndKeepsTheEdit) {
+  guitest::ScriptedDialogs lDialogs;
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  const std::wstring lFile = pngFile("moved.png");
+  addImage(lDialogs, lFile);
+  std::filesystem::remove(std::filesystem::path(lFile));
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_NEWMODEL_SAVEMODELBT");
+  const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0].mText, L"the provided path '" + lFile + L"' is not existent");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+  EXPECT_EQ(engine().getTransactionCount(), 1u);
+  click("ID_NEWMODEL_CANCELBT");
+  EXPECT_EQ(readWhere<ImageTuple>(L"IMAGE_LIST_FK", mF.mPump.IMAGE_LIST_FK).size(), 2u);
+}
+
+TEST_F(QMEditorPanelEdits, ASelectionDuringAnEditDoesNotReplaceTheRecordUnderEdit) {
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-101");
+  selectText("F-7");
+  EXPECT_EQ(ed().mCurrentModel.ID_PK, mF.mPump.ID_PK);
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ModelTuple lPump(mF.mPump.ID_PK), lFan(mF.mFan.ID_PK);
+  ASSERT_TRUE(read(lPump));
+  ASSERT_TRUE(read(lFan));
+  EXPECT_EQ(lPump.NAME, "P-101");
+  EXPECT_EQ(lFan.NAME, "F-7");
+  EXPECT_EQ(lFan.FAMILY_FK, mF.mFanFamily);
+}
+
+TEST_F(QMEditorPanelEdits, AStartOutsideIdleIsLoggedAndStillOpensTheEdit) {
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  ed().startModelEditing();
+  EXPECT_EQ(engine().getTransactionCount(), 2u);
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+}
+
+TEST_F(QMEditorPanelEdits, RemovalsAskAndCascade) {
+  guitest::ScriptedDialogs lDialogs;
+  // No: nothing changes and the tree stays.
+  selectText("Axis: x");
+  lDialogs.answerMessageBox(wxNO);
+  const wxDataViewItem lBefore = findLine("Vibration");
+  menu(QMEditorPanel::ID_REMOVE_MEASURE);
+  EXPECT_EQ(count("MEASUREMENTS"), 1);
+  EXPECT_EQ(findLine("Vibration"), lBefore);
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Delete measure 'Vibration' ?");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Question");
+
+  // Yes on the measure: its row and its parameters go, its thresholds stay.
+  lDialogs.answerMessageBox(wxYES);
+  menu(QMEditorPanel::ID_REMOVE_MEASURE);
+  EXPECT_EQ(count("MEASUREMENTS"), 0);
+  EXPECT_EQ(count("PARAMETERS", "ID_PK = " + std::to_string(mF.mParameters.ID_PK)), 0);
+  EXPECT_EQ(count("THRESHOLDS"), 1);
+  EXPECT_FALSE(findLine("Vibration").IsOk());
+
+  // Yes on the test: its detail image, measure list and measures go.
+  selectText("Shaft");
+  lDialogs.answerMessageBox(wxYES);
+  menu(QMEditorPanel::ID_REMOVE_TEST);
+  EXPECT_EQ(lDialogs.calls().back().mText, "Delete test 'Shaft' ?");
+  EXPECT_EQ(count("TESTS", "ID_PK = " + std::to_string(mF.mShaft.ID_PK)), 0);
+  EXPECT_EQ(count("MEASUREMENT_LISTS", "ID_PK = " + std::to_string(mF.mShaft.MEASURE_LIST_FK)), 0);
+
+  // Yes on the model: its tests, images and lists go, family and maker stay.
+  selectText("P-100");
+  lDialogs.answerMessageBox(wxYES);
+  menu(QMEditorPanel::ID_REMOVE_MODEL);
+  EXPECT_EQ(lDialogs.calls().back().mText, "Delete model 'P-100' ?");
+  EXPECT_EQ(count("MACHINES"), 1);
+  EXPECT_EQ(count("TESTS"), 0);
+  EXPECT_EQ(count("IMAGES"), 0);
+  EXPECT_EQ(count("IMAGE_LISTS", "ID_PK = " + std::to_string(mF.mPump.IMAGE_LIST_FK)), 0);
+  EXPECT_EQ(count("TEST_LISTS", "ID_PK = " + std::to_string(mF.mPump.TEST_LIST_FK)), 0);
+  EXPECT_EQ(count("MACHINE_FAMILIES"), 2);
+  EXPECT_EQ(count("MANUFACTURERS"), 2);
+  EXPECT_FALSE(findLine("P-100").IsOk());
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+}
+
+TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_CANCEL, L"");
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[1].mText, "No file has been selected!");
+  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
+
+  // The engine's own database is what the editor holds open.
+  std::filesystem::copy_file(mDatabase, userFolder() / "qmeditordb.fdb", std::filesystem::copy_options::overwrite_existing);
+  engine().connect((userFolder() / "qmeditordb.fdb").wstring(), L"SYSDBA", L"masterkey");
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 renamed");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  const std::filesystem::path lTarget = std::filesystem::absolute("export.fdb");
+  std::ofstream(lTarget) << "an older file";
+  lDialogs.answerFileDialog(wxID_OK, lTarget.wstring());
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  EXPECT_EQ(lDialogs.calls().back().mText, L"Succesfully exported the Machines database to " + lTarget.wstring());
+  EXPECT_EQ(lDialogs.calls().back().mCaption, "Information");
+
+  // The copy opens and holds every committed row.
+  engine().connect(lTarget.wstring(), L"SYSDBA", L"masterkey");
+  ModelTuple lPump(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lPump));
+  EXPECT_EQ(lPump.NAME, "P-100 renamed");
+  EXPECT_EQ(count("IMAGES"), 2);
+  EXPECT_EQ(count("THRESHOLDS"), 1);
+}
