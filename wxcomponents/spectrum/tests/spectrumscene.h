@@ -93,7 +93,9 @@ struct SpectrumScene {
   // The upright frame the view renders now.
   wxImage shot() { return guitest::viewShot(*mView); }
   // Window pixel of a view point (value already on the view's scale).
-  wxPoint at(float pHz, float pViewY) { return guitest::viewPixel(*mView, mView->getPixelUnitConverter(), pHz, pViewY); }
+  wxPoint at(float pHz, float pViewY) {
+    return guitest::viewPixel(*mView, mView->getPixelUnitConverter(), pHz, pViewY);
+  }
   // Whether a pixel within pRadius of pPoint has the colour.
   static bool near(const wxImage& pImage, const wxPoint& pPoint, const wxColour& pColour, int pRadius = 1,
                    int pTolerance = 40) {
