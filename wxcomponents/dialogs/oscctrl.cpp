@@ -1,5 +1,6 @@
 #include "wxcomponents/dialogs/oscctrl.h"
 
+#include "wxcomponents/dialogs/xrcchild.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/flatcolorwnd.h"
@@ -40,11 +41,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The named child of the layout, null when it is missing or of another kind.
-template <class T>
-T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
-}
+using kvo::findControl;
 
 wxString scaleText(double pValue) { return kvo::scientificDisplay(pValue, 3, -3, INT_MAX); }
 

@@ -1,5 +1,6 @@
 #include "wxcomponents/dialogs/oscctrl2.h"
 
+#include "wxcomponents/dialogs/xrcchild.h"
 #include "wxcomponents/oscilloscope/colourpair.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/signalviewdevice.h"
@@ -50,11 +51,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The named child of the layout, null when it is missing or of another kind.
-template <class T>
-T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
-}
+using kvo::findControl;
 
 const kvo::StippleType* const sStipples[] = {&kvo::StippleType::sContinuous, &kvo::StippleType::sThick,
                                              &kvo::StippleType::sThin, &kvo::StippleType::sDotted};

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/shell/flatcolorwnd.h"
 #include "wxcomponents/shell/textctrleventhandler.h"
+#include "wxcomponents/dialogs/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/devices/sensordevice.h"
@@ -43,16 +44,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-template <class T>
-T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
-}
-
-const char* const sSpectrumNames[] = {wxTRANSLATE("Acceleration X"), wxTRANSLATE("Acceleration Y"),
-                                      wxTRANSLATE("Acceleration Z"), wxTRANSLATE("Velocity X"),
-                                      wxTRANSLATE("Velocity Y"),     wxTRANSLATE("Velocity Z"),
-                                      wxTRANSLATE("Displacement X"), wxTRANSLATE("Displacement Y"),
-                                      wxTRANSLATE("Displacement Z")};
+using kvo::findControl;
 
 // The default formatting of a wide stream: six significant digits.
 wxString streamText(float pValue) {
@@ -186,12 +178,7 @@ void SpectrumControl::CreateControls() {
     mSettingBT->SetLabel(_("Settings"));
     mSettingBT->SetToolTip(_("Show/Hide the settings panel."));
   }
-  mSpectrumLabels.clear();
-  mSpectrumNames.clear();
-  for (const char* lName : sSpectrumNames) {
-    mSpectrumLabels.push_back(wxGetTranslation(lName));
-    mSpectrumNames.push_back(std::wstring(lName, lName + std::char_traits<char>::length(lName)));
-  }
+  spectrumNamesAndLabels(mSpectrumNames, mSpectrumLabels);
   if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL, wxEXTEND_LAST_ON_EACH_LINE |
                                                                                wxREMOVE_LEADING_SPACES));
 }

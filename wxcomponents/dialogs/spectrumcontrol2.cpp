@@ -4,6 +4,7 @@
 #include "wxcomponents/shell/flatcolorwnd.h"
 #include "wxcomponents/shell/textctrleventhandler.h"
 #include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/dialogs/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/foundation/log.h"
@@ -34,16 +35,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-template <class T>
-T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
-}
-
-const char* const sSpectrumNames[] = {wxTRANSLATE("Acceleration X"), wxTRANSLATE("Acceleration Y"),
-                                      wxTRANSLATE("Acceleration Z"), wxTRANSLATE("Velocity X"),
-                                      wxTRANSLATE("Velocity Y"),     wxTRANSLATE("Velocity Z"),
-                                      wxTRANSLATE("Displacement X"), wxTRANSLATE("Displacement Y"),
-                                      wxTRANSLATE("Displacement Z")};
+using kvo::findControl;
 
 const kvo::SpectrumDrawModeType sDrawModes[] = {kvo::SpectrumDrawModeType::sLine, kvo::SpectrumDrawModeType::sBar};
 const kvo::YScaleType sYScales[] = {kvo::YScaleType::sLinear, kvo::YScaleType::sLogarithmic};
@@ -134,12 +126,7 @@ void SpectrumControl2::CreateControls() {
     mDbRefLevelTC->PushEventHandler(new TextCtrlEventHandler(mDbRefLevelTC, nullptr, 1));
     mDbRefLevelTC->SetValidator(NumberValidator(0.0, 1000.0, false, wxString(), false));
   }
-  mSpectrumLabels.clear();
-  mSpectrumNames.clear();
-  for (const char* lName : sSpectrumNames) {
-    mSpectrumLabels.push_back(wxGetTranslation(lName));
-    mSpectrumNames.push_back(std::wstring(lName, lName + std::char_traits<char>::length(lName)));
-  }
+  spectrumNamesAndLabels(mSpectrumNames, mSpectrumLabels);
 }
 
 wxString SpectrumControl2::getSpectrumLabel(const std::wstring& pName) const {

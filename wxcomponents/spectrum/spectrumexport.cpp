@@ -3,6 +3,7 @@
 #include "wxcomponents/shell/exporttextwriter.h"
 #include "wxcomponents/shell/filechooser.h"
 #include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 #include "rizazureva/acquisition/recordingfile.h"
@@ -28,19 +29,6 @@ using kvo::sExportSeparator;
 namespace {
 
 std::wstring tr(const wxString& pText) { return pText.ToStdWstring(); }
-
-const char* const sNames[] = {wxTRANSLATE("Acceleration X"), wxTRANSLATE("Acceleration Y"),
-                              wxTRANSLATE("Acceleration Z"), wxTRANSLATE("Velocity X"),
-                              wxTRANSLATE("Velocity Y"),     wxTRANSLATE("Velocity Z"),
-                              wxTRANSLATE("Displacement X"), wxTRANSLATE("Displacement Y"),
-                              wxTRANSLATE("Displacement Z")};
-
-std::wstring nameLabel(const std::wstring& pName) {
-  for (const char* lName : sNames)
-    if (pName == std::wstring(lName, lName + std::char_traits<char>::length(lName)))
-      return wxGetTranslation(lName).ToStdWstring();
-  return std::wstring();
-}
 
 void dateFields(bool pHasDate, const boost::posix_time::ptime& pDate, std::wstring& rHeader, std::wstring& rValue) {
   rHeader.clear();
@@ -163,7 +151,8 @@ void writeSpectrumTextExport(kvo::ExportTextWriter& rWriter, const SpectrumTextE
   rWriter.endLine();
   rWriter << tr(_("Frequency")) << lUnit;
   for (std::size_t k = 0; k < pPlan.mNames.size(); ++k)
-    rWriter << sExportSeparator << nameLabel(pPlan.mNames[k]) << L"[" << pPlan.mMeasureUnit << L"]";
+    rWriter << sExportSeparator << spectrumNameLabel(pPlan.mNames[k]).ToStdWstring() << L"[" << pPlan.mMeasureUnit
+            << L"]";
   rWriter.endLine();
   for (std::uint32_t i = 0; i < pPlan.mRows; ++i) {
     rWriter << static_cast<float>(static_cast<float>(pPlan.mFirstBin + i) * pPlan.mResolution);

@@ -48,11 +48,6 @@ namespace {
 
 const unsigned short sGridStipple = 0xAAAA;
 const unsigned int sMargin = 20;
-const char* const sAxisNames[] = {wxTRANSLATE("Acceleration X"), wxTRANSLATE("Acceleration Y"),
-                                  wxTRANSLATE("Acceleration Z"), wxTRANSLATE("Velocity X"),
-                                  wxTRANSLATE("Velocity Y"),     wxTRANSLATE("Velocity Z"),
-                                  wxTRANSLATE("Displacement X"), wxTRANSLATE("Displacement Y"),
-                                  wxTRANSLATE("Displacement Z")};
 
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
 
@@ -97,10 +92,7 @@ SpectrumView::SpectrumView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPo
   mYRuler.setMinimumTickSpacing(50);
   PushEventHandler(new ToolContainer<SpectrumView>(this));
   mActiveTool.reset(new SpectrumViewSelectionTool(this));
-  for (const char* lName : sAxisNames) {
-    mAxisNames.push_back(wxGetTranslation(lName));
-    mAxisNameKeys.push_back(std::wstring(lName, lName + std::char_traits<char>::length(lName)));
-  }
+  spectrumNamesAndLabels(mAxisNameKeys, mAxisNames);
 }
 
 SpectrumView::~SpectrumView() {
