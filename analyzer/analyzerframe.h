@@ -90,6 +90,7 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   ToolToolbar* getToolToolbar() const { return mToolToolbar; }
   wxPanel* getDevicesPanel() const;
   wxMenu* getViewMenu() const { return mViewMenu; }
+  wxMenu* getSetupMenu() const { return mSetupMenu; }
   wxMenuBar* getMenuBar() const { return mMenuBar; }
   MyStatusBar* getStatusBar() const { return mStatusBar; }
   int getLanguage() const { return mLanguage; }

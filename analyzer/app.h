@@ -12,6 +12,10 @@
 // except notifyProcess, which reader threads call.
 #pragma once
 
+#include "analyzer/atomicpointer.h"
+#include "analyzer/notifycounters.h"
+#include "analyzer/shortcutkeys.h"
+#include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/iapplication.h"
 #include "wxcomponents/shell/baseapp.h"
 
@@ -19,9 +23,11 @@
 #include <wx/intl.h>
 #include <wx/timer.h>
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,7 +66,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   bool OnExceptionInMainLoop() override;
   void HandleEvent(wxEvtHandler* pHandler, wxEventFunction pFunction, wxEvent& rEvent) const override;
 
-  AnalyzerFrame* getFrame() const { return mFrame; }
+  AnalyzerFrame* getFrame() const { return mFrame.load(); }
   // The close handler clears the frame pointer before it saves.
   void clearFrame() { mFrame = nullptr; }
   const boost::shared_ptr<ApplicationProject>& getProject() const { return mProject; }
@@ -106,15 +112,26 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   void onDefaultToolbarsLayout(wxCommandEvent& rEvent);
 
   // ---- Device, notification, analysis, recorded-file and setup commands
-  // (appdevices.cpp and the files beside it) ----
+  // (appdevices.cpp, appnotify.cpp, appviews.cpp, apprecordings.cpp,
+  // appsetups.cpp) ----
+  // Reader threads: posts the reader's notification to the frame; false
+  // without a frame (cleared when it closes) or reader.
   bool notifyProcess(boost::shared_ptr<DeviceReader> pReader);
   void notifyProcessExecutor(NotifyProcessEvent& rEvent);
   void onNotifyTimer(wxTimerEvent& rEvent);
+  // Repaints the pages of the reader's device.
+  void refreshDeviceViews(DeviceReader& rReader);
   void onSensorDeviceMonitor(wxTimerEvent& rEvent);
   void onShortcutTimer(wxTimerEvent& rEvent);
   void onStartStopBtn(wxCommandEvent& rEvent);
+  // Stops every device of the project (recordings ended, readers closed)
+  // and the device monitor.
+  void stopAllDevices();
   void onRefreshDevices(wxCommandEvent& rEvent);
   void onAddWirelessDevice(wxCommandEvent& rEvent);
+  // Identifies the wireless device at pAddress and adds it; failures are
+  // shown. Blocks up to the connection time-out and the identification.
+  void newTCPIPDevice(const boost::asio::ip::address& pAddress);
   void onRemoveFileDevice(wxCommandEvent& rEvent);
   void onRemoveWirelessDevice(wxCommandEvent& rEvent);
   void onCalibrateTreeDevice(wxCommandEvent& rEvent);
@@ -122,9 +139,34 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   void onNotebookPageChanged(wxAuiNotebookEvent& rEvent);
   void onViewClose(wxAuiNotebookEvent& rEvent);
   void onNewView(wxCommandEvent& rEvent);
+  // Makes the analysis of the pair on the device as a page named pName with
+  // the tool bar's mouse tool; false when the pair has none or the project
+  // refuses it.
+  bool createAnalysis(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper, const kvo::ViewType& pViewType,
+                      const kvo::SignalType& pSignalType, const std::wstring& pName);
+  void updateStripViewMenu();
   void onNewFileDevice(wxCommandEvent& rEvent);
+  // Opens the recording at rPath as a device with its strip view; false
+  // (after a message box) when it is refused or cannot be opened.
+  bool newFileDevice(const std::wstring& rPath);
   void onLoadMeasurementSetup(wxCommandEvent& rEvent);
   void onSaveMeasurementSetup(wxCommandEvent& rEvent);
+  // Hands the mouse wheel and keys to the tool of the view under the pointer.
+  int FilterEvent(wxEvent& rEvent) override;
+
+  // Seams of the tests: the key state the shortcut timer reads (default
+  // wxGetKeyState) and the address entry (default wxGetTextFromUser).
+  typedef std::function<wxString(const wxString& pMessage, const wxString& pCaption, const wxString& pDefault,
+                                 wxWindow* pParent)>
+      TextEntryFunction;
+  static kvo::KeyStateFunction sKeyState;
+  static TextEntryFunction sTextEntry;
+  const kvo::NotifyCounters& getNotifyCounters() const { return mNotifyCounters; }
+  NewViewDialog* getNewViewDialog() const { return mNewViewDialog; }
+  bool isDeviceMonitorRunning() const { return mSensorDeviceMonitorTimer.IsRunning(); }
+  bool isNotifyTimerRunning() const { return mNotifyTimer.IsRunning(); }
+  bool isShortcutTimerRunning() const { return mShortcutTimer.IsRunning(); }
+  int getNotifyTimerId() const { return mNotifyTimer.GetId(); }
   // ---- end of the device commands ----
 
  private:
@@ -141,7 +183,19 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
 
   bool toggleFramePane(wxWindow* pWindow, bool pShow);
 
-  AnalyzerFrame* mFrame;
+  // Device commands' helpers.
+  void stopDevice(SensorDevice& rDevice, DeviceReader& rReader);
+  void enableAcquisitionControls(bool pEnable);
+  // The monitor's look at one device: true when a live device was found
+  // disconnected; rRunning when its reader still runs.
+  bool watchDevice(SensorDevice& rDevice, DeviceReader& rReader, bool& rRunning);
+  void showDisconnection(const SensorDevice& pDevice);
+  // The project's wrapper of that very device object (identity, not
+  // equality), empty when it left the project.
+  boost::shared_ptr<SensorDeviceWrapper> findWrapperOf(const SensorDevice* pDevice) const;
+
+  // Read by the reader threads.
+  kvo::AtomicPointer<AnalyzerFrame> mFrame;
   boost::shared_ptr<wxSingleInstanceChecker> mSingleInstanceChecker;
   boost::shared_ptr<ApplicationProject> mProject;
   wxTimer mShortcutTimer;
@@ -153,7 +207,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   DiagnosticDlg* mDiagnosticDialog;
   PennixUploaderDlg* mUploaderDialog;
   NewViewDialog* mNewViewDialog;
-  std::map<SensorDevice*, std::pair<std::uint32_t, std::uint32_t>> mNotifyCounters;
+  kvo::NotifyCounters mNotifyCounters;
   int mLanguage;
   wxLocale mLocale;
   // The editor's panel (an empty panel until the editor's own panel exists).

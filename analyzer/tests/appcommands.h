@@ -1,0 +1,112 @@
+// Test helper of the in-process analyzer tests: commands sent to the running
+// application as the frame would send them, the devices of the project by
+// serial number, the simulated device file rewritten with further sections,
+// the notices shown, and a page view counting its repaints.
+#pragma once
+
+#include "appfixture.h"
+
+#include "analyzer/analyzerframe.h"
+#include "analyzer/app.h"
+#include "guiharness.h"
+
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/testsupport/support_logcapture.h"
+#include "wxcomponents/dialogs/disconnectiondialog.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/timetoolbar.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+inline AnalyzerApp& app() { return wxGetApp(); }
+inline AnalyzerFrame* frame() { return wxGetApp().getFrame(); }
+inline boost::shared_ptr<ApplicationProject> project() { return ApplicationProject::getInstance(); }
+
+// A menu or tool command through the application's event table (and its guard).
+inline void command(int pId, int pInt = 0) {
+  wxCommandEvent lEvent(wxEVT_MENU, pId);
+  lEvent.SetInt(pInt);
+  app().ProcessEvent(lEvent);
+}
+
+// The Start/Stop tool pressed or released by the user.
+inline void startStop(bool pStart) {
+  frame()->getTimeToolbar()->ToggleTool(TimeToolbar::sStartStopId, pStart);
+  command(TimeToolbar::sStartStopId, pStart ? 1 : 0);
+}
+
+inline bool isStartStopChecked() {
+  const wxAuiToolBarItem* lTool = frame()->getTimeToolbar()->FindTool(TimeToolbar::sStartStopId);
+  return lTool && (lTool->GetState() & wxAUI_BUTTON_STATE_CHECKED);
+}
+
+inline boost::shared_ptr<SensorDeviceWrapper> wrapperOf(const std::wstring& pSerial) {
+  if (const auto lMap = project()->getSensorDevices())
+    for (const auto& rEntry : *lMap)
+      if (rEntry.first->getSensorDevice()->getSerialNumber() == pSerial) return rEntry.first;
+  return nullptr;
+}
+
+inline boost::shared_ptr<SensorDevice> deviceOf(const std::wstring& pSerial) {
+  const auto lWrapper = wrapperOf(pSerial);
+  return lWrapper ? lWrapper->getSensorDevice() : nullptr;
+}
+
+inline DeviceReader* readerOf(const std::wstring& pSerial) {
+  const auto lDevice = deviceOf(pSerial);
+  return lDevice ? lDevice->getDeviceReader() : nullptr;
+}
+
+inline std::size_t deviceCount() {
+  const auto lMap = project()->getSensorDevices();
+  return lMap ? lMap->size() : 0;
+}
+
+// The device file of appmain.cpp with pFirstExtra added to the first
+// sensor's section and pMore appended (an unchanged section keeps its device).
+inline void writeDevices(const std::string& pFirstExtra = "", const std::string& pMore = "") {
+  std::ofstream lDevices(devicesFile());
+  lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\n"
+           << pFirstExtra << "\n"
+           << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\n\n"
+           << pMore;
+}
+
+// The disconnection notices shown now.
+inline std::vector<DisconnectionDlg*> notices() {
+  std::vector<DisconnectionDlg*> lNotices;
+  for (wxWindow* lWindow : wxTopLevelWindows)
+    if (DisconnectionDlg* lNotice = dynamic_cast<DisconnectionDlg*>(lWindow))
+      if (!lNotice->IsBeingDeleted()) lNotices.push_back(lNotice);
+  return lNotices;
+}
+
+inline void closeNotices() {
+  for (DisconnectionDlg* lNotice : notices()) lNotice->Destroy();
+  guitest::pump(20);
+}
+
+// What the debug log gained since the last call.
+class LogTail {
+ public:
+  LogTail() { newText(); }
+  std::string newText() {
+    const std::string lAll = logcapture::readLog();
+    const std::string lNew = lAll.size() >= mConsumed ? lAll.substr(mConsumed) : lAll;
+    mConsumed = lAll.size();
+    return lNew;
+  }
+
+ private:
+  std::size_t mConsumed = 0;
+};
+
+}  // namespace apptest
