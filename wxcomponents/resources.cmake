@@ -44,6 +44,8 @@ endforeach()
 # The programs' own texts.
 file(GLOB files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/analyzer/*.cpp" "${PROJECT_SOURCE_DIR}/analyzer/*.h")
 list(APPEND translated_sources ${files})
+file(GLOB files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/galdrun/*.cpp" "${PROJECT_SOURCE_DIR}/galdrun/*.h")
+list(APPEND translated_sources ${files})
 set(xrc_texts "${CMAKE_CURRENT_BINARY_DIR}/po/dialogs_texts.cpp")
 set(pot "${CMAKE_CURRENT_BINARY_DIR}/po/qmanalyzer.pot")
 file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/po")

@@ -1,0 +1,4 @@
+// The inspection program.
+#include "galdrun/tormidaapp.h"
+
+wxIMPLEMENT_APP(TormidaApp);

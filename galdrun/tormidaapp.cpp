@@ -1,0 +1,512 @@
+// The application object: start-up, menus, import, exit, the event guard.
+#include "galdrun/tormidaapp.h"
+
+#include "galdrun/tormidaframe.h"
+
+#include "rizazureva/devices/ftdihelper.h"
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
+#include "wxcomponents/dialogs/aboutdialog.h"
+#include "wxcomponents/dialogs/machineselection.h"
+#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/dialogs/testreportbrowserview.h"
+#include "wxcomponents/modelsdb/qmeditor.h"
+#include "wxcomponents/modelsdb/qmeditorqueryengine.h"
+#include "wxcomponents/modelsdb/qmeditortestview.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/shell/dialogscript.h"
+#include "wxcomponents/shell/filechooser.h"
+#include "wxcomponents/shell/flatcolorwnd.h"
+#include "wxcomponents/shell/imagecontrols.h"
+#include "wxcomponents/shell/installation.h"
+#include "wxcomponents/shell/logdebugoutput.h"
+#include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/shell/toplevelwindowhelper.h"
+#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/shell/xmlresources.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+
+#include "platform/ibpp/ibpp.h"
+#include "platform/nsp/nsp.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <wx/filedlg.h>
+#include <wx/utils.h>
+#include <wx/xrc/xh_all.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+const wchar_t* const TormidaApp::sApplicationName = L"Vantrel 3D";
+const wchar_t* const TormidaApp::sVersion = L"1.5.5559.0";
+const wchar_t* const TormidaApp::sTitleSuffix = L" - Inspection";
+const wchar_t* const TormidaApp::sDatabaseFile = L"QMEDITORDB.FDB";
+
+namespace {
+
+typedef void (wxEvtHandler::*NotifyProcessEventFunction)(NotifyProcessEvent&);
+
+// The version of the database layer the program is built for (3.0.0).
+const std::uint32_t sIbppVersion = (3u << 24) | (0u << 16) | (0u << 8);
+
+std::filesystem::path narrowPath(const std::wstring& pPath) { return std::filesystem::path(kvo::toANSI(pPath)); }
+
+std::wstring setting(const std::wstring& pKey, const std::wstring& pDefault) {
+  const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
+  if (!lSettings) return pDefault;
+  return lSettings->getBag().get<std::wstring>(pKey, pDefault);
+}
+
+// The text of an exception caught by the guard.
+wxString exceptionText() {
+  try {
+    throw;
+  } catch (const wruntime_error& e) {
+    return wxString(e.getMessage());
+  } catch (const IBPP::Exception& e) {
+    return wxString::FromUTF8(e.what());
+  } catch (const std::exception& e) {
+    return wxString::FromUTF8(e.what());
+  } catch (const boost::exception& e) {
+    return wxString::FromUTF8(boost::diagnostic_information(e));
+  } catch (...) {
+    return "Unknown exception";
+  }
+}
+
+}  // namespace
+
+#define TORMIDA_EVT_NOTIFY_PROCESS(func)                                                                           \
+  wx__DECLARE_EVT1(wxEVT_NOTIFY_PROCESS, wxID_ANY, wxEVENT_HANDLER_CAST(NotifyProcessEventFunction, func))
+
+wxBEGIN_EVENT_TABLE(TormidaApp, kvo::BaseApp)
+  EVT_MENU(TormidaFrame::sImportModelDbId, TormidaApp::onImportModelDB)
+  EVT_MENU(TormidaFrame::sShowDevicesId, TormidaApp::onShowDevices)
+  EVT_MENU(TormidaFrame::sFullScreenId, TormidaApp::onFullScreen)
+  EVT_MENU(6700, TormidaApp::onRefreshDevices)
+  EVT_BUTTON(TormidaFrame::sRefreshDevicesId, TormidaApp::onRefreshDevices)
+  EVT_BUTTON(XRCID("ID_NEWVIEW_REFRESHDEVICESBT"), TormidaApp::onRefreshDevices)
+  EVT_MENU(wxID_ABOUT, TormidaApp::onAbout)
+  TORMIDA_EVT_NOTIFY_PROCESS(TormidaApp::notifyProcessExecutor)
+  EVT_BUTTON(XRCID("ID_TORMIDAACTIVITY_TESTMACHINEBT"), TormidaApp::onTestMachine)
+  EVT_BUTTON(XRCID("ID_TORMIDAACTIVITY_VIEWMACHINEREPORTSBT"), TormidaApp::onViewMachineReports)
+  EVT_BUTTON(XRCID("ID_MACHINESELECTION_BACKBT"), TormidaApp::onBackToActivitySelection)
+  EVT_BUTTON(XRCID("ID_MACHINESELECTION_CREATEBT"), TormidaApp::onMachineSelection_Create)
+  EVT_BUTTON(XRCID("ID_MACHINESELECTION_SELECTBT"), TormidaApp::onBackToActivitySelection)
+  EVT_BUTTON(XRCID("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT"), TormidaApp::onTestSelectedMachine)
+  // No control carries this id: the models list's selection arrives by the
+  // run-time connection of OnInit only.
+  EVT_DATAVIEW_SELECTION_CHANGED(XRCID("ID_MACHINESELECTION_MACHINESTC"), TormidaApp::onMachineSelected)
+  EVT_UPDATE_UI(XRCID("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT"), TormidaApp::onUpdateUI)
+  EVT_BUTTON(XRCID("ID_MACHINEINSTANCEVIEW_BACKBT"), TormidaApp::onTestMachine)
+  EVT_BUTTON(XRCID("ID_MACHINEINSTANCEVIEW_PREVBT"), TormidaApp::onPrevTest)
+  EVT_BUTTON(XRCID("ID_MACHINEINSTANCEVIEW_NEXTBT"), TormidaApp::onNextTest)
+  EVT_BUTTON(XRCID("ID_MACHINEINSTANCEVIEW_EXECUTEALLTESTSBT"), TormidaApp::onExecuteAllTests)
+  EVT_COMMAND(wxID_ANY, wxEVT_PICTURE_REGION_CLICKED, TormidaApp::onTestImageEvent)
+  EVT_BUTTON(XRCID("ID_MACHINETESTDETAILVIEW_BACKBT"), TormidaApp::onPreparationBack)
+  EVT_BUTTON(XRCID("ID_MACHINETESTDETAILVIEW_NEXTBT"), TormidaApp::onPreparationNext)
+  EVT_BUTTON(XRCID("ID_MEASUREEXECUTIONVIEW_BACKBT"), TormidaApp::onMeasureBack)
+  EVT_BUTTON(XRCID("ID_MEASUREEXECUTIONVIEW_REPORTBT"), TormidaApp::onShowReport)
+  EVT_BUTTON(XRCID("ID_TESTREPORTVIEW_SAVEBT"), TormidaApp::onSaveReport)
+  EVT_BUTTON(XRCID("ID_TESTREPORTVIEW_DONTSAVEBT"), TormidaApp::onDontSaveReport)
+  EVT_BUTTON(XRCID("ID_TESTREPORTBROWSERVIEW_BACKBT"), TormidaApp::onBackToActivitySelection)
+  EVT_UPDATE_UI(XRCID("ID_TORMIDAACTIVITY_TESTMACHINEBT"), TormidaApp::onUpdateUI)
+  EVT_UPDATE_UI(TormidaFrame::sShowDevicesId, TormidaApp::onUpdateUI)
+wxEND_EVENT_TABLE()
+
+TormidaApp::TormidaApp()
+    : mFrame(nullptr),
+      mDeviceDialog(nullptr),
+      mCurrentStep(0),
+      mCurrentMachineImageIndex(0),
+      mTestDuration(0.0f),
+      mQueryEngine(nullptr),
+      mTestDecided(false) {}
+
+TormidaApp::~TormidaApp() = default;
+
+void TormidaApp::showError(const wxString& pText) const {
+  kvo::userDialogs().messageBox(pText, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+}
+
+bool TormidaApp::OnInit() {
+  // Runs started by a test answer their boxes from a script.
+  kvo::installDialogScriptFromEnvironment();
+  // 1. and 2.: the log's level, the framework's log into ours, crash reports.
+  if (kvo::sDebugLevel == 0) kvo::sDebugLevel = 10;
+  KVO_LOG(10, L"debug level:" << kvo::sDebugLevel);
+  delete wxLog::SetActiveTarget(new wxLogDEBUG_OUTPUT);
+  wxHandleFatalExceptions(true);
+  // 3. The command line (the debug level).
+  if (!kvo::BaseApp::OnInit()) return false;
+
+  // 4. Identity and folders.
+  kvo::PrintSettings::init();
+  IApplication::set(this);
+  setApplicationName(sApplicationName);
+  setMajorMinorBuildPatchVersionString(sVersion);
+
+  // 5. One instance per user.
+  mSingleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();
+  mSingleInstanceChecker->Create(wxString(getApplicationName()) + wxGetUserId());
+  if (mSingleInstanceChecker->IsAnotherRunning()) {
+    const wxString lName = getApplicationName();
+    kvo::userDialogs().messageBox(lName + " is already running. It is possible to run only one instance of " + lName +
+                                      " at a time.\n" +
+                                      "Please close any other instance of the program before trying to start it.",
+                                  "Error", wxOK | wxCENTRE, nullptr);
+    return false;
+  }
+
+  // 6. and 7.: signal-processing errors, image and resource handlers.
+  nspRedirectError(kvo::ISPError);
+  wxInitAllImageHandlers();
+  wxXmlResource::Get()->AddHandler(new FlatColorWndXmlHandler);
+  wxXmlResource::Get()->AddHandler(new OscilloscopePanelXmlHandler);
+  wxXmlResource::Get()->AddHandler(new SpectrumPanelXmlHandler);
+  wxXmlResource::Get()->AddHandler(new ImageScrolledPanelXmlHandler);
+  kvo::registerXmlResourceHandlers();
+
+  // 8. The dialog resources of the working folder.
+  const wxString lResources = wxString(getWorkingDirectory()) + "/dialogs/dialogs_unicode.xml";
+  bool lLoaded = false;
+  {
+    wxLogNull lQuiet;
+    lLoaded = wxFileName::FileExists(lResources) && wxXmlResource::Get()->Load(lResources);
+  }
+  if (!lLoaded) {
+    kvo::userDialogs().messageBox("Cannot load dialogs/dialogs_unicode.xml. The application cannot start!",
+                                  "Fatal Error!", wxOK | wxICON_ERROR, GetTopWindow());
+    return false;
+  }
+
+  // 9. The database layer.
+  if (!IBPP::CheckVersion(sIbppVersion)) {
+    kvo::userDialogs().messageBox("Wrong IBPP version.", "Error.", wxOK | wxICON_ERROR, nullptr);
+    return false;
+  }
+
+  // 10. Settings from the working folder.
+  GlobalSetting::setFileName(getWorkingDirectory() + L"/global.xml");
+  const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
+  lSettings->load();
+  if (!lSettings->getBag().has(GlobalSetting::sAcquisitionDirectory))
+    lSettings->getBag().set(GlobalSetting::sAcquisitionDirectory, getUserConfigDirectory());
+  if (!lSettings->getBag().has(GlobalSetting::sPerspectiveDirectory))
+    lSettings->getBag().set(GlobalSetting::sPerspectiveDirectory, getUserConfigDirectory());
+
+  // 11. The USB driver.
+  if (!D2XX_DLL::getInstance().isLoaded()) {
+    kvo::userDialogs().messageBox(
+        wxString("The USB drivers of the sensor device has not been installed! Please, install the USB drivers which "
+                 "are included in the setup to let this application communicate with thesensor device.\n ") +
+            wxString(getApplicationName()) + " will be terminated now.",
+        "Fatal error, USB device driver not found!", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+    return false;
+  }
+
+  // 12. to 15.: project, frame, accepted devices, the first scan.
+  mProject = ApplicationProject::getInstance();
+  TormidaFrame* lFrame = new TormidaFrame(wxString(getApplicationName()) + sTitleSuffix);
+  mFrame.store(lFrame);
+  mProject->mFrame = lFrame;
+  ApplicationProject::Variant lVariant;
+  lVariant.mOpenReaderOnAdd = true;
+  lVariant.mRestartReaders = true;
+  mProject->setVariant(lVariant);
+  mProject->setSupportedFirmwarePartNumbers(kvo::supportedFirmwarePartNumbers());
+  mProject->beginUpdate();
+  mProject->setSensorDevices(boost::make_shared<ApplicationProject::SensorDevices>());
+  mProject->setSelection(boost::make_shared<ApplicationProject::Selection>());
+  mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
+  mProject->setNotifyCallback(
+      [this](boost::shared_ptr<DeviceReader> pReader) { return postProcessExecutorEvent(pReader); });
+  mProject->refreshConnectedDevices();
+  mProject->endUpdate();
+
+  // 16. and 17.: size, the stored geometry, shown.
+  lFrame->SetMinSize(wxSize(500, 300));
+  lFrame->SetInitialSize(lFrame->GetMinSize());
+  TopLevelWindowHelper lHelper;
+  lHelper.setWindow(lFrame);
+  lHelper.restoreWindowSizePosition();
+  SetTopWindow(lFrame);
+  lFrame->Show(true);
+
+  // 18. The device dialog: only the device choice and its buttons.
+  mDeviceDialog = new NewViewDialog(lFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+  mDeviceDialog->SetTitle(_("Select Quillmeter device"));
+  for (const char* lName : {"ID_PANEL9", "ID_PANEL13"})
+    if (wxWindow* lPanel = mDeviceDialog->FindWindow(XRCID(lName))) lPanel->Hide();
+  mDeviceDialog->Layout();
+  mProject->addObserver(mDeviceDialog, ApplicationProject::sSensorDevicesFlag);
+
+  // 19. Identity into the log.
+  KVO_LOG(10, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
+  KVO_LOG(10, wxGetOsDescription().ToStdWstring());
+
+  // 20. The models database; without one, an import.
+  mQueryEngine = &QueryEngine::getInstance();
+  const std::wstring lDatabase = getDatabasePath();
+  bool lConnected = false;
+  try {
+    connectDatabase(lDatabase);
+    lConnected = true;
+  } catch (const IBPP::Exception& e) {
+    KVO_LOG(10, L"Cannot open the models database " << lDatabase << L": " << kvo::toUnicode(e.what()));
+  }
+  if (!lConnected) {
+    if (!importMachinesDatabase()) return false;
+    try {
+      connectDatabase(lDatabase);
+    } catch (const IBPP::Exception& e) {
+      showError(wxString::FromUTF8(e.what()));
+      return false;
+    }
+  }
+
+  // 21. and 22.: step 0, then the lists' selections.
+  goToStep(0);
+  if (MachineSelection* lSelection = lFrame->getMachineSelection()) {
+    if (lSelection->mInstancesList)
+      Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &TormidaApp::onMachineInstanceSelected, this,
+           lSelection->mInstancesList->GetId());
+  }
+  if (TestReportBrowserView* lBrowser = lFrame->getTestReportBrowserView()) {
+    if (lBrowser->mReportsList)
+      Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &TormidaApp::onTestReportSelected, this,
+           lBrowser->mReportsList->GetId());
+  }
+  if (MachineSelection* lSelection = lFrame->getMachineSelection()) {
+    if (lSelection->mModelsList)
+      Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &TormidaApp::onMachineSelected, this, lSelection->mModelsList->GetId());
+  }
+  return true;
+}
+
+int TormidaApp::OnExit() {
+  stopRunningReaders();
+  mTestView.reset();
+  mTestDevice.reset();
+  if (const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get()) {
+    if (lSettings->save())
+      KVO_LOG(10, L"Global setting saved.");
+    else
+      KVO_LOG(10, L"Error: the global settings could not be saved to " << GlobalSetting::getFileName());
+  }
+  return kvo::BaseApp::OnExit();
+}
+
+std::wstring TormidaApp::getDatabasePath() const {
+  return (narrowPath(getUserDataDirectory()) / kvo::toANSI(sDatabaseFile)).wstring();
+}
+
+void TormidaApp::connectDatabase(const std::wstring& pPath) {
+  const std::wstring lUser = setting(QMEditor::sUserSetting, L"SYSDBA");
+  const std::wstring lPassword = setting(QMEditor::sPasswordSetting, L"");
+  mQueryEngine->connect(pPath, lUser, lPassword);
+}
+
+bool TormidaApp::importMachinesDatabase() {
+  namespace fs = std::filesystem;
+  if (!mQueryEngine) mQueryEngine = &QueryEngine::getInstance();
+  const std::wstring lDestination = getDatabasePath();
+  FileChooser lChooser;
+  lChooser.setParent(GetTopWindow());
+  lChooser.setMessage(_("Select the Machines database to import").ToStdWstring());
+  lChooser.setWildcard(L"FDB files (*.fdb)|*.fdb");
+  lChooser.setStyle(wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  std::wstring lSource;
+  if (!lChooser.showModal(lSource)) {
+    kvo::userDialogs().messageBox(_("No file has been selected! Exiting the application."), _("Warning"),
+                                  wxOK | wxICON_WARNING, GetTopWindow());
+    return false;
+  }
+
+  // The engine lets go of the file; the copy goes to a file beside it and
+  // replaces the old one only once it opens.
+  const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
+  try {
+    if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
+  } catch (const IBPP::Exception& e) {
+    KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
+  }
+  const fs::path lTarget = narrowPath(lDestination);
+  fs::path lTemporary = lTarget;
+  lTemporary += ".import-" + std::to_string(::getpid());
+  std::error_code lError;
+  fs::remove(lTemporary, lError);
+  bool lImported = fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) &&
+                   !lError;
+  if (lImported) {
+    try {
+      connectDatabase(lTemporary.wstring());
+      mQueryEngine->getDatabase()->Disconnect();
+    } catch (const IBPP::Exception& e) {
+      KVO_LOG(10, L"The chosen file is no models database: " << kvo::toUnicode(e.what()));
+      lImported = false;
+    }
+  }
+  if (lImported) {
+    fs::rename(lTemporary, lTarget, lError);
+    lImported = !lError;
+  }
+  if (!lImported) {
+    fs::remove(lTemporary, lError);
+    kvo::userDialogs().messageBox(_("Importing failed!"), _("Error"), wxOK | wxICON_ERROR, GetTopWindow());
+    // The old database, when there is one, stays in use.
+    try {
+      connectDatabase(lDestination);
+    } catch (const IBPP::Exception& e) {
+      KVO_LOG(10, L"Cannot open the models database again: " << kvo::toUnicode(e.what()));
+    }
+    return false;
+  }
+  kvo::userDialogs().messageBox(_("The Machines database has been successfully imported."), _("Information"),
+                                wxOK | wxICON_INFORMATION, GetTopWindow());
+  try {
+    connectDatabase(lDestination);
+  } catch (const IBPP::Exception& e) {
+    showError(wxString::FromUTF8(e.what()));
+    return false;
+  }
+  return true;
+}
+
+void TormidaApp::stopRunningReaders() {
+  if (!mProject) return;
+  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = mProject->getSensorDevices();
+  if (!lDevices) return;
+  for (const auto& rEntry : *lDevices) {
+    if (!rEntry.first || !rEntry.first->getSensorDevice()) continue;
+    DeviceReader* lReader = rEntry.first->getSensorDevice()->getDeviceReader();
+    if (lReader && lReader->isRunning()) lReader->stop();
+  }
+}
+
+void TormidaApp::onFrameClosing(TormidaFrame* pFrame) {
+  TormidaFrame* lExpected = pFrame;
+  mFrame.compare_exchange_strong(lExpected, nullptr);
+  stopRunningReaders();
+  mTestView.reset();
+  mTestDevice.reset();
+  if (mProject) mProject->mFrame = nullptr;
+}
+
+void TormidaApp::endAfterFailedImport() {
+  mFrame.store(nullptr);
+  stopRunningReaders();
+  mTestView.reset();
+  mTestDevice.reset();
+  if (mQueryEngine) {
+    try {
+      const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
+      if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
+    } catch (const IBPP::Exception& e) {
+      KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
+    }
+  }
+  KVO_LOG(10, L"The import failed: the program ends.");
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void TormidaApp::onImportModelDB(wxCommandEvent&) {
+  if (!importMachinesDatabase()) endAfterFailedImport();
+  goToStep(0);
+}
+
+void TormidaApp::onShowDevices(wxCommandEvent& rEvent) {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  wxAuiManager& rManager = lFrame->getAuiManager();
+  wxAuiPaneInfo& rPane = rManager.GetPane(lFrame->getDevicesPanel());
+  if (!rPane.IsOk()) return;
+  rPane.Show(rEvent.IsChecked());
+  rManager.Update();
+}
+
+void TormidaApp::onFullScreen(wxCommandEvent&) {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  TopLevelWindowHelper lHelper;
+  lHelper.setWindow(lFrame);
+  lHelper.toggleFullScreen();
+}
+
+void TormidaApp::onRefreshDevices(wxCommandEvent&) {
+  if (mProject) mProject->refreshConnectedDevicesWithBusyStatus();
+}
+
+void TormidaApp::onAbout(wxCommandEvent&) {
+  AboutDialog lDialog(getFrame(), wxID_ANY, "About", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  lDialog.SetTitle(wxString("About ") + wxString(getApplicationName()));
+  // No logos and no address block in this program's box.
+  if (lDialog.getLogoBitmap()) lDialog.getLogoBitmap()->Hide();
+  if (lDialog.getProductBitmap()) lDialog.getProductBitmap()->Hide();
+  if (wxWindow* lAddress = lDialog.FindWindow(XRCID("wxID_STATIC"))) lAddress->Hide();
+  if (lDialog.GetSizer()) lDialog.GetSizer()->SetSizeHints(&lDialog);
+  lDialog.ShowModal();
+}
+
+void TormidaApp::onUpdateUI(wxUpdateUIEvent& rEvent) {
+  const int lId = rEvent.GetId();
+  if (lId == XRCID("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT")) {
+    rEvent.Enable(mCurrentMachineInstance.ID_PK != -1);
+  } else if (lId == XRCID("ID_TORMIDAACTIVITY_TESTMACHINEBT")) {
+    const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices =
+        mProject ? mProject->getSensorDevices() : boost::shared_ptr<ApplicationProject::SensorDevices>();
+    rEvent.Enable(lDevices && !lDevices->empty());
+  } else if (lId == TormidaFrame::sShowDevicesId) {
+    TormidaFrame* lFrame = getFrame();
+    const bool lShown = lFrame && lFrame->getAuiManager().GetPane(lFrame->getDevicesPanel()).IsShown();
+    rEvent.Check(lShown);
+  }
+}
+
+int TormidaApp::FilterEvent(wxEvent& rEvent) {
+  if (rEvent.GetEventType() == wxEVT_KEY_DOWN) {
+    wxKeyEvent& rKey = static_cast<wxKeyEvent&>(rEvent);
+    if (rKey.GetKeyCode() == 'C' && rKey.ControlDown() && rKey.AltDown()) {
+      wxCommandEvent lCommand(wxEVT_MENU, 6404);
+      lCommand.SetEventObject(this);
+      ProcessEvent(lCommand);
+      rKey.Skip(false);
+      return Event_Processed;
+    }
+  }
+  return Event_Skip;
+}
+
+void TormidaApp::HandleEvent(wxEvtHandler* pHandler, wxEventFunction pFunction, wxEvent& rEvent) const {
+  try {
+    kvo::BaseApp::HandleEvent(pHandler, pFunction, rEvent);
+  } catch (...) {
+    const wxString lText = exceptionText();
+    KVO_LOG(10, L"Exception in an event handler: " << lText.ToStdWstring());
+    showError(lText);
+  }
+}
+
+bool TormidaApp::OnExceptionInMainLoop() {
+  const wxString lText = exceptionText();
+  KVO_LOG(10, L"Exception in the main loop: " << lText.ToStdWstring());
+  showError(lText);
+  return true;
+}
+
+void TormidaApp::showPane(wxAuiManager& rManager, const wxString& pName) {
+  wxAuiPaneInfo& rPane = rManager.GetPane(pName);
+  KVO_ASSERT(rPane.IsOk(), "Error: pane not found!");
+  if (rPane.IsOk()) rPane.Show();
+  rManager.Update();
+}

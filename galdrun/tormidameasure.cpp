@@ -1,0 +1,232 @@
+// The live measure of step 4: its set-up, the bridge of reader notifications
+// to the GUI thread, the threshold evaluation with the HTML test log, and
+// the report of the measure that ended.
+#include "galdrun/tormidaapp.h"
+
+#include "galdrun/tormidaframe.h"
+#include "galdrun/tormidatext.h"
+
+#include "rizazureva/foundation/counter.h"
+#include "rizazureva/foundation/log.h"
+#include "wxcomponents/dialogs/htmlpage.h"
+#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/dialogs/pointofmeasurementtestview.h"
+#include "wxcomponents/modelsdb/qmeditorfrequencytestview.h"
+#include "wxcomponents/modelsdb/qmeditorqueryengine.h"
+#include "wxcomponents/modelsdb/qmeditorrows.h"
+#include "wxcomponents/modelsdb/qmeditortimetestview.h"
+#include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/spectrum/spectrum.h"
+#include "wxcomponents/spectrum/spectrumpanelmodel.h"
+
+#include "rizazureva/devices/sensordevice.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/make_shared.hpp>
+
+namespace {
+
+std::wstring nowText() { return kvo::timeText(boost::posix_time::second_clock::local_time()); }
+
+// Bit 1 X, 2 Y, 4 Z for the letters anywhere in the axes' name.
+unsigned int axesMask(const std::string& pName) {
+  unsigned int lMask = 0;
+  for (const char lLetter : pName) {
+    if (lLetter == 'X' || lLetter == 'x') lMask |= 1u;
+    if (lLetter == 'Y' || lLetter == 'y') lMask |= 2u;
+    if (lLetter == 'Z' || lLetter == 'z') lMask |= 4u;
+  }
+  return lMask;
+}
+
+void applyTimeParameters(TimeTestView& rView, const ParameterTuple& pParameters) {
+  if (!rView.mModel) return;
+  const boost::shared_ptr<OscilloscopeSetting> lSetting = rView.mModel->getSetting();
+  const boost::shared_ptr<OscilloscopeModel::Tracks> lTracks = rView.mModel->getTracks();
+  if (lSetting) lSetting->setXScale(pParameters.XSCALE);
+  if (lTracks)
+    for (const auto& rTrack : lTracks->getTracks()) rTrack->setYScale(pParameters.YSCALE);
+  rView.mModel->beginUpdate();
+  if (lSetting) rView.mModel->markAsNew(lSetting.get(), true);
+  if (lTracks) rView.mModel->markAsNew(lTracks.get(), true);
+  rView.mModel->endUpdate();
+}
+
+void applyFrequencyParameters(FrequencyTestView& rView, const ParameterTuple& pParameters) {
+  if (!rView.mModel) return;
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = rView.mModel->getSetting();
+  if (!lSetting) return;
+  lSetting->setRangeHzMin(pParameters.FREQXMIN);
+  lSetting->setRangeHzMax(pParameters.FREQXMAX);
+  lSetting->setYMin(pParameters.FREQYMIN);
+  lSetting->setYMax(pParameters.FREQYMAX);
+  lSetting->setYScaleType(kvo::YScaleType::findByValue(static_cast<unsigned int>(pParameters.YSCALETYPE_FK)));
+  lSetting->setXMeasurementUnit(
+      kvo::SpectrumXMeasurementUnit::findByValue(static_cast<unsigned int>(pParameters.FREQXMEASUREUNIT_FK)));
+  lSetting->setDbReferenceLevel(pParameters.DBREFLEVEL);
+  // A whole number of spectra, 0 meaning one; the weight is its reciprocal.
+  const int lSpectra = pParameters.LASTSPECTRUMWEIGHT == 0 ? 1 : pParameters.LASTSPECTRUMWEIGHT;
+  lSetting->setLastSpectrumWeight(1.0f / static_cast<float>(lSpectra));
+  const int lPoints = pParameters.FFTPOINTS == 0 ? 16384 : pParameters.FFTPOINTS;
+  const kvo::SpectrumXMeasurementUnit lUnit = lSetting->getXMeasurementUnit();
+  float lResolution = 0.5f;
+  if (lUnit == kvo::SpectrumXMeasurementUnit::sHz)
+    lResolution = 8192.0f / static_cast<float>(lPoints);
+  else if (lUnit == kvo::SpectrumXMeasurementUnit::sRPM)
+    lResolution = 491520.0f / static_cast<float>(lPoints);
+  lSetting->setFFTSpectrumResolution(lResolution);
+  lSetting->setPeakMode(kvo::PeakModeType::findByValue(static_cast<unsigned int>(pParameters.PEAKMODE_FK)));
+  rView.mModel->markAsNew(lSetting.get(), true);
+}
+
+}  // namespace
+
+boost::shared_ptr<ITestView> TormidaApp::createTestView() {
+  const boost::shared_ptr<SensorDevice> lChosen =
+      mDeviceDialog ? mDeviceDialog->getSelectedSensorDevice() : boost::shared_ptr<SensorDevice>();
+  mProject->selectSensorDevice(lChosen ? mProject->getSensorDeviceWrapper(*lChosen)
+                                       : boost::shared_ptr<SensorDeviceWrapper>(),
+                               true);
+  const boost::shared_ptr<ApplicationProject::Selection> lSelection = mProject->getSelection();
+  boost::shared_ptr<SensorDeviceWrapper> lDevice =
+      lSelection ? lSelection->mDeviceWrapper.lock() : boost::shared_ptr<SensorDeviceWrapper>();
+
+  SignalTuple lSignal(mCurrentMeasure.SIGNAL_FK);
+  mQueryEngine->retrieveById(lSignal);
+  AxisTuple lAxes(mCurrentMeasure.AXIS_FK);
+  mQueryEngine->retrieveById(lAxes);
+  unsigned int lMask = axesMask(lAxes.NAME);
+
+  const int lSignalCode = mCurrentMeasure.SIGNAL_FK;
+  boost::shared_ptr<ITestView> lView;
+  if (lSignalCode >= 3)
+    lView = boost::make_shared<FrequencyTestView>();
+  else
+    lView = boost::make_shared<TimeTestView>();
+  TormidaFrame* lFrame = getFrame();
+  wxWindow* lContainer = lFrame ? lFrame->getPointOfMeasurementTestView()->mTestViewP : nullptr;
+  mTestDevice = lDevice;
+  lView->buildNetwork(lSignalCode, lMask, lDevice, lContainer);
+  return lView;
+}
+
+void TormidaApp::setupTestView() {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  AutoTransaction lTransaction;
+  mTestStartTime = boost::posix_time::second_clock::local_time();
+  mTestStartTicks = std::chrono::steady_clock::now();
+  mTestDecided = false;
+  PointOfMeasurementTestView* lPane = lFrame->getPointOfMeasurementTestView();
+  wxWindow* lContainer = lPane->mTestViewP;
+  kvo::setHtmlPage(lPane->mTestLogHW, wxString());
+  kvo::setHtmlPage(lPane->mTestLogHW, kvo::testLogHeader(kvo::timeText(mTestStartTime), mCurrentTest.NAME));
+  mExceededWarnings.clear();
+  mExceededThresholds.clear();
+  // The old view first: its chain leaves the device before the new one joins.
+  mTestView.reset();
+  mTestDevice.reset();
+  if (lContainer) lContainer->DestroyChildren();
+  mTestDuration = mCurrentMeasure.DURATION;
+  mTestView = createTestView();
+
+  std::vector<ThresholdTuple> lRows;
+  mQueryEngine->retrieveAllByCondition(lRows, L"THRESHOLD_LIST_FK", mCurrentMeasure.THRESHOLD_LIST_FK);
+  std::vector<kvo::Threshold> lThresholds;
+  for (const ThresholdTuple& rRow : lRows) lThresholds.push_back(ThresholdItem(rRow).mThreshold);
+  mTestView->setThresholds(lThresholds);
+  mThresholds = lThresholds;
+
+  ParameterTuple lParameters(mCurrentMeasure.PARAMETER_FK);
+  mQueryEngine->retrieveById(lParameters);
+  if (TimeTestView* lTime = dynamic_cast<TimeTestView*>(mTestView.get())) {
+    applyTimeParameters(*lTime, lParameters);
+    if (lTime->mPanelModel) {
+      lTime->mPanelModel->setPanelSetting(boost::make_shared<OscilloscopePanelSetting>(false));
+    }
+  } else if (FrequencyTestView* lFrequency = dynamic_cast<FrequencyTestView*>(mTestView.get())) {
+    applyFrequencyParameters(*lFrequency, lParameters);
+    if (lFrequency->mPanelModel) {
+      lFrequency->mPanelModel->setSetting(boost::make_shared<SpectrumPanelSetting>(false));
+    }
+  } else {
+    KVO_ASSERT(false, "bug");
+  }
+  if (lContainer) lContainer->Layout();
+}
+
+bool TormidaApp::postProcessExecutorEvent(boost::shared_ptr<DeviceReader> pReader) {
+  kvo::Counter::start(L"pluginCallback");
+  if (!mFrame.load()) return false;
+  // To the application, which outlives the frame; the handler checks the frame.
+  return kvo::postNotifyProcessEvent(this, this, pReader);
+}
+
+void TormidaApp::prependToTestLog(const std::wstring& pBlock) {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  wxHtmlWindow* lLog = lFrame->getPointOfMeasurementTestView()->mTestLogHW;
+  kvo::setHtmlPage(lLog, wxString(pBlock) + kvo::getHtmlPage(lLog));
+}
+
+void TormidaApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) {
+  kvo::Counter::start(L"notifyProcessExecutor");
+  rEvent.Skip(false);
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  const boost::shared_ptr<DeviceReader> lReader = rEvent.getDeviceReader();
+  if (!lReader) return;
+  const bool lSuccess = lReader->executeStandardNotifyPlugins();
+  KVO_ASSERT(lSuccess, "BUG BUG BUG!");
+  if (!lReader->isRunning()) return;
+  // Only the reader of the view's own device decides the running measure.
+  DeviceReader* lTestReader =
+      mTestDevice && mTestDevice->getSensorDevice() ? mTestDevice->getSensorDevice()->getDeviceReader() : nullptr;
+  if (!mTestView || mTestDecided || lReader.get() != lTestReader) return;
+
+  mTestView->refresh();
+  mTestView->testThresholds(mExceededThresholds, mExceededWarnings);
+  for (ExceededThreshold& rHit : mExceededWarnings) {
+    if (rHit.mReported) continue;
+    prependToTestLog(kvo::warningBlock(rHit, nowText()));
+    rHit.mReported = true;
+  }
+  wxWindow* lReportButton = lFrame->getPointOfMeasurementTestView()->mReportBT;
+  if (!mExceededThresholds.empty()) {
+    for (ExceededThreshold& rHit : mExceededThresholds) {
+      if (rHit.mReported) continue;
+      rHit.mReported = true;
+      prependToTestLog(kvo::alarmBlock(rHit, nowText()));
+    }
+    prependToTestLog(kvo::failureBlock(mCurrentTest.NAME, mCurrentMeasure.NAME));
+    mTestDecided = true;
+    if (lReportButton) lReportButton->Enable(true);
+    lReader->stop();
+  } else {
+    const auto lElapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                               mTestStartTicks);
+    const long long lSeconds = lElapsed.count() / 1000000;
+    if (mCurrentMeasure.DURATION < static_cast<float>(lSeconds)) {
+      prependToTestLog(kvo::successBlock(nowText(), mCurrentTest.NAME, mCurrentMeasure.NAME));
+      mTestDecided = true;
+      if (lReportButton) lReportButton->Enable(true);
+      lReader->stop();
+    }
+  }
+  kvo::Counter::stop(L"notifyProcessExecutor");
+  kvo::Counter::dump(L"notifyProcessExecutor", 50);
+}
+
+std::wstring TormidaApp::buildTestReport() const {
+  kvo::TestReportInputs lInputs;
+  lInputs.mSerialNumber = mCurrentMachineInstance.SERIAL_NUMBER;
+  lInputs.mIdentification = mCurrentMachineInstance.NAME;
+  lInputs.mLocation = mCurrentMachineInstance.LOCATION;
+  lInputs.mTestName = mCurrentTest.NAME;
+  lInputs.mMeasureName = mCurrentMeasure.NAME;
+  lInputs.mExceeded = mExceededThresholds;
+  lInputs.mWarnings = mExceededWarnings;
+  return kvo::testReport(lInputs, nowText());
+}
