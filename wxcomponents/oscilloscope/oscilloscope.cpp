@@ -52,19 +52,6 @@ const unsigned short sGridStipple = 0xAAAA;
 void color3(const kvo::Color& pColor) { glColor3f(pColor.mRed, pColor.mGreen, pColor.mBlue); }
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
 
-kvo::Color thresholdColor(const kvo::ThresholdType& pType) {
-  switch (pType.getValue()) {
-    case 0:
-      return kvo::Color::PURPLE3();
-    case 1:
-      return kvo::Color::RED();
-    case 2:
-      return kvo::Color::ORANGE();
-    default:
-      return kvo::Color::WHITE();  // a kind without a colour of its own
-  }
-}
-
 void drawLines(const std::vector<kvo::Box2<float>>& pLines) {
   if (pLines.empty()) return;
   glVertexPointer(2, GL_FLOAT, 0, &pLines[0].mMin.x);
@@ -455,7 +442,7 @@ void Oscilloscope::drawThresholds(const TrackPtr& pTrack) {
   glLineWidth(3.0f);
   glBegin(GL_LINES);
   for (const kvo::Threshold& rThreshold : lThresholds) {
-    color3(thresholdColor(rThreshold.mType));
+    color3(kvo::thresholdColor(rThreshold.mType));
     glVertex2f(mViewport.mMin.x, rThreshold.mLimit);
     glVertex2f(mViewport.mMax.x, rThreshold.mLimit);
   }

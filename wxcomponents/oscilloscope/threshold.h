@@ -8,6 +8,7 @@
 //   lLimit.mLimit = 4.5f;
 #pragma once
 
+#include "rizazureva/foundation/colorkvo.h"
 #include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/identification.h"
 #include "rizazureva/foundation/vector2.h"
@@ -33,5 +34,20 @@ struct Threshold : public Identification {
   float mLimit;
   ThresholdType mType;
 };
+
+// The colour the views draw a threshold of the kind in: minimum purple,
+// maximum red, warning orange, white for a kind without a colour of its own.
+inline Color thresholdColor(const ThresholdType& pType) {
+  switch (pType.getValue()) {
+    case 0:
+      return Color::PURPLE3();
+    case 1:
+      return Color::RED();
+    case 2:
+      return Color::ORANGE();
+    default:
+      return Color::WHITE();
+  }
+}
 
 }  // namespace kvo

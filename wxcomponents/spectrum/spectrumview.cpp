@@ -51,19 +51,6 @@ const unsigned int sMargin = 20;
 
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
 
-kvo::Color thresholdColor(const kvo::ThresholdType& pType) {
-  switch (pType.getValue()) {
-    case 0:
-      return kvo::Color::PURPLE3();
-    case 1:
-      return kvo::Color::RED();
-    case 2:
-      return kvo::Color::ORANGE();
-    default:
-      return kvo::Color::WHITE();
-  }
-}
-
 const int sHighest = std::numeric_limits<int>::max();
 
 }  // namespace
@@ -455,7 +442,7 @@ void SpectrumView::drawThresholds(SpectrumPtr& rSpectrum) {
     float y = rThreshold.mLimit;
     if (mYScaleType == kvo::YScaleType::sLogarithmic)
       y = mapDecibelToView(toDecibel(y, mSetting->getDbReferenceLevel()));
-    const kvo::Color lColor = thresholdColor(rThreshold.mType);
+    const kvo::Color lColor = kvo::thresholdColor(rThreshold.mType);
     glLineWidth(3.0f);
     glColor3f(lColor.mRed, lColor.mGreen, lColor.mBlue);
     glBegin(GL_LINES);
