@@ -1,5 +1,6 @@
 // Test fixtures of the time view: a device of a given rate whose reader can
-// be switched live, and tracks fed from ring buffers of that device.
+// be switched live, tracks fed from ring buffers of that device, and an
+// observer counting a model's notifications.
 #pragma once
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
@@ -107,5 +108,17 @@ inline boost::shared_ptr<OscilloscopeModel> makeModel(const std::vector<boost::s
   lModel->setLevelLines(boost::make_shared<std::vector<LevelLine>>());
   return lModel;
 }
+
+// Counts the notifications it receives and keeps the last one's flags.
+template <typename Model>
+struct NotificationCounter final : public ObserverBase<Model> {
+  bool observe(IObservable*, const ObserverFlags& pFlags) override {
+    ++mCalls;
+    mLastFlags = pFlags.getMask();
+    return true;
+  }
+  int mCalls = 0;
+  std::uint32_t mLastFlags = 0;
+};
 
 }  // namespace osctest

@@ -4,6 +4,7 @@
 // with synthetic events; the image and print commands through the seams.
 #include "fakedevice.h"
 
+#include "filterdialogs.h"
 #include "guiharness.h"
 #include "scripteddialogs.h"
 #include "viewscene.h"
@@ -86,27 +87,7 @@ bool near(const wxImage& pImage, const wxPoint& pPoint, const wxColour& pColour,
 
 int columnOf(Scene& rScene, float pTime) { return rScene.at(pTime, 0.0f).x; }
 
-// A file dialog that reports the index it is given.
-class IndexedFileDialog : public wxFileDialog {
- public:
-  IndexedFileDialog(int pIndex) : wxFileDialog(nullptr), mIndex(pIndex) {}
-  int GetFilterIndex() const override { return mIndex; }
-  int mIndex;
-};
-
-// Scripted dialogs whose file dialog also reports a filter index.
-class FilterDialogs : public guitest::ScriptedDialogs {
- public:
-  int fileDialog(const kvo::FileDialogRequest& pRequest, std::wstring& rPath,
-                 boost::shared_ptr<wxFileDialog>& rDialog) override {
-    mRequest = pRequest;
-    const int lResult = guitest::ScriptedDialogs::fileDialog(pRequest, rPath, rDialog);
-    rDialog.reset(new IndexedFileDialog(mFilterIndex));
-    return lResult;
-  }
-  int mFilterIndex = 0;
-  kvo::FileDialogRequest mRequest;
-};
+using guitest::FilterDialogs;
 
 std::string magic(const std::string& pPath) {
   std::ifstream lFile(pPath, std::ios::binary);

@@ -23,16 +23,7 @@ namespace {
 
 typedef boost::shared_ptr<TrackT<float>> TrackPtr;
 
-// Counts the notifications it receives.
-struct Counter final : public ObserverBase<OscilloscopeModel> {
-  bool observe(IObservable*, const ObserverFlags& pFlags) override {
-    ++mCalls;
-    mLastFlags = pFlags.getMask();
-    return true;
-  }
-  int mCalls = 0;
-  std::uint32_t mLastFlags = 0;
-};
+typedef osctest::NotificationCounter<OscilloscopeModel> Counter;
 
 class ModelTest : public ::testing::Test {
  protected:

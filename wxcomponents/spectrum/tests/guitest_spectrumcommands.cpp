@@ -2,9 +2,10 @@
 // (upright, of the client size, in the filter's format), the text and
 // spreadsheet exports (cancel, unwritable file, no program, success, no FFT
 // signal) and printing.
+#include "exportsource.h"
 #include "spectrumscene.h"
 
-#include "scripteddialogs.h"
+#include "filterdialogs.h"
 
 #include "wxcomponents/shell/printsettings.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
@@ -19,37 +20,14 @@
 
 namespace {
 
-class IndexedFileDialog : public wxFileDialog {
- public:
-  explicit IndexedFileDialog(int pIndex) : wxFileDialog(nullptr), mIndex(pIndex) {}
-  int GetFilterIndex() const override { return mIndex; }
-  int mIndex;
-};
-
-// Scripted dialogs whose file dialog reports a filter index.
-class FilterDialogs : public guitest::ScriptedDialogs {
- public:
-  int fileDialog(const kvo::FileDialogRequest& pRequest, std::wstring& rPath,
-                 boost::shared_ptr<wxFileDialog>& rDialog) override {
-    const int lResult = guitest::ScriptedDialogs::fileDialog(pRequest, rPath, rDialog);
-    rDialog.reset(new IndexedFileDialog(mFilterIndex));
-    return lResult;
-  }
-  int mFilterIndex = 0;
-};
+using guitest::FilterDialogs;
 
 std::string contents(const std::string& pPath) {
   std::ifstream lFile(pPath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
 }
 
-struct Source : public SpectrumExportSource {
-  boost::shared_ptr<FFTUnit> getFFTUnit(unsigned int pAxis) const override { return mUnits[pAxis]; }
-  std::wstring getMeasureUnit() const override { return L"m/s\u00b2"; }
-  boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const override { return mWrapper; }
-  boost::shared_ptr<FFTUnit> mUnits[3];
-  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
-};
+using Source = spectest::ExportSource;
 
 void menu(SpectrumView* pView, int pId) {
   wxCommandEvent lEvent(wxEVT_MENU, pId);

@@ -31,15 +31,7 @@ struct RangedDevice : public osctest::FakeDevice {
 };
 
 template <typename Model>
-struct Counter final : public ObserverBase<Model> {
-  bool observe(IObservable*, const ObserverFlags& pFlags) override {
-    ++mCalls;
-    mLastFlags = pFlags.getMask();
-    return true;
-  }
-  int mCalls = 0;
-  std::uint32_t mLastFlags = 0;
-};
+using Counter = osctest::NotificationCounter<Model>;
 
 // Restores the global settings the tests change.
 class GlobalDefaults : public ::testing::Test {

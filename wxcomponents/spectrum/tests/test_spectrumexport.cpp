@@ -5,6 +5,7 @@
 #include "wxcomponents/oscilloscope/tests/fakedevice.h"
 #include "wxcomponents/shell/exporttextwriter.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
+#include "wxcomponents/spectrum/tests/exportsource.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ struct Device : public osctest::FakeDevice {
   }
 };
 
-struct Source : public SpectrumExportSource {
-  boost::shared_ptr<FFTUnit> getFFTUnit(unsigned int pAxis) const override { return mUnits[pAxis]; }
-  std::wstring getMeasureUnit() const override { return L"m/s\u00b2"; }
-  boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const override { return mWrapper; }
-  boost::shared_ptr<FFTUnit> mUnits[3];
-  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
-};
+using Source = spectest::ExportSource;
 
 // 8 samples at 8 per second: bins 0 to 4 of 1 Hz.
 struct Fixture : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "wxcomponents/shell/exporttextwriter.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
+#include "wxcomponents/spectrum/tests/exportsource.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 
@@ -19,13 +20,7 @@
 
 namespace {
 
-struct Source : public SpectrumExportSource {
-  boost::shared_ptr<FFTUnit> getFFTUnit(unsigned int pAxis) const override { return mUnits[pAxis]; }
-  std::wstring getMeasureUnit() const override { return L"mm/s"; }
-  boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const override { return mWrapper; }
-  boost::shared_ptr<FFTUnit> mUnits[3];
-  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
-};
+using Source = spectest::ExportSource;
 
 // A replayed recording of pVersion at 8192 samples/s; FFTs of 8 zero
 // samples, so bins of 1024 Hz; spectra of bins 0 to 4.
@@ -99,7 +94,7 @@ struct Recording {
   std::string mPath;
   boost::shared_ptr<FilePennix> mDevice;
   FilePennixReader* mReader = nullptr;
-  Source mSource;
+  Source mSource{L"mm/s"};
   boost::shared_ptr<SpectrumViewSetting> mSetting;
   SpectrumModel mModel;
 };
