@@ -1,0 +1,302 @@
+// The running analyzer's analysis pages: the new-analysis command driven
+// through its dialog, the analysis table on real views with the tool bar's
+// mouse tools, closing pages (the event's page, the editor page) and the
+// event filter's wheel and keys over the canvases.
+#include "appcommands.h"
+
+#include "scripteddialogs.h"
+
+#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
+#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/project/modulesignal.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/views.h"
+#include "wxcomponents/project/vpsignal.h"
+#include "wxcomponents/shell/tooltoolbar.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+#include "wxcomponents/spectrum/spectrumviewtools.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
+
+#include <typeinfo>
+
+namespace {
+
+using namespace apptest;
+using kvo::SignalType;
+using kvo::ViewType;
+
+wxAuiNotebook* notebook() { return frame()->getNotebook(); }
+
+std::vector<boost::shared_ptr<SignalViewDevice>> pagesOf(const std::wstring& pSerial) {
+  const auto lWrapper = wrapperOf(pSerial);
+  const auto* lPages = lWrapper ? project()->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr;
+  return lPages ? *lPages : std::vector<boost::shared_ptr<SignalViewDevice>>();
+}
+
+void setTools(bool pPan, bool pSelection) {
+  ToolToolbar* lTools = frame()->getToolToolbar();
+  lTools->ToggleTool(ToolToolbar::sPanToolId, pPan);
+  lTools->ToggleTool(ToolToolbar::sSelectionToolId, pSelection);
+}
+
+// Chooses the combos' entries and ends the dialog, once it is shown.
+void answerNewView(const std::wstring& pSerial, int pViewPosition, const SignalType& pSignal, bool pOk = true) {
+  wxTheApp->CallAfter([=] {
+    NewViewDialog* lDialog = app().getNewViewDialog();
+    ASSERT_TRUE(lDialog->IsModal());
+    wxComboBox* lDevices = XRCCTRL(*lDialog, "ID_SENSORDEVICESCB", wxComboBox);
+    wxComboBox* lViews = XRCCTRL(*lDialog, "ID_VIEWTYPECB", wxComboBox);
+    wxComboBox* lSignals = XRCCTRL(*lDialog, "ID_SIGNALTYPECB", wxComboBox);
+    for (unsigned i = 0; i < lDevices->GetCount(); ++i)
+      if (lDevices->GetString(i).StartsWith(wxString(pSerial))) lDevices->SetSelection(static_cast<int>(i));
+    lViews->SetSelection(pViewPosition);
+    lDialog->syncSignalToView();
+    for (unsigned i = 0; i < lSignals->GetCount(); ++i)
+      if (*static_cast<const SignalType*>(lSignals->GetClientData(i)) == pSignal) lSignals->SetSelection(static_cast<int>(i));
+    lDialog->EndModal(pOk ? wxID_OK : wxID_CANCEL);
+  });
+}
+
+std::wstring label(const std::wstring& pSerial) { return kvo::getSensorDeviceLabel(deviceOf(pSerial).get()); }
+
+class PagesTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    startStop(false);
+    for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"})
+      if (const auto lWrapper = wrapperOf(lSerial)) project()->destroyAllSignalViewDevice(lWrapper);
+    setTools(false, true);
+    guitest::pump(20);
+  }
+};
+
+TEST_F(PagesTest, TheDialogsChoiceMakesANamedPageWithTheSelectionTool) {
+  const std::size_t lPages = notebook()->GetPageCount();
+  answerNewView(L"APPT0002", 0, SignalType::sModule);
+  command(6200);
+  ASSERT_EQ(lPages + 1, notebook()->GetPageCount());
+  const auto lAnalyses = pagesOf(L"APPT0002");
+  ASSERT_EQ(1u, lAnalyses.size());
+  EXPECT_TRUE(dynamic_cast<ModuleSignal*>(lAnalyses[0]->mSignal.get()));
+  const wxString lTitle = L"Axes & Modules(" + label(L"APPT0002") + L")";
+  EXPECT_EQ(lTitle, notebook()->GetPageText(notebook()->GetSelection()));
+  EXPECT_EQ(lTitle, wxString(lAnalyses[0]->mView->getId()));
+  auto* lView = dynamic_cast<TimeView*>(lAnalyses[0]->mView.get());
+  ASSERT_TRUE(lView && lView->getOscilloscopePanel());
+  EXPECT_TRUE(dynamic_cast<OscilloscopeSelectionTool*>(lView->getOscilloscopePanel()->getOscilloscope()->getActiveTool()));
+  // Cancel, and OK without a device, make nothing.
+  answerNewView(L"APPT0002", 0, SignalType::sRMS, false);
+  command(6299);
+  EXPECT_EQ(lPages + 1, notebook()->GetPageCount());
+}
+
+TEST_F(PagesTest, TheReaderFollowsTheStartedFlagBeforeThePageIsMade) {
+  DeviceReader* lReader = readerOf(L"APPT0001");
+  startStop(true);
+  ASSERT_TRUE(lReader->stop());  // started, but its reader stopped meanwhile
+  answerNewView(L"APPT0001", 1, SignalType::sFFTVelocity);
+  command(6200);
+  EXPECT_TRUE(lReader->isRunning());
+  startStop(false);
+  ASSERT_TRUE(lReader->open());
+  ASSERT_TRUE(lReader->run());  // not started, but running
+  answerNewView(L"APPT0001", 0, SignalType::sRMS);
+  command(6200);
+  EXPECT_FALSE(lReader->isRunning());
+  EXPECT_EQ(2u, pagesOf(L"APPT0001").size());
+  lReader->close();
+}
+
+struct ToolCase {
+  ViewType mView;
+  SignalType mSignal;
+  bool mPan, mSelection;
+  const std::type_info* mOscilloscopeTool;  // null: no such canvas
+  const std::type_info* mSpectrumTool;
+};
+
+TEST_F(PagesTest, EachViewTypeGetsTheToolOfTheBarPanFirst) {
+  const auto& lZoomO = typeid(OscilloscopeZoomingTool);
+  const auto& lSelO = typeid(OscilloscopeSelectionTool);
+  const auto& lZoomS = typeid(SpectrumViewZoomingTool);
+  const auto& lSelS = typeid(SpectrumViewSelectionTool);
+  const ToolCase lCases[] = {
+      {ViewType::sTime, SignalType::sAxes, true, false, &lZoomO, nullptr},
+      {ViewType::sTime, SignalType::sModule, false, true, &lSelO, nullptr},
+      {ViewType::sTime, SignalType::sRMS, true, true, &lZoomO, nullptr},
+      {ViewType::sTime, SignalType::sAxes, false, false, &lSelO, nullptr},  // the canvas's own
+      {ViewType::sFrequency, SignalType::sFFTAcceleration, true, false, nullptr, &lZoomS},
+      {ViewType::sFrequency, SignalType::sFFTDisplacement, false, true, nullptr, &lSelS},
+      {ViewType::sTriggered, SignalType::sTriggeredFFTAcc, true, true, &lZoomO, &lZoomS},
+      {ViewType::sTriggered, SignalType::sTriggeredFFTDisp, false, true, &lSelO, &lSelS},
+      {ViewType::sApplication, SignalType::sVibrationPlatform, true, false, &lSelO, &lSelS},  // gets none
+  };
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  for (const ToolCase& rCase : lCases) {
+    setTools(rCase.mPan, rCase.mSelection);
+    const std::wstring lName = L"page " + rCase.mSignal.getName();
+    ASSERT_TRUE(app().createAnalysis(lWrapper, rCase.mView, rCase.mSignal, lName)) << lName;
+    const auto lView = pagesOf(L"APPT0001").back()->mView;
+    EXPECT_EQ(wxString(lName), notebook()->GetPageText(notebook()->GetSelection()));
+    OscilloscopePanel* lTime = nullptr;
+    SpectrumPanel* lSpectrum = nullptr;
+    if (auto* lT = dynamic_cast<TimeView*>(lView.get())) lTime = lT->getOscilloscopePanel();
+    if (auto* lF = dynamic_cast<FrequencyView*>(lView.get())) lSpectrum = lF->getSpectrumPanel();
+    if (auto* lTr = dynamic_cast<TriggeredFFTView*>(lView.get())) {
+      lTime = lTr->getOscilloscopePanel();
+      lSpectrum = lTr->getSpectrumPanel();
+    }
+    if (auto* lVp = dynamic_cast<VPView*>(lView.get())) {
+      lTime = lVp->getOscilloscopePanel();
+      lSpectrum = lVp->getSpectrumPanel();
+    }
+    if (rCase.mOscilloscopeTool) {
+      ASSERT_TRUE(lTime) << lName;
+      EXPECT_EQ(*rCase.mOscilloscopeTool, typeid(*lTime->getOscilloscope()->getActiveTool())) << lName;
+    }
+    if (rCase.mSpectrumTool) {
+      ASSERT_TRUE(lSpectrum) << lName;
+      EXPECT_EQ(*rCase.mSpectrumTool, typeid(*lSpectrum->getSpectrumView()->getActiveTool())) << lName;
+    }
+  }
+}
+
+TEST_F(PagesTest, PairsOutsideTheTableAreLoggedAndMakeNoPage) {
+  const std::size_t lPages = notebook()->GetPageCount();
+  LogTail lLog;
+  EXPECT_FALSE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sTime, SignalType::sFFTVelocity, L"x"));
+  EXPECT_NE(std::string::npos, lLog.newText().find("Error: the SignalType does not match any existing one!"));
+  EXPECT_FALSE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType(), SignalType::sAxes, L"x"));
+  EXPECT_NE(std::string::npos, lLog.newText().find("Error: the ViewType does not match any existing one!"));
+  EXPECT_FALSE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sFrequency, SignalType::sRMS, L"x"));
+  EXPECT_EQ(lPages, notebook()->GetPageCount());
+  EXPECT_TRUE(pagesOf(L"APPT0001").empty());
+}
+
+void closePage(size_t pPage) {
+  wxAuiNotebookEvent lEvent(wxEVT_AUINOTEBOOK_PAGE_CLOSE, AnalyzerFrame::sNotebookId);
+  lEvent.SetEventObject(notebook());
+  lEvent.SetSelection(static_cast<int>(pPage));
+  app().ProcessEvent(lEvent);
+  guitest::pump(20);
+}
+
+TEST_F(PagesTest, ClosingAsksAndRemovesTheEventsPageNotTheCurrentOne) {
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sAxes, L"first"));
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sRMS, L"second"));
+  const size_t lFirst = static_cast<size_t>(notebook()->GetPageIndex(pagesOf(L"APPT0001")[0]->mView->getPanel()));
+  ASSERT_EQ(L"second", notebook()->GetPageText(notebook()->GetSelection()));
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxNO);
+    closePage(lFirst);
+    ASSERT_EQ(1u, lDialogs.calls().size());
+    EXPECT_EQ("Are you sure you want to close the view 'first' ?", lDialogs.calls()[0].mText);
+    EXPECT_EQ("QMAnalyzer", lDialogs.calls()[0].mCaption);
+    EXPECT_EQ(wxYES_NO, lDialogs.calls()[0].mStyle & (wxYES_NO | wxOK));
+    EXPECT_EQ(2u, pagesOf(L"APPT0001").size());
+  }
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxYES);
+  closePage(lFirst);  // a page of another tab group: not the notebook's current one
+  const auto lLeft = pagesOf(L"APPT0001");
+  ASSERT_EQ(1u, lLeft.size());
+  EXPECT_EQ(L"second", lLeft[0]->mView->getId());
+  for (size_t i = 0; i < notebook()->GetPageCount(); ++i) EXPECT_NE("first", notebook()->GetPageText(i));
+}
+
+TEST_F(PagesTest, TheEditorPageClosesWithoutAQuestionAndKeepsItsPanel) {
+  if (!app().isEditorEnabled()) GTEST_SKIP() << "no models database";
+  app().showEditorPage(true);
+  ASSERT_TRUE(app().isEditorPageShown());
+  const int lPage = notebook()->GetPageIndex(app().getEditorPanel());
+  guitest::ScriptedDialogs lNoQuestion;
+  closePage(static_cast<size_t>(lPage));
+  EXPECT_FALSE(app().isEditorPageShown());
+  EXPECT_FALSE(app().getEditorPanel()->IsShown());
+  app().showEditorPage(true);
+  EXPECT_TRUE(app().isEditorPageShown()) << "the same panel comes back";
+  app().showEditorPage(false);
+}
+
+TEST_F(PagesTest, ACloseEventOfAnotherObjectIsLogged) {
+  LogTail lLog;
+  wxAuiNotebookEvent lEvent(wxEVT_AUINOTEBOOK_PAGE_CLOSE, AnalyzerFrame::sNotebookId);
+  lEvent.SetEventObject(frame());
+  lEvent.SetSelection(0);
+  app().ProcessEvent(lEvent);
+  EXPECT_TRUE(!lEvent.IsAllowed());
+  EXPECT_NE(std::string::npos, lLog.newText().find("Bug: the event object is not of the expected type!"));
+}
+
+// Moves the real pointer (XTest) to the middle of pWindow.
+bool pointAt(wxWindow* pWindow) {
+  const wxPoint lTarget = pWindow->GetScreenRect().GetPosition() + pWindow->GetSize() / 3;
+  wxUIActionSimulator().MouseMove(lTarget);
+  const bool lThere =
+      guitest::waitUntil([&] { return wxFindWindowAtPoint(wxGetMousePosition()) == pWindow; }, 2000);
+  wxWindow* lFound = wxFindWindowAtPoint(wxGetMousePosition());
+  EXPECT_TRUE(lThere) << "pointer " << wxGetMousePosition().x << "," << wxGetMousePosition().y << " target "
+                      << lTarget.x << "," << lTarget.y << " found "
+                      << (lFound ? lFound->GetClassInfo()->GetClassName() : L"none") << " shown "
+                      << pWindow->IsShownOnScreen() << " frame " << frame()->GetScreenRect().x << ","
+                      << frame()->GetScreenRect().width;
+  return lThere;
+}
+
+int filterWheel(wxWindow* pSource) {
+  wxMouseEvent lWheel(wxEVT_MOUSEWHEEL);
+  lWheel.SetEventObject(pSource);
+  lWheel.SetPosition(wxPoint(3, 4));
+  lWheel.m_wheelRotation = 120;
+  return app().FilterEvent(lWheel);
+}
+
+int filterKey(wxEventType pType, int pKey) {
+  wxKeyEvent lKey(pType);
+  lKey.m_keyCode = pKey;
+  return app().FilterEvent(lKey);
+}
+
+TEST_F(PagesTest, TheWheelAndCtrlReachTheToolUnderThePointerWithTheFocusElsewhere) {
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  frame()->SetSize(wxRect(0, 0, 1200, 900));
+  setTools(true, false);
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sAxes, L"zoom time"));
+  Oscilloscope* lCanvas =
+      dynamic_cast<TimeView&>(*pagesOf(L"APPT0001").back()->mView).getOscilloscopePanel()->getOscilloscope();
+  guitest::pump(100);
+  ASSERT_TRUE(pointAt(lCanvas));
+  wxWindow* lElsewhere = frame()->FindWindow(AnalyzerFrame::sRefreshDevicesButtonId);
+  EXPECT_EQ(1, filterWheel(lElsewhere)) << "the zooming tool consumes the wheel";
+  EXPECT_EQ(1, filterKey(wxEVT_KEY_DOWN, WXK_CONTROL));
+  EXPECT_EQ(-1, filterKey(wxEVT_KEY_DOWN, 'A'));
+  EXPECT_EQ(-1, filterKey(wxEVT_KEY_UP, WXK_CONTROL));
+
+  setTools(false, true);
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sFrequency, SignalType::sFFTAcceleration, L"select fft"));
+  SpectrumView* lSpectrum =
+      dynamic_cast<FrequencyView&>(*pagesOf(L"APPT0001").back()->mView).getSpectrumPanel()->getSpectrumView();
+  guitest::pump(100);
+  ASSERT_TRUE(pointAt(lSpectrum));
+  EXPECT_EQ(-1, filterWheel(lElsewhere)) << "the selection tool leaves it";
+  EXPECT_EQ(-1, filterKey(wxEVT_KEY_DOWN, WXK_CONTROL));
+  lSpectrum->setActiveTool(new SpectrumViewZoomingTool(lSpectrum));
+  EXPECT_EQ(1, filterWheel(lElsewhere));
+
+  // Not over a canvas, and events of other kinds: processed normally.
+  ASSERT_TRUE(pointAt(lElsewhere));
+  EXPECT_EQ(-1, filterWheel(lElsewhere));
+  wxCommandEvent lOther(wxEVT_BUTTON, 1);
+  EXPECT_EQ(-1, app().FilterEvent(lOther));
+}
+
+}  // namespace
