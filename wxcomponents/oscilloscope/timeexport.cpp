@@ -1,8 +1,8 @@
 #include "wxcomponents/oscilloscope/timeexport.h"
 
+#include "wxcomponents/oscilloscope/exportfile.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/shell/exporttextwriter.h"
-#include "wxcomponents/shell/filechooser.h"
 #include "wxcomponents/shell/userdialogs.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
@@ -19,7 +19,6 @@
 #include <boost/filesystem.hpp>
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -70,29 +69,6 @@ bool holds(const OscilloscopeModel::TrackPtr& pTrack, std::uint64_t pEnd) {
 
 void showError(wxWindow* pParent, const wxString& pMessage, const wxString& pCaption) {
   kvo::userDialogs().messageBox(pMessage, pCaption, wxOK | wxICON_ERROR, pParent);
-}
-
-// The save question; false when cancelled.
-bool chooseExportFile(wxWindow* pParent, std::wstring& rPath) {
-  FileChooser lChooser;
-  lChooser.setMessage(tr(_("Select the file name to export to.")));
-  lChooser.setParent(pParent);
-  lChooser.setWildcard(L"*.txt");
-  lChooser.setStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  return lChooser.showModal(rPath) && !rPath.empty();
-}
-
-bool openExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath) {
-  if (rWriter.open(pPath)) return true;
-  showError(pParent, L"Cannot open the file '" + pPath + L"' for writing!", L"Error");
-  return false;
-}
-
-bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath) {
-  if (rWriter.close()) return true;
-  showError(pParent, wxString::Format(_("Error while writing the file '%s': the file is incomplete."), pPath),
-            _("Error"));
-  return false;
 }
 
 }  // namespace
@@ -281,19 +257,11 @@ void runTimeTextExportCommand(wxWindow* pParent, OscilloscopeModel* pModel, Sens
     return;
   }
   std::wstring lPath;
-  if (!chooseExportFile(pParent, lPath)) return;
   ExportTextWriter lWriter;
-  if (!openExportFile(pParent, lWriter, lPath)) return;
+  if (!chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
   writeTimeTextExport(lWriter, *pModel, *pDevice, lPlan);
-  if (!closeExportFile(pParent, lWriter, lPath)) return;
-  try {
-    kvo::userDialogs().openFile(lPath);
-  } catch (const wruntime_error& rError) {
-    KVO_LOG(1, L"Warning : " << rError.getMessage());
-    kvo::userDialogs().messageBox(_("Cannot find on this system a suitable application to open a file with "
-                                    "extension 'txt'."),
-                                  _("Warning"), wxOK | wxICON_WARNING, pParent);
-  }
+  if (!closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
+  openTextExportFile(pParent, lPath);
 }
 
 void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
@@ -304,14 +272,13 @@ void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
     return;
   }
   std::wstring lPath;
-  if (!chooseExportFile(pParent, lPath)) return;
   ExportTextWriter lWriter;
-  if (!openExportFile(pParent, lWriter, lPath)) return;
+  if (!chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
   {
     std::unique_ptr<wxBusyCursor> lBusy(wxTheApp ? new wxBusyCursor : nullptr);
     writeSpreadsheetExport(lWriter, *pModel, lPlan);
   }
-  if (!closeExportFile(pParent, lWriter, lPath)) return;
+  if (!closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
   const IApplication* lApplication = IApplication::get();
   const boost::filesystem::path lFolder(kvo::toANSI(lApplication ? lApplication->getWorkingDirectory() : L"."));
   const std::wstring lReport = kvo::toUTF16((lFolder / "qm_report.xls").string());

@@ -1,7 +1,7 @@
 #include "wxcomponents/spectrum/spectrumexport.h"
 
+#include "wxcomponents/oscilloscope/exportfile.h"
 #include "wxcomponents/shell/exporttextwriter.h"
-#include "wxcomponents/shell/filechooser.h"
 #include "wxcomponents/shell/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
@@ -16,7 +16,6 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -54,24 +53,6 @@ std::wstring sourceDevice(const SpectrumExportSource* pSource, SensorDevice*& rD
 
 void showError(wxWindow* pParent, const wxString& pMessage) {
   kvo::userDialogs().messageBox(pMessage, wxT("Error"), wxOK | wxICON_ERROR, pParent);
-}
-
-bool chooseAndOpen(wxWindow* pParent, kvo::ExportTextWriter& rWriter, std::wstring& rPath) {
-  FileChooser lChooser;
-  lChooser.setMessage(tr(_("Select the file name to export to.")));
-  lChooser.setParent(pParent);
-  lChooser.setWildcard(L"*.txt");
-  lChooser.setStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (!lChooser.showModal(rPath) || rPath.empty()) return false;
-  if (rWriter.open(rPath)) return true;
-  showError(pParent, L"Cannot open the file '" + rPath + L"' for writing!");
-  return false;
-}
-
-bool closeFile(wxWindow* pParent, kvo::ExportTextWriter& rWriter, const std::wstring& pPath) {
-  if (rWriter.close()) return true;
-  showError(pParent, wxString::Format(_("Error while writing the file '%s': the file is incomplete."), pPath));
-  return false;
 }
 
 }  // namespace
@@ -244,17 +225,10 @@ void runSpectrumTextExportCommand(wxWindow* pParent, SpectrumModel* pModel, cons
   }
   std::wstring lPath;
   kvo::ExportTextWriter lWriter;
-  if (!chooseAndOpen(pParent, lWriter, lPath)) return;
+  if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
   writeSpectrumTextExport(lWriter, lPlan);
-  if (!closeFile(pParent, lWriter, lPath)) return;
-  try {
-    kvo::userDialogs().openFile(lPath);
-  } catch (const wruntime_error& rError) {
-    KVO_LOG(1, L"Warning : " << rError.getMessage());
-    kvo::userDialogs().messageBox(_("Cannot find on this system a suitable application to open a file with "
-                                    "extension 'txt'."),
-                                  _("Warning"), wxOK | wxICON_WARNING, pParent);
-  }
+  if (!kvo::closeExportFile(pParent, lWriter, lPath, wxT("Error"))) return;
+  kvo::openTextExportFile(pParent, lPath);
 }
 
 void runSpectrumSpreadsheetExportCommand(wxWindow* pParent, const SpectrumExportSource* pSource) {
@@ -266,11 +240,11 @@ void runSpectrumSpreadsheetExportCommand(wxWindow* pParent, const SpectrumExport
   }
   std::wstring lPath;
   kvo::ExportTextWriter lWriter;
-  if (!chooseAndOpen(pParent, lWriter, lPath)) return;
+  if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
   wxBeginBusyCursor();
   writeSpectrumSpreadsheetExport(lWriter, lPlan);
   wxEndBusyCursor();
-  if (!closeFile(pParent, lWriter, lPath)) return;
+  if (!kvo::closeExportFile(pParent, lWriter, lPath, wxT("Error"))) return;
   try {
     kvo::userDialogs().openFile(lPath);
   } catch (const wruntime_error& rError) {

@@ -1,0 +1,47 @@
+#include "wxcomponents/oscilloscope/exportfile.h"
+
+#include "wxcomponents/shell/filechooser.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/log.h"
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+namespace kvo {
+
+bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath) {
+  FileChooser lChooser;
+  lChooser.setMessage(_("Select the file name to export to.").ToStdWstring());
+  lChooser.setParent(pParent);
+  lChooser.setWildcard(L"*.txt");
+  lChooser.setStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (!lChooser.showModal(rPath) || rPath.empty()) return false;
+  if (rWriter.open(rPath)) return true;
+  userDialogs().messageBox(L"Cannot open the file '" + rPath + L"' for writing!", wxT("Error"), wxOK | wxICON_ERROR,
+                           pParent);
+  return false;
+}
+
+bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
+                     const wxString& pCaption) {
+  if (rWriter.close()) return true;
+  userDialogs().messageBox(wxString::Format(_("Error while writing the file '%s': the file is incomplete."), pPath),
+                           pCaption, wxOK | wxICON_ERROR, pParent);
+  return false;
+}
+
+void openTextExportFile(wxWindow* pParent, const std::wstring& pPath) {
+  try {
+    userDialogs().openFile(pPath);
+  } catch (const wruntime_error& rError) {
+    KVO_LOG(1, L"Warning : " << rError.getMessage());
+    userDialogs().messageBox(_("Cannot find on this system a suitable application to open a file with "
+                               "extension 'txt'."),
+                             _("Warning"), wxOK | wxICON_WARNING, pParent);
+  }
+}
+
+}  // namespace kvo

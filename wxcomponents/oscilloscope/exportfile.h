@@ -1,0 +1,39 @@
+// The file steps the time and frequency views' text exports share: the
+// question for the file and opening it, closing it after writing, and
+// opening a written text file with its program. Every failure is told to the
+// user through the dialog seam (kvo::userDialogs()).
+//
+//   std::wstring lPath;
+//   kvo::ExportTextWriter lWriter;
+//   if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+//   ... write ...
+//   if (!kvo::closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
+//   kvo::openTextExportFile(pParent, lPath);
+//
+// GUI thread only.
+#pragma once
+
+#include "wxcomponents/shell/exporttextwriter.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+class wxWindow;
+
+namespace kvo {
+
+// Asks for the file (*.txt, overwriting asked) and opens it for writing; a
+// file that cannot be opened is told. False when cancelled or not opened.
+bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath);
+
+// Closes the written file; a failed write is told under pCaption (the file
+// is incomplete). False then.
+bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
+                     const wxString& pCaption);
+
+// Opens the written text file with its program; a missing program is logged
+// and told as a warning.
+void openTextExportFile(wxWindow* pParent, const std::wstring& pPath);
+
+}  // namespace kvo
