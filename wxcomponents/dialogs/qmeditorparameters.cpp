@@ -126,7 +126,14 @@ void applyParameters(const ParameterTuple& pParameters, int pSignalCode, ITestVi
     if (!lFrequency->mModel) return;
     const boost::shared_ptr<SpectrumViewSetting> lSetting = lFrequency->mModel->getSetting();
     if (!lSetting) return;
+    // The spectrum bar converts the resolution it knows when the unit
+    // changes: it learns the unit first, then the stored resolution.
+    const float lKnown = lSetting->getFFTSpectrumResolution();
     applySpectrumParameters(pParameters, *lSetting);
+    const float lStored = lSetting->getFFTSpectrumResolution();
+    lSetting->setFFTSpectrumResolution(lKnown);
+    lFrequency->mModel->markAsNew(lSetting.get());
+    lSetting->setFFTSpectrumResolution(lStored);
     lFrequency->mModel->markAsNew(lSetting.get());
   }
 }
