@@ -151,6 +151,17 @@ class ApplicationProject : public IObservable {
   // The same with a busy cursor and the scanning status on the main frame.
   void refreshConnectedDevicesWithBusyStatus();
 
+  // Measurement setups (measurementsetup.cpp). save writes every page of the
+  // device map; false when the file cannot be written. load reads the whole
+  // file first: one that cannot be opened or read (corrupt, truncated,
+  // foreign) gives false and leaves the pages as they were. Otherwise every
+  // page goes, then each stored page is made on the attached, valid device
+  // whose serial number its caption names, captioned anew; pages of other
+  // devices are dropped. False also when a page names no serial number or
+  // cannot be made (the others are loaded). Never throws.
+  bool save(const std::wstring& pPath);
+  bool load(const std::wstring& pPath);
+
   // The main frame; set once by the application. Not owning.
   kvo::AuiFrame* mFrame;
 
