@@ -416,6 +416,10 @@ void TormidaApp::endAfterFailedImport() {
     }
   }
   KVO_LOG(10, L"The import failed: the program ends.");
+  {
+    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+    kvo::getLogStream().flush();
+  }
   std::fflush(nullptr);
   std::_Exit(0);
 }
@@ -505,8 +509,8 @@ bool TormidaApp::OnExceptionInMainLoop() {
 }
 
 void TormidaApp::showPane(wxAuiManager& rManager, const wxString& pName) {
-  wxAuiPaneInfo& rPane = rManager.GetPane(pName);
-  KVO_ASSERT(rPane.IsOk(), "Error: pane not found!");
-  if (rPane.IsOk()) rPane.Show();
+  wxAuiPaneInfo& lPI = rManager.GetPane(pName);
+  KVO_ASSERT(lPI.IsOk (), "Error: pane not found!");
+  if (lPI.IsOk()) lPI.Show();
   rManager.Update();
 }

@@ -31,6 +31,8 @@
 
 #include <clocale>
 
+void tormidatest::prepareWorkingFolder() {}
+
 const char* tormidatest::devicesIni() { return "[sensor]\nftdi_serial = TORM0001\nserial_number = TORMSN01\n"; }
 
 namespace {
@@ -82,7 +84,10 @@ std::string runQueuedTest(const std::string& pExpectedTest, const wxString& pNot
   EXPECT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
   EXPECT_EQ(app().mCurrentTest.NAME, pExpectedTest);
   PointOfMeasurementTestView* lPane = frame().getPointOfMeasurementTestView();
-  EXPECT_FALSE(lPane->mReportBT->IsEnabled());
+  // The failing measure may be decided by its first notification already.
+  if (!pFails) {
+    EXPECT_FALSE(lPane->mReportBT->IsEnabled());
+  }
   EXPECT_TRUE(guitest::waitUntil([&] { return lPane->mReportBT->IsEnabled(); }, 20000)) << "no verdict";
   const std::wstring lLog = kvo::getHtmlPage(lPane->mTestLogHW).ToStdWstring();
   if (pFails) {
@@ -121,6 +126,7 @@ TEST(InspectionRoad, RunsBothTestsOfTheDemoModelAndStoresTheirReports) {
   guitest::ScriptedDialogs lDialogs;
   std::setlocale(LC_CTYPE, "C.UTF-8");
   ASSERT_TRUE(guitest::showAndWait(&frame()));
+  frame().SetSize(0, 0, 1100, 800);
 
   // Step 0: enabled once the sensor is listed.
   EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));

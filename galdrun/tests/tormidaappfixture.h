@@ -18,6 +18,9 @@ namespace tormidatest {
 // The simulated devices of the program (its own file defines it): the
 // INI text for QM_SIM_DEVICES.
 const char* devicesIni();
+// Writes what the program's first start finds in its working folder
+// (called before the start-up; the program's own file defines it).
+void prepareWorkingFolder();
 
 TormidaApp& app();
 TormidaFrame& frame();

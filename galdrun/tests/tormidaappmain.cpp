@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   const std::string lDevices = (fs::current_path() / "devices.ini").string();
   std::ofstream(lDevices) << tormidatest::devicesIni();
   setenv("QM_SIM_DEVICES", lDevices.c_str(), 1);
+  tormidatest::prepareWorkingFolder();
   int lArgc = 1;
   if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::FailTest, new TormidaApp)) return 1;
   const int lResult = RUN_ALL_TESTS();

@@ -1,0 +1,389 @@
+// The running inspection program around its road: the frame's panes, menus
+// and status bar, the update-interface states, the key filter, an unknown
+// pane, a measure decided only by its own device, a measure left undecided
+// by a device that stops sending, the import paths (the old database kept
+// when the chosen file is no database or cannot be copied), a cancelled
+// import from the menu ending the program, and the close question with the
+// geometry restored at the next start. Three simulated sensors; the third
+// stops streaming after 300 ms.
+#include "tormidaappfixture.h"
+#include "tormidachild.h"
+
+#include "guiharness.h"
+#include "scripteddialogs.h"
+
+#include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
+#include "rizazureva/testsupport/support_logcapture.h"
+#include "wxcomponents/dialogs/htmlpage.h"
+#include "wxcomponents/dialogs/machineselection.h"
+#include "wxcomponents/dialogs/pointofmeasurementtestview.h"
+#include "wxcomponents/dialogs/testreportview.h"
+#include "wxcomponents/modelsdb/qmeditorqueryengine.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "rizazureva/devices/sensordevice.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/stockitem.h>
+#include <wx/statusbr.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+const char* tormidatest::devicesIni() {
+  return "[a]\nftdi_serial = TORM0001\nserial_number = TORMSN01\n\n"
+         "[b]\nftdi_serial = TORM0002\nserial_number = TORMSN02\n\n"
+         "[c]\nftdi_serial = TORM0003\nserial_number = TORMSN03\nfault = stop_after_ms\nfault_ms = 300\n";
+}
+
+// The first start finds a window geometry of its own (not maximised).
+void tormidatest::prepareWorkingFolder() {
+  if (std::getenv("TORMIDA_TEST_KEEP_SETTINGS")) return;
+  GlobalSetting::setFileName(L"global.xml");
+  GlobalSetting::get()->getBag().set(L"MainWindowSizePosition",
+                                     kvo::WindowSizePosition(false, false, false, kvo::Box2<int>(10, 20, 810, 620)));
+  GlobalSetting::get()->save();
+}
+
+namespace {
+
+using namespace tormidatest;
+namespace fs = std::filesystem;
+
+wxWindow* byName(const char* pName) { return frame().FindWindow(XRCID(pName)); }
+
+DeviceReader* readerOf(const char* pSerial) {
+  for (const auto& rEntry : *app().mProject->getSensorDevices()) {
+    SensorDevice* lDevice = rEntry.first->getSensorDevice().get();
+    if (kvo::toANSI(kvo::getSensorDeviceLabel(lDevice)).find(pSerial) != std::string::npos)
+      return lDevice->getDeviceReader();
+  }
+  ADD_FAILURE() << "no device " << pSerial;
+  return nullptr;
+}
+
+// The test "Pump base" (1 s, a warning) queued for the first instance.
+void queuePumpBase() {
+  AutoTransaction lTransaction;
+  QueryEngine& rEngine = QueryEngine::getInstance();
+  std::vector<ModelTuple> lModels;
+  rEngine.retrieveAll(lModels);
+  ASSERT_EQ(lModels.size(), 1u);
+  app().mCurrentModel = lModels[0];
+  MachineInstanceTuple lInstance;
+  lInstance.NAME = "Frame test pump";
+  lInstance.SERIAL_NUMBER = "SN-1";
+  lInstance.MACHINE_FK = lModels[0].ID_PK;
+  ASSERT_TRUE(rEngine.insert(lInstance));
+  app().mCurrentMachineInstance = lInstance;
+  std::vector<TestTuple> lTests;
+  rEngine.retrieveAllByCondition(lTests, L"TEST_LIST_FK", lModels[0].TEST_LIST_FK);
+  app().mTestQueue.clear();
+  for (const TestTuple& rTest : lTests)
+    if (rTest.NAME == "Pump base") app().mTestQueue.push_back(rTest.ID_PK);
+  ASSERT_EQ(app().mTestQueue.size(), 1u);
+}
+
+// Starts the measure of the queued test on the device of that serial number.
+void startMeasureOn(const char* pSerial) {
+  app().goToStep(3);
+  whenModal([] { guitest::sendClick(byName("ID_MACHINETESTDETAILVIEW_NEXTBT")); },
+            [pSerial](wxDialog& rDialog) {
+              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              ASSERT_NE(lDevices, nullptr);
+              for (unsigned i = 0; i < lDevices->GetCount(); ++i)
+                if (lDevices->GetString(i).Contains(pSerial)) lDevices->SetSelection(static_cast<int>(i));
+              ASSERT_NE(lDevices->GetSelection(), wxNOT_FOUND) << pSerial;
+              rDialog.EndModal(wxID_OK);
+            });
+  ASSERT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
+}
+
+std::wstring testLog() { return kvo::getHtmlPage(frame().getPointOfMeasurementTestView()->mTestLogHW).ToStdWstring(); }
+
+std::size_t countOf(const std::wstring& pText, const std::wstring& pNeedle) {
+  std::size_t lCount = 0;
+  for (std::size_t lAt = pText.find(pNeedle); lAt != std::wstring::npos; lAt = pText.find(pNeedle, lAt + 1)) ++lCount;
+  return lCount;
+}
+
+TEST(Frame, PanesMenusAndStatusBar) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  EXPECT_EQ(frame().GetTitle(), "Vantrel 3D - Inspection");
+  EXPECT_EQ(frame().GetMinSize(), wxSize(500, 300));
+  EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "Ready");
+  EXPECT_EQ(frame().GetStatusBar()->GetName(), "status_line");
+  const struct {
+    const wxString* mName;
+    const char* mCaption;
+  } sPanes[] = {{&TormidaFrame::sActivitySelectionPane, "Activity Selection"},
+                {&TormidaFrame::sMachineSelectionPane, "Model Selection"},
+                {&TormidaFrame::sMachineInstancePane, "Model Test Selection"},
+                {&TormidaFrame::sMachineTestPane, ""},
+                {&TormidaFrame::sExecuteTestPane, ""},
+                {&TormidaFrame::sTestReportPane, "Report"},
+                {&TormidaFrame::sHistoryReportPane, "Report Browser"},
+                {&TormidaFrame::sDevicesPane, "Devices"}};
+  for (const auto& rPane : sPanes) {
+    const wxAuiPaneInfo& rInfo = frame().getAuiManager().GetPane(*rPane.mName);
+    ASSERT_TRUE(rInfo.IsOk()) << *rPane.mName;
+    if (*rPane.mName != TormidaFrame::sMachineInstancePane) {
+      EXPECT_EQ(rInfo.caption, rPane.mCaption) << *rPane.mName;
+    }
+    EXPECT_EQ(rInfo.HasCloseButton(), rPane.mName == &TormidaFrame::sDevicesPane) << *rPane.mName;
+  }
+  // Only step 0's pane is shown.
+  for (const auto& rPane : sPanes) EXPECT_EQ(paneShown(*rPane.mName), rPane.mName == sPanes[0].mName) << *rPane.mName;
+  EXPECT_TRUE(frame().getAuiManager().GetPane(TormidaFrame::sDevicesPane).dock_direction == wxAUI_DOCK_LEFT);
+  ASSERT_NE(frame().FindWindow(TormidaFrame::sRefreshDevicesId), nullptr);
+
+  wxMenuBar* lBar = frame().GetMenuBar();
+  ASSERT_EQ(lBar->GetMenuCount(), 3u);
+  EXPECT_EQ(lBar->GetMenuLabel(0), "&File");
+  EXPECT_EQ(lBar->GetMenuLabel(1), "&View");
+  EXPECT_EQ(lBar->GetMenuLabel(2), "&Help");
+  const struct {
+    int mId;
+    const char* mLabel;
+    wxItemKind mKind;
+  } sItems[] = {{6200, "Import Model DB\tCtrl+I", wxITEM_NORMAL}, {wxID_EXIT, "Exit\tAlt+F4", wxITEM_NORMAL},
+                {6199, "Show devices\tCtrl+D", wxITEM_CHECK},     {6202, "Fullscreen\tF11", wxITEM_CHECK},
+                {wxID_ABOUT, "About...", wxITEM_NORMAL}};
+  for (const auto& rItem : sItems) {
+    wxMenuItem* lItem = lBar->FindItem(rItem.mId);
+    ASSERT_NE(lItem, nullptr) << rItem.mLabel;
+    EXPECT_EQ(lItem->GetItemLabel(), rItem.mLabel);
+    EXPECT_EQ(lItem->GetKind(), rItem.mKind) << rItem.mLabel;
+    // Stock items carry the framework's help; the others none.
+    if (!wxIsStockID(rItem.mId)) {
+      EXPECT_TRUE(lItem->GetHelp().empty()) << rItem.mLabel;
+    }
+  }
+  EXPECT_TRUE(lBar->GetMenu(0)->FindItemByPosition(1)->IsSeparator());
+  guitest::saveScreenshot(&frame(), "frame");
+}
+
+TEST(Frame, UpdateInterfaceStates) {
+  // Devices attached: step 0's button is enabled.
+  ASSERT_EQ(app().mProject->getSensorDevices()->size(), 3u);
+  updateInterface();
+  EXPECT_TRUE(byName("ID_TORMIDAACTIVITY_TESTMACHINEBT")->IsEnabled());
+  // No instance chosen: step 1's button is disabled until one is.
+  app().goToStep(1);
+  updateInterface();
+  EXPECT_FALSE(byName("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT")->IsEnabled());
+  app().mCurrentMachineInstance.ID_PK = 5;
+  updateInterface();
+  EXPECT_TRUE(byName("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT")->IsEnabled());
+  // A selection event without an item leaves the chosen instance alone.
+  selectRow(frame().getMachineSelection()->mInstancesList, -1);
+  EXPECT_EQ(app().mCurrentMachineInstance.ID_PK, 5);
+  app().goToStep(0);
+
+  // "Show devices" follows the pane, and the menu command shows and hides it.
+  wxMenuItem* lShow = frame().GetMenuBar()->FindItem(TormidaFrame::sShowDevicesId);
+  updateInterface();
+  EXPECT_FALSE(lShow->IsChecked());  // every step hides it
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sShowDevicesId);
+  lCommand.SetInt(1);
+  frame().ProcessWindowEvent(lCommand);
+  EXPECT_TRUE(paneShown(TormidaFrame::sDevicesPane));
+  updateInterface();
+  EXPECT_TRUE(lShow->IsChecked());
+  lCommand.SetInt(0);
+  frame().ProcessWindowEvent(lCommand);
+  EXPECT_FALSE(paneShown(TormidaFrame::sDevicesPane));
+  updateInterface();
+  EXPECT_FALSE(lShow->IsChecked());
+}
+
+TEST(Frame, CtrlAltCIsSwallowedEverywhere) {
+  int lCommands = 0;
+  int lKeys = 0;
+  const auto lOnCommand = [&](wxCommandEvent&) { ++lCommands; };
+  app().Bind(wxEVT_MENU, lOnCommand, 6404);
+  app().goToStep(5);
+  wxTextCtrl* lNotes = frame().getTestReportView()->mOperatorNotesTC;
+  ASSERT_NE(lNotes, nullptr);
+  const auto lOnKey = [&](wxKeyEvent& rEvent) {
+    ++lKeys;
+    rEvent.Skip();
+  };
+  lNotes->Bind(wxEVT_KEY_DOWN, lOnKey);
+  guitest::sendKey(lNotes, wxEVT_KEY_DOWN, 'C', wxMOD_CONTROL | wxMOD_ALT);
+  EXPECT_EQ(lCommands, 1);
+  EXPECT_EQ(lKeys, 0);
+  guitest::sendKey(lNotes, wxEVT_KEY_DOWN, 'C', wxMOD_CONTROL);
+  guitest::sendKey(lNotes, wxEVT_KEY_DOWN, 'D', wxMOD_CONTROL | wxMOD_ALT);
+  EXPECT_EQ(lCommands, 1);
+  EXPECT_EQ(lKeys, 2);
+  lNotes->Unbind(wxEVT_KEY_DOWN, lOnKey);
+  app().Unbind(wxEVT_MENU, lOnCommand, 6404);
+  app().goToStep(0);
+}
+
+TEST(Frame, AnUnknownPaneIsLoggedAndChangesNothing) {
+  const std::size_t lStart = logcapture::readLog().size();
+  app().showPane(frame().getAuiManager(), "NoSuchPane");
+  const std::string lAdded = logcapture::readLog().substr(lStart);
+  EXPECT_NE(lAdded.find("Error: pane not found!"), std::string::npos) << lAdded;
+  EXPECT_NE(lAdded.find("lPI.IsOk ()"), std::string::npos) << lAdded;
+  EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
+  EXPECT_FALSE(paneShown(TormidaFrame::sMachineSelectionPane));
+}
+
+TEST(Measure, OnlyTheReaderOfTheViewsDeviceDecidesIt) {
+  guitest::ScriptedDialogs lDialogs;
+  queuePumpBase();
+  // A measure on TORMSN02 left before its verdict: its reader keeps running.
+  startMeasureOn("TORMSN02");
+  DeviceReader* lLeft = readerOf("TORMSN02");
+  ASSERT_TRUE(lLeft->isRunning());
+  guitest::sendClick(byName("ID_MEASUREEXECUTIONVIEW_BACKBT"));
+  ASSERT_TRUE(paneShown(TormidaFrame::sMachineTestPane));
+  // The next measure runs on TORMSN01 and only its reader decides it.
+  startMeasureOn("TORMSN01");
+  DeviceReader* lOwn = readerOf("TORMSN01");
+  wxWindow* lReport = byName("ID_MEASUREEXECUTIONVIEW_REPORTBT");
+  ASSERT_TRUE(guitest::waitUntil([&] { return lReport->IsEnabled(); }, 20000));
+  guitest::pump(500);  // more notifications of the left reader
+  EXPECT_FALSE(lOwn->isRunning());
+  EXPECT_TRUE(lLeft->isRunning());
+  const std::wstring lLog = testLog();
+  EXPECT_EQ(countOf(lLog, L"Test Success!"), 1u);
+  EXPECT_EQ(countOf(lLog, L"started</h5>"), 1u);
+  EXPECT_EQ(countOf(lLog, L"Warning!"), 1u);
+  lLeft->stop();
+  EXPECT_TRUE(lDialogs.calls().empty());
+}
+
+TEST(Measure, ADeviceThatStopsSendingLeavesItUndecided) {
+  guitest::ScriptedDialogs lDialogs;
+  queuePumpBase();
+  startMeasureOn("TORMSN03");
+  DeviceReader* lReader = readerOf("TORMSN03");
+  // Well past the duration: nothing arrives, nothing is decided.
+  guitest::pump(3000);
+  EXPECT_FALSE(byName("ID_MEASUREEXECUTIONVIEW_REPORTBT")->IsEnabled());
+  const std::wstring lLog = testLog();
+  EXPECT_EQ(countOf(lLog, L"Test Success!") + countOf(lLog, L"Test Failure!"), 0u) << lLog;
+  EXPECT_EQ(countOf(lLog, L"started</h5>"), 1u) << lLog;
+  EXPECT_FALSE(app().mTestDecided);
+  if (lReader->isRunning()) lReader->stop();
+  app().goToStep(0);
+}
+
+TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
+  const std::string lNotADatabase = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lNotADatabase) << "no database";
+  const std::string lMissing = (fs::current_path() / "missing.fdb").string();
+  for (const std::string& rChosen : {lNotADatabase, lMissing}) {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rChosen));
+    lDialogs.answerMessageBox(wxOK);
+    EXPECT_FALSE(app().importMachinesDatabase()) << rChosen;
+    ASSERT_EQ(lDialogs.calls().size(), 2u);
+    EXPECT_EQ(lDialogs.calls()[1].mText, "Importing failed!");
+    EXPECT_EQ(lDialogs.calls()[1].mCaption, "Error");
+    // The old database is in use: the demo model and the instances made here.
+    AutoTransaction lTransaction;
+    std::vector<ModelTuple> lModels;
+    EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
+    EXPECT_EQ(lModels.size(), 1u);
+    std::vector<MachineInstanceTuple> lInstances;
+    QueryEngine::getInstance().retrieveAll(lInstances);
+    EXPECT_EQ(lInstances.size(), 2u);
+  }
+  for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
+    EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+}
+
+TEST(Import, AGoodFileReplacesTheDatabaseAndShowsStepZero) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(TORMIDA_SHIPPED_DATABASE));
+  lDialogs.answerMessageBox(wxOK);
+  app().goToStep(1);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Select the Machines database to import");
+  EXPECT_EQ(lDialogs.calls()[1].mText, "The Machines database has been successfully imported.");
+  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Information");
+  EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
+  AutoTransaction lTransaction;
+  std::vector<ModelTuple> lModels;
+  EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
+  EXPECT_TRUE(lModels.empty());  // the shipped database holds no model
+}
+
+// Runs in a child only.
+TEST(Child, DISABLED_CancelledImportFromTheMenu) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_CANCEL, L"");
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ADD_FAILURE() << "the program goes on";
+}
+
+TEST(Import, CancelledFromTheMenuEndsTheProgramWithoutSavingTheSettings) {
+  EXPECT_EQ(runChild("cancelled-import", "Child.DISABLED_CancelledImportFromTheMenu", {}), 0);
+  // The settings file is the one the child started with: the folders the
+  // start-up added to the settings were never saved.
+  std::ifstream lSettings("cancelled-import/global.xml");
+  const std::string lStored((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lStored.find("MainWindowSizePosition"), std::string::npos);
+  EXPECT_EQ(lStored.find("AcquisitionDirectory"), std::string::npos);
+  std::ifstream lLog("cancelled-import/debug.txt");
+  const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lText.find("The import failed: the program ends."), std::string::npos);
+}
+
+// Runs in a child only: the geometry stored by the parent's close.
+TEST(Child, DISABLED_RestoredGeometry) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  EXPECT_EQ(frame().GetPosition(), wxPoint(60, 40));
+  EXPECT_EQ(frame().GetSize(), wxSize(900, 650));
+}
+
+TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
+  app().goToStep(6);
+  EXPECT_EQ(frame().GetRect(), wxRect(10, 20, 800, 600));  // restored at this start
+  frame().SetSize(60, 40, 900, 650);
+  guitest::pump(200);
+  TormidaFrame* lFrame = &frame();
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxNO);
+    EXPECT_FALSE(lFrame->Close(false));
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, "Do really you want to exit?");
+    EXPECT_EQ(lDialogs.calls()[0].mCaption, "Vantrel 3D");
+  }
+  EXPECT_EQ(app().getFrame(), lFrame);
+  EXPECT_EQ(app().mCurrentStep, 6);
+  EXPECT_TRUE(paneShown(TormidaFrame::sHistoryReportPane));
+  EXPECT_EQ(frame().GetRect(), wxRect(60, 40, 900, 650));
+  EXPECT_EQ(GlobalSetting::get()->getBag().get<kvo::WindowSizePosition>(L"MainWindowSizePosition").mSizePos,
+            kvo::Box2<int>(10, 20, 810, 620));
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxYES);
+    EXPECT_TRUE(lFrame->Close(false));
+  }
+  EXPECT_EQ(app().getFrame(), nullptr);
+  ASSERT_TRUE(GlobalSetting::get()->getBag().has(L"MainWindowSizePosition"));
+  const kvo::WindowSizePosition lStored =
+      GlobalSetting::get()->getBag().get<kvo::WindowSizePosition>(L"MainWindowSizePosition");
+  EXPECT_FALSE(lStored.mMaximized);
+  EXPECT_EQ(lStored.mSizePos, kvo::Box2<int>(60, 40, 960, 690));
+  ASSERT_TRUE(GlobalSetting::get()->save());  // what OnExit does
+  EXPECT_EQ(runChild("restart", "Child.DISABLED_RestoredGeometry", {"TORMIDA_TEST_KEEP_SETTINGS=1"}, {"global.xml"}),
+            0);
+}
+
+}  // namespace
