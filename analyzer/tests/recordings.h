@@ -29,13 +29,19 @@ class RecordingFolder {
 
   std::wstring path(const std::string& pName) const { return (mPath / pName).wstring(); }
   std::wstring folder() const { return mPath.wstring(); }
+  // A folder below this one, made when missing.
+  std::wstring subfolder(const std::string& pName) const {
+    boost::filesystem::create_directories(mPath / pName);
+    return (mPath / pName).wstring();
+  }
 
-  // A version 4 recording of pPackets constant packets.
+  // A version 4 recording of pPackets packets (a slow ramp on X).
   std::wstring recording(const std::string& pName, const std::string& pPartNumber,
-                         const std::string& pSerial = "QM0000042", unsigned pPackets = 8192) const {
+                         const std::string& pSerial = "QM0000042", unsigned pPackets = 8192,
+                         const std::string& pVersion = "V3.2") const {
     PennixFileAcquisitionHeader lHeader;
     lHeader.setVersion(4);
-    lHeader.setHeaderWrapper(fixtures::wrapper(pPartNumber, "V3.2", pSerial));
+    lHeader.setHeaderWrapper(fixtures::wrapper(pPartNumber, pVersion, pSerial));
     std::uint32_t lSize = 0;
     const std::uint8_t* lImage = lHeader.createHeader(lSize);
     std::vector<unsigned char> lBytes(lImage, lImage + lSize);
