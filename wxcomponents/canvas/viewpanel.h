@@ -1,8 +1,9 @@
-// What the panels around a time or frequency view share: showing or hiding
-// their control bar and settings panel for a new panel setting, and the
-// resource handler that creates a panel from a node of its class (or fills
-// the instance handed to the loader).
+// What the panels around a time or frequency view share: the view stacked
+// above its bars, showing or hiding their control bar and settings panel for
+// a new panel setting, and the resource handler that creates a panel from a
+// node of its class (or fills the instance handed to the loader).
 //
+//   mSizer = kvo::stackViewPanel(this, mView, {mControl, mControl2});
 //   kvo::showViewPanelBars(*mSizer, mControl ? mControl->mSettingBT : nullptr, mControl, mControl2,
 //                          lSetting->isSettingsPanelVisible(), lSetting->isControlVisible());
 //
@@ -19,7 +20,14 @@
 #include <wx/tglbtn.h>
 #include <wx/xrc/xmlres.h>
 
+#include <initializer_list>
+
 namespace kvo {
+
+// A vertical box sizer set on pPanel holding pView (growing) above pBars (in
+// their order), all expanded, without borders; the panel's size hints and
+// layout follow it.
+wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
 
 // Shows pSettings and pControl in pSizer as asked and lays it out; the
 // control bar's settings toggle (when there is one) shows pSettingsVisible.

@@ -37,15 +37,7 @@ bool OscilloscopePanel::Create(wxWindow* pParent, wxWindowID pId, const wxPoint&
   mControl2 = new OscilloscopeControl2(this, sControl2Id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   mTimeScrollbar = new OscilloscopeTimeScrollbar(this, sTimeScrollbarId, wxDefaultPosition, wxDefaultSize,
                                                  wxTAB_TRAVERSAL);
-  mSizer = new wxBoxSizer(wxVERTICAL);
-  // Expanded children: a centring flag would have no effect (and is refused).
-  mSizer->Add(mOscilloscope, 1, wxEXPAND | wxALL, 0);
-  mSizer->Add(mTimeScrollbar, 0, wxEXPAND | wxALL, 0);
-  mSizer->Add(mControl, 0, wxEXPAND | wxALL, 0);
-  mSizer->Add(mControl2, 0, wxEXPAND | wxALL, 0);
-  SetSizer(mSizer, true);
-  mSizer->SetSizeHints(this);
-  mSizer->Layout();
+  mSizer = kvo::stackViewPanel(this, mOscilloscope, {mTimeScrollbar, mControl, mControl2});
   return true;
 }
 

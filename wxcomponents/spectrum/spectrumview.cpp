@@ -738,14 +738,7 @@ bool SpectrumPanel::Create(wxWindow* pParent, wxWindowID pId, const wxPoint& pPo
   mControl = new SpectrumControl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTAB_TRAVERSAL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
   mControl2 = new SpectrumControl2(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-  // Expanded (wx 3.2 rejects a centring flag beside wxEXPAND in a box sizer).
-  mSizer = new wxBoxSizer(wxVERTICAL);
-  mSizer->Add(mSpectrumView, 1, wxEXPAND | wxALL, 0);
-  mSizer->Add(mControl, 0, wxEXPAND | wxALL, 0);
-  mSizer->Add(mControl2, 0, wxEXPAND | wxALL, 0);
-  SetSizer(mSizer, true);
-  mSizer->SetSizeHints(this);
-  mSizer->Layout();
+  mSizer = kvo::stackViewPanel(this, mSpectrumView, {mControl, mControl2});
   return true;
 }
 
