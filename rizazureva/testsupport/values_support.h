@@ -4,13 +4,8 @@
 
 #include "rizazureva/foundation/log.h"
 
+#include "rizazureva/testsupport/archive_support.h"
 #include "rizazureva/testsupport/support_logcapture.h"
-
-#include <boost/archive/xml_iarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
-#include <boost/archive/xml_wiarchive.hpp>
-#include <boost/archive/xml_woarchive.hpp>
-#include <boost/serialization/nvp.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -40,40 +35,6 @@ class LogTail {
 
   std::size_t mStart;
 };
-
-template <typename T>
-std::string saveNarrow(const T& pValue, const char* pName) {
-  std::ostringstream lStream;
-  {
-    boost::archive::xml_oarchive lArchive(lStream);
-    lArchive << boost::serialization::make_nvp(pName, pValue);
-  }
-  return lStream.str();
-}
-
-template <typename T>
-void loadNarrow(const std::string& pText, const char* pName, T& rValue) {
-  std::istringstream lStream(pText);
-  boost::archive::xml_iarchive lArchive(lStream);
-  lArchive >> boost::serialization::make_nvp(pName, rValue);
-}
-
-template <typename T>
-std::wstring saveWide(const T& pValue, const char* pName) {
-  std::wostringstream lStream;
-  {
-    boost::archive::xml_woarchive lArchive(lStream);
-    lArchive << boost::serialization::make_nvp(pName, pValue);
-  }
-  return lStream.str();
-}
-
-template <typename T>
-void loadWide(const std::wstring& pText, const char* pName, T& rValue) {
-  std::wistringstream lStream(pText);
-  boost::archive::xml_wiarchive lArchive(lStream);
-  lArchive >> boost::serialization::make_nvp(pName, rValue);
-}
 
 // Names of the start tags inside the archive's root element, in order.
 inline std::vector<std::string> elementNames(const std::string& pXml) {

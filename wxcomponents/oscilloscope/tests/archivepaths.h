@@ -2,8 +2,7 @@
 // read them back, and list the paths of the elements in document order.
 #pragma once
 
-#include <boost/archive/xml_iarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
+#include "rizazureva/testsupport/archive_support.h"
 
 #include <boost/regex.hpp>
 #include <sstream>
@@ -43,19 +42,12 @@ inline std::vector<std::string> pathsUnder(const std::vector<std::string>& pPath
 
 template <typename T>
 std::string writeArchive(const char* pName, const T& pObject) {
-  std::ostringstream lStream;
-  {
-    boost::archive::xml_oarchive lArchive(lStream);
-    lArchive << boost::serialization::make_nvp(pName, pObject);
-  }
-  return lStream.str();
+  return values_test::saveNarrow(pObject, pName);
 }
 
 template <typename T>
 void readArchive(const std::string& pXml, const char* pName, T& rObject) {
-  std::istringstream lStream(pXml);
-  boost::archive::xml_iarchive lArchive(lStream);
-  lArchive >> boost::serialization::make_nvp(pName, rObject);
+  values_test::loadNarrow(pXml, pName, rObject);
 }
 
 }  // namespace osctest
