@@ -137,19 +137,11 @@ struct QuillmeterExtractorBase {
 };
 
 // Calibrated sample in m/s²: mInverseSensitivity * M * (raw - 2048 + offset).
+// Input: a ring buffer or a vector of bytes (kvo::byteAt).
 struct AccelerationDecoder {
-  static bool decode(const CircularBuffer<unsigned char>& pInputBuffer, std::size_t pIndex,
-                     kvo::Vector3<float>& rSample, const QuillmeterExtractorBase& pExtractor) {
-    return decodeAny(pInputBuffer, pIndex, rSample, pExtractor);
-  }
-  static bool decode(const std::vector<unsigned char>& pInputBuffer, std::size_t pIndex, kvo::Vector3<float>& rSample,
-                     const QuillmeterExtractorBase& pExtractor) {
-    return decodeAny(pInputBuffer, pIndex, rSample, pExtractor);
-  }
-
   template <typename Input>
-  static bool decodeAny(const Input& pInput, std::size_t pIndex, kvo::Vector3<float>& rSample,
-                        const QuillmeterExtractorBase& pExtractor) {
+  static bool decode(const Input& pInput, std::size_t pIndex, kvo::Vector3<float>& rSample,
+                     const QuillmeterExtractorBase& pExtractor) {
     unsigned x, y, z;
     kvo::readRawAxes(pInput, pIndex, x, y, z);
     const kvo::Vector3<float>& o = pExtractor.mOffset;
