@@ -10,6 +10,7 @@
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/rmssignal.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/vibrometersignal.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/project/vpsignal.h"
 #include "wxcomponents/spectrum/spectrumview.h"
@@ -79,6 +80,10 @@ AnalysisRefusal createAnalysis(const ViewType& pViewType, const SignalType& pSig
     return AnalysisRefusal::eNone;
   }
   if (pViewType == ViewType::sApplication) {
+    if (pSignalType == SignalType::sVibrometer) {
+      make<VibrometerView, VibrometerSignal>(rAnalysis);
+      return AnalysisRefusal::eNone;
+    }
     if (pSignalType == SignalType::sVibrationPlatform) {
       make<VPView, VPSignal>(rAnalysis);
       return AnalysisRefusal::eNone;

@@ -1,6 +1,67 @@
-// The measurement-setup commands; they call the project's setup file, which
-// comes with the next change.
+// The measurement-setup commands: saving the project's analyses to a file
+// the user chooses and loading them back.
 #include "analyzer/app.h"
 
-void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {}
-void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {}
+#include "analyzer/analyzerframe.h"
+
+#include "rizazureva/foundation/globalsetting.h"
+#include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/filechooser.h"
+#include "wxcomponents/shell/userdialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+std::wstring setupFolder() {
+  std::wstring lFolder;
+  GlobalSetting::get()->getBag().tryGet(lFolder, GlobalSetting::sPerspectiveDirectory);
+  return lFolder;
+}
+
+// Remembered before the project is called, whatever it then answers.
+void rememberSetupFolder(const std::wstring& pPath) {
+  GlobalSetting::get()->getBag().set(GlobalSetting::sPerspectiveDirectory, wxFileName(pPath).GetPath().ToStdWstring());
+}
+
+wxString withPath(const wxString& pText, const std::wstring& pPath) {
+  wxString lText = pText;
+  lText.Replace("%s", wxString(pPath));
+  return lText;
+}
+
+}  // namespace
+
+void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
+  std::wstring lPath;
+  if (!FileChooser::chooseFile(mFrame, lPath, _("Select the filename to load the measurement setup from").ToStdWstring(),
+                               setupFolder(), wxFD_OPEN)) {
+    kvo::userDialogs().messageBox(_("You have not selected a file name. The measurement setup has not been loaded."),
+                                  _("Warning"), wxOK | wxICON_WARNING, GetTopWindow());
+    return;
+  }
+  rememberSetupFolder(lPath);
+  if (!mProject->load(lPath))
+    kvo::userDialogs().messageBox(withPath(_("Failed to load the measurement setup '%s'."), lPath), _("Error"),
+                                  wxOK | wxICON_ERROR, GetTopWindow());
+}
+
+void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {
+  std::wstring lPath;
+  if (!FileChooser::chooseFile(mFrame, lPath, _("Select the filename to save the measurement setup to").ToStdWstring(),
+                               setupFolder(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT)) {
+    kvo::userDialogs().messageBox(_("You have not selected a file name. The measurement setup has not been saved."),
+                                  _("Warning"), wxOK | wxICON_WARNING, GetTopWindow());
+    return;
+  }
+  rememberSetupFolder(lPath);
+  if (!mProject->save(lPath)) {
+    kvo::userDialogs().messageBox(withPath(_("Failed to save the measurement setup '%s'."), lPath), _("Error"),
+                                  wxOK | wxICON_ERROR, GetTopWindow());
+    return;
+  }
+  kvo::userDialogs().messageBox(_("Successfully saved the current measurement setup to ") + wxString(lPath) + " .",
+                                _("Information"), wxOK | wxICON_INFORMATION, mFrame);
+}

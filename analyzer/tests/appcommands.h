@@ -15,6 +15,7 @@
 #include "rizazureva/testsupport/support_logcapture.h"
 #include "wxcomponents/dialogs/disconnectiondialog.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,45 @@ inline std::vector<DisconnectionDlg*> notices() {
 inline void closeNotices() {
   for (DisconnectionDlg* lNotice : notices()) lNotice->Destroy();
   guitest::pump(20);
+}
+
+// Right-clicks the device tree's row of pWrapper, as the user does before a
+// pop-up command; false when no row shows it.
+inline bool rightClickTreeRow(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) {
+  DeviceTree* lTree = frame()->getDeviceTree();
+  DeviceTreeModel& rModel = *lTree->getModel();
+  DeviceTree::sPopUp = [](wxMenu*) {};
+  bool lFound = false;
+  for (unsigned i = 0; !lFound && i < static_cast<unsigned>(rModel.GetChildCount(rModel.mRootItem)); ++i) {
+    wxDataViewEvent lEvent(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, lTree, rModel.GetNthChild(rModel.mRootItem, i));
+    lTree->GetEventHandler()->ProcessEvent(lEvent);
+    lFound = lTree->getSelectedSensorDevice() == pWrapper;
+  }
+  DeviceTree::sPopUp = nullptr;
+  return lFound;
+}
+
+// The recorded-file device of pPath, empty when none.
+inline boost::shared_ptr<SensorDeviceWrapper> fileDevice(const std::wstring& pPath) {
+  if (const auto lMap = project()->getSensorDevices())
+    for (const auto& rEntry : *lMap)
+      if (dynamic_cast<FilePennix*>(rEntry.first->getSensorDevice().get()) &&
+          rEntry.first->getSensorDevice()->getPath() == pPath)
+        return rEntry.first;
+  return nullptr;
+}
+
+// Every recorded-file device removed through the device tree's command.
+inline void removeFileDevices() {
+  for (;;) {
+    std::vector<boost::shared_ptr<SensorDeviceWrapper>> lFiles;
+    if (const auto lMap = project()->getSensorDevices())
+      for (const auto& rEntry : *lMap)
+        if (dynamic_cast<FilePennix*>(rEntry.first->getSensorDevice().get())) lFiles.push_back(rEntry.first);
+    if (lFiles.empty()) return;
+    ASSERT_TRUE(rightClickTreeRow(lFiles[0]));
+    command(6701);
+  }
 }
 
 // What the debug log gained since the last call.

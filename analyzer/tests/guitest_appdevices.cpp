@@ -7,7 +7,6 @@
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/dialogs/newview.h"
-#include "wxcomponents/shell/devicetree.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
 #include <wx/menu.h>
@@ -364,22 +363,6 @@ TEST_F(ShortcutTest, TheModeKeysSwitchTheSelectedReaderOnly) {
   press({WXK_CONTROL, WXK_ALT, WXK_SHIFT, 'S'});
   EXPECT_EQ(0u, readerOf(L"APPT0001")->getTestSignalMode());
   EXPECT_EQ(0u, readerOf(L"APPT0002")->getTestSignalMode());
-}
-
-// Right-clicks the device tree's row of pWrapper, as the user does before a
-// pop-up command; false when no row shows it.
-bool rightClickTreeRow(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) {
-  DeviceTree* lTree = frame()->getDeviceTree();
-  DeviceTreeModel& rModel = *lTree->getModel();
-  DeviceTree::sPopUp = [](wxMenu*) {};
-  bool lFound = false;
-  for (unsigned i = 0; !lFound && i < static_cast<unsigned>(rModel.GetChildCount(rModel.mRootItem)); ++i) {
-    wxDataViewEvent lEvent(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, lTree, rModel.GetNthChild(rModel.mRootItem, i));
-    lTree->GetEventHandler()->ProcessEvent(lEvent);
-    lFound = lTree->getSelectedSensorDevice() == pWrapper;
-  }
-  DeviceTree::sPopUp = nullptr;
-  return lFound;
 }
 
 bool accepts(const std::string& pAddress) {

@@ -7,7 +7,6 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
-#include "wxcomponents/shell/devicetree.h"
 #include "wxcomponents/strip/stripview.h"
 
 #include <wx/aui/aui.h>
@@ -21,15 +20,6 @@ std::wstring acquisitionFolder() {
   std::wstring lFolder;
   GlobalSetting::get()->getBag().tryGet(lFolder, GlobalSetting::sAcquisitionDirectory);
   return lFolder;
-}
-
-boost::shared_ptr<SensorDeviceWrapper> fileDevice(const std::wstring& pPath) {
-  if (const auto lMap = project()->getSensorDevices())
-    for (const auto& rEntry : *lMap)
-      if (dynamic_cast<FilePennix*>(rEntry.first->getSensorDevice().get()) &&
-          rEntry.first->getSensorDevice()->getPath() == pPath)
-        return rEntry.first;
-  return nullptr;
 }
 
 // The &View menu's items from the strip-view separator on: "-" for a
@@ -49,33 +39,11 @@ std::vector<std::string> stripEntries() {
   return lEntries;
 }
 
-bool rightClickTreeRow(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper) {
-  DeviceTree* lTree = frame()->getDeviceTree();
-  DeviceTreeModel& rModel = *lTree->getModel();
-  DeviceTree::sPopUp = [](wxMenu*) {};
-  bool lFound = false;
-  for (unsigned i = 0; !lFound && i < static_cast<unsigned>(rModel.GetChildCount(rModel.mRootItem)); ++i) {
-    wxDataViewEvent lEvent(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, lTree, rModel.GetNthChild(rModel.mRootItem, i));
-    lTree->GetEventHandler()->ProcessEvent(lEvent);
-    lFound = lTree->getSelectedSensorDevice() == pWrapper;
-  }
-  DeviceTree::sPopUp = nullptr;
-  return lFound;
-}
-
 class RecordingsTest : public testing::Test {
  protected:
   void TearDown() override {
     startStop(false);
-    for (;;) {
-      std::vector<boost::shared_ptr<SensorDeviceWrapper>> lFiles;
-      if (const auto lMap = project()->getSensorDevices())
-        for (const auto& rEntry : *lMap)
-          if (dynamic_cast<FilePennix*>(rEntry.first->getSensorDevice().get())) lFiles.push_back(rEntry.first);
-      if (lFiles.empty()) break;
-      ASSERT_TRUE(rightClickTreeRow(lFiles[0]));
-      command(6701);
-    }
+    removeFileDevices();
     closeNotices();
   }
   // "Load Recorded File" answered with pPath (empty: cancelled).

@@ -5,6 +5,7 @@
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/rmssignal.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/vibrometersignal.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/project/vpsignal.h"
 
@@ -39,6 +40,7 @@ TEST(AnalysisTable, EveryPairOfTheTableMakesItsClasses) {
        true},
       {ViewType::sTriggered, SignalType::sTriggeredFFTDisp, &typeid(TriggeredFFTView), &typeid(TriggeredFFTSignal),
        true},
+      {ViewType::sApplication, SignalType::sVibrometer, &typeid(VibrometerView), &typeid(VibrometerSignal), false},
       {ViewType::sApplication, SignalType::sVibrationPlatform, &typeid(VPView), &typeid(VPSignal), false},
   };
   for (const Row& rRow : lRows) {
