@@ -279,3 +279,25 @@ TEST_F(EditorPages, ANewMeasureIsSavedUnderItsTest) {
   EXPECT_EQ(lMeasure.MEASURE_LIST_FK, mF.mShaft.MEASURE_LIST_FK);
   EXPECT_TRUE(findLine("Time duration: 12.5").IsOk());
 }
+
+TEST_F(EditorPages, AFailedStatementStopsTheSaveBeforeTheCommitAndTheEditStaysOpen) {
+  guitest::ScriptedDialogs lDialogs;
+  editMeasure();
+  click("ID_NEWMEASUREMENT_ADDTHRESHOLDBT");
+  // A name longer than THRESHOLDS.NAME holds: its insert fails after the
+  // old rows were deleted in the editing transaction.
+  ASSERT_TRUE(measurePage()->mThresholdsModel->SetValueByRow(wxVariant(wxString(300, 'n')), 1, 0));
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_NEWMEASUREMENT_SAVEMEASUREMENTBT");
+  ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MEASURE_EDITING);
+  EXPECT_EQ(engine().getTransactionCount(), 1u);
+  EXPECT_TRUE(measurePage()->IsShown());
+  // Nothing was committed; the cancel gives the stored thresholds back.
+  click("ID_NEWMEASUREMENT_CANCELMEASUREMENTBT");
+  const std::vector<ThresholdTuple> lRows =
+      readWhere<ThresholdTuple>(L"THRESHOLD_LIST_FK", mF.mVibration.THRESHOLD_LIST_FK);
+  ASSERT_EQ(lRows.size(), 1u);
+  EXPECT_EQ(lRows[0].ID_PK, mF.mThreshold.ID_PK);
+}

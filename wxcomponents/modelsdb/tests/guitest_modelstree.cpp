@@ -279,3 +279,22 @@ TEST_F(ModelsTree, GermanTranslatesThePrefixesButNotSignal) {
   EXPECT_TRUE(findLine(wxGetTranslation("Models Database")).IsOk());
   EXPECT_NE(wxGetTranslation("Models Database"), "Models Database");
 }
+
+TEST_F(ModelsTree, AMenuForARowThatIsGoneShowsAnErrorBoxAndNoMenu) {
+  std::vector<wxMenu*> lShown;
+  mPanel->setMenuHook([&lShown](wxMenu* pMenu, const wxString&) { lShown.push_back(pMenu); });
+  selectText("Family: Fans");
+  engine().pushTransaction();
+  engine().remove(ModelTuple(mF.mFan.ID_PK));
+  engine().popCommitTransaction();
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  wxDataViewEvent lEvent(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, tree(), findLine("Family: Fans"));
+  tree()->ProcessWindowEvent(lEvent);
+  EXPECT_TRUE(lShown.empty());
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Error: cannot find the Model.");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
+  EXPECT_EQ(engine().getTransactionCount(), 0u);
+}
+

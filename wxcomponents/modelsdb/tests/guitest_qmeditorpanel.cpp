@@ -55,12 +55,12 @@ TEST_F(QMEditorPanelEdits, ANewModelIsSavedWithItsOwnRowsAndImages) {
   EXPECT_TRUE(mPanel->mTitlePanel->IsShown());
   EXPECT_EQ(mPanel->getTitle(), "Editing Model");
   EXPECT_EQ(engine().getTransactionCount(), 1u);
-  guitest::saveScreenshot(mPanel, "qmeditorpanel_model");
-
   fillModelPage("C-3", "Compressors", "Cobalt");
   const std::wstring lFile = pngFile("compressor.png");
   addImage(lDialogs, lFile);
   ASSERT_EQ(modelPage()->mImagesList->GetCount(), 1u);
+  guitest::pump(200);
+  guitest::saveScreenshot(mPanel, "qmeditorpanel_model");
   click("ID_NEWMODEL_SAVEMODELBT");
   EXPECT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
   EXPECT_FALSE(modelPage()->IsShown());
