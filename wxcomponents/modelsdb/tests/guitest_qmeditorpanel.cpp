@@ -6,6 +6,7 @@
 #include "support_editorpanel.h"
 
 #include <wx/listbox.h>
+#include <wx/log.h>
 
 #include <fstream>
 
@@ -260,6 +261,40 @@ TEST_F(QMEditorPanelEdits, ASelectionDuringAnEditDoesNotReplaceTheRecordUnderEdi
   EXPECT_EQ(lPump.NAME, "P-101");
   EXPECT_EQ(lFan.NAME, "F-7");
   EXPECT_EQ(lFan.FAMILY_FK, mF.mFanFamily);
+
+  // After a cancel the current records follow the line selected meanwhile.
+  selectText("F-7");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  ASSERT_EQ(ed().mCurrentModel.ID_PK, mF.mFan.ID_PK);
+  selectText("Shaft");
+  EXPECT_EQ(ed().mCurrentTest.ID_PK, -1);
+  click("ID_NEWMODEL_CANCELBT");
+  EXPECT_EQ(ed().mCurrentModel.ID_PK, mF.mPump.ID_PK);
+  EXPECT_EQ(ed().mCurrentTest.ID_PK, mF.mShaft.ID_PK);
+}
+
+TEST_F(QMEditorPanelEdits, OnePageAtATimeAndTheFactoryPathPageNever) {
+  const auto lShown = [this]() {
+    return std::vector<bool>{mPanel->mModelPage->IsShown(), mPanel->mTestPage->IsShown(),
+                             mPanel->mMeasurePage->IsShown(), mPanel->mFactoryPathPage->IsShown(),
+                             mPanel->mTitlePanel->IsShown()};
+  };
+  EXPECT_EQ(lShown(), (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_EQ(mPanel->getTitle(), "Editing");
+  selectText("Vibration");
+  menu(QMEditorPanel::ID_MODIFY_MEASURE);
+  EXPECT_EQ(lShown(), (std::vector<bool>{false, false, true, false, true}));
+  // The page's choices trigger nothing.
+  for (wxComboBox* lCombo : {mPanel->mMeasurePage->mSignalCombo, mPanel->mMeasurePage->mAxisCombo,
+                             mPanel->mMeasurePage->mInputDeviceCombo}) {
+    wxCommandEvent lEvent(wxEVT_COMBOBOX, lCombo->GetId());
+    lEvent.SetEventObject(lCombo);
+    lCombo->ProcessWindowEvent(lEvent);
+  }
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MEASURE_EDITING);
+  EXPECT_FALSE(ed().mTestView);
+  click("ID_NEWMEASUREMENT_CANCELMEASUREMENTBT");
+  EXPECT_EQ(lShown(), (std::vector<bool>{false, false, false, false, false}));
 }
 
 TEST_F(QMEditorPanelEdits, AStartOutsideIdleIsLoggedAndStillOpensTheEdit) {
@@ -338,6 +373,16 @@ TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
   click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
   EXPECT_EQ(lDialogs.calls().back().mText, L"Succesfully exported the Machines database to " + lTarget.wstring());
   EXPECT_EQ(lDialogs.calls().back().mCaption, "Information");
+
+  // A target that cannot be written: the failure is reported.
+  lDialogs.answerFileDialog(wxID_OK, (std::filesystem::absolute("no-such-folder") / "x.fdb").wstring());
+  lDialogs.answerMessageBox(wxOK);
+  {
+    wxLogNull lQuiet;
+    click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  }
+  EXPECT_EQ(lDialogs.calls().back().mText, "The export failed!");
+  EXPECT_EQ(lDialogs.calls().back().mCaption, "Error");
 
   // The copy opens and holds every committed row.
   engine().connect(lTarget.wstring(), L"SYSDBA", L"masterkey");

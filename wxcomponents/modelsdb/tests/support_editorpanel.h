@@ -6,6 +6,7 @@
 #pragma once
 
 #include "wxcomponents/dialogs/metadatatreeitem.h"
+#include "wxcomponents/dialogs/newfactorypath.h"
 #include "wxcomponents/dialogs/newmachinemodel.h"
 #include "wxcomponents/dialogs/newmeasurement.h"
 #include "wxcomponents/dialogs/newtest.h"
