@@ -402,6 +402,246 @@ TEST_F(MeasurementSetupTest, AFileThatCannotBeReadLeavesThePagesAsTheyWere) {
   EXPECT_FALSE(mProject->save(L"/nonexistent/folder/setup.xml"));
 }
 
+// ------------------------------------------------------- hand-written records
+
+// A setup of pCount pages: the archive's header, the count, the pages.
+std::string setupText(unsigned int pCount, const std::string& pPages) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+         "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n<SensorDeviceCount>" +
+         std::to_string(pCount) + "</SensorDeviceCount>\n" + pPages + "</boost_serialization>\n";
+}
+
+// Class identifiers are given as the archive meets the classes, from 12 on;
+// an empty pointer's class takes the number after its wrapper's.
+const char* const sNull = "<px class_id=\"-1\"></px>";
+
+// An empty shared pointer met first: its wrapper is pClassId, its class pClassId + 1.
+std::string nullPointer(const std::string& pName, int pClassId) {
+  return "<" + pName + " class_id=\"" + std::to_string(pClassId) + "\" tracking_level=\"0\" version=\"1\">" + sNull +
+         "</" + pName + ">\n";
+}
+
+std::string signalType(int pClassId, const char* pName, int pValue) {
+  return "<SignalWrapper class_id=\"" + std::to_string(pClassId) +
+         "\" tracking_level=\"0\" version=\"0\"><SignalType class_id=\"" + std::to_string(pClassId + 1) +
+         "\" tracking_level=\"0\" version=\"0\"><name>" + pName + "</name><value>" + std::to_string(pValue) +
+         "</value></SignalType></SignalWrapper>\n";
+}
+
+// Object numbers count from 0 in file order; the view is object pObject.
+std::string viewOpening(int pWrapperId, int pViewClass, int pVersion, const std::string& pCaption, int pObject = 1) {
+  return "<ViewWrapper class_id=\"" + std::to_string(pWrapperId) +
+         "\" tracking_level=\"0\" version=\"1\">\n<px class_id=\"" + std::to_string(pViewClass) +
+         "\" tracking_level=\"1\" version=\"" + std::to_string(pVersion) + "\" object_id=\"_" +
+         std::to_string(pObject) + "\">\n" +
+         (pCaption.empty() ? std::string()
+                           : "<ViewWrapper class_id=\"" + std::to_string(pWrapperId + 1) +
+                                 "\" tracking_level=\"0\" version=\"0\"><Id>" + pCaption + "</Id></ViewWrapper>\n");
+}
+
+const std::string sAxesSignal =
+    "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+    "<px class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+    "<Trigger class_id=\"13\" tracking_level=\"0\" version=\"1\">\n"
+    "<px class_id=\"14\" tracking_level=\"1\" version=\"1\" object_id=\"_1\">\n"
+    "<Mode class_id=\"15\" tracking_level=\"0\" version=\"0\"><name>NONE</name><value>0</value></Mode>\n"
+    "<Level>1.25</Level><LevelUnit>0</LevelUnit><Delay>500</Delay><DelayUnit>1</DelayUnit><Slope>0</Slope>"
+    "<StopTime>0</StopTime>\n</px>\n</Trigger>\n" +
+    nullPointer("IIRUnit", 16) + "</px>\n</SignalWrapper>\n";
+
+const std::string sAxesView = viewOpening(18, 7, 0, "Axes(KV-S-FIX001 - old)", 2) +
+                              nullPointer("OscilloscopeSetting", 20) + nullPointer("Tracks", 22) +
+                              "</px>\n</ViewWrapper>\n";
+
+// One spectrum "Acceleration X" in GREEN whose unit is pUnit, class
+// identifiers from 21 on.
+std::string spectrumsWithOne(const std::string& pUnit) {
+  return "<Spectrums class_id=\"21\" tracking_level=\"0\" version=\"1\">\n"
+         "<px class_id=\"22\" tracking_level=\"1\" version=\"0\" object_id=\"_2\">\n"
+         "<SelectedSpectrumId>Acceleration X</SelectedSpectrumId>\n"
+         "<Spectrums class_id=\"23\" tracking_level=\"0\" version=\"0\">"
+         "<count>1</count><item_version>0</item_version>\n"
+         "<item class_id=\"24\" tracking_level=\"0\" version=\"0\"><first>Acceleration X</first>\n"
+         "<second class_id=\"25\" tracking_level=\"0\" version=\"1\">\n"
+         "<px class_id=\"26\" tracking_level=\"1\" version=\"2\" object_id=\"_3\">\n"
+         "<Identification class_id=\"27\" tracking_level=\"0\" version=\"0\"><Id>Acceleration X</Id></Identification>\n"
+         "<DrawColor class_id=\"28\" tracking_level=\"0\" version=\"0\"><mName>GREEN</mName><mRed>0</mRed>"
+         "<mGreen>1</mGreen><mBlue>0</mBlue><mAlpha>1</mAlpha></DrawColor>\n"
+         "<YScale>1</YScale><DrawStyle>1</DrawStyle>"
+         "<DrawMode class_id=\"29\" tracking_level=\"0\" version=\"0\"><name>LINE</name><value>0</value></DrawMode>\n"
+         "<DrawWidth>2</DrawWidth><Visible>1</Visible><MeasureUnit>" + pUnit + "</MeasureUnit>\n"
+         "<Peaks class_id=\"30\" tracking_level=\"0\" version=\"0\"><count>0</count><item_version>1</item_version>"
+         "</Peaks>\n<TargetMeasureUnit>" + pUnit + "</TargetMeasureUnit>\n"
+         "</px>\n</second>\n</item>\n</Spectrums>\n</px>\n</Spectrums>\n";
+}
+
+std::string fftPage(const std::string& pUnit) {
+  return "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+         "<px class_id=\"3\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n" +
+         signalType(13, "FFTACCELERATION", 3) + nullPointer("mFFT0", 15) + "<mFFT1>" + sNull + "</mFFT1>\n<mFFT2>" +
+         sNull + "</mFFT2>\n</px>\n</SignalWrapper>\n" + viewOpening(17, 8, 0, "x(KV-S-FIX001)") +
+         nullPointer("SpectrumViewSettings", 19) + spectrumsWithOne(pUnit) + "</px>\n</ViewWrapper>\n";
+}
+
+// The vibrometer's signal record (class identifiers 12 to 16), then its view
+// of class version pVersion with one peak choice: 1500 RPM, manual.
+std::string vibrometerPage(int pVersion, const std::string& pCaption) {
+  const int lDatas = pCaption.empty() ? 18 : 19;
+  return "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+         "<px class_id=\"5\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n" +
+         nullPointer("Trigger", 13) + nullPointer("IIRUnit", 15) + "</px>\n</SignalWrapper>\n" +
+         viewOpening(17, 9, pVersion, pCaption) + "<VibrometerDatas class_id=\"" + std::to_string(lDatas) +
+         "\" tracking_level=\"0\" version=\"1\">\n<px class_id=\"" + std::to_string(lDatas + 1) +
+         "\" tracking_level=\"1\" version=\"0\" object_id=\"_2\">\n<count>1</count><item_version>0</item_version>\n"
+         "<item class_id=\"" + std::to_string(lDatas + 2) +
+         "\" tracking_level=\"0\" version=\"0\"><RequestedRPM>1500</RequestedRPM>"
+         "<AutomaticSeeking>0</AutomaticSeeking></item>\n</px>\n</VibrometerDatas>\n" +
+         nullPointer("SpectrumSetting", lDatas + 3) + nullPointer("Spectrums", lDatas + 5) + "</px>\n</ViewWrapper>\n";
+}
+
+class SetupFixtureTest : public MeasurementSetupTest {
+ protected:
+  void SetUp() override {
+    MeasurementSetupTest::SetUp();
+    mWrapper = attach(usbDevice("KV-S-FIX001"));
+  }
+  // Loads the text; the one page made on the device, or null.
+  boost::shared_ptr<SignalViewDevice> loadOne(const std::string& pText, bool pResult = true) {
+    writeText(mPath, pText);
+    EXPECT_EQ(pResult, mProject->load(kvo::toUnicode(mPath)));
+    return pages(mWrapper).size() == 1 ? pages(mWrapper).front() : boost::shared_ptr<SignalViewDevice>();
+  }
+  // The file written for the loaded pages has the fixture's element paths
+  // and the same class identifiers of the pages' objects.
+  void expectWrittenLike(const std::string& pFixture) {
+    ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+    const std::string lWritten = readText(mPath);
+    EXPECT_EQ(pageClassIds(pFixture), pageClassIds(lWritten));
+    const std::vector<std::string> lWrittenPaths = elementPaths(lWritten);
+    for (const std::string& rPath : elementPaths(pFixture)) EXPECT_TRUE(hasPath(lWrittenPaths, rPath)) << rPath;
+  }
+  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
+};
+
+TEST_F(SetupFixtureTest, AxesRecordKeepsItsTriggerAndIsCaptionedAnew) {
+  const std::string lFixture = setupText(1, sAxesSignal + sAxesView);
+  const auto lPage = loadOne(lFixture);
+  ASSERT_TRUE(lPage && signalOf<AxesSignal>(lPage));
+  EXPECT_FLOAT_EQ(1.25f, signalOf<AxesSignal>(lPage)->mTriggerUnit->getLevel());
+  EXPECT_FLOAT_EQ(500.0f, signalOf<AxesSignal>(lPage)->mTriggerUnit->getDelay());
+  EXPECT_EQ(0, signalOf<AxesSignal>(lPage)->mTriggerUnit->getSlope());
+  EXPECT_TRUE(signalOf<AxesSignal>(lPage)->mIIRUnit);  // made by init
+  EXPECT_EQ(L"Axes(" + kvo::getSensorDeviceLabel(mWrapper->getSensorDevice().get()) + L")", lPage->mView->getId());
+  ASSERT_TRUE(viewOf<TimeView>(lPage)->getTracks()->findTrack(L"Acceleration X"));
+  expectWrittenLike(lFixture);
+}
+
+TEST_F(SetupFixtureTest, RmsModuleTriggeredAndPlatformRecordsLoad) {
+  const struct {
+    const char* mName;
+    std::string mPage;
+    kvo::SignalType mType;
+  } sCases[] = {
+      {"rms",
+       "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+       "<px class_id=\"1\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n" +
+           nullPointer("IIRUnit", 13) + nullPointer("RMSUnit", 15) + "</px>\n</SignalWrapper>\n" +
+           viewOpening(17, 7, 0, "RMS(KV-S-FIX001)") + nullPointer("OscilloscopeSetting", 19) +
+           nullPointer("Tracks", 21) + "</px>\n</ViewWrapper>\n",
+       kvo::SignalType::sRMS},
+      {"module",
+       "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+       "<px class_id=\"2\" tracking_level=\"1\" version=\"0\" object_id=\"_0\"></px>\n</SignalWrapper>\n" +
+           viewOpening(13, 7, 0, "(KV-S-FIX001)") + nullPointer("OscilloscopeSetting", 15) +
+           nullPointer("Tracks", 17) + "</px>\n</ViewWrapper>\n",
+       kvo::SignalType::sModule},
+      {"triggered",
+       "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+       "<px class_id=\"4\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n" +
+           signalType(13, "TRIGGEREDFFTVEL", 8) + nullPointer("Trigger", 15) + nullPointer("IIRUnit", 17) +
+           "</px>\n</SignalWrapper>\n" + viewOpening(19, 10, 0, "(KV-S-FIX001)") +
+           nullPointer("OscilloscopeSetting", 21) + nullPointer("Tracks", 23) + nullPointer("LevelLines", 25) +
+           nullPointer("SpectrumSetting", 27) + nullPointer("Spectrums", 29) + "</px>\n</ViewWrapper>\n",
+       kvo::SignalType::sTriggeredFFTVel},
+      {"vibration platform",
+       "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+       "<px class_id=\"6\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n" +
+           signalType(13, "VIBRATIONPLATFORM", 11) + "</px>\n</SignalWrapper>\n" +
+           viewOpening(15, 11, 0, "(KV-S-FIX001)") + nullPointer("OscilloscopeSetting", 17) +
+           nullPointer("Tracks", 19) + nullPointer("SpectrumViewSetting", 21) + nullPointer("Spectrums", 23) +
+           "</px>\n</ViewWrapper>\n",
+       kvo::SignalType::sVibrationPlatform},
+  };
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mName);
+    const std::string lFixture = setupText(1, rCase.mPage);
+    const auto lPage = loadOne(lFixture);
+    ASSERT_TRUE(lPage);
+    EXPECT_EQ(rCase.mType, signalwrapper2signaltype(lPage->mSignal.get()));
+    EXPECT_EQ(ApplicationProject::computePageTitle(rCase.mType) + L"(" +
+                  kvo::getSensorDeviceLabel(mWrapper->getSensorDevice().get()) + L")",
+              lPage->mView->getId());
+    expectWrittenLike(lFixture);
+  }
+}
+
+// The same spectrum record in UTF-8 and in the Windows program's code page.
+TEST_F(SetupFixtureTest, FrequencyRecordKeepsItsSpectrumInEitherEncoding) {
+  const struct {
+    const char* mName;
+    std::string mUnit;
+  } sCases[] = {{"UTF-8", "m/s\xC2\xB2"}, {"Windows-1252", "m/s\xB2"}};
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mName);
+    const std::string lFixture = setupText(1, fftPage(rCase.mUnit));
+    const auto lPage = loadOne(lFixture);
+    ASSERT_TRUE(lPage && signalOf<FFTSignal>(lPage));
+    EXPECT_EQ(kvo::SignalType::sFFTAcceleration, signalOf<FFTSignal>(lPage)->getSignalType());
+    const auto lSpectrum = viewOf<FrequencyView>(lPage)->getSpectrums()->findSpectrum(L"Acceleration X");
+    ASSERT_TRUE(lSpectrum);
+    EXPECT_EQ(L"m/s\u00b2", lSpectrum->MeasureUnit);
+    EXPECT_EQ(L"m/s\u00b2", lSpectrum->getTargetMeasureUnit());
+    EXPECT_EQ(kvo::Color::GREEN(), lSpectrum->DrawColor);
+    EXPECT_EQ(2u, lSpectrum->DrawWidth);
+    expectWrittenLike(setupText(1, fftPage("m/s\xC2\xB2")));
+  }
+  // A UTF-8 sequence cut inside an element: the file is read as Windows-1252.
+  const auto lPage = loadOne(setupText(1, fftPage("m/s\xC2")));
+  ASSERT_TRUE(lPage);
+  EXPECT_EQ(L"m/s\u00c2", viewOf<FrequencyView>(lPage)->getSpectrums()->findSpectrum(L"Acceleration X")->MeasureUnit);
+}
+
+TEST_F(SetupFixtureTest, VibrometerRecordsOfBothVersions) {
+  // Version 1 stores the caption; its one peak choice is completed with the
+  // second entry of a new page.
+  const std::string lFixture = setupText(1, vibrometerPage(1, "(KV-S-FIX001)"));
+  const auto lPage = loadOne(lFixture);
+  ASSERT_TRUE(lPage && signalOf<VibrometerSignal>(lPage));
+  const auto lDatas = viewOf<VibrometerView>(lPage)->getVibrometerModel()->getVibrometerDatas();
+  ASSERT_EQ(2u, lDatas->size());
+  EXPECT_EQ(1500u, (*lDatas)[0].RequestedRPM);
+  EXPECT_FALSE((*lDatas)[0].AutomaticSeeking);
+  EXPECT_EQ(6000u, (*lDatas)[1].RequestedRPM);
+  EXPECT_FALSE((*lDatas)[1].AutomaticSeeking);
+  EXPECT_EQ(3u, viewOf<VibrometerView>(lPage)->getSpectrumModel()->getSpectrums()->getSpectrums().size());
+  expectWrittenLike(lFixture);
+
+  // Version 0 has no caption: the record reads, its page names no device
+  // and is skipped, the next page loads.
+  const std::string lOld = vibrometerPage(0, "");
+  const std::string lAxes = std::string("<SignalWrapper>\n") +
+                            "<px class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_3\">\n<Trigger>" +
+                            sNull + "</Trigger>\n<IIRUnit>" + sNull + "</IIRUnit>\n</px>\n</SignalWrapper>\n" +
+                            "<ViewWrapper>\n<px class_id=\"7\" tracking_level=\"1\" version=\"0\" object_id=\"_4\">\n"
+                            "<ViewWrapper class_id=\"25\" tracking_level=\"0\" version=\"0\"><Id>(KV-S-FIX001)</Id>"
+                            "</ViewWrapper>\n" +
+                            nullPointer("OscilloscopeSetting", 26) + nullPointer("Tracks", 28) +
+                            "</px>\n</ViewWrapper>\n";
+  const auto lAfterOld = loadOne(setupText(2, lOld + lAxes), false);
+  ASSERT_TRUE(lAfterOld);
+  EXPECT_TRUE(signalOf<AxesSignal>(lAfterOld));
+}
+
 TEST(SignalTypeOfClass, EachSignalClassGivesItsType) {
   const boost::shared_ptr<FFTSignal> lFft = boost::make_shared<FFTSignal>();
   lFft->setSignalType(kvo::SignalType::sFFTDisplacement);
