@@ -146,7 +146,13 @@ bool mergeByName(QueryEngine& rEngine, ModelTuple& rModel, std::int32_t ModelTup
   if (!lFound || lNamed.ID_PK == lOwn) {
     Row lRow(lOwn);
     lRow.NAME = pName;
-    return rEngine.updateById(lRow) || failed("QMEditor::updateModel", L"rename");
+    if (lOwn != -1 && rEngine.updateById(lRow)) return true;
+    // The model's own row is gone: it gets a new one.
+    Row lNew;
+    lNew.NAME = pName;
+    if (!rEngine.insert(lNew)) return failed("QMEditor::updateModel", L"rename");
+    rModel.*pField = lNew.ID_PK;
+    return true;
   }
   rModel.*pField = lNamed.ID_PK;
   if (!rEngine.updateById(rModel)) return failed("QMEditor::updateModel", L"point the model to the row");

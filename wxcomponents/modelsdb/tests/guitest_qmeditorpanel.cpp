@@ -143,6 +143,26 @@ TEST_F(QMEditorPanelEdits, RenamingASharedFamilyRenamesItForBoth) {
   EXPECT_TRUE(findLine("Family: Big pumps", findLine("F-7")).IsOk());
 }
 
+TEST_F(QMEditorPanelEdits, AModelWhoseFamilyRowIsGoneGetsANewOne) {
+  engine().pushTransaction();
+  engine().remove(FamilyTuple(mF.mFanFamily));
+  engine().popCommitTransaction();
+  selectText("F-7");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  EXPECT_EQ(modelPage()->mFamilyCombo->GetValue(), "");
+  modelPage()->mFamilyCombo->SetValue("Blowers");
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, pngFile("fan.png"));
+  click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  ModelTuple lFan(mF.mFan.ID_PK);
+  ASSERT_TRUE(read(lFan));
+  FamilyTuple lFamily(lFan.FAMILY_FK);
+  ASSERT_TRUE(read(lFamily));
+  EXPECT_EQ(lFamily.NAME, "Blowers");
+}
+
 TEST_F(QMEditorPanelEdits, SavingKeepsStoredImagesAndTheirKeys) {
   selectText("P-100");
   menu(QMEditorPanel::ID_MODIFY_MODEL);
