@@ -56,6 +56,12 @@ class FakeDevice : public SensorDevice {
   boost::shared_ptr<DeviceReader> createDeviceReader() override { return boost::shared_ptr<DeviceReader>(); }
 };
 
+// A device of the rate whose frequency band is [pLow, pHigh] Hz.
+struct RangedDevice : public FakeDevice {
+  RangedDevice(float pRate, float pLow, float pHigh) : FakeDevice(pRate) { setRange(pLow, pHigh); }
+  void setRange(float pLow, float pHigh) { mFrequencyRange = kvo::Range<float>(pLow, pHigh); }
+};
+
 inline boost::shared_ptr<SensorDeviceWrapper> makeWrapper(const boost::shared_ptr<FakeDevice>& pDevice) {
   DeviceReader::DecodedBuffers lBuffers{{nullptr, nullptr, nullptr}};
   return boost::make_shared<SensorDeviceWrapper>(lBuffers, pDevice, boost::shared_ptr<kvo::ProcessingUnitNetwork>());

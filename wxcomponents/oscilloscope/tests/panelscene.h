@@ -22,11 +22,6 @@ namespace paneltest {
 const float kRate = 1024.0f;
 const std::size_t kSamples = 2048;  // 2 s
 
-// A device with a band of 0 to 400 Hz.
-struct BandDevice : public osctest::FakeDevice {
-  explicit BandDevice(float pRate) : osctest::FakeDevice(pRate) { mFrequencyRange = kvo::Range<float>(0.0f, 400.0f); }
-};
-
 // A signal whose operations all succeed; tests add its kind and units.
 class StubSignal : public SignalWrapper {
  public:
@@ -49,7 +44,7 @@ class NoView : public ViewWrapper {
 
 struct PanelScene {
   explicit PanelScene(const wxSize& pSize = wxSize(900, 600), bool pAttach = true) : mFrame(pSize) {
-    mDevice = boost::make_shared<BandDevice>(kRate);
+    mDevice = boost::make_shared<osctest::RangedDevice>(kRate, 0.0f, 400.0f);  // a band of 0 to 400 Hz
     const wchar_t* const lIds[] = {L"Acceleration X", L"Acceleration Y", L"Acceleration Z"};
     const kvo::Color lColors[] = {kvo::Color::YELLOW(), kvo::Color::CYAN(), kvo::Color::MAGENT()};
     for (int k = 0; k < 3; ++k) {

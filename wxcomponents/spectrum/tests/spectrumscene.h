@@ -49,16 +49,11 @@ inline boost::shared_ptr<Spectrum::ResultBuffer> resultBuffer(const FFT<float>::
   return lBuffer;
 }
 
-struct RangedDevice : public osctest::FakeDevice {
-  RangedDevice(float pLow, float pHigh) : osctest::FakeDevice(kRate) { setRange(pLow, pHigh); }
-  void setRange(float pLow, float pHigh) { mFrequencyRange = kvo::Range<float>(pLow, pHigh); }
-};
-
 // Three spectra X, Y, Z with sines at 50, 120 and 200 Hz of 1, 2 and 3;
 // linear scale 0 to 4, 0 to 500 Hz.
 struct SpectrumScene {
   explicit SpectrumScene(const wxSize& pSize = wxSize(800, 400)) : mFrame(pSize) {
-    mDevice = boost::make_shared<RangedDevice>(0.0f, 2500.0f);
+    mDevice = boost::make_shared<osctest::RangedDevice>(kRate, 0.0f, 2500.0f);
     mWrapper = osctest::makeWrapper(mDevice);
     mModel.reset(new SpectrumModel);
     mSetting = boost::make_shared<SpectrumViewSetting>();
@@ -104,7 +99,7 @@ struct SpectrumScene {
   static wxColour colour(const kvo::Color& pColor) { return guitest::toWxColour(pColor); }
 
   guitest::TestFrame mFrame;
-  boost::shared_ptr<RangedDevice> mDevice;
+  boost::shared_ptr<osctest::RangedDevice> mDevice;
   boost::shared_ptr<SensorDeviceWrapper> mWrapper;
   boost::shared_ptr<SpectrumModel> mModel;
   boost::shared_ptr<SpectrumViewSetting> mSetting;

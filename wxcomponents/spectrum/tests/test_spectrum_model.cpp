@@ -23,13 +23,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// A device whose frequency range is [pLow, pHigh] Hz.
-struct RangedDevice : public osctest::FakeDevice {
-  RangedDevice(float pLow, float pHigh) : osctest::FakeDevice(8192.0f) {
-    mFrequencyRange = kvo::Range<float>(pLow, pHigh);
-  }
-};
-
 template <typename Model>
 using Counter = osctest::NotificationCounter<Model>;
 
@@ -218,7 +211,8 @@ TEST(Spectrum, DefaultsAndConsecutiveIds) {
 
 TEST(Spectrum, DeviceLinkIsWeak) {
   Spectrum lSpectrum;
-  boost::shared_ptr<SensorDeviceWrapper> lWrapper = osctest::makeWrapper(boost::make_shared<RangedDevice>(0, 2500));
+  boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+      osctest::makeWrapper(boost::make_shared<osctest::RangedDevice>(8192.0f, 0.0f, 2500.0f));
   lSpectrum.setSensorDeviceWrapper(lWrapper);
   EXPECT_EQ(lSpectrum.getSensorDeviceWrapper(), lWrapper);
   lWrapper.reset();
@@ -336,7 +330,7 @@ namespace {
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDevice = boost::make_shared<RangedDevice>(0.0f, 2500.0f);
+    mDevice = boost::make_shared<osctest::RangedDevice>(8192.0f, 0.0f, 2500.0f);
     mWrapper = osctest::makeWrapper(mDevice);
     mModel.reset(new SpectrumModel);
     mSetting = boost::make_shared<SpectrumViewSetting>();
@@ -353,7 +347,7 @@ class ModelTest : public ::testing::Test {
     mCounter.setModel(mModel, ObserverFlags(SpectrumModel::sSpectrumsFlag | SpectrumModel::sSettingsFlag));
     mCounter.mCalls = 0;
   }
-  boost::shared_ptr<RangedDevice> mDevice;
+  boost::shared_ptr<osctest::RangedDevice> mDevice;
   boost::shared_ptr<SensorDeviceWrapper> mWrapper;
   boost::shared_ptr<SpectrumModel> mModel;
   boost::shared_ptr<SpectrumViewSetting> mSetting;
