@@ -20,7 +20,22 @@
 #include <atomic>
 #include <clocale>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 using namespace editortest;
+
+// First, before this program's editor opens a database: the child program
+// uses the same user data folder.
+TEST(EditorTryOutExit, AProgramEndingDuringATryOutEndsWithStatusZero) {
+  char* const lArguments[] = {const_cast<char*>(KVO_TRYOUT_EXIT_CHILD), nullptr};
+  pid_t lChild = -1;
+  ASSERT_EQ(::posix_spawn(&lChild, KVO_TRYOUT_EXIT_CHILD, nullptr, nullptr, lArguments, environ), 0);
+  int lStatus = -1;
+  ASSERT_EQ(::waitpid(lChild, &lStatus, 0), lChild);
+  ASSERT_TRUE(WIFEXITED(lStatus)) << "signal " << (WIFSIGNALED(lStatus) ? WTERMSIG(lStatus) : 0);
+  EXPECT_EQ(WEXITSTATUS(lStatus), 0);
+}
 
 class EditorTryOut : public EditorPanelTest {
  protected:
