@@ -6,9 +6,11 @@
 // clearing the page.
 #include "support_editorpanel.h"
 
+#include "wxcomponents/dialogs/oscctrl.h"
 #include "wxcomponents/modelsdb/qmeditorfrequencytestview.h"
 #include "wxcomponents/modelsdb/qmeditortimetestview.h"
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/tests/projectfakes.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 #include "wxcomponents/spectrum/spectrum.h"
@@ -251,4 +253,17 @@ TEST_F(EditorTryOut, CancelAndClearingThePageStopTheRedrawLoop) {
   EXPECT_FALSE(ed().mTestDevice);
   EXPECT_FALSE(ed().mLastTestDevice);
   EXPECT_EQ(ed().getPanel(), nullptr);
+}
+
+TEST_F(EditorTryOut, TimeRmsShowsVelocityLabelsAndAccelerationKeepsTheBarsOwn) {
+  openMeasure();
+  const auto lLabels = [this]() {
+    auto lView = boost::dynamic_pointer_cast<TimeTestView>(ed().mTestView);
+    OscilloscopeControl* lControl = lView && lView->mPanel ? lView->mPanel->getOscilloscopeControl() : nullptr;
+    return lControl ? lControl->mYScaleST->GetLabel() + "|" + lControl->mYOffsetST->GetLabel() : wxString("none");
+  };
+  tryOut("TimeRMS", "x");
+  EXPECT_EQ(lLabels(), "Y Scale (mm/s/div)|Y Offset (mm/s)");
+  tryOut("TimeAcceleration", "x");
+  EXPECT_EQ(lLabels(), wxString::FromUTF8("Y Scale (m/s\xc2\xb2/div)|Y Offset (m/s\xc2\xb2)"));
 }
