@@ -1,5 +1,9 @@
 #include "wxcomponents/canvas/datacursor.h"
 
+#include "wxcomponents/canvas/glmisc.h"
+
+#include <wx/window.h>
+
 #include <GL/gl.h>
 
 namespace kvo {
@@ -40,6 +44,35 @@ void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& p
   }
   rDrawer.endTextMode();
   rDrawer.setOffset(lOffset);
+}
+
+DataCursorTool::DataCursorTool(wxWindow* pView)
+    : mMousePixel(kvo::Vector2<int>::lowest()),
+      mMouseWorld(kvo::Vector3<double>::invalid()),
+      mInside(false),
+      mView(pView) {}
+
+bool DataCursorTool::onLeaveWindow(wxMouseEvent&) {
+  mInside = false;
+  if (mView) mView->Refresh(false);
+  return false;
+}
+
+bool DataCursorTool::onEnterWindow(wxMouseEvent&) {
+  mInside = true;
+  if (mView) mView->Refresh(false);
+  return false;
+}
+
+bool DataCursorTool::trackMouse(wxMouseEvent& rEvent) {
+  mMousePixel = kvo::Vector2<int>(rEvent.GetX(), rEvent.GetY());
+  return unprojectGL(mMousePixel, mMouseWorld);
+}
+
+void DataCursorTool::refreshAndUpdate() {
+  if (!mView) return;
+  mView->Refresh(false);
+  mView->Update();
 }
 
 }  // namespace kvo

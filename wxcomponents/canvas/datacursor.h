@@ -1,19 +1,24 @@
 // The data cursor of the views' selection tools: a white vertical line
 // through the first point and, from two points on, a white-ringed dot in
 // each point's colour with the points' labels stacked down from the mouse
-// (14 pixels apart, 10 to its right, kept inside the view).
+// (14 pixels apart, 10 to its right, kept inside the view). DataCursorTool,
+// the tools' base, follows the mouse: its window pixel, its point in view
+// units and whether it is inside the view, which is repainted when the
+// mouse enters or leaves.
 //
 //   std::vector<kvo::DataCursorPoint> lPoints{{lTime, lValue, lColour, L"Acceleration X: 1.250 m/s2"}, ...};
 //   kvo::drawDataCursor(lView->getTextDrawer(), lPoints, lBottom, lTop, lMousePixel, lViewHeight);
 //
-// Called while the view draws: GL context current, view units in the
-// projection. GUI thread only.
+// Drawing happens while the view draws: GL context current, view units in
+// the projection. GUI thread only; a tool keeps a plain pointer to its view.
 #pragma once
 
 #include "wxcomponents/canvas/gltextdrawer.h"
+#include "wxcomponents/canvas/itool.h"
 
 #include "rizazureva/foundation/colorkvo.h"
 #include "rizazureva/foundation/vector2.h"
+#include "rizazureva/foundation/vector3.h"
 
 #include <string>
 #include <vector>
@@ -31,5 +36,27 @@ struct DataCursorPoint {
 // window pixels (y down); pHeight: the view's height in pixels.
 void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
                     const kvo::Vector2<int>& pMousePixel, int pHeight);
+
+class DataCursorTool : public ToolBase {
+ public:
+  explicit DataCursorTool(wxWindow* pView);
+
+  bool onLeaveWindow(wxMouseEvent& rEvent) override;
+  bool onEnterWindow(wxMouseEvent& rEvent) override;
+
+  kvo::Vector2<int> mMousePixel;
+  kvo::Vector3<double> mMouseWorld;
+  bool mInside;
+
+ protected:
+  // Stores the event's position and its world point; false when it cannot
+  // be unprojected.
+  bool trackMouse(wxMouseEvent& rEvent);
+  // Repaints the view at once.
+  void refreshAndUpdate();
+
+ private:
+  wxWindow* mView;
+};
 
 }  // namespace kvo

@@ -26,29 +26,15 @@ std::wstring fixed3(float pValue) {
 }  // namespace
 
 OscilloscopeSelectionTool::OscilloscopeSelectionTool(Oscilloscope* pOscilloscope)
-    : mPanel(nullptr),
+    : kvo::DataCursorTool(pOscilloscope),
+      mPanel(nullptr),
       mOscilloscope(pOscilloscope),
       mSelecting(false),
-      mLeftDown(false),
-      mMousePixel(kvo::Vector2<int>::lowest()),
-      mMouseWorld(kvo::Vector3<double>::invalid()),
-      mInside(false) {}
+      mLeftDown(false) {}
 
 boost::shared_ptr<OscilloscopeModel> OscilloscopeSelectionTool::getModel() {
   Oscilloscope* lCanvas = getOscilloscope();
   return lCanvas ? lCanvas->ObserverBase<OscilloscopeModel>::getModel() : boost::shared_ptr<OscilloscopeModel>();
-}
-
-bool OscilloscopeSelectionTool::trackMouse(wxMouseEvent& rEvent) {
-  mMousePixel = kvo::Vector2<int>(rEvent.GetX(), rEvent.GetY());
-  return unprojectGL(mMousePixel, mMouseWorld);
-}
-
-void OscilloscopeSelectionTool::refreshAndUpdate() {
-  Oscilloscope* lCanvas = getOscilloscope();
-  if (!lCanvas) return;
-  lCanvas->Refresh(false);
-  lCanvas->Update();
 }
 
 bool OscilloscopeSelectionTool::isHoverRepaintNeeded(OscilloscopeModel& rModel) {
@@ -129,18 +115,6 @@ bool OscilloscopeSelectionTool::onMotion(wxMouseEvent& rEvent) {
   }
   refreshAndUpdate();
   return true;
-}
-
-bool OscilloscopeSelectionTool::onLeaveWindow(wxMouseEvent&) {
-  mInside = false;
-  if (getOscilloscope()) getOscilloscope()->Refresh(false);
-  return false;
-}
-
-bool OscilloscopeSelectionTool::onEnterWindow(wxMouseEvent&) {
-  mInside = true;
-  if (getOscilloscope()) getOscilloscope()->Refresh(false);
-  return false;
 }
 
 bool OscilloscopeSelectionTool::draw() {

@@ -8,10 +8,7 @@
 // GUI thread only; the tool keeps a plain pointer to its canvas.
 #pragma once
 
-#include "wxcomponents/canvas/itool.h"
-
-#include "rizazureva/foundation/vector2.h"
-#include "rizazureva/foundation/vector3.h"
+#include "wxcomponents/canvas/datacursor.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -19,7 +16,7 @@ class Oscilloscope;
 class OscilloscopePanel;
 struct OscilloscopeModel;
 
-class OscilloscopeSelectionTool : public kvo::ToolBase {
+class OscilloscopeSelectionTool : public kvo::DataCursorTool {
  public:
   explicit OscilloscopeSelectionTool(Oscilloscope* pOscilloscope);
 
@@ -27,8 +24,6 @@ class OscilloscopeSelectionTool : public kvo::ToolBase {
   bool onLeftUp(wxMouseEvent& rEvent) override;
   bool onRightDown(wxMouseEvent& rEvent) override;
   bool onMotion(wxMouseEvent& rEvent) override;
-  bool onLeaveWindow(wxMouseEvent& rEvent) override;
-  bool onEnterWindow(wxMouseEvent& rEvent) override;
   bool draw() override;
 
   // Whether hovering repaints: the first track's reader is not live (a
@@ -39,15 +34,8 @@ class OscilloscopeSelectionTool : public kvo::ToolBase {
   Oscilloscope* mOscilloscope;
   bool mSelecting;
   bool mLeftDown;
-  kvo::Vector2<int> mMousePixel;
-  kvo::Vector3<double> mMouseWorld;
-  bool mInside;
 
  private:
   Oscilloscope* getOscilloscope() { return mOscilloscope; }
   boost::shared_ptr<OscilloscopeModel> getModel();
-  // Stores the event's position and its world point; false when it cannot
-  // be unprojected.
-  bool trackMouse(wxMouseEvent& rEvent);
-  void refreshAndUpdate();
 };

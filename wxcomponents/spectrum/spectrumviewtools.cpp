@@ -31,11 +31,7 @@ std::wstring fixed3(double pValue) {
 // ---------------------------------------------------------------- selection
 
 SpectrumViewSelectionTool::SpectrumViewSelectionTool(SpectrumView* pView)
-    : mSpectrumView(pView),
-      mSelecting(false),
-      mMousePixel(kvo::Vector2<int>::lowest()),
-      mMouseWorld(kvo::Vector3<double>::invalid()),
-      mInside(false) {}
+    : kvo::DataCursorTool(pView), mSpectrumView(pView), mSelecting(false) {}
 
 double SpectrumViewSelectionTool::snap(double pHz, double pResolution) {
   if (pResolution == 0.0) return 0.0;
@@ -56,17 +52,6 @@ bool SpectrumViewSelectionTool::isHoverRepaintNeeded(SpectrumModel& rModel) {
 
 boost::shared_ptr<SpectrumModel> SpectrumViewSelectionTool::getModel() {
   return mSpectrumView ? mSpectrumView->getModel() : boost::shared_ptr<SpectrumModel>();
-}
-
-bool SpectrumViewSelectionTool::trackMouse(wxMouseEvent& rEvent) {
-  mMousePixel = kvo::Vector2<int>(rEvent.GetX(), rEvent.GetY());
-  return unprojectGL(mMousePixel, mMouseWorld);
-}
-
-void SpectrumViewSelectionTool::refreshAndUpdate() {
-  if (!mSpectrumView) return;
-  mSpectrumView->Refresh(false);
-  mSpectrumView->Update();
 }
 
 void SpectrumViewSelectionTool::moveRangeEnd(bool pMax) {
@@ -135,18 +120,6 @@ bool SpectrumViewSelectionTool::onMotion(wxMouseEvent& rEvent) {
   }
   if (lRepaint) refreshAndUpdate();
   return true;
-}
-
-bool SpectrumViewSelectionTool::onLeaveWindow(wxMouseEvent&) {
-  mInside = false;
-  if (mSpectrumView) mSpectrumView->Refresh(false);
-  return false;
-}
-
-bool SpectrumViewSelectionTool::onEnterWindow(wxMouseEvent&) {
-  mInside = true;
-  if (mSpectrumView) mSpectrumView->Refresh(false);
-  return false;
 }
 
 bool SpectrumViewSelectionTool::draw() {

@@ -14,6 +14,7 @@
 // GUI thread only; the tools keep a plain pointer to their view.
 #pragma once
 
+#include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/itool.h"
 
 #include "rizazureva/foundation/vector2.h"
@@ -27,7 +28,7 @@
 class SpectrumView;
 struct SpectrumModel;
 
-class SpectrumViewSelectionTool : public kvo::ToolBase {
+class SpectrumViewSelectionTool : public kvo::DataCursorTool {
  public:
   explicit SpectrumViewSelectionTool(SpectrumView* pView);
 
@@ -35,8 +36,6 @@ class SpectrumViewSelectionTool : public kvo::ToolBase {
   bool onLeftUp(wxMouseEvent& rEvent) override;
   bool onRightDown(wxMouseEvent& rEvent) override;
   bool onMotion(wxMouseEvent& rEvent) override;
-  bool onLeaveWindow(wxMouseEvent& rEvent) override;
-  bool onEnterWindow(wxMouseEvent& rEvent) override;
   bool draw() override;
 
   // The nearest multiple of pResolution, halves away from zero; 0 for a
@@ -48,17 +47,10 @@ class SpectrumViewSelectionTool : public kvo::ToolBase {
 
   SpectrumView* mSpectrumView;
   bool mSelecting;
-  kvo::Vector2<int> mMousePixel;
-  kvo::Vector3<double> mMouseWorld;
-  bool mInside;
   std::vector<std::wstring> mLastLabels;  // the data cursor's labels, in order, since the last clear
 
  private:
   boost::shared_ptr<SpectrumModel> getModel();
-  // Stores the event's position and its world point; false when it cannot
-  // be unprojected.
-  bool trackMouse(wxMouseEvent& rEvent);
-  void refreshAndUpdate();
   // Sets the peak range's end from the snapped mouse frequency; pMax: the
   // maximum, else the minimum.
   void moveRangeEnd(bool pMax);
