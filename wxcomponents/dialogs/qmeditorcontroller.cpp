@@ -163,7 +163,8 @@ void QMEditor::appendModelItems(const ModelTuple& pModel) {
   mQueryEngine->retrieveAllByCondition(lImages, L"IMAGE_LIST_FK", pModel.IMAGE_LIST_FK);
   const wxDataViewItem lImagesLine = lTree->AppendContainer(lModelLine, _("Images"), -1, -1, lModelData());
   if (lImages.empty()) lTree->AppendItem(lImagesLine, _("No images are present."), -1, lModelData());
-  for (const ImageTuple& rImage : lImages) lTree->AppendItem(lImagesLine, kvo::toUnicode(rImage.NAME), -1, lModelData());
+  for (const ImageTuple& rImage : lImages)
+    lTree->AppendItem(lImagesLine, kvo::toUnicode(rImage.NAME), -1, lModelData());
 
   std::vector<TestTuple> lTests;
   mQueryEngine->retrieveAllByCondition(lTests, L"TEST_LIST_FK", pModel.TEST_LIST_FK);

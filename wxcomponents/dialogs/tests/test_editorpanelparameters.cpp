@@ -127,7 +127,8 @@ TEST(EditorParameters, AUnitCountsByNameAndValue) {
 }
 
 TEST(EditorParameters, CapturedDivisorsThatAreNoPositiveFiniteNumberKeepTheRow) {
-  for (const float lBad : {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+  const float lInfinity = std::numeric_limits<float>::infinity();
+  for (const float lBad : {0.0f, -1.0f, lInfinity, std::numeric_limits<float>::quiet_NaN()}) {
     SpectrumViewSetting lSetting;
     lSetting.setXMeasurementUnit(kvo::SpectrumXMeasurementUnit::sHz);
     lSetting.setFFTSpectrumResolution(lBad);

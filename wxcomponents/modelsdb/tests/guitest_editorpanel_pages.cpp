@@ -226,7 +226,8 @@ TEST_F(EditorPages, SavingAMeasureReplacesItsThresholdsEditedCellByCell) {
   EXPECT_EQ(lMeasure.THRESHOLD_LIST_FK, mF.mVibration.THRESHOLD_LIST_FK);
   std::vector<ThresholdTuple> lRows = readWhere<ThresholdTuple>(L"THRESHOLD_LIST_FK", lMeasure.THRESHOLD_LIST_FK);
   ASSERT_EQ(lRows.size(), 2u);
-  std::sort(lRows.begin(), lRows.end(), [](const ThresholdTuple& a, const ThresholdTuple& b) { return a.ID_PK < b.ID_PK; });
+  std::sort(lRows.begin(), lRows.end(),
+            [](const ThresholdTuple& a, const ThresholdTuple& b) { return a.ID_PK < b.ID_PK; });
   EXPECT_GT(lRows[0].ID_PK, mF.mThreshold.ID_PK);
   EXPECT_EQ(lRows[0].TYPE_FK, 1);
   EXPECT_FLOAT_EQ(lRows[0].LIMIT, 3.5f);

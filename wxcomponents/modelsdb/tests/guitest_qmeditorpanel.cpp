@@ -380,7 +380,8 @@ TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
   EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
 
   // The engine's own database is what the editor holds open.
-  std::filesystem::copy_file(mDatabase, userFolder() / "qmeditordb.fdb", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(mDatabase, userFolder() / "qmeditordb.fdb",
+                             std::filesystem::copy_options::overwrite_existing);
   engine().connect((userFolder() / "qmeditordb.fdb").wstring(), L"SYSDBA", L"masterkey");
   selectText("P-100");
   menu(QMEditorPanel::ID_MODIFY_MODEL);
