@@ -6,6 +6,17 @@
 //   if (!rEditor.isConnected()) ...                 // the editor stays disabled
 //   rEditor.beginTransaction(); ... rEditor.commitTransaction();
 //
+// As the controller of its panel (wxcomponents/dialogs/qmeditor*.cpp):
+//
+//   rEditor.setPanel(new QMEditorPanel(lNotebook));
+//   rEditor.initialize();                           // tree, choices, project observer
+//   ...
+//   rEditor.shutdown();                             // before the frame goes
+//
+// An edit holds one transaction at the bottom of the engine's stack from its
+// start to its save (commit) or cancel (rollback); the walk, the menus and
+// the rebuilds push and pop their own above it.
+//
 // The database account is read from the settings "ModelsDatabaseUser"
 // (default "SYSDBA") and "ModelsDatabasePassword" (default empty).
 #pragma once
