@@ -8,41 +8,27 @@
 // Positions are GL pixels: (x, canvas height - y). GUI thread only.
 #pragma once
 
-#include "wxcomponents/canvas/itool.h"
+#include "wxcomponents/canvas/pantool.h"
 
 #include "rizazureva/foundation/vector2.h"
 
 class Oscilloscope;
 class OscilloscopePanel;
 
-class OscilloscopeZoomingTool : public kvo::ToolBase {
+// mState: 2 pan (the only mode any input selects).
+class OscilloscopeZoomingTool : public kvo::PanTool {
  public:
   explicit OscilloscopeZoomingTool(Oscilloscope* pOscilloscope);
 
   bool onLeftDown(wxMouseEvent& rEvent) override;
-  bool onLeftUp(wxMouseEvent& rEvent) override;
   bool onMotion(wxMouseEvent& rEvent) override;
-  bool onMouseWheel(wxMouseEvent& rEvent) override;
-  bool onKeyDown(wxKeyEvent& rEvent) override;
-  bool onMouseCaptureLost(wxMouseCaptureLostEvent& rEvent) override;
   bool draw() override;
 
-  void updateCursor();
-
-  // The pan step: d with axis snapping (a component is cleared when below
-  // 0.4 of the move's integer length).
-  static kvo::Vector2<int> snapToAxis(kvo::Vector2<int> pDelta);
-
   OscilloscopePanel* mPanel;
-  kvo::Vector2<int> mLastPixel;
-  kvo::Vector2<int> mAnchorPixel;
-  kvo::Vector2<float> mAnchor;
   kvo::Vector2<int> mAccumulated;
-  int mState;  // 2 pan (the only mode any input selects)
-  bool mDragging;
   Oscilloscope* mOscilloscope;
   int mWarpCount;
 
- private:
-  kvo::Vector2<int> glPixel(const wxMouseEvent& rEvent) const;
+ protected:
+  kvo::Vector2<int> viewPixelSize() const override;
 };

@@ -2,7 +2,6 @@
 
 #include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/glmisc.h"
-#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
@@ -165,14 +164,11 @@ bool SpectrumViewSelectionTool::draw() {
 // ------------------------------------------------------------------ zooming
 
 SpectrumViewZoomingTool::SpectrumViewZoomingTool(SpectrumView* pView)
-    : mSpectrumView(pView), mAnchor(0.0f, 0.0f), mAnchorPixel(0, 0), mLastPixel(0, 0), mState(0), mDragging(false) {}
+    : kvo::PanTool(pView, 0), mSpectrumView(pView) {}
 
-kvo::Vector2<int> SpectrumViewZoomingTool::glPixel(const wxMouseEvent& rEvent) const {
-  return kvo::Vector2<int>(rEvent.GetX(), mSpectrumView->getClientSize().y - rEvent.GetY());
-}
-
-void SpectrumViewZoomingTool::updateCursor() {
-  if (mSpectrumView && mState == 0) mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
+kvo::Vector2<int> SpectrumViewZoomingTool::viewPixelSize() const {
+  const wxSize lSize = mSpectrumView->getClientSize();
+  return kvo::Vector2<int>(lSize.x, lSize.y);
 }
 
 bool SpectrumViewZoomingTool::onLeftDown(wxMouseEvent& rEvent) {
@@ -197,26 +193,12 @@ bool SpectrumViewZoomingTool::onMotion(wxMouseEvent& rEvent) {
   if (!mSpectrumView->enableGLContext()) return true;
   const kvo::Vector2<int> c = glPixel(rEvent);
   const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting();
-  kvo::Vector2<int> d(c.x - mLastPixel.x, c.y - mLastPixel.y);
+  const kvo::Vector2<float> lStep = panFractions(c);
   mLastPixel = c;
   mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
-  d = OscilloscopeZoomingTool::snapToAxis(d);
-  const wxSize lSize = mSpectrumView->getClientSize();
-  lModel->moveViewBox(static_cast<float>(d.x) / static_cast<float>(lSize.x > 0 ? lSize.x : 1),
-                      static_cast<float>(d.y) / static_cast<float>(lSize.y > 0 ? lSize.y : 1));
+  lModel->moveViewBox(lStep.x, lStep.y);
   mSpectrumView->Refresh(false);
   mSpectrumView->Update();
-  return true;
-}
-
-bool SpectrumViewZoomingTool::onLeftUp(wxMouseEvent& rEvent) {
-  if (mSpectrumView->HasCapture()) {
-    mSpectrumView->ReleaseMouse();
-    updateCursor();
-  }
-  mLastPixel = glPixel(rEvent);
-  mDragging = false;
-  mSpectrumView->Refresh(false);
   return true;
 }
 
@@ -233,20 +215,6 @@ bool SpectrumViewZoomingTool::onLeaveWindow(wxMouseEvent&) {
 bool SpectrumViewZoomingTool::onEnterWindow(wxMouseEvent&) {
   mSpectrumView->Refresh(false);
   return false;
-}
-
-bool SpectrumViewZoomingTool::onMouseWheel(wxMouseEvent&) { return true; }
-
-bool SpectrumViewZoomingTool::onKeyDown(wxKeyEvent& rEvent) {
-  if (rEvent.GetKeyCode() != WXK_CONTROL) return false;
-  mState = 0;
-  updateCursor();
-  return true;
-}
-
-bool SpectrumViewZoomingTool::onMouseCaptureLost(wxMouseCaptureLostEvent&) {
-  mSpectrumView->SetCursor(*wxSTANDARD_CURSOR);
-  return true;
 }
 
 bool SpectrumViewZoomingTool::draw() {

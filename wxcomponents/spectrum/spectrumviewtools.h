@@ -16,6 +16,7 @@
 
 #include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/itool.h"
+#include "wxcomponents/canvas/pantool.h"
 
 #include "rizazureva/foundation/vector2.h"
 #include "rizazureva/foundation/vector3.h"
@@ -56,31 +57,20 @@ class SpectrumViewSelectionTool : public kvo::DataCursorTool {
   void moveRangeEnd(bool pMax);
 };
 
-class SpectrumViewZoomingTool : public kvo::ToolBase {
+// mState: 0 pan.
+class SpectrumViewZoomingTool : public kvo::PanTool {
  public:
   explicit SpectrumViewZoomingTool(SpectrumView* pView);
 
   bool onLeftDown(wxMouseEvent& rEvent) override;
-  bool onLeftUp(wxMouseEvent& rEvent) override;
   bool onRightDown(wxMouseEvent& rEvent) override;
   bool onMotion(wxMouseEvent& rEvent) override;
   bool onLeaveWindow(wxMouseEvent& rEvent) override;
   bool onEnterWindow(wxMouseEvent& rEvent) override;
-  bool onMouseWheel(wxMouseEvent& rEvent) override;
-  bool onKeyDown(wxKeyEvent& rEvent) override;
-  bool onMouseCaptureLost(wxMouseCaptureLostEvent& rEvent) override;
   bool draw() override;
 
-  // The hand cursor in pan mode (0).
-  void updateCursor();
-
   SpectrumView* mSpectrumView;
-  kvo::Vector2<float> mAnchor;
-  kvo::Vector2<int> mAnchorPixel;
-  kvo::Vector2<int> mLastPixel;
-  int mState;  // 0 pan
-  bool mDragging;
 
- private:
-  kvo::Vector2<int> glPixel(const wxMouseEvent& rEvent) const;
+ protected:
+  kvo::Vector2<int> viewPixelSize() const override;
 };
