@@ -302,3 +302,21 @@ TEST_F(EditorPages, AFailedStatementStopsTheSaveBeforeTheCommitAndTheEditStaysOp
   ASSERT_EQ(lRows.size(), 1u);
   EXPECT_EQ(lRows[0].ID_PK, mF.mThreshold.ID_PK);
 }
+
+TEST_F(EditorPages, ADetailImageThatCannotBeEncodedIsReportedAndWritesNothing) {
+  guitest::ScriptedDialogs lDialogs;
+  editTest("Bearing");
+  const std::int64_t lImages = count("IMAGES");
+  testPage()->mDetailImageViewer->setBitmap(wxBitmap());
+  lDialogs.answerMessageBox(wxOK);
+  EXPECT_FALSE(ed().runGuarded([]() { editor().updateTest(); }));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Invalid image detail provided!");
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_TEST_EDITING);
+  EXPECT_EQ(engine().getTransactionCount(), 1u);
+  click("ID_NEWTEST_CANCELTESTBT");
+  EXPECT_EQ(count("IMAGES"), lImages);
+  TestTuple lTest(mF.mBearing.ID_PK);
+  ASSERT_TRUE(read(lTest));
+  EXPECT_EQ(lTest.IMAGE_DETAIL_FK, -1);
+}
