@@ -1,7 +1,9 @@
-// The editor panel when the models database cannot be opened: start-up logs,
-// warns once and leaves the panel disabled; the program goes on.
+// The editor panel when the models database cannot be opened (start-up
+// logs, warns once and leaves the panel disabled; the program goes on) and
+// when its layout is missing (reported once, no controls, nothing crashes).
 #include "wxcomponents/dialogs/qmeditorpanel.h"
 #include "wxcomponents/modelsdb/qmeditor.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include "support_qmeditorcreation.h"
 
@@ -11,6 +13,11 @@
 #include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+#include <vector>
 
 TEST(EditorPanelUnconnected, WarnsOnceAndStaysDisabled) {
   creation::installShippedFile();
@@ -39,3 +46,45 @@ TEST(EditorPanelUnconnected, WarnsOnceAndStaysDisabled) {
   EXPECT_NE(logcapture::readLog().find("the models database is not open"), std::string::npos);
   rEditor.shutdown();
 }
+
+namespace {
+
+// Collects the framework's error messages while it lives.
+class ErrorCapture : public wxLog {
+ public:
+  ErrorCapture() : mPrevious(wxLog::SetActiveTarget(this)) {}
+  ~ErrorCapture() override { wxLog::SetActiveTarget(mPrevious); }
+  std::vector<wxString> mErrors;
+
+ protected:
+  void DoLogRecord(wxLogLevel pLevel, const wxString& pMessage, const wxLogRecordInfo&) override {
+    if (pLevel == wxLOG_Error) mErrors.push_back(pMessage);
+  }
+
+ private:
+  wxLog* mPrevious;
+};
+
+}  // namespace
+
+TEST(EditorPanelWithoutLayout, ReportsTheMissingLayoutOnceAndHasNoControls) {
+  ASSERT_TRUE(wxXmlResource::Get()->Unload(kvo::sDialogResourceFile));
+  {
+    guitest::TestFrame lFrame(wxSize(400, 300));
+    ErrorCapture lErrors;
+    QMEditorPanel* lPanel = new QMEditorPanel(lFrame.client());
+    // Beside the framework's own record of the missing resource, ours once.
+    EXPECT_EQ(std::count(lErrors.mErrors.begin(), lErrors.mErrors.end(),
+                         wxString("Missing wxXmlResource::Get()->Load() in OnInit()?")),
+              1);
+    EXPECT_EQ(lPanel->mModelsTree, nullptr);
+    EXPECT_EQ(lPanel->mModelPage, nullptr);
+    EXPECT_EQ(lPanel->mAddModelButton, nullptr);
+    // The pages' operations find nothing to show.
+    lPanel->hidePages();
+    lPanel->showModelPage();
+    EXPECT_FALSE(lPanel->getSelectedItem().IsOk());
+  }
+  EXPECT_TRUE(wxXmlResource::Get()->Load(kvo::sDialogResourceFile));
+}
+
