@@ -278,6 +278,21 @@ TEST_F(ModelsTree, GermanTranslatesThePrefixesButNotSignal) {
   EXPECT_TRUE(findLine("Signal: TimeAcceleration").IsOk());
   EXPECT_TRUE(findLine(wxGetTranslation("Models Database")).IsOk());
   EXPECT_NE(wxGetTranslation("Models Database"), "Models Database");
+
+  // A panel made in German: translated button labels, none cut.
+  guitest::TestFrame lFrame(wxSize(900, 500));
+  QMEditorPanel* lGerman = new QMEditorPanel(lFrame.client());
+  lFrame.client()->GetSizer()->Add(lGerman, 1, wxEXPAND);
+  ASSERT_TRUE(lFrame.showAndWait());
+  for (wxButton* lButton : {lGerman->mAddModelButton, lGerman->mAddTestButton, lGerman->mAddMeasureButton,
+                            lGerman->mExportDatabaseButton}) {
+    EXPECT_GE(lButton->GetSize().GetHeight(), lButton->GetBestSize().GetHeight());
+    EXPECT_GE(lButton->GetSize().GetWidth(), lButton->GetBestSize().GetWidth());
+  }
+  EXPECT_EQ(lGerman->mExportDatabaseButton->GetLabel(), wxGetTranslation("Export\nDatabase\nTo\nFile"));
+  EXPECT_EQ(lGerman->getTitle(), wxGetTranslation("Editing"));
+  guitest::pump(100);
+  guitest::saveScreenshot(lGerman, "qmeditorpanel_german");
 }
 
 TEST_F(ModelsTree, AMenuForARowThatIsGoneShowsAnErrorBoxAndNoMenu) {
