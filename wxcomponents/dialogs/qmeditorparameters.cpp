@@ -36,14 +36,30 @@ bool nearestInteger(double pValue, std::int32_t& rTarget) {
 
 }  // namespace
 
-float durationFromText(const std::wstring& pText) {
+namespace {
+
+bool wholeNumber(const std::wstring& pText, const std::locale& pLocale, float& rValue) {
   std::wistringstream lStream(pText);
-  lStream.imbue(getDefaultLocale());
-  float lValue = 30;
+  lStream.imbue(pLocale);
+  float lValue = 0;
   lStream >> lValue;
-  if (lStream.fail() || !std::isfinite(lValue)) return 30;
+  if (lStream.fail() || !std::isfinite(lValue)) return false;
   lStream >> std::ws;
-  return lStream.eof() ? lValue : 30;
+  if (!lStream.eof()) return false;
+  rValue = lValue;
+  return true;
+}
+
+}  // namespace
+
+// The page shows a stored duration in the classic locale ("2.5"): a text the
+// library's locale cannot read wholly (a decimal comma locale) is read that
+// way too, so an unchanged duration survives the save.
+float durationFromText(const std::wstring& pText) {
+  float lValue = 30;
+  if (wholeNumber(pText, getDefaultLocale(), lValue)) return lValue;
+  if (wholeNumber(pText, std::locale::classic(), lValue)) return lValue;
+  return 30;
 }
 
 void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSetting& rSetting) {

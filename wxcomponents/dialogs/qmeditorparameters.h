@@ -22,8 +22,9 @@ struct SpectrumViewSetting;
 
 namespace kvo {
 
-// The duration field's text as a float in the library's locale; 30 when it
-// is not wholly a finite number.
+// The duration field's text as a float in the library's locale, else in the
+// classic locale the page shows it in; 30 when it is not wholly a finite
+// number in either.
 float durationFromText(const std::wstring& pText);
 
 void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSetting& rSetting);

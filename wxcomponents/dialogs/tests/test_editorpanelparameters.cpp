@@ -8,6 +8,8 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/spectrum/spectrum.h"
 
+#include "rizazureva/foundation/unicode.h"
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -190,3 +192,14 @@ TEST(EditorParameters, DurationTextsThatAreNoNumberGiveThirty) {
     EXPECT_FLOAT_EQ(kvo::durationFromText(rCase.mText), rCase.mValue);
   }
 }
+
+TEST(EditorParameters, AStoredDurationSurvivesASaveUnderADecimalComma) {
+  const std::locale lBefore = kvo::getDefaultLocale();
+  kvo::setDefaultLocale(kvo::makeNumberLocale(L','));
+  EXPECT_FLOAT_EQ(kvo::durationFromText(L"2,5"), 2.5f);
+  // The page shows the stored value in the classic locale.
+  EXPECT_FLOAT_EQ(kvo::durationFromText(L"2.5"), 2.5f);
+  EXPECT_FLOAT_EQ(kvo::durationFromText(L"2;5"), 30.0f);
+  kvo::setDefaultLocale(lBefore);
+}
+
