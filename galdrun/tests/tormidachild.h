@@ -24,7 +24,8 @@ inline int runChild(const std::string& pFolder, const std::string& pTest, const 
   const fs::path lFolder = lHere / pFolder;
   fs::remove_all(lFolder);
   fs::create_directories(lFolder);
-  for (const char* lEntry : {"dialogs", "data", "de"}) fs::create_symlink(fs::read_symlink(lHere / lEntry), lFolder / lEntry);
+  for (const char* lEntry : {"dialogs", "data", "de"})
+    fs::create_symlink(fs::read_symlink(lHere / lEntry), lFolder / lEntry);
   for (const std::string& rFile : pFilesToCopy) fs::copy_file(lHere / rFile, lFolder / rFile);
   char lSelf[4096] = {};
   const ssize_t lLength = ::readlink("/proc/self/exe", lSelf, sizeof(lSelf) - 1);
