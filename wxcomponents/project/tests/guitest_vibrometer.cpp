@@ -142,6 +142,8 @@ TEST(VibrometerControl, ModelRoundTripEnablingAndWarnings) {
   }
   EXPECT_TRUE((*lKept)[0].AutomaticSeeking);
   EXPECT_EQ(0u, (*lKept)[1].RequestedRPM);
+  lControl->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  guitest::pump(100);
   guitest::saveScreenshot(lFrame.frame(), "vibrometer_control");
 }
 
