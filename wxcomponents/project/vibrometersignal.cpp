@@ -213,18 +213,15 @@ void VibrometerSignal::computeBlock(FFT<float>& rFFT, float pSampleRate, const D
   if (rFFT.getSampleNumber() != sBlockSize) rFFT.setSampleNumber(sBlockSize);
   rFFT.setIntegrationNumber(1);
   kvo::PeakModeType lMode = kvo::PeakModeType::sPeak;
+  // The reader guards its three decoded buffers with the X buffer's
+  // (recursive) mutex, which its plug-in pass already holds.
+  const CircularBuffer<float>::MutexPtr lMutex = pBuffers[0] ? pBuffers[0]->getMutex() : nullptr;
+  boost::recursive_mutex::scoped_lock lLock;
+  if (lMutex) lLock = boost::recursive_mutex::scoped_lock(*lMutex);
   for (int k = 0; k < 3; ++k) {
     float* lInput = rFFT.getInputSamples();
     std::size_t lRead = 0;
-    if (const CircularBuffer<float>* lBuffer = pBuffers[k]) {
-      const CircularBuffer<float>::MutexPtr lMutex = lBuffer->getMutex();
-      if (lMutex) {
-        const boost::recursive_mutex::scoped_lock lLock(*lMutex);
-        lBuffer->read(pStart, lInput, sBlockSize, lRead);
-      } else {
-        lBuffer->read(pStart, lInput, sBlockSize, lRead);
-      }
-    }
+    if (const CircularBuffer<float>* lBuffer = pBuffers[k]) lBuffer->read(pStart, lInput, sBlockSize, lRead);
     KVO_ASSERT(lRead == sBlockSize, "lRead == 32768");
     // A short block computes no stale samples of the previous one.
     std::fill(lInput + lRead, lInput + sBlockSize, 0.0f);

@@ -381,6 +381,18 @@ TEST_F(VibrometerPageTest, APageThatIsNotAttachedIsLeftAlone) {
   EXPECT_FALSE(lLoose->connect(boost::shared_ptr<SensorDeviceWrapper>()));
 }
 
+TEST_F(VibrometerPageTest, AClosedPageLeavesNoPlugInBehind) {
+  ASSERT_TRUE(makePage());
+  const std::wstring lId = mSignal->getPluginId();
+  ASSERT_FALSE(lId.empty());
+  ASSERT_TRUE(mProject->removeSignalViewDevice((*mProject->getSensorDevices())[mWrapper].front().get()));
+  mSignal.reset();
+  mView.reset();
+  EXPECT_FALSE(mDevice->getDeviceReader()->unregisterPlugin(lId));  // gone with the signal
+  feed(VibrometerSignal::sBlockSize);  // the reader calls nothing of the page
+  EXPECT_EQ(0u, mFrame->getNotebook()->GetPageCount());
+}
+
 TEST(VibrometerPeaks, TiesTakeTheLowestBinAndTheLastBinIsNeverSearched) {
   FFT<float> lFFT;
   lFFT.setSampleRate(8192.0f);
