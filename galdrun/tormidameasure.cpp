@@ -4,6 +4,7 @@
 #include "galdrun/tormidaapp.h"
 
 #include "galdrun/tormidaframe.h"
+#include "galdrun/tormidaparameters.h"
 #include "galdrun/tormidatext.h"
 
 #include "rizazureva/foundation/counter.h"
@@ -30,57 +31,6 @@ namespace {
 
 std::wstring nowText() { return kvo::timeText(boost::posix_time::second_clock::local_time()); }
 
-// Bit 1 X, 2 Y, 4 Z for the letters anywhere in the axes' name.
-unsigned int axesMask(const std::string& pName) {
-  unsigned int lMask = 0;
-  for (const char lLetter : pName) {
-    if (lLetter == 'X' || lLetter == 'x') lMask |= 1u;
-    if (lLetter == 'Y' || lLetter == 'y') lMask |= 2u;
-    if (lLetter == 'Z' || lLetter == 'z') lMask |= 4u;
-  }
-  return lMask;
-}
-
-void applyTimeParameters(TimeTestView& rView, const ParameterTuple& pParameters) {
-  if (!rView.mModel) return;
-  const boost::shared_ptr<OscilloscopeSetting> lSetting = rView.mModel->getSetting();
-  const boost::shared_ptr<OscilloscopeModel::Tracks> lTracks = rView.mModel->getTracks();
-  if (lSetting) lSetting->setXScale(pParameters.XSCALE);
-  if (lTracks)
-    for (const auto& rTrack : lTracks->getTracks()) rTrack->setYScale(pParameters.YSCALE);
-  rView.mModel->beginUpdate();
-  if (lSetting) rView.mModel->markAsNew(lSetting.get(), true);
-  if (lTracks) rView.mModel->markAsNew(lTracks.get(), true);
-  rView.mModel->endUpdate();
-}
-
-void applyFrequencyParameters(FrequencyTestView& rView, const ParameterTuple& pParameters) {
-  if (!rView.mModel) return;
-  const boost::shared_ptr<SpectrumViewSetting> lSetting = rView.mModel->getSetting();
-  if (!lSetting) return;
-  lSetting->setRangeHzMin(pParameters.FREQXMIN);
-  lSetting->setRangeHzMax(pParameters.FREQXMAX);
-  lSetting->setYMin(pParameters.FREQYMIN);
-  lSetting->setYMax(pParameters.FREQYMAX);
-  lSetting->setYScaleType(kvo::YScaleType::findByValue(static_cast<unsigned int>(pParameters.YSCALETYPE_FK)));
-  lSetting->setXMeasurementUnit(
-      kvo::SpectrumXMeasurementUnit::findByValue(static_cast<unsigned int>(pParameters.FREQXMEASUREUNIT_FK)));
-  lSetting->setDbReferenceLevel(pParameters.DBREFLEVEL);
-  // A whole number of spectra, 0 meaning one; the weight is its reciprocal.
-  const int lSpectra = pParameters.LASTSPECTRUMWEIGHT == 0 ? 1 : pParameters.LASTSPECTRUMWEIGHT;
-  lSetting->setLastSpectrumWeight(1.0f / static_cast<float>(lSpectra));
-  const int lPoints = pParameters.FFTPOINTS == 0 ? 16384 : pParameters.FFTPOINTS;
-  const kvo::SpectrumXMeasurementUnit lUnit = lSetting->getXMeasurementUnit();
-  float lResolution = 0.5f;
-  if (lUnit == kvo::SpectrumXMeasurementUnit::sHz)
-    lResolution = 8192.0f / static_cast<float>(lPoints);
-  else if (lUnit == kvo::SpectrumXMeasurementUnit::sRPM)
-    lResolution = 491520.0f / static_cast<float>(lPoints);
-  lSetting->setFFTSpectrumResolution(lResolution);
-  lSetting->setPeakMode(kvo::PeakModeType::findByValue(static_cast<unsigned int>(pParameters.PEAKMODE_FK)));
-  rView.mModel->markAsNew(lSetting.get(), true);
-}
-
 }  // namespace
 
 boost::shared_ptr<ITestView> TormidaApp::createTestView() {
@@ -97,7 +47,7 @@ boost::shared_ptr<ITestView> TormidaApp::createTestView() {
   mQueryEngine->retrieveById(lSignal);
   AxisTuple lAxes(mCurrentMeasure.AXIS_FK);
   mQueryEngine->retrieveById(lAxes);
-  unsigned int lMask = axesMask(lAxes.NAME);
+  unsigned int lMask = kvo::axesMask(lAxes.NAME);
 
   const int lSignalCode = mCurrentMeasure.SIGNAL_FK;
   boost::shared_ptr<ITestView> lView;
@@ -142,12 +92,15 @@ void TormidaApp::setupTestView() {
   ParameterTuple lParameters(mCurrentMeasure.PARAMETER_FK);
   mQueryEngine->retrieveById(lParameters);
   if (TimeTestView* lTime = dynamic_cast<TimeTestView*>(mTestView.get())) {
-    applyTimeParameters(*lTime, lParameters);
+    kvo::applyTimeParameters(*lTime, lParameters);
     if (lTime->mPanelModel) {
       lTime->mPanelModel->setPanelSetting(boost::make_shared<OscilloscopePanelSetting>(false));
     }
   } else if (FrequencyTestView* lFrequency = dynamic_cast<FrequencyTestView*>(mTestView.get())) {
-    applyFrequencyParameters(*lFrequency, lParameters);
+    if (lFrequency->mModel && lFrequency->mModel->getSetting()) {
+      kvo::applySpectrumParameters(*lFrequency->mModel->getSetting(), lParameters);
+      lFrequency->mModel->markAsNew(lFrequency->mModel->getSetting().get(), true);
+    }
     if (lFrequency->mPanelModel) {
       lFrequency->mPanelModel->setSetting(boost::make_shared<SpectrumPanelSetting>(false));
     }

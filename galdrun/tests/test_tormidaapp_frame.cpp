@@ -17,6 +17,7 @@
 #include "rizazureva/foundation/unicode.h"
 #include "rizazureva/testsupport/support_logcapture.h"
 #include "wxcomponents/dialogs/htmlpage.h"
+#include "wxcomponents/dialogs/machineinstanceview.h"
 #include "wxcomponents/dialogs/machineselection.h"
 #include "wxcomponents/dialogs/pointofmeasurementtestview.h"
 #include "wxcomponents/dialogs/testreportview.h"
@@ -318,6 +319,57 @@ TEST(Import, AGoodFileReplacesTheDatabaseAndShowsStepZero) {
   std::vector<ModelTuple> lModels;
   EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
   EXPECT_TRUE(lModels.empty());  // the shipped database holds no model
+}
+
+TEST(Wizard, AModelWithoutImagesShowsTheMissingImagePictureAndNoMarks) {
+  // The database now holds no model: the instance names none.
+  ImageScrolledPanel* lPanel = frame().getMachineInstanceView()->mMachineImageISP;
+  ASSERT_NE(lPanel, nullptr);
+  lPanel->setBitmap(wxBitmap(wxImage(50, 40)));  // the machine shown before
+  lPanel->getPicturePanel()->setRegions({kvo::Box2<float>(1, 1, 5, 5)});
+  app().mCurrentMachineInstance = MachineInstanceTuple(7);
+  app().mCurrentMachineInstance.MACHINE_FK = 12345;
+  app().goToStep(2);
+  ASSERT_TRUE(paneShown(TormidaFrame::sMachineInstancePane));
+  ASSERT_NE(lPanel->getBitmap(), nullptr);
+  EXPECT_EQ(lPanel->getBitmap()->GetSize(), wxSize(32, 32));
+  EXPECT_TRUE(lPanel->getPicturePanel()->getRegions().empty());
+  EXPECT_TRUE(app().mImageTestIds.empty());
+  EXPECT_TRUE(app().mMachineImages.empty());
+  guitest::sendClick(byName("ID_MACHINEINSTANCEVIEW_NEXTBT"));
+  guitest::sendClick(byName("ID_MACHINEINSTANCEVIEW_PREVBT"));
+  EXPECT_EQ(app().mCurrentMachineImageIndex, 0u);
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    guitest::sendClick(byName("ID_MACHINEINSTANCEVIEW_EXECUTEALLTESTSBT"));
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, "No test available for this model!");
+  }
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineInstancePane));
+  EXPECT_TRUE(app().mTestQueue.empty());
+  app().goToStep(0);
+}
+
+// A handler of the program's windows that fails.
+class FailingHandler : public wxEvtHandler {
+ public:
+  void onCommand(wxCommandEvent&) { throw std::runtime_error("the handler failed"); }
+};
+
+TEST(Guard, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  FailingHandler lHandler;
+  lHandler.Bind(wxEVT_MENU, &FailingHandler::onCommand, &lHandler, 4242);
+  wxCommandEvent lCommand(wxEVT_MENU, 4242);
+  EXPECT_NO_THROW(lHandler.ProcessEvent(lCommand));
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "the handler failed");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
+  app().goToStep(1);
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  app().goToStep(0);
 }
 
 // Runs in a child only.

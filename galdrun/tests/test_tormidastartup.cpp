@@ -126,9 +126,9 @@ TEST(StartUp, WithoutTheUsbDriverItEndsBeforeTheFrame) {
   lRun.unset("LD_LIBRARY_PATH");  // the simulated driver is not found
   EXPECT_NE(lRun.run(), 0);
   EXPECT_EQ(lRun.transcript(),
-            "box|Fatal error, USB device driver not found!|The USB drivers of the sensor device has not been installed! "
-            "Please, install the USB drivers which are included in the setup to let this application communicate with "
-            "thesensor device.\\n Vantrel 3D will be terminated now.|" +
+            "box|Fatal error, USB device driver not found!|The USB drivers of the sensor device has not been "
+            "installed! Please, install the USB drivers which are included in the setup to let this application "
+            "communicate with thesensor device.\\n Vantrel 3D will be terminated now.|" +
                 std::to_string(wxOK | wxICON_ERROR | wxCENTRE) + "|-|ok\n");
   EXPECT_FALSE(lRun.wroteSettings());
   EXPECT_NE(lRun.log().find("debug level:10"), std::string::npos);
@@ -137,8 +137,9 @@ TEST(StartUp, WithoutTheUsbDriverItEndsBeforeTheFrame) {
 TEST(StartUp, WithoutTheDialogResourcesItCannotStart) {
   ProgramRun lRun("noresources", false, true);
   EXPECT_NE(lRun.run(), 0);
-  EXPECT_EQ(lRun.transcript(), "box|Fatal Error!|Cannot load dialogs/dialogs_unicode.xml. The application cannot start!|" +
-                                   std::to_string(wxOK | wxICON_ERROR) + "|-|ok\n");
+  EXPECT_EQ(lRun.transcript(),
+            "box|Fatal Error!|Cannot load dialogs/dialogs_unicode.xml. The application cannot start!|" +
+                std::to_string(wxOK | wxICON_ERROR) + "|-|ok\n");
   EXPECT_FALSE(lRun.wroteSettings());
 }
 
