@@ -159,11 +159,13 @@ TEST_F(PagesTest, EachViewTypeGetsTheToolOfTheBarPanFirst) {
     }
     if (rCase.mOscilloscopeTool) {
       ASSERT_TRUE(lTime) << lName;
-      EXPECT_EQ(*rCase.mOscilloscopeTool, typeid(*lTime->getOscilloscope()->getActiveTool())) << lName;
+      const kvo::ITool& rTool = *lTime->getOscilloscope()->getActiveTool();
+      EXPECT_EQ(*rCase.mOscilloscopeTool, typeid(rTool)) << lName;
     }
     if (rCase.mSpectrumTool) {
       ASSERT_TRUE(lSpectrum) << lName;
-      EXPECT_EQ(*rCase.mSpectrumTool, typeid(*lSpectrum->getSpectrumView()->getActiveTool())) << lName;
+      const kvo::ITool& rTool = *lSpectrum->getSpectrumView()->getActiveTool();
+      EXPECT_EQ(*rCase.mSpectrumTool, typeid(rTool)) << lName;
     }
   }
 }

@@ -48,8 +48,10 @@ TEST(AnalysisTable, EveryPairOfTheTableMakesItsClasses) {
     ASSERT_EQ(kvo::AnalysisRefusal::eNone, kvo::createAnalysis(rRow.mView, rRow.mSignal, lAnalysis))
         << rRow.mSignal.getName();
     ASSERT_TRUE(lAnalysis.mView && lAnalysis.mSignal);
-    EXPECT_EQ(*rRow.mViewClass, typeid(*lAnalysis.mView)) << rRow.mSignal.getName();
-    EXPECT_EQ(*rRow.mSignalClass, typeid(*lAnalysis.mSignal)) << rRow.mSignal.getName();
+    const ViewWrapper& rView = *lAnalysis.mView;
+    const SignalWrapper& rSignal = *lAnalysis.mSignal;
+    EXPECT_EQ(*rRow.mViewClass, typeid(rView)) << rRow.mSignal.getName();
+    EXPECT_EQ(*rRow.mSignalClass, typeid(rSignal)) << rRow.mSignal.getName();
     if (rRow.mStoresType) {
       EXPECT_TRUE(lAnalysis.mSignal->getSignalType() == rRow.mSignal);
     }
