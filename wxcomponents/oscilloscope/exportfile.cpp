@@ -25,6 +25,13 @@ bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::
   return false;
 }
 
+bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString& pCaption, ExportTextWriter& rWriter,
+                 std::wstring& rPath) {
+  if (pProblem.empty()) return chooseAndOpenExportFile(pParent, rWriter, rPath);
+  userDialogs().messageBox(pProblem, pCaption, wxOK | wxICON_ERROR, pParent);
+  return false;
+}
+
 bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
                      const wxString& pCaption) {
   if (rWriter.close()) return true;

@@ -5,7 +5,7 @@
 //
 //   std::wstring lPath;
 //   kvo::ExportTextWriter lWriter;
-//   if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+//   if (!kvo::startExport(pParent, lProblem, _("Error"), lWriter, lPath)) return;
 //   ... write ...
 //   if (!kvo::closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
 //   kvo::openTextExportFile(pParent, lPath);
@@ -26,6 +26,11 @@ namespace kvo {
 // Asks for the file (*.txt, overwriting asked) and opens it for writing; a
 // file that cannot be opened is told. False when cancelled or not opened.
 bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath);
+
+// pProblem, the reason an export cannot run, told under pCaption; without
+// one the file asked for and opened as above. Whether the export can write.
+bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString& pCaption, ExportTextWriter& rWriter,
+                 std::wstring& rPath);
 
 // Closes the written file; a failed write is told under pCaption (the file
 // is incomplete). False then.

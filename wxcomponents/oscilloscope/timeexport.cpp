@@ -252,13 +252,9 @@ void runTimeTextExportCommand(wxWindow* pParent, OscilloscopeModel* pModel, Sens
   TimeTextExport lPlan;
   const std::wstring lProblem =
       pModel ? planTimeTextExport(*pModel, pDevice, pRate, lPlan) : noDataMessage();
-  if (!lProblem.empty()) {
-    showError(pParent, lProblem, _("Error"));
-    return;
-  }
   std::wstring lPath;
   ExportTextWriter lWriter;
-  if (!chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+  if (!startExport(pParent, lProblem, _("Error"), lWriter, lPath)) return;
   writeTimeTextExport(lWriter, *pModel, *pDevice, lPlan);
   if (!closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
   openTextExportFile(pParent, lPath);
@@ -267,13 +263,9 @@ void runTimeTextExportCommand(wxWindow* pParent, OscilloscopeModel* pModel, Sens
 void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
   SpreadsheetExport lPlan;
   const std::wstring lProblem = pModel ? planSpreadsheetExport(*pModel, lPlan) : noDataMessage();
-  if (!lProblem.empty()) {
-    showError(pParent, lProblem, _("Error"));
-    return;
-  }
   std::wstring lPath;
   ExportTextWriter lWriter;
-  if (!chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+  if (!startExport(pParent, lProblem, _("Error"), lWriter, lPath)) return;
   {
     std::unique_ptr<wxBusyCursor> lBusy(wxTheApp ? new wxBusyCursor : nullptr);
     writeSpreadsheetExport(lWriter, *pModel, lPlan);

@@ -51,10 +51,6 @@ std::wstring sourceDevice(const SpectrumExportSource* pSource, SensorDevice*& rD
   return std::wstring();
 }
 
-void showError(wxWindow* pParent, const wxString& pMessage) {
-  kvo::userDialogs().messageBox(pMessage, wxT("Error"), wxOK | wxICON_ERROR, pParent);
-}
-
 }  // namespace
 
 std::wstring neutralizeCsvField(const std::wstring& pText) {
@@ -219,13 +215,9 @@ void runSpectrumTextExportCommand(wxWindow* pParent, SpectrumModel* pModel, cons
   SpectrumTextExport lPlan;
   const std::wstring lProblem = pModel ? planSpectrumTextExport(*pModel, pSource, lPlan)
                                        : tr(_("There are no spectra to export yet."));
-  if (!lProblem.empty()) {
-    showError(pParent, lProblem);
-    return;
-  }
   std::wstring lPath;
   kvo::ExportTextWriter lWriter;
-  if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+  if (!kvo::startExport(pParent, lProblem, wxT("Error"), lWriter, lPath)) return;
   writeSpectrumTextExport(lWriter, lPlan);
   if (!kvo::closeExportFile(pParent, lWriter, lPath, wxT("Error"))) return;
   kvo::openTextExportFile(pParent, lPath);
@@ -234,13 +226,9 @@ void runSpectrumTextExportCommand(wxWindow* pParent, SpectrumModel* pModel, cons
 void runSpectrumSpreadsheetExportCommand(wxWindow* pParent, const SpectrumExportSource* pSource) {
   SpectrumSpreadsheetExport lPlan;
   const std::wstring lProblem = planSpectrumSpreadsheetExport(pSource, lPlan);
-  if (!lProblem.empty()) {
-    showError(pParent, lProblem);
-    return;
-  }
   std::wstring lPath;
   kvo::ExportTextWriter lWriter;
-  if (!kvo::chooseAndOpenExportFile(pParent, lWriter, lPath)) return;
+  if (!kvo::startExport(pParent, lProblem, wxT("Error"), lWriter, lPath)) return;
   wxBeginBusyCursor();
   writeSpectrumSpreadsheetExport(lWriter, lPlan);
   wxEndBusyCursor();
