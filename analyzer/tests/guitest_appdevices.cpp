@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "wxcomponents/dialogs/calibrationdialog.h"
 #include "wxcomponents/dialogs/newview.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
@@ -363,6 +364,41 @@ TEST_F(ShortcutTest, TheModeKeysSwitchTheSelectedReaderOnly) {
   press({WXK_CONTROL, WXK_ALT, WXK_SHIFT, 'S'});
   EXPECT_EQ(0u, readerOf(L"APPT0001")->getTestSignalMode());
   EXPECT_EQ(0u, readerOf(L"APPT0002")->getTestSignalMode());
+}
+
+// Ends the calibration dialog once it is shown; counts the dialogs ended.
+void endCalibrationDialog(int& rEnded) {
+  wxTheApp->CallAfter([&rEnded] {
+    for (wxWindow* lWindow : wxTopLevelWindows)
+      if (CalibrationDlg* lDialog = dynamic_cast<CalibrationDlg*>(lWindow))
+        if (lDialog->IsModal()) {
+          ++rEnded;
+          lDialog->EndModal(wxID_CANCEL);
+        }
+  });
+}
+
+TEST(Calibration, EachCommandCalibratesItsOwnDeviceAndNoneWithoutOne) {
+  CountingPages lPages;
+  int lEnded = 0;
+  project()->getSelection()->mDeviceWrapper.reset();
+  command(6404);  // no selected device: no dialog
+  guitest::pump(20);
+  EXPECT_EQ(2u, project()->findSensorDeviceWrapper(*deviceOf(L"APPT0002"))->size() +
+                    project()->findSensorDeviceWrapper(*deviceOf(L"APPT0001"))->size());
+
+  project()->selectSensorDevice(wrapperOf(L"APPT0002"), true);
+  endCalibrationDialog(lEnded);
+  command(6404);
+  EXPECT_EQ(1, lEnded);
+  EXPECT_TRUE(project()->findSensorDeviceWrapper(*deviceOf(L"APPT0002"))->empty()) << "its pages go first";
+  EXPECT_EQ(1u, project()->findSensorDeviceWrapper(*deviceOf(L"APPT0001"))->size());
+
+  ASSERT_TRUE(rightClickTreeRow(wrapperOf(L"APPT0001")));
+  endCalibrationDialog(lEnded);
+  command(6702);
+  EXPECT_EQ(2, lEnded);
+  EXPECT_TRUE(project()->findSensorDeviceWrapper(*deviceOf(L"APPT0001"))->empty());
 }
 
 bool accepts(const std::string& pAddress) {
