@@ -114,6 +114,7 @@ std::size_t countOf(const std::wstring& pText, const std::wstring& pNeedle) {
 
 TEST(Frame, PanesMenusAndStatusBar) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
+  EXPECT_EQ(frame().GetRect(), wxRect(10, 20, 800, 600));  // the stored geometry, restored at this start
   EXPECT_EQ(frame().GetTitle(), "Vantrel 3D - Inspection");
   EXPECT_EQ(frame().GetMinSize(), wxSize(500, 300));
   EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "Ready");
@@ -372,6 +373,30 @@ TEST(Guard, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
   app().goToStep(0);
 }
 
+TEST(Frame, AboutBoxWithoutLogosAndFullScreenToggle) {
+  whenModal(
+      [] {
+        wxCommandEvent lAbout(wxEVT_MENU, wxID_ABOUT);
+        frame().ProcessWindowEvent(lAbout);
+      },
+      [](wxDialog& rDialog) {
+        EXPECT_EQ(rDialog.GetTitle(), "About Vantrel 3D");
+        for (const char* lName : {"wxRealCorvaneLogo_ID", "ID_STATIC", "wxID_STATIC"}) {
+          wxWindow* lWindow = rDialog.FindWindow(XRCID(lName));
+          EXPECT_TRUE(!lWindow || !lWindow->IsShown()) << lName;
+        }
+        wxWindow* lVersion = rDialog.FindWindow(XRCID("ID_VERSIONST"));
+        ASSERT_NE(lVersion, nullptr);
+        EXPECT_TRUE(lVersion->GetLabel().Contains("Vantrel 3D 1.5.5559.0"));
+        rDialog.EndModal(wxID_OK);
+      });
+  wxCommandEvent lFull(wxEVT_MENU, TormidaFrame::sFullScreenId);
+  frame().ProcessWindowEvent(lFull);
+  EXPECT_TRUE(frame().IsFullScreen());
+  frame().ProcessWindowEvent(lFull);
+  EXPECT_FALSE(frame().IsFullScreen());
+}
+
 // Runs in a child only.
 TEST(Child, DISABLED_CancelledImportFromTheMenu) {
   guitest::ScriptedDialogs lDialogs;
@@ -404,7 +429,6 @@ TEST(Child, DISABLED_RestoredGeometry) {
 
 TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
   app().goToStep(6);
-  EXPECT_EQ(frame().GetRect(), wxRect(10, 20, 800, 600));  // restored at this start
   frame().SetSize(60, 40, 900, 650);
   guitest::pump(200);
   TormidaFrame* lFrame = &frame();
@@ -428,6 +452,12 @@ TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
     EXPECT_TRUE(lFrame->Close(false));
   }
   EXPECT_EQ(app().getFrame(), nullptr);
+  // The readers stopped and their notifications are no longer posted.
+  for (const auto& rEntry : *app().mProject->getSensorDevices()) {
+    DeviceReader* lReader = rEntry.first->getSensorDevice()->getDeviceReader();
+    EXPECT_FALSE(lReader->isRunning());
+    EXPECT_FALSE(app().postProcessExecutorEvent(lReader->getNotifyPointer()));
+  }
   ASSERT_TRUE(GlobalSetting::get()->getBag().has(L"MainWindowSizePosition"));
   const kvo::WindowSizePosition lStored =
       GlobalSetting::get()->getBag().get<kvo::WindowSizePosition>(L"MainWindowSizePosition");
