@@ -25,6 +25,7 @@
 #include "wxcomponents/project/applicationproject.h"
 #include "rizazureva/devices/sensordevice.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/stockitem.h>
@@ -279,6 +280,24 @@ TEST(Measure, ADeviceThatStopsSendingLeavesItUndecided) {
   app().goToStep(0);
 }
 
+TEST(Measure, WithoutADeviceItStaysAtThePreparation) {
+  queuePumpBase();
+  app().goToStep(3);
+  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = app().mProject->getSensorDevices();
+  app().mProject->setSensorDevices(boost::make_shared<ApplicationProject::SensorDevices>());
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  whenModal([] { guitest::sendClick(byName("ID_MACHINETESTDETAILVIEW_NEXTBT")); },
+            [](wxDialog& rDialog) { rDialog.EndModal(wxID_OK); });
+  app().mProject->setSensorDevices(lDevices);
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "No device is available for the measure!");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineTestPane));
+  EXPECT_EQ(app().mCurrentMeasure.NAME, "Base acceleration");  // read before the dialog
+  app().goToStep(0);
+}
+
 TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
   const std::string lNotADatabase = (fs::current_path() / "not-a-database.fdb").string();
   std::ofstream(lNotADatabase) << "no database";
@@ -298,7 +317,7 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
     EXPECT_EQ(lModels.size(), 1u);
     std::vector<MachineInstanceTuple> lInstances;
     QueryEngine::getInstance().retrieveAll(lInstances);
-    EXPECT_EQ(lInstances.size(), 2u);
+    EXPECT_EQ(lInstances.size(), 3u);
   }
   for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
     EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
