@@ -63,7 +63,9 @@ void AnalyzerAuiDockArt::DrawBackground(wxDC& rDC, wxWindow* pWindow, int pOrien
 }
 
 AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
-    : kvo::AuiFrame(nullptr, wxID_ANY, pTitle, wxDefaultPosition, wxDefaultSize,
+    // Built at a desktop's size: the first layout (kept as the initial one) sizes the docks
+    // from the panes' best sizes only where the frame leaves them room.
+    : kvo::AuiFrame(nullptr, wxID_ANY, pTitle, wxDefaultPosition, wxSize(1024, 768),
                     wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER),
       mTimeToolbar(nullptr),
       mViewToolbar(nullptr),
@@ -146,7 +148,9 @@ void AnalyzerFrame::addPanes() {
                                                .TopDockable(false).BottomDockable(false));
 }
 
-wxPanel* AnalyzerFrame::createDevicesPane() { return kvo::createDevicesPane(this, sRefreshDevicesButtonId, mDeviceTree); }
+wxPanel* AnalyzerFrame::createDevicesPane() {
+  return kvo::createDevicesPane(this, sRefreshDevicesButtonId, mDeviceTree);
+}
 
 void AnalyzerFrame::createMenus() {
   mFileMenu = new wxMenu;

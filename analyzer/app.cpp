@@ -23,6 +23,7 @@
 #include "wxcomponents/shell/xmlresources.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/snglinst.h>
@@ -132,8 +133,6 @@ std::wstring AnalyzerApp::userDataFile(const std::wstring& pName) {
 
 bool AnalyzerApp::OnInit() {
   kvo::installDialogScriptFromEnvironment();
-  // Narrow XML archives need a UTF-8 character type for texts such as "m/s²".
-  if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
   delete wxLog::SetActiveTarget(new wxLogDEBUG_OUTPUT);
   wxHandleFatalExceptions(true);
   std::set_terminate(onTerminate);
@@ -162,6 +161,8 @@ bool AnalyzerApp::OnInit() {
     showStartupError("Wrong IBPP version.", "Error", wxOK | wxICON_ERROR, nullptr);
     return false;
   }
+  // Narrow XML archives need a UTF-8 character type for texts such as "m/s²".
+  if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
   loadSettings();
   chooseStartLanguage();
   mProject = ApplicationProject::getInstance();
@@ -199,7 +200,9 @@ bool AnalyzerApp::checkSingleInstance() {
 bool AnalyzerApp::loadResources() {
   wxInitAllImageHandlers();
   kvo::registerXmlResourceHandlers();
-  if (wxXmlResource::Get()->Load(kvo::sDialogResourceFile)) return true;
+  // One file, no search: LoadFile (Load's file-mask search trips over a plain name).
+  const wxFileName lFile(kvo::sDialogResourceFile);
+  if (lFile.FileExists() && wxXmlResource::Get()->LoadFile(lFile)) return true;
   showStartupError(_("Cannot load dialogs/dialogs_unicode.xml. The application cannot start!"), _("Fatal Error!"),
                    wxOK | wxICON_ERROR, GetTopWindow());
   return false;

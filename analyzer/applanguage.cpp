@@ -97,7 +97,9 @@ void AnalyzerApp::onSelectLanguage(wxCommandEvent&) {
 void AnalyzerApp::setLanguage(const wxLanguage& pLanguage) {
   mLanguage = pLanguage;
   if (!mLocale.Init(pLanguage, wxLOCALE_LOAD_DEFAULT)) {
-    if (wxLog::IsLevelEnabled(wxLOG_Warning, wxLOG_COMPONENT)) wxLogWarning(_("This language is not supported by the system."));
+    if (wxLog::IsLevelEnabled(wxLOG_Warning, wxLOG_COMPONENT)) {
+      wxLogWarning(_("This language is not supported by the system."));
+    }
   }
   keepUtf8CharacterType();
 
@@ -116,6 +118,8 @@ void AnalyzerApp::setLanguage(const wxLanguage& pLanguage) {
     lCatalog = "qmanalyzer_de";
     lSecondCatalog = "de";
   }
+  // U.S. English is the texts' own language: no prefix and no catalogue to look for.
+  if (lPrefix.empty()) return;
   wxLocale::AddCatalogLookupPathPrefix(lPrefix);
   if (!mLocale.AddCatalog(lCatalog) && wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT)) {
     wxLogError(_("Couldn't find/load the 'qmanalyzer' catalog for locale '%s'."), lLocaleName);

@@ -1,6 +1,7 @@
 // Main of the tests that run the real AnalyzerApp: a fresh HOME and
 // configuration folder in the working folder, "language.txt" choosing U.S.
-// English, the simulated driver with two USB sensors (appfixture.h), then
+// English, the simulated driver with two USB sensors (appfixture.h; a program
+// may choose another language file content or device file), then
 // the application's own start-up, then the tests on the running program.
 #include "appfixture.h"
 
@@ -32,13 +33,21 @@ int main(int argc, char** argv) {
   fs::create_directories(apptest::userDataFolder());
   setenv("HOME", apptest::homeFolder().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (apptest::homeFolder() + "/.config").c_str(), 1);
+#ifdef KVO_APP_LANGUAGE
+  std::ofstream(apptest::userDataFolder() + "/language.txt") << KVO_APP_LANGUAGE;
+#else
   std::ofstream(apptest::userDataFolder() + "/language.txt") << "english_us";
+#endif
+#ifdef KVO_APP_DEVICES
+  setenv("QM_SIM_DEVICES", KVO_APP_DEVICES, 1);
+#else
   {
     std::ofstream lDevices(apptest::devicesFile());
     lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\n\n"
              << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\n";
   }
   setenv("QM_SIM_DEVICES", apptest::devicesFile().c_str(), 1);
+#endif
   // Only the program's name: the test runner owns the other arguments.
   int lArgc = 1;
   if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::FailTest, createAnalyzerApp())) return 1;

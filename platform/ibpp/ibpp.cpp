@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -11,7 +12,15 @@ namespace IBPP {
 
 const std::uint32_t Version = (3u << 24) | (0u << 16) | (0u << 8) | 0u;
 
-bool CheckVersion(std::uint32_t pAppVersion) { return (pAppVersion & 0xFFFFFF00u) == (Version & 0xFFFFFF00u); }
+bool CheckVersion(std::uint32_t pAppVersion) {
+  // Test switch: KVO_IBPP_CLIENT_VERSION (a number, e.g. 0x02050000) stands
+  // for the client layer's version, so a program's mismatch path can run.
+  std::uint32_t lClient = Version;
+  if (const char* lOverride = std::getenv("KVO_IBPP_CLIENT_VERSION")) {
+    lClient = static_cast<std::uint32_t>(std::strtoul(lOverride, nullptr, 0));
+  }
+  return (pAppVersion & 0xFFFFFF00u) == (lClient & 0xFFFFFF00u);
+}
 
 Exception::Exception(const std::string& pOrigin, const std::string& pMessage)
     : mOrigin(pOrigin), mMessage(pMessage), mWhat(pOrigin + ": " + pMessage) {}

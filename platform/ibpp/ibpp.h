@@ -39,7 +39,8 @@ namespace IBPP {
 
 // The layer's version: major, minor, sub-minor and build, one byte each.
 extern const std::uint32_t Version;
-// True when pAppVersion equals Version, the build byte ignored.
+// True when pAppVersion equals Version, the build byte ignored. The
+// environment variable KVO_IBPP_CLIENT_VERSION replaces Version here (tests).
 bool CheckVersion(std::uint32_t pAppVersion);
 
 // Transaction options; all four 0 give a read-write snapshot transaction

@@ -1,0 +1,221 @@
+// The program qmanalyzer in processes of its own: each start-up exit, the
+// single-instance lock, the language file and choice, the log's level and
+// identity entries, closing (question, SIGTERM) and a crash.
+#include "runsupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/regex.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+using runtest::ProgramRun;
+using testing::HasSubstr;
+using testing::Not;
+
+// wxICON_EXCLAMATION 0x100, wxICON_ERROR 0x200, wxICON_QUESTION 0x400, wxICON_INFORMATION 0x800.
+const long sIconMask = 0xF00;
+
+const char* const sDriverText =
+    "The Quillmeter USB driver has not been activated yet! Please, install the USB driver which is included in the "
+    "application setup, and then connect the Quillmeter to an USB port of the computer to activate the driver.\\n "
+    "QMAnalyzer will be terminated now.";
+
+// Runs that stop in OnInit: one box, no parent, nothing of the settings written.
+struct ExitCase {
+  const char* mName;
+  const char* mCaption;
+  const char* mText;
+  long mIcon;
+};
+
+class StartupExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(StartupExit, OneBoxWithoutParentAndNoSettingsWritten) {
+  const ExitCase& rCase = GetParam();
+  const std::string lName = rCase.mName;
+  ProgramRun lRun(lName, lName == "no-resources" ? std::set<std::string>{"dialogs"} : std::set<std::string>{});
+  lRun.writeLanguageFile("english_us");
+  if (lName == "no-driver") lRun.setEnvironment("LD_LIBRARY_PATH", lRun.home());
+  if (lName == "wrong-ibpp") lRun.setEnvironment("KVO_IBPP_CLIENT_VERSION", "0x02050000");
+  lRun.start();
+  EXPECT_EQ(lRun.wait(), 255);
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], rCase.mCaption);
+  EXPECT_EQ(lBoxes[0][2], rCase.mText);
+  EXPECT_EQ(std::stol(lBoxes[0][3]) & sIconMask, rCase.mIcon);
+  EXPECT_EQ(lBoxes[0][4], "-");
+  EXPECT_FALSE(lRun.hasUserFile("global.xml"));
+  // The frame comes later than any of these exits.
+  EXPECT_THAT(lRun.debugLog(), Not(HasSubstr("name:QMAnalyzer")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, StartupExit,
+    testing::Values(ExitCase{"no-driver", "Warning, USB device not activated!", sDriverText, 0x100},
+                    ExitCase{"no-resources", "Fatal Error!",
+                             "Cannot load dialogs/dialogs_unicode.xml. The application cannot start!", 0x200},
+                    ExitCase{"wrong-ibpp", "Error", "Wrong IBPP version.", 0x200}),
+    [](const testing::TestParamInfo<ExitCase>& rInfo) {
+      std::string lName = rInfo.param.mName;
+      for (char& c : lName) c = c == '-' ? '_' : c;
+      return lName;
+    });
+
+TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
+  ProgramRun lFirst("instance-first");
+  lFirst.writeLanguageFile("english_us");
+  lFirst.start();
+  ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
+
+  ProgramRun lSecond("instance-second");
+  lSecond.shareHomeWith(lFirst);
+  lSecond.start();
+  EXPECT_EQ(lSecond.wait(), 255);
+  const auto lBoxes = lSecond.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], "Error");
+  EXPECT_EQ(lBoxes[0][2],
+            "QMAnalyzer is already running. It is possible to run only one instance of QMAnalyzer at a time.\\n"
+            "Please close any other instance of the program before trying to start it.");
+  EXPECT_EQ(lBoxes[0][4], "-");
+  EXPECT_TRUE(lFirst.isRunning());
+
+  // Another user (another HOME) is not locked out.
+  ProgramRun lOther("instance-other-home");
+  lOther.writeLanguageFile("english_us");
+  lOther.start();
+  EXPECT_TRUE(lOther.waitForWindow());
+  EXPECT_TRUE(lOther.calls("box").empty());
+
+  // The end of the session: SIGTERM closes without a question and saves.
+  lFirst.terminate();
+  lOther.terminate();
+  EXPECT_EQ(lFirst.wait(), 0);
+  EXPECT_EQ(lOther.wait(), 0);
+  EXPECT_TRUE(lFirst.calls("box").empty());
+  const std::string lSettings = lFirst.readUserFile("global.xml");
+  EXPECT_THAT(lSettings, HasSubstr("MainWindowSizePosition"));
+  EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
+  EXPECT_THAT(lSettings, HasSubstr("InitialMainFrameAUIPerspective"));
+  const std::string lLog = lFirst.debugLog();
+  EXPECT_THAT(lLog, HasSubstr("Global setting saved."));
+}
+
+void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
+
+TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
+  ProgramRun lRun("close-question");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("no");
+  lRun.answer("yes");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.closeWindow());
+  pause(1500);
+  EXPECT_TRUE(lRun.isRunning());
+  auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], "QMAnalyzer");
+  EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
+  EXPECT_EQ(lBoxes[0][4], "frame");
+  EXPECT_FALSE(lRun.hasUserFile("global.xml"));
+
+  ASSERT_TRUE(lRun.closeWindow());
+  EXPECT_EQ(lRun.wait(), 0);
+  lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 2u);
+  EXPECT_EQ(lBoxes[1][5], "yes");
+  const std::string lSettings = lRun.readUserFile("global.xml");
+  EXPECT_THAT(lSettings, HasSubstr("MainWindowSizePosition"));
+  EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
+}
+
+TEST(Crash, EndsWithStatus255WithoutABox) {
+  ProgramRun lRun("crash");
+  lRun.writeLanguageFile("english_us");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  lRun.sendSignal(SIGSEGV);
+  EXPECT_EQ(lRun.wait(), 255);
+  EXPECT_TRUE(lRun.calls("box").empty());
+}
+
+TEST(DebugLog, LevelAndIdentityEntries) {
+  struct LevelCase {
+    std::vector<std::string> mArguments;
+    const char* mLevel;
+    bool mLanguageEntries;
+  };
+  const LevelCase lCases[] = {{{}, "debug level:10", false},
+                              {{"-dl", "0"}, "debug level:10", false},
+                              {{"-dl", "15"}, "debug level:15", true}};
+  for (const LevelCase& rCase : lCases) {
+    ProgramRun lRun("log-level");
+    lRun.writeLanguageFile("english_us");
+    lRun.start(rCase.mArguments);
+    ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    lRun.terminate();
+    ASSERT_EQ(lRun.wait(), 0);
+    const std::string lLog = lRun.debugLog();
+    EXPECT_THAT(lLog, HasSubstr(rCase.mLevel));
+    EXPECT_THAT(lLog, HasSubstr("' message: name:QMAnalyzer  ver:1.5.6923.0'"));
+    EXPECT_EQ(lLog.find("language=english_us") != std::string::npos, rCase.mLanguageEntries);
+    EXPECT_EQ(lLog.find("lang set to en_us") != std::string::npos, rCase.mLanguageEntries);
+    EXPECT_THAT(lLog, HasSubstr("Using global locale named "));
+    // OnExit's exit mark is the last entry.
+    EXPECT_TRUE(boost::regex_search(lLog, boost::regex("OnExit[^']*' message: >>'\\r?\\n\\z")));
+  }
+}
+
+// The language file and the choice at the first start.
+struct LanguageCase {
+  const char* mName;
+  const char* mFile;      // nullptr: no file
+  const char* mAnswer;    // the choice's answer, nullptr: none expected
+  const char* mFileAfter;
+};
+
+class LanguageStart : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageStart, FileAndChoice) {
+  const LanguageCase& rCase = GetParam();
+  ProgramRun lRun(std::string("language-") + rCase.mName);
+  if (rCase.mFile) lRun.writeLanguageFile(rCase.mFile);
+  if (rCase.mAnswer) lRun.answer(rCase.mAnswer);
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  const auto lChoices = lRun.calls("choice");
+  if (rCase.mAnswer) {
+    ASSERT_EQ(lChoices.size(), 1u);
+    EXPECT_EQ(lChoices[0][1], "Language");
+    EXPECT_EQ(lChoices[0][2], "Please choose language:");
+    EXPECT_EQ(lChoices[0][3], "German;English (U.S.)");
+  } else {
+    EXPECT_TRUE(lChoices.empty());
+  }
+  EXPECT_EQ(lRun.readUserFile("language.txt"), rCase.mFileAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LanguageStart,
+    testing::Values(LanguageCase{"german", "german", nullptr, "german"},
+                    LanguageCase{"english", "english_us", nullptr, "english_us"},
+                    LanguageCase{"capital", "German", nullptr, "German"},
+                    LanguageCase{"empty", "", nullptr, ""},
+                    LanguageCase{"missing_choose_german", nullptr, "choice 0", "german"},
+                    LanguageCase{"missing_choose_english", nullptr, "choice 1", "english_us"},
+                    LanguageCase{"missing_cancel", nullptr, "choice cancel", "english_us"}),
+    [](const testing::TestParamInfo<LanguageCase>& rInfo) { return std::string(rInfo.param.mName); });
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "runsupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <boost/filesystem.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <fcntl.h>
+
+namespace fs = boost::filesystem;
+
+namespace runtest {
+
+const char* const sTitle = "QMAnalyzer - www.corvane.example";
+
+namespace {
+
+const char* const sUserDataPath = "/.config/QMAnalyzer/1.5.6923.0";
+
+std::string readFile(const std::string& pPath) {
+  std::ifstream lIn(pPath, std::ios::binary);
+  std::ostringstream lText;
+  lText << lIn.rdbuf();
+  return lText.str();
+}
+
+// The top-level windows of pPid whose WM_NAME is pTitle.
+Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const char* pTitle) {
+  const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
+  if (lPidAtom != None) {
+    Atom lType;
+    int lFormat;
+    unsigned long lCount, lAfter;
+    unsigned char* lData = nullptr;
+    if (XGetWindowProperty(pDisplay, pWindow, lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lCount, &lAfter,
+                           &lData) == Success &&
+        lData) {
+      const bool lOurs = lCount == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == pPid;
+      XFree(lData);
+      char* lName = nullptr;
+      if (lOurs && XFetchName(pDisplay, pWindow, &lName) && lName) {
+        const bool lMatch = std::strcmp(lName, pTitle) == 0;
+        XFree(lName);
+        XWindowAttributes lAttributes;
+        if (lMatch && XGetWindowAttributes(pDisplay, pWindow, &lAttributes) && lAttributes.map_state == IsViewable) {
+          return pWindow;
+        }
+      }
+    }
+  }
+  Window lRoot, lParent;
+  Window* lChildren = nullptr;
+  unsigned int lCount = 0;
+  Window lFound = 0;
+  if (XQueryTree(pDisplay, pWindow, &lRoot, &lParent, &lChildren, &lCount)) {
+    for (unsigned int i = 0; i < lCount && !lFound; ++i) lFound = findWindow(pDisplay, lChildren[i], pPid, pTitle);
+    if (lChildren) XFree(lChildren);
+  }
+  return lFound;
+}
+
+Window programWindow(Display* pDisplay, pid_t pPid) {
+  return findWindow(pDisplay, DefaultRootWindow(pDisplay), pPid, sTitle);
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(const std::string& pName, const std::set<std::string>& pLeaveOut)
+    : mFolder((fs::current_path() / pName).string()),
+      mHome(mFolder + "/home"),
+      mWork(mFolder + "/work"),
+      mProgram(KVO_QMANALYZER),
+      mScript(mFolder + "/script") {
+  fs::remove_all(mFolder);
+  fs::create_directories(mHome + sUserDataPath);
+  fs::create_directories(mWork);
+  for (const char* lEntry : {"dialogs", "data", "de", "qmeditordb.fdb"}) {
+    if (pLeaveOut.count(lEntry)) continue;
+    fs::create_symlink(fs::canonical(fs::path(KVO_WORKDIR) / lEntry), fs::path(mWork) / lEntry);
+  }
+  std::ofstream(mScript).flush();
+  std::ofstream(mFolder + "/devices.ini")
+      << "[first]\nftdi_serial = QMRUN001\nserial_number = RUNT0001\nfirmware_part_number = 73864185\n\n"
+      << "[second]\nftdi_serial = QMRUN002\nserial_number = RUNT0002\nfirmware_part_number = 73864209\n";
+  mEnvironment["HOME"] = mHome;
+  mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+  mEnvironment["QM_DIALOG_SCRIPT"] = mScript;
+  mEnvironment["QM_SIM_DEVICES"] = mFolder + "/devices.ini";
+  mEnvironment["LD_LIBRARY_PATH"] = KVO_SIM_LIBDIR;
+}
+
+ProgramRun::~ProgramRun() {
+  if (mPid > 0 && isRunning()) {
+    ::kill(mPid, SIGKILL);
+    ::waitpid(mPid, nullptr, 0);
+  }
+}
+
+void ProgramRun::shareHomeWith(const ProgramRun& pOther) {
+  mHome = pOther.mHome;
+  mEnvironment["HOME"] = mHome;
+  mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+}
+
+void ProgramRun::writeLanguageFile(const std::string& pContent) { writeUserFile("language.txt", pContent); }
+
+void ProgramRun::writeUserFile(const std::string& pName, const std::string& pContent) {
+  std::ofstream(userFolder() + "/" + pName, std::ios::binary) << pContent;
+}
+
+void ProgramRun::answer(const std::string& pLine) { std::ofstream(mScript, std::ios::app) << pLine << '\n'; }
+
+void ProgramRun::setEnvironment(const std::string& pName, const std::string& pValue) {
+  mEnvironment[pName] = pValue;
+}
+
+void ProgramRun::setProgram(const std::string& pPath, const std::string& pWorkingFolder) {
+  mProgram = pPath;
+  mWork = pWorkingFolder;
+}
+
+void ProgramRun::start(const std::vector<std::string>& pArguments) {
+  std::vector<std::string> lEnvironment;
+  for (char** lEntry = environ; *lEntry; ++lEntry) {
+    const std::string lText = *lEntry;
+    if (!mEnvironment.count(lText.substr(0, lText.find('=')))) lEnvironment.push_back(lText);
+  }
+  for (const auto& rEntry : mEnvironment) lEnvironment.push_back(rEntry.first + "=" + rEntry.second);
+  std::vector<std::string> lArguments{mProgram};
+  lArguments.insert(lArguments.end(), pArguments.begin(), pArguments.end());
+
+  std::vector<char*> lArgv, lEnvp;
+  for (std::string& rText : lArguments) lArgv.push_back(&rText[0]);
+  lArgv.push_back(nullptr);
+  for (std::string& rText : lEnvironment) lEnvp.push_back(&rText[0]);
+  lEnvp.push_back(nullptr);
+  mPid = ::fork();
+  if (mPid == 0) {
+    if (::chdir(mWork.c_str()) != 0) ::_exit(127);
+    const int lOutput = ::open((mFolder + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (lOutput >= 0) {
+      ::dup2(lOutput, 1);
+      ::dup2(lOutput, 2);
+    }
+    ::execve(lArgv[0], lArgv.data(), lEnvp.data());
+    ::_exit(127);
+  }
+}
+
+bool ProgramRun::waitForWindow(int pMilliseconds) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
+  bool lFound = false;
+  while (!lFound && std::chrono::steady_clock::now() < lEnd && isRunning()) {
+    lFound = programWindow(lDisplay, mPid) != 0;
+    if (!lFound) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  XCloseDisplay(lDisplay);
+  // The window is mapped before the start-up's last steps run.
+  if (lFound) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return lFound;
+}
+
+bool ProgramRun::closeWindow() {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = programWindow(lDisplay, mPid);
+  if (lWindow) {
+    XEvent lEvent;
+    std::memset(&lEvent, 0, sizeof(lEvent));
+    lEvent.xclient.type = ClientMessage;
+    lEvent.xclient.window = lWindow;
+    lEvent.xclient.message_type = XInternAtom(lDisplay, "WM_PROTOCOLS", False);
+    lEvent.xclient.format = 32;
+    lEvent.xclient.data.l[0] = static_cast<long>(XInternAtom(lDisplay, "WM_DELETE_WINDOW", False));
+    lEvent.xclient.data.l[1] = CurrentTime;
+    XSendEvent(lDisplay, lWindow, False, NoEventMask, &lEvent);
+    XFlush(lDisplay);
+  }
+  XCloseDisplay(lDisplay);
+  return lWindow != 0;
+}
+
+bool ProgramRun::isRunning() {
+  if (mPid <= 0 || mStatus != -1) return false;
+  int lStatus = 0;
+  if (::waitpid(mPid, &lStatus, WNOHANG) == mPid) {
+    mStatus = WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : 1000 + WTERMSIG(lStatus);
+    return false;
+  }
+  return true;
+}
+
+int ProgramRun::wait(int pMilliseconds) {
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
+  while (isRunning()) {
+    if (std::chrono::steady_clock::now() > lEnd) {
+      ::kill(mPid, SIGKILL);
+      ::waitpid(mPid, nullptr, 0);
+      mStatus = -1;
+      mPid = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return mStatus;
+}
+
+void ProgramRun::terminate() { sendSignal(SIGTERM); }
+
+void ProgramRun::sendSignal(int pSignal) {
+  if (mPid > 0) ::kill(mPid, pSignal);
+}
+
+std::vector<std::string> ProgramRun::transcript() const {
+  std::vector<std::string> lLines;
+  std::ifstream lIn(mScript + ".log");
+  std::string lLine;
+  while (std::getline(lIn, lLine)) lLines.push_back(lLine);
+  return lLines;
+}
+
+std::vector<std::vector<std::string>> ProgramRun::calls(const std::string& pKind) const {
+  std::vector<std::vector<std::string>> lCalls;
+  for (const std::string& rLine : transcript()) {
+    std::vector<std::string> lFields;
+    std::string::size_type lStart = 0;
+    for (;;) {
+      const std::string::size_type lBar = rLine.find('|', lStart);
+      lFields.push_back(rLine.substr(lStart, lBar - lStart));
+      if (lBar == std::string::npos) break;
+      lStart = lBar + 1;
+    }
+    if (lFields[0] == pKind) lCalls.push_back(lFields);
+  }
+  return lCalls;
+}
+
+std::string ProgramRun::output() {
+  const bool lRunning = isRunning();
+  return "status " + (lRunning ? std::string("running") : std::to_string(mStatus)) + ", output:\n" +
+         readFile(mFolder + "/output.txt");
+}
+
+std::string ProgramRun::debugLog() const { return readFile(mWork + "/debug.txt"); }
+
+std::string ProgramRun::userFolder() const { return mHome + sUserDataPath; }
+
+bool ProgramRun::hasUserFile(const std::string& pName) const { return fs::exists(userFolder() + "/" + pName); }
+
+std::string ProgramRun::readUserFile(const std::string& pName) const { return readFile(userFolder() + "/" + pName); }
+
+}  // namespace runtest

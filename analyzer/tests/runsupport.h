@@ -1,0 +1,78 @@
+// Runs of the program qmanalyzer in processes of their own, each with a
+// fresh HOME (and configuration folder), a working folder of links to the
+// build's one (some entries may be left out), the simulated driver with two
+// USB sensors, and the dialog script in place of the user.
+//
+//   runtest::ProgramRun lRun("second-instance");
+//   lRun.answer("ok");
+//   lRun.start();
+//   ASSERT_TRUE(lRun.waitForWindow());
+//   lRun.terminate();
+//   EXPECT_EQ(lRun.wait(), 0);
+//   EXPECT_TRUE(lRun.hasUserFile("global.xml"));
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace runtest {
+
+// The program's window title.
+extern const char* const sTitle;
+
+class ProgramRun {
+ public:
+  // Prepares <test working folder>/<pName>/{home,work}, removing a previous run's.
+  explicit ProgramRun(const std::string& pName, const std::set<std::string>& pLeaveOut = {});
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Another run in the same HOME (a second instance of the same user).
+  void shareHomeWith(const ProgramRun& pOther);
+  void writeLanguageFile(const std::string& pContent);
+  void writeUserFile(const std::string& pName, const std::string& pContent);
+  void answer(const std::string& pLine);
+  void setEnvironment(const std::string& pName, const std::string& pValue);
+  // Runs the program from a folder of its own instead of the build's.
+  void setProgram(const std::string& pPath, const std::string& pWorkingFolder);
+
+  void start(const std::vector<std::string>& pArguments = {});
+  // True once a window of this process with the program's title is mapped.
+  bool waitForWindow(int pMilliseconds = 20000);
+  // The exit status (0..255), 1000 + signal when killed by one; -1 when it
+  // does not end in time (it is then killed).
+  int wait(int pMilliseconds = 20000);
+  bool isRunning();
+  void terminate();
+  void sendSignal(int pSignal);
+  // Asks the window to close as the window manager's close box does.
+  bool closeWindow();
+
+  std::vector<std::string> transcript() const;
+  // The transcript's lines that begin with pKind ("box", "choice").
+  std::vector<std::vector<std::string>> calls(const std::string& pKind) const;
+  std::string debugLog() const;
+  // What the program wrote to its standard output and error, with its exit status.
+  std::string output();
+  std::string userFolder() const;
+  bool hasUserFile(const std::string& pName) const;
+  std::string readUserFile(const std::string& pName) const;
+  std::string home() const { return mHome; }
+
+ private:
+  std::string mFolder;
+  std::string mHome;
+  std::string mWork;
+  std::string mProgram;
+  std::string mScript;
+  std::map<std::string, std::string> mEnvironment;
+  pid_t mPid = -1;
+  int mStatus = -1;
+};
+
+}  // namespace runtest
