@@ -137,7 +137,8 @@ void AnalyzerApp::newTCPIPDevice(const boost::asio::ip::address& pAddress) {
     lDevice->setPath(wxString(pAddress.to_string()).ToStdWstring());
     QuillmeterCommunicationHelper::resetTCPIP(*lDevice, 2000);
     lDevice->initFromRetrievedPennixHeaderWrapper();
-    if (!lDevice->isValid()) throw SensorDeviceError(lDevice.get(), _("Quillmeter initialization failed").ToStdWstring());
+    if (!lDevice->isValid())
+      throw SensorDeviceError(lDevice.get(), _("Quillmeter initialization failed").ToStdWstring());
     mProject->addSensorDeviceWrapper(lDevice);
   } catch (const SensorDeviceError& rError) {
     kvo::userDialogs().messageBox(_("The Quillmeter '") + wxString(lDevice->getSerialNumber()) + "' with path '" +

@@ -36,8 +36,8 @@ wxString withPath(const wxString& pText, const std::wstring& pPath) {
 
 void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
   std::wstring lPath;
-  if (!FileChooser::chooseFile(mFrame, lPath, _("Select the filename to load the measurement setup from").ToStdWstring(),
-                               setupFolder(), wxFD_OPEN)) {
+  const std::wstring lTitle = _("Select the filename to load the measurement setup from").ToStdWstring();
+  if (!FileChooser::chooseFile(mFrame, lPath, lTitle, setupFolder(), wxFD_OPEN)) {
     kvo::userDialogs().messageBox(_("You have not selected a file name. The measurement setup has not been loaded."),
                                   _("Warning"), wxOK | wxICON_WARNING, GetTopWindow());
     return;

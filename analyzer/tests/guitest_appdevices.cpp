@@ -227,6 +227,21 @@ TEST_F(StartStopTest, ADeviceThatCannotOpenIsLoggedTheOtherStartsAndTheMonitorCl
   EXPECT_TRUE(isStartStopChecked());
 }
 
+TEST_F(StartStopTest, WithoutDevicesOnlyTheControlsChangeAndRefreshBringsThemBack) {
+  for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"})
+    project()->removeSensorDeviceWrapper(wrapperOf(lSerial), true);
+  ASSERT_EQ(0u, deviceCount());
+  startStop(true);
+  expectControls(false);
+  EXPECT_FALSE(app().isDeviceMonitorRunning()) << "no device, no monitor";
+  EXPECT_TRUE(isStartStopChecked());
+  startStop(false);
+  expectControls(true);
+  command(6700);
+  EXPECT_EQ(2u, deviceCount());
+  EXPECT_TRUE(wrapperOf(L"APPT0001") && wrapperOf(L"APPT0002"));
+}
+
 TEST_F(StartStopTest, StopEndsARecordingBeforeClosingTheReader) {
   startStop(true);
   DeviceReader* lReader = readerOf(L"APPT0002");
@@ -250,7 +265,8 @@ int descriptorOf(const std::wstring& pPath) {
     char lLink[4096];
     const std::string lName = std::string("/proc/self/fd/") + lEntry->d_name;
     const ssize_t lLength = ::readlink(lName.c_str(), lLink, sizeof(lLink) - 1);
-    if (lLength > 0 && std::string(lLink, static_cast<std::size_t>(lLength)) == lTarget) lFound = std::atoi(lEntry->d_name);
+    if (lLength > 0 && std::string(lLink, static_cast<std::size_t>(lLength)) == lTarget)
+      lFound = std::atoi(lEntry->d_name);
   }
   if (lDir) ::closedir(lDir);
   return lFound;

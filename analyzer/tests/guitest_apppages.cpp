@@ -59,7 +59,8 @@ void answerNewView(const std::wstring& pSerial, int pViewPosition, const SignalT
     lViews->SetSelection(pViewPosition);
     lDialog->syncSignalToView();
     for (unsigned i = 0; i < lSignals->GetCount(); ++i)
-      if (*static_cast<const SignalType*>(lSignals->GetClientData(i)) == pSignal) lSignals->SetSelection(static_cast<int>(i));
+      if (*static_cast<const SignalType*>(lSignals->GetClientData(i)) == pSignal)
+        lSignals->SetSelection(static_cast<int>(i));
     lDialog->EndModal(pOk ? wxID_OK : wxID_CANCEL);
   });
 }
@@ -90,7 +91,8 @@ TEST_F(PagesTest, TheDialogsChoiceMakesANamedPageWithTheSelectionTool) {
   EXPECT_EQ(lTitle, wxString(lAnalyses[0]->mView->getId()));
   auto* lView = dynamic_cast<TimeView*>(lAnalyses[0]->mView.get());
   ASSERT_TRUE(lView && lView->getOscilloscopePanel());
-  EXPECT_TRUE(dynamic_cast<OscilloscopeSelectionTool*>(lView->getOscilloscopePanel()->getOscilloscope()->getActiveTool()));
+  Oscilloscope* lCanvas = lView->getOscilloscopePanel()->getOscilloscope();
+  EXPECT_TRUE(dynamic_cast<OscilloscopeSelectionTool*>(lCanvas->getActiveTool()));
   // Cancel, and OK without a device, make nothing.
   answerNewView(L"APPT0002", 0, SignalType::sRMS, false);
   command(6299);
