@@ -273,8 +273,10 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
   AnalyzerApp& rApp = wxGetApp();
   rApp.clearFrame();
   const boost::shared_ptr<ApplicationProject>& rProject = rApp.getProject();
-  // ApplicationProject::save lands with the measurement-setup file; until then nothing is written here.
-  (void)rProject;
+  if (rProject && !rProject->save(AnalyzerApp::userDataFile(AnalyzerApp::sLastUsedSetupFileName.ToStdWstring()))) {
+    kvo::userDialogs().messageBox(_("Could not save the last used measurement setup."), _("Warning"),
+                                  wxOK | wxICON_EXCLAMATION, this);
+  }
   for (StripView* lView : rApp.getStripViews()) lView->Destroy();
   rApp.getStripViews().clear();
   if (rProject) rProject->destroyAllSensorDeviceWrapper(true);

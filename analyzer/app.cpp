@@ -163,6 +163,7 @@ bool AnalyzerApp::OnInit() {
   }
   // Narrow XML archives need a UTF-8 character type for texts such as "m/s²".
   if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
+  keepUtf8CharacterType();
   loadSettings();
   chooseStartLanguage();
   mProject = ApplicationProject::getInstance();
@@ -274,7 +275,10 @@ void AnalyzerApp::createEditorPage() {
 void AnalyzerApp::loadLastUsedSetup() {
   const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
   if (!wxFileExists(lPath)) return;
-  // ApplicationProject::load reads it once the measurement-setup file lands.
+  if (!mProject->load(lPath.ToStdWstring())) {
+    kvo::userDialogs().messageBox(_("Could not load the last used measurement setup."), _("Warning"),
+                                  wxOK | wxICON_EXCLAMATION, GetTopWindow());
+  }
 }
 
 int AnalyzerApp::OnExit() {

@@ -86,6 +86,8 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   // "german", "english_us" (else U.S. English) from "language.txt"; false
   // when the file is missing or unreadable.
   static bool readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage);
+  // The C library's character type becomes UTF-8 ("C.UTF-8") unless it is already.
+  static void keepUtf8CharacterType();
   void onSelectLanguage(wxCommandEvent& rEvent);
 
   // Session end and the last resort for an escaped exception.

@@ -2,6 +2,7 @@
 // with its catalogues and the library's number locale.
 #include "analyzer/app.h"
 
+#include "analyzer/tostring.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 #include "wxcomponents/shell/dialogscript.h"
@@ -21,25 +22,14 @@ namespace {
 
 const wchar_t* const sLanguageFile = L"language.txt";
 
+}  // namespace
+
 // Narrow XML archives read back what they wrote only under a UTF-8 character type.
-void keepUtf8CharacterType() {
+void AnalyzerApp::keepUtf8CharacterType() {
   const char* lCodeset = nl_langinfo(CODESET);
   if (lCodeset && std::strcmp(lCodeset, "UTF-8") == 0) return;
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) KVO_LOG(1, L"Warning: no UTF-8 character type available");
 }
-
-// The standard-library locale of pName; the classic one when the runtime lacks it.
-std::locale systemLocale(const std::string& pName) {
-  try {
-    return std::locale(pName);
-  } catch (const std::runtime_error& e) {
-    KVO_LOG(1, L"Warning: the locale '" << kvo::toUnicode(pName) << L"' is not available (" << e.what()
-                                        << L"), numbers use the classic one");
-    return std::locale::classic();
-  }
-}
-
-}  // namespace
 
 bool AnalyzerApp::readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage) {
   std::ifstream lIn(kvo::toANSI(pPath));
@@ -103,10 +93,7 @@ void AnalyzerApp::setLanguage(const wxLanguage& pLanguage) {
   }
   keepUtf8CharacterType();
 
-  const std::string lName = mLocale.GetSysName().ToStdString();
-  const std::locale lBase = systemLocale(lName);
-  const wchar_t lPoint = std::use_facet<std::numpunct<wchar_t>>(lBase).decimal_point();
-  kvo::setDefaultLocale(std::locale(lBase, new kvo::suppress_thousand_separator<wchar_t>(lPoint)));
+  kvo::setDefaultLocale(kvo::makeLanguageNumberLocale(mLocale.GetSysName().ToStdString()));
   KVO_LOG(10, L"Using global locale named " << kvo::toUnicode(std::locale().name()) << L"\n");
   wxLog::AddTraceMask("i18n");
 

@@ -15,6 +15,12 @@
 
 namespace kvo {
 
+// The number locale of a language: the standard-library locale of the
+// system locale pSystemName with its decimal point and no digit grouping;
+// the classic locale with that facet (and a log entry) when the runtime
+// lacks the named one.
+std::locale makeLanguageNumberLocale(const std::string& pSystemName);
+
 // The classic locale, made once.
 const std::locale& classicLocale();
 

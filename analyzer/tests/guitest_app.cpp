@@ -12,6 +12,8 @@
 #include "wxcomponents/dialogs/globalsettingsdialog.h"
 #include "wxcomponents/modelsdb/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/project/axessignal.h"
+#include "wxcomponents/project/views.h"
 #include "wxcomponents/shell/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
 #include "wxcomponents/shell/tooltoolbar.h"
@@ -29,7 +31,11 @@
 #include <boost/filesystem.hpp>
 #include <boost/throw_exception.hpp>
 
+#include <boost/make_shared.hpp>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -408,6 +414,38 @@ TEST(PageDestruction, AWindowThatIsNoPageIsNotDestroyed) {
   lStranger->Destroy();
 }
 
+// Narrow archives under the program's locale: texts beyond ASCII ("m/s²")
+// are written as such and read back, in a setup and in the settings.
+TEST(NarrowArchives, TextsBeyondAsciiRoundTrip) {
+  const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
+  const auto lDevices = lProject->getSensorDevices();
+  ASSERT_TRUE(lDevices && !lDevices->empty());
+  const boost::shared_ptr<SensorDeviceWrapper> lDevice = lDevices->begin()->first;
+  ASSERT_TRUE(
+      lProject->createSignalViewDevice(boost::make_shared<AxesSignal>(), boost::make_shared<TimeView>(), lDevice));
+  const std::string lPath = apptest::homeFolder() + "/setup-units.xml";
+  ASSERT_TRUE(lProject->save(wxString::FromUTF8(lPath).ToStdWstring()));
+  std::ifstream lIn(lPath, std::ios::binary);
+  const std::string lText((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lText.find("<MeasureUnit>m/s\xC2\xB2</MeasureUnit>"), std::string::npos);
+  lProject->destroyAllSignalViewDevice(lDevice);
+  guitest::pump(100);
+  EXPECT_EQ(frame()->getNotebook()->GetPageCount(), 0u);
+
+  const std::wstring lSettingsFile = GlobalSetting::getFileName();
+  const kvo::Color lBackground = GlobalSetting::get()->getBackgroundColor();
+  GlobalSetting::setFileName(wxString::FromUTF8(apptest::homeFolder() + "/settings-units.xml").ToStdWstring());
+  kvo::Color lNamed = lBackground;
+  lNamed.mName = L"Gr\u00fcn m/s\u00b2";
+  GlobalSetting::get()->setBackgroundColor(lNamed);
+  EXPECT_TRUE(GlobalSetting::get()->save());
+  GlobalSetting lCopy;
+  EXPECT_TRUE(lCopy.load());
+  EXPECT_EQ(lCopy.getBackgroundColor().mName, L"Gr\u00fcn m/s\u00b2");
+  GlobalSetting::get()->setBackgroundColor(lBackground);
+  GlobalSetting::setFileName(lSettingsFile);
+}
+
 // Last: the question before closing, answered No, changes nothing.
 TEST(ZClosing, NoKeepsTheFrameAndWritesNothing) {
   guitest::ScriptedDialogs lDialogs;
@@ -426,6 +464,7 @@ TEST(ZClosing, NoKeepsTheFrameAndWritesNothing) {
   namespace fs = boost::filesystem;
   EXPECT_FALSE(fs::exists(apptest::userDataFolder() + "/global.xml"));
   EXPECT_FALSE(fs::exists(apptest::userDataFolder() + "/lastusedperspective"));
+  EXPECT_EQ(frame()->getNotebook()->GetPageCount(), 0u);
 }
 
 }  // namespace

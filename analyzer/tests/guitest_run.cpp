@@ -110,6 +110,41 @@ TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
   EXPECT_THAT(lLog, HasSubstr("Global setting saved."));
 }
 
+TEST(LastUsedSetup, ADamagedOneWarnsAndTheWindowComes) {
+  ProgramRun lRun("damaged-setup");
+  lRun.writeLanguageFile("english_us");
+  lRun.writeUserFile("lastusedperspective", "<?xml version=\"1.0\"?>\n<boost_serialization>broken");
+  lRun.answer("ok");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], "Warning");
+  EXPECT_EQ(lBoxes[0][2], "Could not load the last used measurement setup.");
+  EXPECT_EQ(std::stol(lBoxes[0][3]) & sIconMask, 0x100);
+  EXPECT_EQ(lBoxes[0][4], "frame");
+  // Closing writes a sound one in its place.
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_THAT(lRun.readUserFile("lastusedperspective"), HasSubstr("boost_serialization"));
+  EXPECT_THAT(lRun.readUserFile("lastusedperspective"), Not(HasSubstr("broken")));
+}
+
+TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {
+  ProgramRun lRun("no-database", {"qmeditordb.fdb"});
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("ok");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], "Warning");
+  EXPECT_EQ(lBoxes[0][2], "The models database cannot be opened. The editor is disabled.");
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_THAT(lRun.debugLog(), HasSubstr("the models database cannot be opened"));
+}
+
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {

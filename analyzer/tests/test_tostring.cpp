@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -46,6 +47,30 @@ TEST(ToString, IntegersKeepTheirZeros) {
   EXPECT_EQ(kvo::toString(100, 2), L"100");
   EXPECT_EQ(kvo::toString(123456), L"123456");
   EXPECT_EQ(kvo::toString(-40, 0), L"-40");
+  kvo::setDefaultLocale(std::locale::classic());
+}
+
+// The language's number locale: a missing system locale falls back to the
+// classic one instead of throwing; a present one gives its decimal point;
+// neither groups digits.
+TEST(LanguageNumberLocale, MissingSystemLocaleFallsBackToTheClassicPoint) {
+  std::locale lLocale;
+  ASSERT_NO_THROW(lLocale = kvo::makeLanguageNumberLocale("xx_NOWHERE.UTF-8"));
+  kvo::setDefaultLocale(lLocale);
+  EXPECT_EQ(kvo::toString(1234567.25, 2), L"1234567.25");
+  EXPECT_EQ(kvo::toString(1234567), L"1234567");
+  kvo::setDefaultLocale(std::locale::classic());
+}
+
+TEST(LanguageNumberLocale, GermanDecimalCommaWithoutGrouping) {
+  try {
+    std::locale lProbe("de_DE.UTF-8");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  }
+  kvo::setDefaultLocale(kvo::makeLanguageNumberLocale("de_DE.UTF-8"));
+  EXPECT_EQ(kvo::toString(12345.5, 1), L"12345,5");
+  EXPECT_EQ(kvo::toString(1234567), L"1234567");
   kvo::setDefaultLocale(std::locale::classic());
 }
 
