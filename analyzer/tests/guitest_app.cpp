@@ -9,6 +9,7 @@
 #include "guiharness.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "scripteddialogs.h"
+#include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/dialogs/globalsettingsdialog.h"
 #include "wxcomponents/modelsdb/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
@@ -444,6 +445,77 @@ TEST(NarrowArchives, TextsBeyondAsciiRoundTrip) {
   EXPECT_EQ(lCopy.getBackgroundColor().mName, L"Gr\u00fcn m/s\u00b2");
   GlobalSetting::get()->setBackgroundColor(lBackground);
   GlobalSetting::setFileName(lSettingsFile);
+}
+
+TEST(SelectLanguage, CancelChangesNothingAndAChoiceRewritesTheFileOnly) {
+  const std::string lFile = apptest::userDataFolder() + "/language.txt";
+  auto lContent = [&] {
+    std::ifstream lIn(lFile, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_EQ(lContent(), "english_us");
+  wxArrayString lOffered;
+  int lAnswer = -1;
+  kvo::setSingleChoiceSeam([&](const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices) {
+    EXPECT_EQ(pMessage, "Please choose language:");
+    EXPECT_EQ(pCaption, "Language");
+    lOffered = pChoices;
+    return lAnswer;
+  });
+  {
+    guitest::ScriptedDialogs lDialogs;
+    command(6216);
+    EXPECT_TRUE(lDialogs.calls().empty());
+    ASSERT_EQ(lOffered.size(), 2u);
+    EXPECT_EQ(lOffered[0], "German");
+    EXPECT_EQ(lOffered[1], "English (U.S.)");
+    EXPECT_EQ(lContent(), "english_us");
+  }
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    lAnswer = 0;
+    command(6216);
+    EXPECT_EQ(lContent(), "german");
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText,
+              "The application language will change the next time the application starts.");
+    EXPECT_EQ(lDialogs.calls()[0].mCaption, "Message");
+    EXPECT_EQ(lDialogs.calls()[0].mStyle & wxICON_INFORMATION, wxICON_INFORMATION);
+    // The running program keeps its language.
+    EXPECT_EQ(wxGetApp().getLanguage(), wxLANGUAGE_ENGLISH_US);
+    EXPECT_EQ(frame()->GetMenuBar()->GetMenuLabel(0), "&File");
+  }
+  kvo::setSingleChoiceSeam(kvo::SingleChoiceSeam());
+  std::ofstream(lFile, std::ios::binary | std::ios::trunc) << "english_us";
+}
+
+// A restart builds the frame from the stored layout: the moved pane stays
+// where it was put, its caption in the current language.
+TEST(AnalyzerFrameLayout, AStoredLayoutComesBackWithCurrentCaptions) {
+  wxAuiManager& rManager = frame()->getAuiManager();
+  rManager.GetPane(frame()->getDevicesPanel()).Right().Caption(wxString::FromUTF8("Geräte"));
+  rManager.GetPane(frame()->getTriggerToolbar()).Caption("Triggerbefehle");
+  rManager.Update();
+  kvo::GeneralBag& rBag = GlobalSetting::get()->getBag();
+  rBag.set(L"MainFrameAUIPerspective", rManager.SavePerspective().ToStdWstring());
+
+  AnalyzerFrame* lRestarted = new AnalyzerFrame("restarted", wxLANGUAGE_ENGLISH_US);
+  wxAuiManager& rRestored = lRestarted->getAuiManager();
+  wxAuiPaneInfo& rDevices = rRestored.GetPane(lRestarted->getDevicesPanel());
+  EXPECT_EQ(rDevices.dock_direction, wxAUI_DOCK_RIGHT);
+  EXPECT_EQ(rDevices.caption, "Devices");
+  EXPECT_EQ(rRestored.GetPane(lRestarted->getTriggerToolbar()).caption, "Trigger Commands");
+  // The first start's layout was stored once and is kept.
+  std::wstring lInitial;
+  ASSERT_TRUE(rBag.tryGet(lInitial, L"InitialMainFrameAUIPerspective"));
+  EXPECT_EQ(lInitial.find(L"Triggerbefehle"), std::wstring::npos);
+  lRestarted->Destroy();
+  guitest::pump(100);
+
+  rBag.getMap().erase(L"MainFrameAUIPerspective");
+  command(6214);
+  EXPECT_EQ(rManager.GetPane(frame()->getDevicesPanel()).dock_direction, wxAUI_DOCK_LEFT);
 }
 
 // Last: the question before closing, answered No, changes nothing.

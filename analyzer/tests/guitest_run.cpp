@@ -6,10 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <string>
 #include <vector>
@@ -143,6 +149,56 @@ TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0);
   EXPECT_THAT(lRun.debugLog(), HasSubstr("the models database cannot be opened"));
+}
+
+// Runs a command (no shell) and answers its exit status.
+int runCommand(std::vector<std::string> pArguments) {
+  std::vector<char*> lArgv;
+  for (std::string& rText : pArguments) lArgv.push_back(&rText[0]);
+  lArgv.push_back(nullptr);
+  const pid_t lPid = ::fork();
+  if (lPid == 0) {
+    ::execv(lArgv[0], lArgv.data());
+    ::_exit(127);
+  }
+  int lStatus = 0;
+  ::waitpid(lPid, &lStatus, 0);
+  return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
+}
+
+std::string readText(const std::string& pPath) {
+  std::ifstream lIn(pPath, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+}
+
+TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {
+  namespace fs = boost::filesystem;
+  const std::string lPrefix = (fs::current_path() / "install-prefix").string();
+  fs::remove_all(lPrefix);
+  ASSERT_EQ(runCommand({KVO_CMAKE_COMMAND, "--install", KVO_BINARY_DIR, "--prefix", lPrefix, "--component",
+                        "qmanalyzer"}),
+            0);
+  const std::string lShare = lPrefix + "/share/qmanalyzer";
+  for (const char* lFile : {"/dialogs/dialogs_unicode.xml", "/data/logo_corvane_toolbar.png",
+                            "/de/de/LC_MESSAGES/qmanalyzer_de.mo", "/de/de/LC_MESSAGES/de.mo", "/qmeditordb.fdb"}) {
+    EXPECT_TRUE(fs::is_regular_file(lShare + lFile)) << lFile;
+  }
+  for (const char* lSize : {"16x16", "32x32", "48x48"}) {
+    EXPECT_TRUE(fs::is_regular_file(lPrefix + "/share/icons/hicolor/" + lSize + "/apps/qmanalyzer.png")) << lSize;
+  }
+  const std::string lEntry = readText(lPrefix + "/share/applications/qmanalyzer.desktop");
+  EXPECT_THAT(lEntry, HasSubstr("\nExec=" + lPrefix + "/bin/qmanalyzer\n"));
+  EXPECT_THAT(lEntry, HasSubstr("\nPath=" + lShare + "\n"));
+  EXPECT_THAT(lEntry, HasSubstr("\nIcon=qmanalyzer\n"));
+
+  ProgramRun lRun("installed");
+  lRun.setProgram(lPrefix + "/bin/qmanalyzer", lShare);
+  lRun.writeLanguageFile("english_us");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  EXPECT_TRUE(lRun.calls("box").empty());
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
 }
 
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
