@@ -290,7 +290,9 @@ TEST(EndToEnd, UnpluggedDevicesAreToldAndTheLastOneReleasesTheTool) {
   closeNotices();
 }
 
-TEST(EndToEnd, ClosingAnsweredYesEndsTheProgramWithItsSettings) {
+TEST(EndToEnd, ClosingAnsweredYesWritesTheSetupAndEndsWithTheSettings) {
+  const std::string lSetup = userDataFolder() + "/lastusedperspective";
+  boost::filesystem::remove(lSetup);
   std::atexit(checkSettingsWritten);
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerMessageBox(wxYES);
@@ -300,6 +302,7 @@ TEST(EndToEnd, ClosingAnsweredYesEndsTheProgramWithItsSettings) {
   EXPECT_EQ("Do you really want to exit?", lDialogs.calls()[0].mText);
   EXPECT_EQ(nullptr, app().getFrame());
   EXPECT_EQ(0u, deviceCount());
+  EXPECT_TRUE(boost::filesystem::is_regular_file(lSetup));
 }
 
 }  // namespace
