@@ -7,6 +7,8 @@
 #include "analyzer/analyzerframe.h"
 #include "analyzer/app.h"
 #include "guiharness.h"
+#include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "scripteddialogs.h"
 #include "wxcomponents/shell/dialogscript.h"
@@ -360,6 +362,32 @@ TEST(AboutCommand, ShowsTheAboutBoxModally) {
   EXPECT_TRUE(lCloser.mSeen);
   EXPECT_EQ(lTitle, "About QMAnalyzer");
   EXPECT_EQ(lParent, frame());
+}
+
+// Calibrating a device drops its pages, closes its reader while the dialog
+// is shown and opens it again afterwards.
+TEST(Calibration, TheReaderIsClosedWhileTheDialogIsShownAndReopenedAfter) {
+  const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
+  const boost::shared_ptr<SensorDeviceWrapper> lDevice = lProject->getSensorDevices()->begin()->first;
+  DeviceReader* lReader = lDevice->getSensorDevice()->getDeviceReader();
+  ASSERT_NE(lReader, nullptr);
+  if (!lReader->isOpen()) {
+    ASSERT_TRUE(lReader->open());
+  }
+  ASSERT_TRUE(
+      lProject->createSignalViewDevice(boost::make_shared<AxesSignal>(), boost::make_shared<TimeView>(), lDevice));
+  bool lOpenWhileShown = true;
+  wxString lTitle;
+  ModalCloser lCloser([&](wxDialog* pDialog) {
+    lOpenWhileShown = lReader->isOpen();
+    lTitle = pDialog->GetTitle();
+  });
+  wxGetApp().showCalibrationDialog(lDevice);
+  EXPECT_TRUE(lCloser.mSeen);
+  EXPECT_FALSE(lOpenWhileShown);
+  EXPECT_TRUE(lReader->isOpen());
+  EXPECT_EQ(frame()->getNotebook()->GetPageCount(), 0u);
+  EXPECT_TRUE(lReader->close());
 }
 
 TEST(SoftAP, StateReportsReachTheStatusAndTheSettingsDialog) {
