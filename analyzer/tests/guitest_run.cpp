@@ -112,6 +112,7 @@ TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
   EXPECT_THAT(lSettings, HasSubstr("MainWindowSizePosition"));
   EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
   EXPECT_THAT(lSettings, HasSubstr("InitialMainFrameAUIPerspective"));
+  EXPECT_TRUE(lFirst.hasUserFile("lastusedperspective"));
   const std::string lLog = lFirst.debugLog();
   EXPECT_THAT(lLog, HasSubstr("Global setting saved."));
 }
@@ -201,6 +202,20 @@ TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {
   EXPECT_EQ(lRun.wait(), 0);
 }
 
+TEST(SettingsFile, AFailedSaveIsLoggedAsSuch) {
+  ProgramRun lRun("settings-unwritable");
+  lRun.writeLanguageFile("english_us");
+  // A folder where the settings file belongs: it can be neither read nor written.
+  boost::filesystem::create_directories(lRun.userFolder() + "/global.xml");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  const std::string lLog = lRun.debugLog();
+  EXPECT_THAT(lLog, HasSubstr("Error: the global settings could not be saved"));
+  EXPECT_THAT(lLog, Not(HasSubstr("Global setting saved.")));
+}
+
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
@@ -219,12 +234,14 @@ TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
   EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
   EXPECT_EQ(lBoxes[0][4], "frame");
   EXPECT_FALSE(lRun.hasUserFile("global.xml"));
+  EXPECT_FALSE(lRun.hasUserFile("lastusedperspective"));
 
   ASSERT_TRUE(lRun.closeWindow());
   EXPECT_EQ(lRun.wait(), 0);
   lBoxes = lRun.calls("box");
   ASSERT_EQ(lBoxes.size(), 2u);
   EXPECT_EQ(lBoxes[1][5], "yes");
+  EXPECT_TRUE(lRun.hasUserFile("lastusedperspective"));
   const std::string lSettings = lRun.readUserFile("global.xml");
   EXPECT_THAT(lSettings, HasSubstr("MainWindowSizePosition"));
   EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
