@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace apptest {
 
@@ -39,7 +40,19 @@ int main(int argc, char** argv) {
   std::ofstream(apptest::userDataFolder() + "/language.txt") << "english_us";
 #endif
 #ifdef KVO_APP_DEVICES
-  setenv("QM_SIM_DEVICES", KVO_APP_DEVICES, 1);
+  {
+    // The given device file with the Wi-Fi module on a loopback address and
+    // discovery port of the tests' own, so a running demo never clashes.
+    std::ifstream lIn(KVO_APP_DEVICES);
+    std::ofstream lOut(apptest::devicesFile());
+    std::string lLine;
+    while (std::getline(lIn, lLine)) {
+      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = 127.0.0.121";
+      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = 30721";
+      lOut << lLine << '\n';
+    }
+  }
+  setenv("QM_SIM_DEVICES", apptest::devicesFile().c_str(), 1);
 #else
   {
     std::ofstream lDevices(apptest::devicesFile());
