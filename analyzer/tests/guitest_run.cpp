@@ -216,6 +216,34 @@ TEST(SettingsFile, AFailedSaveIsLoggedAsSuch) {
   EXPECT_THAT(lLog, Not(HasSubstr("Global setting saved.")));
 }
 
+// The first start on the demo devices: the language choice is the only dialog.
+TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
+  ProgramRun lRun("demo-first-start");
+  const std::string lDevices = lRun.home() + "/demo-devices.ini";
+  {
+    std::ifstream lIn(KVO_DEMO_DEVICES);
+    std::ofstream lOut(lDevices);
+    std::string lLine;
+    while (std::getline(lIn, lLine)) {
+      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = 127.0.0.122";
+      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = 30722";
+      lOut << lLine << '\n';
+    }
+  }
+  lRun.setEnvironment("QM_SIM_DEVICES", lDevices);
+  lRun.setEnvironment("QM_DISCOVERY_TARGET", "127.0.0.1:30722");
+  lRun.answer("choice 1");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_EQ(lRun.calls("choice").size(), 1u);
+  EXPECT_TRUE(lRun.calls("box").empty());
+  EXPECT_EQ(lRun.readUserFile("language.txt"), "english_us");
+  const std::string lLog = lRun.debugLog();
+  for (const char* lSerial : {"DEMO0001", "DEMO0002", "DEMO0003"}) EXPECT_THAT(lLog, HasSubstr(lSerial));
+}
+
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
