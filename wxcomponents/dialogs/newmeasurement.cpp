@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <cmath>
 
 const kvo::ThresholdType& thresholdTypeFromName(const std::wstring& pName) {
@@ -19,6 +20,8 @@ const kvo::ThresholdType& thresholdTypeFromName(const std::wstring& pName) {
 namespace {
 
 enum Column { eName, eType, eFreqMin, eFreqMax, eLimit, eMessage, eAction };
+
+const int sHeaderPadding = 28;
 
 // A number from a cell's value: a number variant as it is, a text in the C
 // locale or else the user's; false when it is no finite number.
@@ -168,8 +171,10 @@ void NewMeasurement::CreateControls() {
   const int lNumber = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
   const auto lAdd = [this](wxDataViewRenderer* pRenderer, const char* pTitle, unsigned int pColumn, int pWidth,
                            int pFlags, bool pMinimum) {
-    // The titles are not translated.
-    wxDataViewColumn* lColumn = new wxDataViewColumn(pTitle, pRenderer, pColumn, pWidth, wxALIGN_CENTER, pFlags);
+    // The titles are not translated. A column starts wide enough for its
+    // title (GTK pads a header by about a dozen pixels on each side).
+    const int lWidth = std::max(pWidth, mThresholdsTable->GetTextExtent(pTitle).x + sHeaderPadding);
+    wxDataViewColumn* lColumn = new wxDataViewColumn(pTitle, pRenderer, pColumn, lWidth, wxALIGN_CENTER, pFlags);
     if (pMinimum) lColumn->SetMinWidth(50);
     mThresholdsTable->AppendColumn(lColumn);
   };

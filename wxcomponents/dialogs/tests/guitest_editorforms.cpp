@@ -354,7 +354,11 @@ TEST(MeasurePage, HoldsItsControlsAndTheThresholdsTable) {
   for (unsigned int c = 0; c < 7; ++c) {
     wxDataViewColumn* lColumn = p->mThresholdsTable->GetColumn(c);
     EXPECT_EQ(lColumn->GetModelColumn(), c);
-    EXPECT_EQ(lColumn->GetWidth(), sColumns[c].mWidth) << c;
+    // The nominal width, or wider where the title would be cut.
+    const int lTitle = p->mThresholdsTable->GetTextExtent(lColumn->GetTitle()).x;
+    EXPECT_GE(lColumn->GetWidth(), sColumns[c].mWidth) << c;
+    EXPECT_GE(lColumn->GetWidth(), lTitle + 24) << c;
+    if (lTitle + 28 <= sColumns[c].mWidth) EXPECT_EQ(lColumn->GetWidth(), sColumns[c].mWidth) << c;
     EXPECT_TRUE(lColumn->IsResizeable()) << c;
     if (sColumns[c].mSortable) {
       EXPECT_TRUE(lColumn->IsSortable()) << c;
