@@ -534,6 +534,20 @@ TEST(AnalyzerFrameLayout, AStoredLayoutComesBackWithCurrentCaptions) {
   EXPECT_EQ(rDevices.dock_direction, wxAUI_DOCK_RIGHT);
   EXPECT_EQ(rDevices.caption, "Devices");
   EXPECT_EQ(rRestored.GetPane(lRestarted->getTriggerToolbar()).caption, "Trigger Commands");
+  // Tool bars sharing a row: the right one's pane starts at the left one's minimum width
+  // (the docking manager's own update adds its few pixels of spacing).
+  const wxPoint lView = lRestarted->getViewToolbar()->GetPosition();
+  const wxPoint lTime = lRestarted->getTimeToolbar()->GetPosition();
+  ASSERT_EQ(lView.y, lTime.y);
+  ASSERT_LT(lView.x, lTime.x);
+  EXPECT_NEAR(rRestored.GetPane(lRestarted->getTimeToolbar()).dock_pos,
+              lRestarted->getViewToolbar()->GetMinSize().x, 4);
+  const wxPoint lTrigger = lRestarted->getTriggerToolbar()->GetPosition();
+  const wxPoint lTool = lRestarted->getToolToolbar()->GetPosition();
+  ASSERT_EQ(lTrigger.y, lTool.y);
+  ASSERT_LT(lTrigger.x, lTool.x);
+  EXPECT_NEAR(rRestored.GetPane(lRestarted->getToolToolbar()).dock_pos,
+              lRestarted->getTriggerToolbar()->GetMinSize().x, 4);
   // The first start's layout was stored once and is kept.
   std::wstring lInitial;
   ASSERT_TRUE(rBag.tryGet(lInitial, L"InitialMainFrameAUIPerspective"));
