@@ -48,6 +48,7 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const unsigned short sGridStipple = 0xAAAA;
+const int sLabelMargin = 2;  // pixels between a moved axis label and the canvas edge
 
 void color3(const kvo::Color& pColor) { glColor3f(pColor.mRed, pColor.mGreen, pColor.mBlue); }
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
@@ -415,17 +416,24 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
     if (x >= lLastRight + lGap) {
       const double lWidth = mTextDrawer.getTextBBox(lText).getWidth();
       lLastRight = x + mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(0.0, lWidth)));
-      mTextDrawer.writeTextWithShadow(lColumn, 10, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
+      // The first and the last label stay whole inside the canvas.
+      const int lHalf = static_cast<int>(std::ceil(lWidth / 2.0)) + sLabelMargin;
+      const int lCanvasWidth = GetClientSize().GetWidth();
+      const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
+      mTextDrawer.writeTextWithShadow(lCentre, 10, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
     }
   }
   for (const kvo::Box2<float>& rLine : mValueGridLines) {
     float y = rLine.mMin.y;
     if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
-    const int lRow = mPixelUnitConverter.unitToPixelY(y);
+    const std::wstring lText = kvo::scientificDisplay(y, 3, -3, INT_MAX);
+    // A label on the top line is moved down until it is whole.
+    const int lTop = GetClientSize().GetHeight() - sLabelMargin -
+                     static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y));
+    const int lRow = std::min(mPixelUnitConverter.unitToPixelY(y), lTop);
     mTextDrawer.setTextColor(lTextColor);
     mTextDrawer.setShadowColor(kvo::Color::BLACK());
-    mTextDrawer.writeTextWithShadow(3, lRow, kvo::scientificDisplay(y, 3, -3, INT_MAX), GLTextDrawer::LEFT,
-                                    GLTextDrawer::FIT_VERTICALLY);
+    mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
   }
   mTextDrawer.endTextMode();
 

@@ -153,6 +153,15 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
   const int w = lShot.GetWidth();
   const int h = lShot.GetHeight();
   const wxColour lGrey(105, 105, 105);
+  // The time labels on the edge lines ("1600", "0") and the value label on
+  // the top line ("20") are whole: none of their pixels touch the border.
+  const auto lLabel = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 150 && c.Blue() < 100; };
+  EXPECT_GT(guitest::countPixels(lShot, wxRect(2, h - 24, 40, 24), lLabel), 0);
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(0, h - 24, 2, 24), lLabel), 0);
+  EXPECT_GT(guitest::countPixels(lShot, wxRect(w - 20, h - 24, 18, 24), lLabel), 0);
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(w - 1, h - 24, 1, 24), lLabel), 0);
+  EXPECT_GT(guitest::countPixels(lShot, wxRect(0, 1, 30, 16), lLabel), 0);
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(0, 0, 30, 1), lLabel), 0);
   // Background between grid lines, tracks and selection.
   EXPECT_TRUE(isNear(pixel(lShot, lScene.at(-1.45f, -6.0f).x, lScene.at(-1.45f, -6.0f).y), *wxBLACK, 4));
   // A vertical grid line: about half its pixels lit (stipple).
