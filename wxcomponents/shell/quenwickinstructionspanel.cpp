@@ -232,13 +232,16 @@ void QuenwickInstructionsPanel::drawLegend(wxGraphicsContext* gc) {
   gc->SetPen(*wxTRANSPARENT_PEN);
   const wxBrush lBoxBrush(wxColour(180, 180, 180, 196));
   gc->SetBrush(lBoxBrush);
-  gc->DrawRoundedRectangle(25, 5, 160, 95, 6);
 
   wxFont lFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   lFont.SetPointSize(10);
   lFont.SetWeight(wxFONTWEIGHT_NORMAL);
   gc->SetFont(lFont, *wxBLACK);
-  gc->Translate(8, 18);
+  const auto lTextWidth = [gc](const wxString& pText) {
+    wxDouble w = 0, h = 0;
+    gc->GetTextExtent(pText, &w, &h);
+    return w;
+  };
 
   // Titles: white on their black rectangle (black on black cannot be read).
   auto title = [&](const wxString& pText, const V2& pAt, int pMode) {
@@ -246,7 +249,6 @@ void QuenwickInstructionsPanel::drawLegend(wxGraphicsContext* gc) {
     kvo::drawAlignedText(gc, pText, pAt, pMode, *wxBLACK_BRUSH);
     gc->SetFont(lFont, *wxBLACK);
   };
-  title(_("Condemning Limits"), V2(80, 0), 1);
 
   const TrimwellPanelModel* m = mModel.get();
   const std::wstring lMmPerS = _("mm/s").ToStdWstring();
@@ -271,13 +273,28 @@ void QuenwickInstructionsPanel::drawLegend(wxGraphicsContext* gc) {
                      {_("Overall Displ:"), V2(100, 32), lDisplacement},
                      {_("0.5 Order:"), V2(80, 48), lOrders[0]},
                      {_("1st Order:"), V2(80, 64), lOrders[1]}};
+  // The box grows where a caption or a value would stick out of it.
+  wxDouble lBoxLeft = 25, lBoxRight = 185;
+  for (const Row& r : lRows) {
+    lBoxLeft = std::min(lBoxLeft, 8 + r.mCaptionAt.x - lTextWidth(r.mCaption) - 4);
+    lBoxRight = std::max(lBoxRight, 8 + r.mCaptionAt.x + 4 + lTextWidth(r.mValue) + 4);
+  }
+  lBoxLeft = std::max<wxDouble>(lBoxLeft, 0);
+  gc->DrawRoundedRectangle(lBoxLeft, 5, lBoxRight - lBoxLeft, 95, 6);
+  gc->Translate(8, 18);
+  title(_("Condemning Limits"), V2(80, 0), 1);
   for (const Row& r : lRows) {
     kvo::drawAlignedText(gc, r.mCaption, r.mCaptionAt, 2, wxNullBrush);
     kvo::drawAlignedText(gc, r.mValue, r.mCaptionAt + V2(4, 0), 0, wxNullBrush);
   }
 
-  wxDouble lWidth = 0, lHeight = 0;
-  gc->GetTextExtent(_("Yellow: 0.5 CL < Value < 0.8 CL"), &lWidth, &lHeight);
+  wxDouble lWidth = lTextWidth(_("Yellow: 0.5 CL < Value < 0.8 CL"));
+  // The lines as drawn: a colour word, 3 pixels, the rest.
+  for (const wxString& rLine : {_("Color coding description"), _("(Condemning Limit = CL)"),
+                                _("Black: Value < 0.5 CL")})
+    lWidth = std::max(lWidth, lTextWidth(rLine));
+  lWidth = std::max(lWidth, lTextWidth(_("Yellow")) + 3 + lTextWidth(_(": 0.5 CL < Value < 0.8 CL")));
+  lWidth = std::max(lWidth, lTextWidth(_("Red")) + 3 + lTextWidth(_(": Value > 0.8 CL")));
   gc->SetPen(*wxTRANSPARENT_PEN);
   gc->SetBrush(lBoxBrush);
   gc->DrawRoundedRectangle(25 - 8, 120 - 18, static_cast<int>(lWidth + 12), 88, 6);

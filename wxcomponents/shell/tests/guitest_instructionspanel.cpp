@@ -152,6 +152,14 @@ TEST(InstructionsPanel, LegendTitlesAreReadableAndTheColourWordsColoured) {
   // "Yellow" and "Red" in their colours.
   EXPECT_GT(guitest::countColour(lImage, wxRect(30, 172, 50, 16), wxColour(255, 255, 0), 60), 10);
   EXPECT_GT(guitest::countColour(lImage, wxRect(30, 188, 40, 16), wxColour(255, 0, 0), 60), 10);
+  // The row "Overall Vel: not enabled" lies inside its grey box: grey just
+  // left and right of its glyphs.
+  const wxImage lRow = lImage.GetSubImage(wxRect(0, 28, 300, 12));
+  const wxRect lGlyphs = guitest::boundingBox(lRow, isBlack);
+  ASSERT_GT(lGlyphs.width, 100);
+  const wxColour lGrey(191, 191, 191);
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lRow, lGlyphs.GetLeft() - 2, 6), lGrey, 12)) << lGlyphs.GetLeft();
+  EXPECT_TRUE(guitest::isNear(guitest::pixel(lRow, lGlyphs.GetRight() + 2, 6), lGrey, 12)) << lGlyphs.GetRight();
   guitest::saveScreenshot(lImage, "legend");
 }
 
