@@ -204,6 +204,38 @@ TEST(Frame, UpdateInterfaceStates) {
   EXPECT_FALSE(lShow->IsChecked());
 }
 
+// Counts the resets of a list model.
+class ResetCounter : public wxDataViewModelNotifier {
+ public:
+  explicit ResetCounter(int& rResets) : rResets(rResets) {}
+  bool ItemAdded(const wxDataViewItem&, const wxDataViewItem&) override { return true; }
+  bool ItemDeleted(const wxDataViewItem&, const wxDataViewItem&) override { return true; }
+  bool ItemChanged(const wxDataViewItem&) override { return true; }
+  bool ValueChanged(const wxDataViewItem&, unsigned int) override { return true; }
+  bool Cleared() override {
+    ++rResets;
+    return true;
+  }
+  void Resort() override {}
+
+ private:
+  int& rResets;
+};
+
+TEST(Frame, AModelSelectionIsHandledOnce) {
+  app().goToStep(1);
+  MachineSelection* lSelection = frame().getMachineSelection();
+  ASSERT_EQ(lSelection->mModelsModel->GetCount(), 1u);
+  int lResets = 0;
+  ResetCounter* lCounter = new ResetCounter(lResets);  // the model owns it
+  lSelection->mInstancesModel->AddNotifier(lCounter);
+  selectRow(lSelection->mModelsList, 0);
+  EXPECT_EQ(lResets, 1);  // the instances were loaded once
+  EXPECT_EQ(app().mCurrentModel.NAME, "Pump P-100");
+  lSelection->mInstancesModel->RemoveNotifier(lCounter);
+  app().goToStep(0);
+}
+
 TEST(Frame, CtrlAltCIsSwallowedEverywhere) {
   int lCommands = 0;
   int lKeys = 0;
