@@ -4,6 +4,7 @@
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
 #include "wxcomponents/dialogs/globalsettingsdialog.h"
+#include "wxcomponents/modelsdb/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/componentsmisc.h"
 #include "wxcomponents/shell/devicespane.h"
@@ -279,6 +280,8 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
   }
   for (StripView* lView : rApp.getStripViews()) lView->Destroy();
   rApp.getStripViews().clear();
+  // The editor's try-out holds a device, a view and a timer of this frame.
+  QMEditor::getInstance().shutdown();
   if (rProject) rProject->destroyAllSensorDeviceWrapper(true);
   settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
   Destroy();

@@ -10,6 +10,7 @@
 #include "wxcomponents/dialogs/globalsettingsdialog.h"
 #include "wxcomponents/dialogs/newview.h"
 #include "wxcomponents/dialogs/pennixuploaderdlg.h"
+#include "wxcomponents/dialogs/qmeditorpanel.h"
 #include "wxcomponents/modelsdb/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/componentsmisc.h"
@@ -258,18 +259,16 @@ void AnalyzerApp::initProject() {
 }
 
 void AnalyzerApp::createEditorPage() {
-  // The editor's own panel takes this place once it exists.
-  mEditorPanel = new wxPanel(mFrame->getNotebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL | wxBORDER_NONE);
-  showEditorPage(false);
   QMEditor& rEditor = QMEditor::getInstance();
-  if (!rEditor.isConnected()) {
-    // A missing or damaged models database leaves the rest of the program usable.
-    mEditorEnabled = false;
-    KVO_LOG(1, L"the models database cannot be opened: the editor is disabled");
-    kvo::userDialogs().messageBox(_("The models database cannot be opened. The editor is disabled."), _("Warning"),
-                                  wxOK | wxICON_EXCLAMATION, mFrame);
-  }
+  QMEditorPanel* lPanel = new QMEditorPanel(mFrame->getNotebook());
+  mEditorPanel = lPanel;
+  showEditorPage(false);
+  rEditor.setPanel(lPanel);
+  // A missing or damaged models database leaves the rest of the program usable:
+  // the editor warns once and stays disabled.
+  mEditorEnabled = rEditor.isConnected();
+  if (!mEditorEnabled) KVO_LOG(1, L"the models database cannot be opened: the editor is disabled");
+  rEditor.initialize();
 }
 
 void AnalyzerApp::loadLastUsedSetup() {

@@ -146,7 +146,7 @@ TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {
   const auto lBoxes = lRun.calls("box");
   ASSERT_EQ(lBoxes.size(), 1u);
   EXPECT_EQ(lBoxes[0][1], "Warning");
-  EXPECT_EQ(lBoxes[0][2], "The models database cannot be opened. The editor is disabled.");
+  EXPECT_EQ(lBoxes[0][2], "The models database could not be opened. The editor is disabled.");
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0);
   EXPECT_THAT(lRun.debugLog(), HasSubstr("the models database cannot be opened"));
