@@ -257,8 +257,9 @@ void StripView::drawAxes() {
   for (const Segment& rSegment : mTimeGridLines) {
     const float t = rSegment.first.x;
     const int lPx = mConverter.unitToPixelX(lDuration > 0.0f ? (n / lDuration) * t : 0.0f);
+    // The labels of the first and the last line move inwards to stay whole.
     mTextDrawer.writeTextWithShadow(lPx, 1, kvo::TimeSpan(t * 1000.0).toString(lDecimals), GLTextDrawer::CENTER,
-                                    GLTextDrawer::FIT_VERTICALLY);
+                                    GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
   }
   mTextDrawer.setPointSize(10);
   for (const Segment& rSegment : mValueGridLines) {
