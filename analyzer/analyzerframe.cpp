@@ -27,6 +27,8 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t* const sInitialPerspectiveKey = L"InitialMainFrameAUIPerspective";
@@ -145,8 +147,14 @@ void AnalyzerFrame::addPanes() {
                                         .Top().Row(1).Position(10).Layer(10).LeftDockable(false).RightDockable(false));
 
   mAuiManager.AddPane(createDevicesPane(), wxAuiPaneInfo().Name(sDevicesPane).Caption(_("Devices")).Left().Layer(2)
-                                               .Row(20).Position(0).BestSize(240, 400).MinSize(100, 100)
+                                               .Row(20).Position(0).BestSize(devicesPaneWidth(), 400).MinSize(100, 100)
                                                .TopDockable(false).BottomDockable(false));
+}
+
+int AnalyzerFrame::devicesPaneWidth() const {
+  // 240 pixels hold a device's row in the original's 8-point font; here the
+  // same 160 dialog units of the frame's font, never less.
+  return std::max(240, ConvertDialogToPixels(wxSize(160, 0)).GetWidth());
 }
 
 wxPanel* AnalyzerFrame::createDevicesPane() {

@@ -105,6 +105,7 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
 
  private:
   wxPanel* createDevicesPane();
+  int devicesPaneWidth() const;
   void addPanes();
   void createMenus();
   void restoreLayout();
