@@ -137,7 +137,15 @@ TormidaFrame::TormidaFrame(const wxString& pTitle)
   wxFont lFont = lArt->GetFont(wxAUI_DOCKART_CAPTION_FONT);
   lFont.SetPointSize(15);
   lArt->SetFont(wxAUI_DOCKART_CAPTION_FONT, lFont);
+  // The caption bar grows with its font: at the default height a 15-point caption is cut.
+  int lTextHeight = 0;
+  GetTextExtent("Ag", nullptr, &lTextHeight, nullptr, nullptr, &lFont);
+  const int lCaptionHeight = lTextHeight + 4;
+  if (lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) < lCaptionHeight) {
+    lArt->SetMetric(wxAUI_DOCKART_CAPTION_SIZE, lCaptionHeight);
+  }
   lArt->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_HORIZONTAL);
+  mAuiManager.Update();
 
   if (wxWindow* lButton = FindWindow(sRefreshDevicesId)) lButton->SetFocus();
   Thaw();
