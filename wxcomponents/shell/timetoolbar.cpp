@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/aui/auibook.h>
+#include <wx/aui/framemanager.h>
 #include <wx/bmpcbox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -24,10 +25,15 @@
 
 #include <boost/thread/lock_types.hpp>
 
+#include <algorithm>
+
 namespace {
 
 const long sToolbarStyle = 73;  // text beside the icons, gripper, horizontal text
 const wxString sNoDevice(20, ' ');
+const int sDeviceComboWidth = 160;
+const int sDeviceComboHeight = 56;
+const int sDeviceComboChrome = 70;  // image, paddings and the drop-down button
 
 wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
 
@@ -56,7 +62,7 @@ TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosi
 
   mDeviceNameCB = new wxBitmapComboBox(this, sDeviceComboId, sNoDevice, wxDefaultPosition, wxDefaultSize, 0,
                                        nullptr, wxCB_READONLY, wxDefaultValidator, "Currently selected Quillmeter");
-  mDeviceNameCB->SetMinSize(wxSize(160, 56));
+  mDeviceNameCB->SetMinSize(wxSize(sDeviceComboWidth, sDeviceComboHeight));
   AddControl(mDeviceNameCB, wxEmptyString);
   AddSeparator();
   AddTool(sStartStopId, _("Start/Stop"), mStartImage, mStopImage, wxITEM_CHECK,
@@ -100,6 +106,17 @@ bool TimeToolbar::observe(IObservable* pObservable, const ObserverFlags&) {
   }
   Realize();
   Thaw();
+  if (mPaneResized) {
+    // The docked pane takes the toolbar's new width.
+    mPaneResized = false;
+    if (wxAuiManager* lManager = wxAuiManager::GetManager(this)) {
+      wxAuiPaneInfo& rPane = lManager->GetPane(this);
+      if (rPane.IsOk()) {
+        rPane.BestSize(GetBestSize());
+        lManager->Update();
+      }
+    }
+  }
   return true;
 }
 
@@ -123,6 +140,18 @@ void TimeToolbar::syncDeviceItems(ApplicationProject& rProject) {
       mDeviceNameCB->Delete(i);
     else
       ++i;
+  }
+  // The combo widens for its longest label (image, padding and button beside
+  // the text); it never gets narrower than its first width.
+  int lWidest = 0;
+  for (unsigned int i = 0; i < mDeviceNameCB->GetCount(); ++i)
+    lWidest = std::max(lWidest, mDeviceNameCB->GetTextExtent(mDeviceNameCB->GetString(i)).x);
+  const int lWidth = std::max(sDeviceComboWidth, lWidest + sDeviceComboChrome);
+  if (lWidth != mDeviceNameCB->GetMinSize().x) {
+    mDeviceNameCB->SetMinSize(wxSize(lWidth, sDeviceComboHeight));
+    mDeviceNameCB->SetSize(wxSize(lWidth, sDeviceComboHeight));
+    if (wxAuiToolBarItem* lItem = FindTool(sDeviceComboId)) lItem->SetMinSize(wxSize(lWidth, sDeviceComboHeight));
+    mPaneResized = true;
   }
 }
 

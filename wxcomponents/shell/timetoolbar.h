@@ -76,6 +76,7 @@ class TimeToolbar : public wxAuiToolBar, public IObserver {
   wxBitmap mStartImage;
   wxBitmap mStopImage;
   std::map<int, const wxBitmap*> mShownBitmaps;  // the cached image each tool shows
+  bool mPaneResized = false;  // the device combo widened: the docked pane follows
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -206,6 +206,20 @@ TEST_F(Toolbars, DeviceItemsFollowTheMapAndTheChoiceBecomesTheSelection) {
   EXPECT_EQ(kvo::getSensorDeviceWrapperOfItem(mTime->getDeviceCombo(), 0), lSecond);
 }
 
+TEST_F(Toolbars, DeviceComboWidensForALongLabelAndTheLastToolStaysOnTheBar) {
+  const int lBefore = mTime->getDeviceCombo()->GetSize().x;
+  addDevice("KV-S-AAAAA1-WITH-A-RATHER-LONG-NAME");
+  ASSERT_EQ(mTime->getDeviceCombo()->GetCount(), 1u);
+  guitest::pump(50);
+  const int lText = mTime->getDeviceCombo()->GetTextExtent(mTime->getDeviceCombo()->GetString(0)).x;
+  EXPECT_GT(mTime->getDeviceCombo()->GetSize().x, lBefore);
+  EXPECT_GE(mTime->getDeviceCombo()->GetSize().x, lText + 40);
+  const wxRect lLast = mTime->GetToolRect(TimeToolbar::sSelectFileId);
+  EXPECT_GT(lLast.width, 0);
+  EXPECT_LE(lLast.GetRight(), mTime->GetClientSize().x);
+  shot("long_device");
+}
+
 TEST_F(Toolbars, RecordingToggleIsUncheckedWhenNothingRecords) {
   const auto lWrapper = addDevice("KV-S-AAAAA1");
   select(lWrapper);
