@@ -236,6 +236,8 @@ void AnalyzerApp::createFrameAndDialogs() {
                                           wxSize(600, 300),
                                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
                                               wxTAB_TRAVERSAL | wxBORDER_NONE);
+  // The refresh of the connected devices offers USB devices with older firmware to the uploader.
+  PennixUploaderDlg::installUploadOffer();
 
   mFrame->SetInitialSize(wxSize(500, 300));
   TopLevelWindowHelper lHelper;

@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     std::ofstream lDevices((lRoot / "devices.ini").string());
     for (int i = 0; i < sDevices; ++i)
       lDevices << "[bench" << i << "]\nftdi_serial = " << ftdiSerialOf(i) << "\nserial_number = KV-S-BEN" << 100 + i
-               << "\nfirmware_part_number = 73864185\n\n";
+               << "\nfirmware_part_number = 73864185\nversion = V3.3\n\n";
   }
   ::setenv("QM_SIM_DEVICES", (lRoot / "devices.ini").c_str(), 1);
   ::setenv("HOME", (lRoot / "streaming/home").c_str(), 1);

@@ -75,9 +75,9 @@ inline std::size_t deviceCount() {
 // sensor's section and pMore appended (an unchanged section keeps its device).
 inline void writeDevices(const std::string& pFirstExtra = "", const std::string& pMore = "") {
   std::ofstream lDevices(devicesFile());
-  lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\n"
+  lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\nversion = V3.3\n"
            << pFirstExtra << "\n"
-           << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\n\n"
+           << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\nversion = V3.3\n\n"
            << pMore;
 }
 

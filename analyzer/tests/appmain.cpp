@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
 #else
   {
     std::ofstream lDevices(apptest::devicesFile());
-    lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\n\n"
-             << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\n";
+    lDevices << "[first]\nftdi_serial = QMAPP001\nserial_number = APPT0001\nfirmware_part_number = 73864185\nversion = V3.3\n\n"
+             << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\nversion = V3.3\n";
   }
   setenv("QM_SIM_DEVICES", apptest::devicesFile().c_str(), 1);
 #endif

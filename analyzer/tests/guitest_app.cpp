@@ -13,9 +13,11 @@
 #include "scripteddialogs.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/dialogs/globalsettingsdialog.h"
+#include "wxcomponents/dialogs/pennixfirmware.h"
 #include "wxcomponents/modelsdb/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/project/axessignal.h"
+#include "wxcomponents/project/firmwareuploadoffer.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/shell/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
@@ -110,6 +112,26 @@ TEST(AnalyzerStart, SettingsFolderKeysAndDevices) {
   // "New Analysis..." and its tool are enabled once devices are listed.
   EXPECT_TRUE(updateUI(6200).mEnabled);
   EXPECT_TRUE(updateUI(6299).mEnabled);
+}
+
+TEST(AnalyzerStart, TheUploaderOffersOnlyDevicesWithOlderFirmware) {
+  // Start-up installed the uploader's offer in place of the default, which
+  // offers nothing.
+  kvo::IFirmwareUploadOffer* lInstalled = kvo::setFirmwareUploadOffer(nullptr);
+  kvo::setFirmwareUploadOffer(lInstalled);
+  ASSERT_NE(lInstalled, nullptr);
+  // The test sensors carry the built-in firmware's version: none is offered.
+  const auto lDevices = ApplicationProject::getInstance()->getSensorDevices();
+  ASSERT_TRUE(lDevices);
+  int lUsbDevices = 0;
+  for (const auto& rEntry : *lDevices) {
+    const auto lDevice = boost::dynamic_pointer_cast<FTDISensorDevice>(rEntry.first->getSensorDevice());
+    if (!lDevice) continue;
+    ++lUsbDevices;
+    EXPECT_EQ(lDevice->getFirmwareVersion(), kvo::getBuiltInFirmwareVersion());
+    EXPECT_FALSE(lInstalled->isUpgradable(lDevice));
+  }
+  EXPECT_EQ(lUsbDevices, 2);
 }
 
 struct MenuEntry {

@@ -39,7 +39,7 @@ using kvo::SignalType;
 const std::wstring sUsb = L"KV-S-E2E001";
 const std::wstring sWifi = L"KV-S-E2E002";
 const std::string sUsbSection =
-    "[e2e_usb]\nftdi_serial = QME2E001\nserial_number = KV-S-E2E001\nfirmware_part_number = 73864185\n"
+    "[e2e_usb]\nftdi_serial = QME2E001\nserial_number = KV-S-E2E001\nfirmware_part_number = 73864185\nversion = V3.3\n"
     "signal_x = 3 6 0\nsignal_y = 5 4 0\nsignal_z = 2 3 9.80665\n";
 const std::string sWifiSection =
     "[e2e_wifi]\ntransport = tcp\naddress = 127.0.0.41\nserial_number = KV-S-E2E002\n"

@@ -90,8 +90,8 @@ ProgramRun::ProgramRun(const std::string& pName, const std::set<std::string>& pL
   }
   std::ofstream(mScript).flush();
   std::ofstream(mFolder + "/devices.ini")
-      << "[first]\nftdi_serial = QMRUN001\nserial_number = RUNT0001\nfirmware_part_number = 73864185\n\n"
-      << "[second]\nftdi_serial = QMRUN002\nserial_number = RUNT0002\nfirmware_part_number = 73864209\n";
+      << "[first]\nftdi_serial = QMRUN001\nserial_number = RUNT0001\nfirmware_part_number = 73864185\nversion = V3.3\n\n"
+      << "[second]\nftdi_serial = QMRUN002\nserial_number = RUNT0002\nfirmware_part_number = 73864209\nversion = V3.3\n";
   mEnvironment["HOME"] = mHome;
   mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
   mEnvironment["QM_DIALOG_SCRIPT"] = mScript;
