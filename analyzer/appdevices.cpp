@@ -10,10 +10,10 @@
 #include "rizazureva/devices/quillmetercommunicationhelper.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
-#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/devicetree.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/strip/stripview.h"
 
 #include <wx/aui/aui.h>

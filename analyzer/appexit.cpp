@@ -5,10 +5,10 @@
 #include "analyzer/analyzerframe.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
-#include "wxcomponents/modelsdb/qmeditor.h"
+#include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/shell/debugreportgenerator.h"
 #include "wxcomponents/shell/installation.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>

@@ -6,7 +6,7 @@
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 #include "wxcomponents/shell/dialogscript.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/log.h>
 

@@ -8,7 +8,7 @@
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
-#include "wxcomponents/dialogs/disconnectiondialog.h"
+#include "wxcomponents/devices/disconnectiondialog.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 #include "wxcomponents/shell/timetoolbar.h"

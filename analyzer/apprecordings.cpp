@@ -11,8 +11,8 @@
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/filechooser.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/strip/stripview.h"
 
 #include <wx/aui/aui.h>

@@ -6,8 +6,8 @@
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/filechooser.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -9,11 +9,11 @@
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
-#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/tooltoolbar.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/strip/stripview.h"
 

@@ -3,7 +3,7 @@
 // averages, blocks, stillness) and the texts, for 2000 samples.
 // Target: speed_factor >= 50 (2000 samples arrive in 244 ms at 8192 per
 // second; a tick must take at most a fiftieth of that).
-#include "wxcomponents/dialogs/calibrationdialog.h"
+#include "wxcomponents/devices/calibrationdialog.h"
 
 #include "guiharness.h"
 

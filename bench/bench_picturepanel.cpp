@@ -2,7 +2,7 @@
 // picture panel, repainted whole: the gradient, the stretched blit and a hot
 // spot, drawn as the panel's paint draws them (Xvfb).
 // Target: repaints_per_second >= 60.
-#include "wxcomponents/shell/imagecontrols.h"
+#include "wxcomponents/widgets/imagecontrols.h"
 
 #include "guiharness.h"
 

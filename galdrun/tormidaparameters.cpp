@@ -1,6 +1,6 @@
 #include "galdrun/tormidaparameters.h"
 
-#include "wxcomponents/modelsdb/qmeditortimetestview.h"
+#include "wxcomponents/editor/qmeditortimetestview.h"
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/spectrum/spectrum.h"
 

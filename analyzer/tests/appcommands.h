@@ -13,9 +13,9 @@
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/testsupport/support_logcapture.h"
-#include "wxcomponents/dialogs/disconnectiondialog.h"
+#include "wxcomponents/devices/disconnectiondialog.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/devicetree.h"
+#include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "analyzer/app.h"
 #include "guiharness.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/devicetree.h"
+#include "wxcomponents/devices/devicetree.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>

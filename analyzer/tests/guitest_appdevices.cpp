@@ -6,8 +6,8 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
-#include "wxcomponents/dialogs/calibrationdialog.h"
-#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/devices/calibrationdialog.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
 #include <wx/menu.h>

@@ -11,7 +11,7 @@
 
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/foundation/globalsetting.h"
-#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/views.h"

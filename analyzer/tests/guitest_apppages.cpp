@@ -6,7 +6,7 @@
 
 #include "scripteddialogs.h"
 
-#include "wxcomponents/dialogs/newview.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"

@@ -9,8 +9,8 @@
 
 #include "rizazureva/devices/devicedirectory.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
-#include "wxcomponents/dialogs/pointofmeasurementtestview.h"
-#include "wxcomponents/modelsdb/qmeditortimetestview.h"
+#include "wxcomponents/inspection/pointofmeasurementtestview.h"
+#include "wxcomponents/editor/qmeditortimetestview.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/project/tests/projectfakes.h"
 #include "wxcomponents/shell/notifyprocessevent.h"

@@ -2,8 +2,8 @@
 
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/canvas/glcanvasprintout.h"
-#include "wxcomponents/shell/printsettings.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/printsettings.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"

@@ -1,8 +1,8 @@
 #include "wxcomponents/canvas/glcanvasprintout.h"
 
 #include "wxcomponents/canvas/glcanvas.h"
-#include "wxcomponents/shell/printsettings.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/printsettings.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/globalsetting.h"

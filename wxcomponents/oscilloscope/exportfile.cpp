@@ -1,7 +1,7 @@
 #include "wxcomponents/oscilloscope/exportfile.h"
 
-#include "wxcomponents/shell/filechooser.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/log.h"

@@ -13,7 +13,7 @@
 // GUI thread only.
 #pragma once
 
-#include "wxcomponents/shell/exporttextwriter.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
 
 #include <wx/string.h>
 

@@ -2,11 +2,11 @@
 // timeexport.cpp.
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 
-#include "wxcomponents/dialogs/selectiondialog.h"
+#include "wxcomponents/oscilloscope/selectiondialog.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/timeexport.h"
 #include "wxcomponents/project/signalviewdevice.h"
-#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 
 #include "rizazureva/processing/axesunit.h"
 

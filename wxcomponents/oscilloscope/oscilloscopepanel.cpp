@@ -1,9 +1,9 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 
 #include "wxcomponents/canvas/viewpanel.h"
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/oscctrl2.h"
-#include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscilloscopetimescrollbar.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 
 #include <wx/sizer.h>

@@ -2,8 +2,8 @@
 
 #include "wxcomponents/oscilloscope/exportfile.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
-#include "wxcomponents/shell/exporttextwriter.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 #include "rizazureva/acquisition/recordingfile.h"

@@ -8,9 +8,9 @@
 #include "rizazureva/foundation/unicode.h"
 #include "wxcomponents/project/firmwareuploadoffer.h"
 #include "wxcomponents/shell/auiframe.h"
-#include "wxcomponents/shell/busycursorpause.h"
+#include "wxcomponents/widgets/busycursorpause.h"
 #include "wxcomponents/shell/mystatusbar.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/intl.h>

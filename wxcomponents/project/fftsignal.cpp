@@ -1,6 +1,6 @@
 #include "wxcomponents/project/fftsignal.h"
 
-#include "wxcomponents/dialogs/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"

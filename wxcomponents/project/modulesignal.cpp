@@ -1,6 +1,6 @@
 #include "wxcomponents/project/modulesignal.h"
 
-#include "wxcomponents/dialogs/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/views.h"
 

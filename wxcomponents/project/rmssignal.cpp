@@ -1,7 +1,7 @@
 #include "wxcomponents/project/rmssignal.h"
 
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/views.h"
 

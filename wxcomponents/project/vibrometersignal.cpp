@@ -1,7 +1,7 @@
 #include "wxcomponents/project/vibrometersignal.h"
 
-#include "wxcomponents/dialogs/spectrumcontrol.h"
-#include "wxcomponents/dialogs/spectrumcontrol2.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/vpsignal.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/spectrum/spectrumview.h"

@@ -15,7 +15,7 @@
 // GUI thread only: the reader's plug-ins run there.
 #pragma once
 
-#include "wxcomponents/dialogs/vibrometercontrol.h"
+#include "wxcomponents/project/vibrometercontrol.h"
 #include "wxcomponents/project/signalbase.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"

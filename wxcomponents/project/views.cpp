@@ -1,12 +1,12 @@
 #include "wxcomponents/project/views.h"
 
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/oscctrl2.h"
-#include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscilloscopetimescrollbar.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
-#include "wxcomponents/dialogs/spectrumcontrol.h"
-#include "wxcomponents/dialogs/spectrumcontrol2.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 

@@ -1,7 +1,7 @@
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "rizazureva/foundation/exceptions.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/choicdlg.h>
 #include <wx/window.h>

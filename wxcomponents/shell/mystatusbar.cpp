@@ -1,6 +1,6 @@
 #include "wxcomponents/shell/mystatusbar.h"
 
-#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 
 #include <wx/intl.h>
 #include <wx/statbmp.h>

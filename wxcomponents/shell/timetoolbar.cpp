@@ -2,10 +2,10 @@
 
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/auiframe.h"
-#include "wxcomponents/shell/componentsmisc.h"
-#include "wxcomponents/shell/filechooser.h"
-#include "wxcomponents/shell/sensordevicescombo.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/devices/sensordevicescombo.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/acquisition/filequillmeterreader.h"

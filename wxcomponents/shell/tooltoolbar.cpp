@@ -4,7 +4,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 

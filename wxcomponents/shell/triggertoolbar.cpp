@@ -3,8 +3,8 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/auiframe.h"
-#include "wxcomponents/shell/componentsmisc.h"
-#include "wxcomponents/shell/textctrleventhandler.h"
+#include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/textctrleventhandler.h"
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"

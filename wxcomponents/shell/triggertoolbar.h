@@ -13,7 +13,7 @@
 // only when it changes). GUI thread only.
 #pragma once
 
-#include "wxcomponents/shell/numbervalidator.h"
+#include "wxcomponents/widgets/numbervalidator.h"
 
 #include "rizazureva/foundation/constant.h"
 

@@ -1,8 +1,8 @@
 #include "wxcomponents/spectrum/spectrumexport.h"
 
 #include "wxcomponents/oscilloscope/exportfile.h"
-#include "wxcomponents/shell/exporttextwriter.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"

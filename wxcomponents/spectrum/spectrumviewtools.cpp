@@ -2,7 +2,7 @@
 
 #include "wxcomponents/canvas/datacursor.h"
 #include "wxcomponents/canvas/glmisc.h"
-#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include "rizazureva/acquisition/devicereader.h"

@@ -2,8 +2,8 @@
 
 #include "wxcomponents/canvas/glmisc.h"
 #include "wxcomponents/canvas/toolcontainer.h"
-#include "wxcomponents/dialogs/extractacquisitionsubsetdlg.h"
-#include "wxcomponents/shell/filechooser.h"
+#include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
+#include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/strip/stripviewcursorstool.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"

@@ -5,10 +5,10 @@
 // aborted export removes its file.
 #include "wxcomponents/strip/stripview.h"
 
-#include "wxcomponents/dialogs/extractacquisitionsubsetdlg.h"
-#include "wxcomponents/shell/componentsmisc.h"
-#include "wxcomponents/shell/exporttextwriter.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
+#include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"

@@ -1,4 +1,4 @@
-// The test fake of the user-dialog seam (wxcomponents/shell/userdialogs.h):
+// The test fake of the user-dialog seam (wxcomponents/widgets/userdialogs.h):
 // records every call and answers from a script, one queue per kind. A call
 // with no scripted answer fails the test at once and answers "cancelled",
 // so a test never blocks on a dialog. Installed for the object's lifetime;
@@ -12,7 +12,7 @@
 //   EXPECT_EQ(lDialogs.calls()[0].mKind, guitest::DialogKind::MessageBox);
 #pragma once
 
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/colour.h>
 

@@ -4,7 +4,7 @@
 #include "support_testcanvas.h"
 
 #include "wxcomponents/canvas/glcanvasprintout.h"
-#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/widgets/printsettings.h"
 
 #include "guiharness.h"
 #include "scripteddialogs.h"

@@ -9,12 +9,12 @@
 #include "scripteddialogs.h"
 #include "viewscene.h"
 
-#include "wxcomponents/dialogs/exporttospreadsheetdialog.h"
-#include "wxcomponents/dialogs/selectiondialog.h"
+#include "wxcomponents/oscilloscope/exporttospreadsheetdialog.h"
+#include "wxcomponents/oscilloscope/selectiondialog.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
-#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/widgets/printsettings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // "ALL" changing every track, labels and validators.
 #include "panelscene.h"
 
-#include "wxcomponents/shell/flatcolorwnd.h"
-#include "wxcomponents/shell/numbervalidator.h"
+#include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numbervalidator.h"
 
 #include <gtest/gtest.h>
 

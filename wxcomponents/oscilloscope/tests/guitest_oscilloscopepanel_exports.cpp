@@ -5,7 +5,7 @@
 #include "panelscene.h"
 #include "scripteddialogs.h"
 
-#include "wxcomponents/dialogs/selectiondialog.h"
+#include "wxcomponents/oscilloscope/selectiondialog.h"
 #include "wxcomponents/project/signalviewdevice.h"
 
 #include "rizazureva/foundation/iapplication.h"

@@ -3,7 +3,7 @@
 // without a track, a layout without its scroll bar.
 #include "panelscene.h"
 
-#include "wxcomponents/shell/textctrleventhandler.h"
+#include "wxcomponents/widgets/textctrleventhandler.h"
 
 #include <gtest/gtest.h>
 

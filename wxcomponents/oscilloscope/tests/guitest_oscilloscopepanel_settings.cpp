@@ -7,7 +7,7 @@
 #include "scripteddialogs.h"
 
 #include "wxcomponents/project/signalviewdevice.h"
-#include "wxcomponents/shell/flatcolorwnd.h"
+#include "wxcomponents/widgets/flatcolorwnd.h"
 
 #include "rizazureva/processing/iirunit.h"
 #include "rizazureva/processing/processingunit.h"

@@ -6,9 +6,9 @@
 #include "fakedevice.h"
 #include "guiharness.h"
 
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/oscctrl2.h"
-#include "wxcomponents/dialogs/oscilloscopetimescrollbar.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscilloscopetimescrollbar.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/signalviewdevice.h"

@@ -4,7 +4,7 @@
 #include "wxcomponents/oscilloscope/tests/support_timeexport.h"
 
 #include "wxcomponents/oscilloscope/timeexport.h"
-#include "wxcomponents/shell/exporttextwriter.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 

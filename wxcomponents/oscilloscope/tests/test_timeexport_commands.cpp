@@ -4,7 +4,7 @@
 #include "wxcomponents/oscilloscope/tests/support_timeexport.h"
 
 #include "wxcomponents/oscilloscope/timeexport.h"
-#include "wxcomponents/shell/userdialogs.h"
+#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
 

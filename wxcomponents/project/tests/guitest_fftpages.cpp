@@ -7,8 +7,8 @@
 #include "livedevicepage.h"
 
 #include "guiharness.h"
-#include "wxcomponents/dialogs/spectrumcontrol.h"
-#include "wxcomponents/dialogs/spectrumcontrol2.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/fftsignal.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/shell/notifyprocessevent.h"

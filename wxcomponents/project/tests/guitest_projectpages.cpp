@@ -6,7 +6,7 @@
 
 #include "guiharness.h"
 #include "wxcomponents/shell/mystatusbar.h"
-#include "wxcomponents/shell/sensordevicescombo.h"
+#include "wxcomponents/devices/sensordevicescombo.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>

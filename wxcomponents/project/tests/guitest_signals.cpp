@@ -5,8 +5,8 @@
 #include "livedevicepage.h"
 
 #include "guiharness.h"
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/oscctrl2.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/oscilloscope/oscctrl2.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/axessignal.h"

@@ -9,7 +9,7 @@
 #include "recordarchive.h"
 #include "signalrig.h"
 
-#include "wxcomponents/dialogs/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 

@@ -9,9 +9,9 @@
 
 #include "guiharness.h"
 #include "scripteddialogs.h"
-#include "wxcomponents/dialogs/spectrumcontrol.h"
-#include "wxcomponents/dialogs/spectrumcontrol2.h"
-#include "wxcomponents/dialogs/vibrometercontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
+#include "wxcomponents/project/vibrometercontrol.h"
 #include "wxcomponents/project/vibrometersignal.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 

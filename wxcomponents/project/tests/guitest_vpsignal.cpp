@@ -8,9 +8,9 @@
 #include "recordarchive.h"
 #include "signalrig.h"
 
-#include "wxcomponents/dialogs/oscctrl.h"
-#include "wxcomponents/dialogs/spectrumcontrol.h"
-#include "wxcomponents/dialogs/vibrationplatformpanel.h"
+#include "wxcomponents/oscilloscope/oscctrl.h"
+#include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 

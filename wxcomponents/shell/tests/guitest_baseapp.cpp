@@ -1,8 +1,8 @@
 // The application base on the screen: the restore order of the main
 // window (through a frame recording its calls, as no window manager runs),
 // the busy-cursor pause, and a child program's crash report.
-#include "wxcomponents/shell/busycursorpause.h"
-#include "wxcomponents/shell/toplevelwindowhelper.h"
+#include "wxcomponents/widgets/busycursorpause.h"
+#include "wxcomponents/widgets/toplevelwindowhelper.h"
 
 #include "rizazureva/foundation/globalsetting.h"
 

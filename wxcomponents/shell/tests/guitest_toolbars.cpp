@@ -4,10 +4,10 @@
 // records, the wrapped base name, the tools reaching the application, and
 // the tool bar re-tooling every view (a vibration-platform view its
 // oscilloscope only). Screenshots idle, selected, running, recording.
-#include "wxcomponents/shell/sensordevicescombo.h"
+#include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/shell/timetoolbar.h"
 #include "wxcomponents/shell/tooltoolbar.h"
-#include "wxcomponents/shell/windowsizeposition.h"
+#include "wxcomponents/widgets/windowsizeposition.h"
 
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"

@@ -5,7 +5,7 @@
 #include "wxcomponents/shell/triggertoolbar.h"
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
-#include "wxcomponents/shell/componentsmisc.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 
 #include "guiharness.h"
 #include "triggerpagefakes.h"

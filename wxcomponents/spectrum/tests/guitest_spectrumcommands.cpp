@@ -7,7 +7,7 @@
 
 #include "filterdialogs.h"
 
-#include "wxcomponents/shell/printsettings.h"
+#include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 
 #include <gtest/gtest.h>

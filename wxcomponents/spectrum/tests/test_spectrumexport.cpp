@@ -3,7 +3,7 @@
 // plans refusing a missing source, device or spectra before any file, and
 // serial numbers neutralised for spreadsheets.
 #include "wxcomponents/oscilloscope/tests/fakedevice.h"
-#include "wxcomponents/shell/exporttextwriter.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/tests/exportsource.h"
 

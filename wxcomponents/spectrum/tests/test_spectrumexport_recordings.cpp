@@ -4,7 +4,7 @@
 // while nothing has set it).
 #include "wxcomponents/oscilloscope/tests/support_timeexport.h"
 
-#include "wxcomponents/shell/exporttextwriter.h"
+#include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/tests/exportsource.h"
 

@@ -5,7 +5,7 @@
 #include "stripviewfixture.h"
 
 #include "scripteddialogs.h"
-#include "wxcomponents/dialogs/extractacquisitionsubsetdlg.h"
+#include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
 
 #include "rizazureva/acquisition/rawrecorder.h"
 #include "rizazureva/processing/iir.h"

@@ -3,7 +3,7 @@
 // mouse buttons through the cursors tool, and closing during a preview.
 #include "stripviewfixture.h"
 
-#include "wxcomponents/dialogs/extractacquisitionsubsetdlg.h"
+#include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
 
 #include <wx/menu.h>
 

@@ -1,0 +1,187 @@
+#include "wxcomponents/devices/pennixuploaderdlg.h"
+
+#include "wxcomponents/devices/pennixfirmware.h"
+#include "wxcomponents/project/firmwareuploadoffer.h"
+#include "wxcomponents/widgets/userdialogs.h"
+
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/log.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/xrc/xmlres.h>
+
+#include <boost/make_shared.hpp>
+
+#include <set>
+
+namespace {
+
+bool sUploadRunning = false;
+
+// The flag set for the span of one upload.
+struct UploadRunning {
+  UploadRunning() { sUploadRunning = true; }
+  ~UploadRunning() { sUploadRunning = false; }
+};
+
+// Offers the built-in firmware to USB devices of the built-in list whose
+// firmware is older than the image's, each converter at most once a run
+// when the user skips it; a completed upload leaves the device at the new
+// version, so its rescan offers nothing again.
+class PennixUploadOffer : public kvo::IFirmwareUploadOffer {
+ public:
+  bool isUpgradable(const boost::shared_ptr<FTDISensorDevice>& pDevice) override {
+    if (!pDevice || PennixUploaderDlg::isUploadRunning() || !pDevice->isValid()) return false;
+    if (mSkipped.count(pDevice->getFTDISerialNumber()) != 0) return false;
+    return kvo::isBuiltInFirmwarePartNumber(pDevice->getFirmwarePartNumber()) &&
+           kvo::isOlderFirmware(pDevice->getFirmwareVersion(), kvo::getBuiltInFirmwareVersion());
+  }
+
+  bool offerUpload(wxWindow* pParent, const boost::shared_ptr<FTDISensorDevice>& pDevice,
+                   const wxString& pTitle) override {
+    if (!pDevice || PennixUploaderDlg::isUploadRunning()) return false;
+    PennixUploaderDlg lDialog(pParent, wxID_ANY, pTitle, wxDefaultPosition, wxSize(600, 300));
+    lDialog.checkDevice(pDevice, std::vector<unsigned char>());
+    lDialog.SetTitle(pTitle);
+    const bool lUploaded = lDialog.ShowModal() == wxID_OK;
+    if (!lUploaded) mSkipped.insert(pDevice->getFTDISerialNumber());
+    return lUploaded;
+  }
+
+ private:
+  std::set<std::wstring> mSkipped;
+};
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(PennixUploaderDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(PennixUploaderDlg, wxDialog)
+  EVT_CLOSE(PennixUploaderDlg::onClose)
+  EVT_BUTTON(XRCID("ID_PENNIXUPLOADER_UPLOADBT"), PennixUploaderDlg::onUploadClicked)
+  EVT_BUTTON(XRCID("ID_PENNIXUPLOADER_SKIPBT"), PennixUploaderDlg::onSkipClicked)
+wxEND_EVENT_TABLE()
+
+PennixUploaderDlg::PennixUploaderDlg()
+    : mMainPanel(nullptr), mUploadButton(nullptr), mSkipButton(nullptr), mGauge(nullptr), mLogText(nullptr) {}
+
+PennixUploaderDlg::PennixUploaderDlg(wxWindow* pParent, wxWindowID pId, const wxString& pCaption, const wxPoint& pPos,
+                                     const wxSize& pSize, long pStyle)
+    : PennixUploaderDlg() {
+  Create(pParent, pId, pCaption, pPos, pSize, pStyle);
+}
+
+PennixUploaderDlg::~PennixUploaderDlg() {
+  mProgrammer.removeObserver(this);
+  if (GetParent() && mSavedCursor.IsOk()) GetParent()->SetCursor(mSavedCursor);
+}
+
+bool PennixUploaderDlg::Create(wxWindow* pParent, wxWindowID, const wxString&, const wxPoint&, const wxSize&, long) {
+  if (pParent) mSavedCursor = pParent->GetCursor();
+  SetParent(pParent);
+  if (!wxXmlResource::Get()->LoadDialog(this, pParent, "ID_PENNIXUPLOADER")) {
+    wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+  } else {
+    mMainPanel = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_MAINPANEL")), wxPanel);
+    mUploadButton = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_UPLOADBT")), wxButton);
+    mSkipButton = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_SKIPBT")), wxButton);
+    mGauge = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER__PROGRESSG")), wxGauge);
+    mLogText = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_LOGTEXTTC")), wxTextCtrl);
+  }
+  Centre(wxBOTH);
+  mProgrammer.addObserver(this, ObserverFlags(~0u));
+  return true;
+}
+
+void PennixUploaderDlg::checkDevice(const boost::shared_ptr<SensorDevice>& pDevice,
+                                    const std::vector<unsigned char>& pImage) {
+  mDevice = pDevice;
+  if (!pImage.empty()) {
+    mProgrammer.setFirmwareImage(pImage);
+    return;
+  }
+  if (pDevice && kvo::isBuiltInFirmwarePartNumber(pDevice->getFirmwarePartNumber())) {
+    const std::string& lImage = kvo::getBuiltInFirmwareImage();
+    mProgrammer.setFirmwareImage(std::vector<unsigned char>(lImage.begin(), lImage.end()));
+  } else {
+    mProgrammer.setFirmwareImage(std::vector<unsigned char>());
+  }
+}
+
+bool PennixUploaderDlg::observe(IObservable* pObservable, const ObserverFlags&) {
+  if (pObservable != &mProgrammer) return false;
+  const boost::shared_ptr<PennixProgrammer::ProgressStatus> lStatus = mProgrammer.mProgressStatus.get(this);
+  if (!lStatus) return true;
+  if (!lStatus->mMessage.empty()) {
+    if (mLogText) mLogText->AppendText(wxString(lStatus->mMessage));
+    lStatus->mMessage.clear();
+  }
+  if (wxTheApp) wxTheApp->Yield(true);  // nothing when a yield already runs
+  if (mGauge) {
+    mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));
+    mGauge->Update();  // the upload holds the GUI thread: draw the new value now
+  }
+  return true;
+}
+
+bool PennixUploaderDlg::isUploadRunning() { return sUploadRunning; }
+
+void PennixUploaderDlg::installUploadOffer() {
+  static PennixUploadOffer sOffer;
+  kvo::setFirmwareUploadOffer(&sOffer);
+}
+
+void PennixUploaderDlg::endWith(int pCode) {
+  if (IsModal())
+    EndModal(pCode);
+  else
+    Hide();
+}
+
+void PennixUploaderDlg::onUploadClicked(wxCommandEvent&) {
+  if (sUploadRunning) return;  // a yield of another upload reached this button
+  UploadRunning lRunning;
+  try {
+    if (mUploadButton) mUploadButton->Disable();
+    if (mSkipButton) mSkipButton->Disable();
+    if (mLogText) mLogText->Clear();
+    mProgrammer.mProgressStatus.set(boost::make_shared<PennixProgrammer::ProgressStatus>());
+    mProgrammer.mSensorDevice = mDevice.get();
+    mProgrammer.upload();
+    try {
+      if (mDevice) mDevice->initFromRetrievedPennixHeaderWrapper();
+    } catch (const SensorDeviceError& e) {
+      KVO_LOG(10, L"Error: the identification after the upload failed: " << e.getMessage());
+    }
+    if (!mDevice || !mDevice->isValid()) {
+      // No identification after the upload: the device cannot be used as it
+      // is, and the modal loop must end (both buttons are off).
+      kvo::userDialogs().messageBox(_("Error: could not retrieve the Quillmeter information."), _("Error"),
+                                    wxOK | wxICON_ERROR, nullptr);
+      endWith(wxID_CANCEL);
+      return;
+    }
+    kvo::userDialogs().messageBox(_("Firmware uploaded successfully."), _("Information"),
+                                  wxOK | wxICON_INFORMATION, nullptr);
+  } catch (const wruntime_error& e) {
+    kvo::userDialogs().messageBox(wxString(e.getMessage()), _("Error!"), wxOK | wxICON_ERROR, nullptr);
+    endWith(wxID_CANCEL);
+    return;
+  }
+  endWith(wxID_OK);
+}
+
+void PennixUploaderDlg::onClose(wxCloseEvent& rEvent) {
+  if (rEvent.CanVeto())
+    rEvent.Veto();
+  else
+    rEvent.Skip();
+}
+
+void PennixUploaderDlg::onSkipClicked(wxCommandEvent&) {
+  if (sUploadRunning) return;
+  endWith(wxID_CANCEL);
+}

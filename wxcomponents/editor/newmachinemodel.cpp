@@ -1,0 +1,46 @@
+#include "wxcomponents/editor/newmachinemodel.h"
+
+#include "wxcomponents/inspection/wizardpanels.h"
+
+#include <wx/xrc/xmlres.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(NewMachineModel, wxPanel);
+
+wxBEGIN_EVENT_TABLE(NewMachineModel, wxPanel)
+wxEND_EVENT_TABLE()
+
+NewMachineModel::NewMachineModel()
+    : mModelNameText(nullptr),
+      mManufacturerCombo(nullptr),
+      mFamilyCombo(nullptr),
+      mImagesList(nullptr),
+      mRemoveAllImagesButton(nullptr),
+      mSaveButton(nullptr),
+      mCancelButton(nullptr) {}
+
+NewMachineModel::NewMachineModel(wxWindow* pParent, wxWindowID, const wxPoint&, const wxSize&, long)
+    : NewMachineModel() {
+  SetParent(pParent);
+  CreateControls();
+  Centre(wxBOTH);
+}
+
+NewMachineModel::~NewMachineModel() = default;
+
+void NewMachineModel::CreateControls() {
+  kvo::loadPanelLayout(this, "ID_NEWMACHINEPANEL");
+  mModelNameText = kvo::findControl<wxTextCtrl>(this, "ID_NEWMODEL_MODELNAMETC");
+  mManufacturerCombo = kvo::findControl<wxComboBox>(this, "ID_MACHINEMANUFACTURERCB");
+  mFamilyCombo = kvo::findControl<wxComboBox>(this, "ID_MACHINEFAMILYCB");
+  mImagesList = kvo::findControl<wxListBox>(this, "ID_NEWMODEL_IMAGESLB");
+  mRemoveAllImagesButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL__REMOVEALLIMAGESBT");
+  mSaveButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL_SAVEMODELBT");
+  mCancelButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL_CANCELBT");
+}
+
+bool NewMachineModel::isComplete() const {
+  if (!mModelNameText || mModelNameText->GetValue().empty()) return false;
+  if (!mFamilyCombo || mFamilyCombo->GetValue().empty()) return false;
+  if (!mManufacturerCombo || mManufacturerCombo->GetValue().empty()) return false;
+  return mImagesList && mImagesList->GetCount() > 0;
+}

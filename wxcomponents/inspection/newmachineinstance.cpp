@@ -1,0 +1,63 @@
+#include "wxcomponents/inspection/newmachineinstance.h"
+
+#include "wxcomponents/inspection/wizardpanels.h"
+
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/valtext.h>
+#include <wx/xrc/xmlres.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(NewMachineInstance, wxDialog);
+
+wxBEGIN_EVENT_TABLE(NewMachineInstance, wxDialog)
+  EVT_BUTTON(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT"), NewMachineInstance::onCreate)
+  EVT_BUTTON(XRCID("ID_NEWMACHINEINSTANCE_CANCELBT"), NewMachineInstance::onCancel)
+wxEND_EVENT_TABLE()
+
+NewMachineInstance::NewMachineInstance() = default;
+
+bool NewMachineInstance::Create(wxWindow* pParent, wxWindowID, const wxPoint&, const wxSize&, long) {
+  // Validation and data transfer reach the controls of nested windows by
+  // themselves (wxWS_EX_VALIDATE_RECURSIVELY is 0).
+  SetParent(pParent);
+  CreateControls();
+  if (GetSizer()) GetSizer()->SetSizeHints(this);
+  Centre(wxBOTH);
+  SetMaxSize(wxSize(-1, GetSize().GetHeight()));
+  SetEscapeId(XRCID("ID_NEWMACHINEINSTANCE_CANCELBT"));
+  SetAffirmativeId(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT"));
+  return true;
+}
+
+void NewMachineInstance::CreateControls() {
+  wxWindow* lParent = GetParent();
+  if (!wxXmlResource::Get()->LoadDialog(this, lParent, "ID_NEWMACHINEINSTANCE")) {
+    wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+    if (!GetHandle()) wxDialog::Create(lParent, wxID_ANY, wxString());
+  }
+  mSerialNumberST = kvo::findControl<wxStaticText>(this, "ID_SERIALNUMBER");
+  mSerialNumberTC = kvo::findControl<wxTextCtrl>(this, "ID_NEWMACHINEINSTANCE_SERIALNUMBERTC");
+  mIdentificationST = kvo::findControl<wxStaticText>(this, "ID_MACHINEIDENTIFICATION");
+  mIdentificationTC = kvo::findControl<wxTextCtrl>(this, "ID_NEWMACHINEINSTANCE_IDENTIFICATIONTC");
+  mLocationST = kvo::findControl<wxStaticText>(this, "ID_PRODUCTIONSITE");
+  mLocationTC = kvo::findControl<wxTextCtrl>(this, "ID_NEWMACHINEINSTANCE_LOCATIONTC");
+  mMachineModelsCB = kvo::findControl<wxComboBox>(this, "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB");
+  if (mSerialNumberTC) mSerialNumberTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mSerialNumber));
+  if (mIdentificationTC) mIdentificationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mIdentification));
+  if (mLocationTC) mLocationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mLocation));
+}
+
+bool NewMachineInstance::Validate() {
+  if (!mMachineModelsCB || mMachineModelsCB->GetSelection() == wxNOT_FOUND) return false;
+  const auto lEmpty = [](const wxTextCtrl* pField) { return !pField || pField->GetValue().empty(); };
+  if (lEmpty(mSerialNumberTC) && lEmpty(mIdentificationTC) && lEmpty(mLocationTC)) return false;
+  return wxDialog::Validate();
+}
+
+void NewMachineInstance::onCreate(wxCommandEvent&) {
+  if (!Validate()) return;
+  if (!TransferDataFromWindow()) return;
+  EndModal(wxID_OK);
+}
+
+void NewMachineInstance::onCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }

@@ -1,0 +1,326 @@
+// The global settings dialog on its resource layout: the first showing with
+// defaults, the averaging index of stored weights, every setting through
+// Apply and OK, validation failures with their boxes and nothing written,
+// unreadable numbers, untouched optional values, the colour choice through
+// the dialog seam, Cancel and close, and the lists in German.
+#include "wxcomponents/shell/globalsettingsdialog.h"
+#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/flatcolorwnd.h"
+
+#include "rizazureva/foundation/globalsetting.h"
+
+#include "guiharness.h"
+#include "scripteddialogs.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/colourdata.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <memory>
+
+namespace {
+
+// Records what the colour dialog is opened with.
+class ColourRecorder : public guitest::ScriptedDialogs {
+ public:
+  bool colourDialog(wxWindow* pParent, wxColourData& rData, const wxString& pTitle) override {
+    mInitial = rData.GetColour();
+    mCustom5 = rData.GetCustomColour(5);
+    mFull = rData.GetChooseFull();
+    return guitest::ScriptedDialogs::colourDialog(pParent, rData, pTitle);
+  }
+  wxColour mInitial, mCustom5;
+  bool mFull = false;
+};
+
+class GlobalSettings : public testing::Test {
+ protected:
+  void SetUp() override {
+    GlobalSetting::get()->initDefaultValues();
+    mFrame.reset(new guitest::TestFrame(wxSize(200, 100)));
+    ASSERT_TRUE(mFrame->showAndWait());
+  }
+  void TearDown() override {
+    if (mDialog) mDialog->Destroy();
+    guitest::pump(20);
+    GlobalSetting::get()->initDefaultValues();
+  }
+  // Builds the dialog and shows it as the application does.
+  void open() {
+    if (!mDialog) mDialog = new GlobalSettingsDialog(mFrame->frame());
+    mDialog->Show(true);
+    mDialog->updateFromGlobalSettings();
+    ASSERT_TRUE(guitest::showAndWait(mDialog));
+  }
+  template <typename T>
+  T* control(const char* pName) {
+    T* lControl = wxDynamicCast(mDialog->FindWindow(XRCID(pName)), T);
+    EXPECT_NE(lControl, nullptr) << pName;
+    return lControl;
+  }
+  wxTextCtrl* text(const char* pName) { return control<wxTextCtrl>(pName); }
+  wxComboBox* combo(const char* pName) { return control<wxComboBox>(pName); }
+  void click(const char* pName) {
+    wxCommandEvent lEvent(wxEVT_BUTTON, XRCID(pName));
+    lEvent.SetEventObject(mDialog->FindWindow(XRCID(pName)));
+    mDialog->FindWindow(XRCID(pName))->GetEventHandler()->ProcessEvent(lEvent);
+  }
+  void choose(const char* pName, const wxString& pItem) {
+    wxComboBox* lCombo = combo(pName);
+    ASSERT_NE(lCombo->FindString(pItem, true), wxNOT_FOUND) << pItem;
+    lCombo->SetSelection(lCombo->FindString(pItem, true));
+  }
+  // Under Xvfb only the first dialog of a program reaches the screen
+  // reliably: one screenshot per program (the German one has its own).
+  void shot(const char* pName) {
+    mDialog->Raise();
+    mDialog->Refresh();
+    mDialog->Update();
+    guitest::pump(400);
+    guitest::saveScreenshot(mDialog, pName);
+  }
+  GlobalSetting& settings() { return *GlobalSetting::get(); }
+  kvo::GeneralBag& bag() { return GlobalSetting::get()->getBag(); }
+
+  std::unique_ptr<guitest::TestFrame> mFrame;
+  GlobalSettingsDialog* mDialog = nullptr;
+};
+
+TEST_F(GlobalSettings, FirstShowingShowsTheDefaults) {
+  open();
+  EXPECT_EQ(combo("ID_LASTSPECTRUMWEIGHTCB")->GetSelection(), 0);
+  EXPECT_EQ(combo("ID_FFTSPECTRUMPEAKMODECB")->GetValue(), "rms");
+  EXPECT_EQ(combo("ID_SPECTRUMYSCALETYPE2CB")->GetValue(), "LINEAR");
+  EXPECT_EQ(combo("ID_SPECTRUMXMEASUREMENTUNITCB")->GetValue(), "Hz");
+  EXPECT_EQ(combo("ID_WINMAGCORRTYPECB")->GetValue(), "Amplitude");
+  EXPECT_EQ(text("ID_DBREFLEVELTC")->GetValue(), "0.001");
+  EXPECT_EQ(text("ID_TIMEVIEWBUFFERLENGTHTC")->GetValue(), "60");
+  EXPECT_EQ(text("ID_FFTLOWFREQROWSZEROEDTC")->GetValue(), "25");
+  EXPECT_EQ(text("ID_MAXHZTC")->GetValue(), "2500");
+  EXPECT_EQ(text("ID_TREECTRL1")->GetValue(), "100");
+  EXPECT_EQ(combo("ID_FFTSPECTRUMRESCB")->GetValue(), "0.5");
+  wxStaticText* lLabel = control<wxStaticText>("ID_FFTSPECTRUMRES_ST");
+  EXPECT_EQ(lLabel->GetLabel(), "FFT Spectrum Resolution [Hz]:");
+  EXPECT_GE(lLabel->GetSize().x, lLabel->GetBestSize().x);  // not cut
+  EXPECT_EQ(combo("ID_FFTSPECTRUMRESCB")->GetPosition().x - lLabel->GetRect().GetRight() - 1, 8);
+  EXPECT_EQ(control<wxStaticText>("ID_DB_REF_LEV_ST")->GetLabel(),
+            wxString::FromUTF8("Decibel Reference Level [m/s²]:"));
+  EXPECT_EQ(control<FlatColorWnd>("ID_BACKCOLORFCW")->getColour(), wxColour(0, 0, 0));
+  EXPECT_FALSE(control<wxCheckBox>("ID_ENABLESOFTAPCB")->IsShown());
+  EXPECT_FALSE(control<wxCheckBox>("ID_ENABLESOFTAPCB")->IsEnabled());
+  EXPECT_FALSE(control<wxStaticText>("wxENABLESOFTAP_ST")->IsShown());
+  shot("english");
+}
+
+TEST_F(GlobalSettings, StoredWeightsSelectTheirAveragingItem) {
+  struct Case {
+    float mWeight;
+    int mIndex;
+  };
+  // 0 and values above 1 (or averaging beyond the list) select nothing.
+  const Case lCases[] = {{1.0f, 0}, {0.25f, 3}, {0.3f, 2}, {0.1f, 9}, {0.0f, -1}, {1.5f, -1}, {0.01f, -1}};
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(rCase.mWeight);
+    bag().set(GlobalSetting::sLastSpectrumWeight, rCase.mWeight);
+    open();
+    mDialog->Hide();
+    mDialog->Show(true);  // the transfer to the window comes with the showing
+    EXPECT_EQ(combo("ID_LASTSPECTRUMWEIGHTCB")->GetSelection(), rCase.mIndex);
+  }
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_APPLYBT");  // no selection: the transfer fails
+  EXPECT_FLOAT_EQ(bag().get<float>(GlobalSetting::sLastSpectrumWeight, -1.0f), 0.01f);
+  combo("ID_LASTSPECTRUMWEIGHTCB")->SetSelection(4);
+  click("ID_OKBT");
+  EXPECT_FLOAT_EQ(bag().get<float>(GlobalSetting::sLastSpectrumWeight, -1.0f), 0.2f);
+  EXPECT_FALSE(mDialog->IsShown());
+}
+
+TEST_F(GlobalSettings, ApplyAndOkWriteEverySetting) {
+  open();
+  choose("ID_SPECTRUMYSCALETYPE2CB", "LOGARITHMIC");
+  choose("ID_SPECTRUMXMEASUREMENTUNITCB", "RPM");
+  choose("ID_WINMAGCORRTYPECB", "Energy");
+  choose("ID_FFTSPECTRUMPEAKMODECB", "pk-pk");
+  choose("ID_FFTSPECTRUMRESCB", "0.25");
+  text("ID_DBREFLEVELTC")->ChangeValue("0.01");
+  text("ID_FFTLOWFREQROWSZEROEDTC")->ChangeValue("40");
+  text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("300");
+  text("ID_MAXHZTC")->ChangeValue("2000");
+  text("ID_TREECTRL1")->ChangeValue("250");
+  text("ID_TEXTCTRL2")->ChangeValue("2.5");
+  text("ID_TEXTCTRL1")->ChangeValue("-1");
+  text("ID_TEXTCTRL6")->ChangeValue("10");
+  text("ID_TEXTCTRL8")->ChangeValue("0.5");
+  text("ID_TEXTCTRL9")->ChangeValue("20");
+  click("ID_APPLYBT");
+  EXPECT_TRUE(mDialog->IsShown());
+  EXPECT_EQ(settings().getSpectrumYScaleType(), kvo::YScaleType::sLogarithmic);
+  EXPECT_EQ(settings().getSpectrumXMeasurementUnit(), kvo::SpectrumXMeasurementUnit::sRPM);
+  EXPECT_EQ(settings().getWinMagCorrectionType(), kvo::WinMagCorrectionType::sEnergy);
+  EXPECT_EQ(bag().get<kvo::PeakModeType>(GlobalSetting::sFFTSpectrumPeakMode, kvo::PeakModeType()),
+            kvo::PeakModeType::sPkPk);
+  EXPECT_FLOAT_EQ(bag().get<float>(GlobalSetting::sFFTSpectrumResolution, 0.0f), 0.25f);
+  EXPECT_FLOAT_EQ(bag().get<float>(GlobalSetting::sDecibelReferenceLevel, 0.0f), 0.01f);
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sFFTLowFrequenciesRowsZeroed, 0u), 40u);
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 0u), 300u);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxHz(), 2000.0);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeXScale(), 250.0);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeYScale(), 2.5);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeYOffset(), -1.0);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMinHz(), 10.0);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMinMag(), 0.5);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxMag(), 20.0);
+  EXPECT_FALSE(settings().isSoftAPEnabled());
+
+  text("ID_MAXHZTC")->ChangeValue("2500");
+  click("ID_OKBT");
+  EXPECT_FALSE(mDialog->IsShown());
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxHz(), 2500.0);
+  // Showing again shows the stored values.
+  open();
+  EXPECT_EQ(combo("ID_WINMAGCORRTYPECB")->GetValue(), "Energy");
+  EXPECT_EQ(combo("ID_FFTSPECTRUMRESCB")->GetValue(), "0.25");
+  // A value changed elsewhere reaches the members at this showing and the
+  // controls at the next one.
+  bag().set(GlobalSetting::sDecibelReferenceLevel, 0.0001f);
+  open();
+  mDialog->Hide();
+  open();
+  EXPECT_EQ(text("ID_DBREFLEVELTC")->GetValue(), "1e-4");
+}
+
+TEST_F(GlobalSettings, FailedValidationWritesNothing) {
+  struct Case {
+    const char* mField;
+    const char* mText;
+  };
+  // Out of bounds, and texts the numeric filter passes but no number reads.
+  const Case lCases[] = {{"ID_TIMEVIEWBUFFERLENGTHTC", "0"}, {"ID_TIMEVIEWBUFFERLENGTHTC", "301"},
+                         {"ID_MAXHZTC", "2501"},            {"ID_DBREFLEVELTC", ""},
+                         {"ID_DBREFLEVELTC", "."},          {"ID_FFTLOWFREQROWSZEROEDTC", "-"},
+                         {"ID_TREECTRL1", "e"}};
+  open();
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(testing::Message() << rCase.mField << " '" << rCase.mText << "'");
+    mDialog->Show(true);
+    choose("ID_WINMAGCORRTYPECB", "Energy");
+    text(rCase.mField)->ChangeValue(rCase.mText);
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    lDialogs.answerMessageBox(wxOK);
+    click("ID_APPLYBT");
+    click("ID_OKBT");
+    ASSERT_EQ(lDialogs.calls().size(), 2u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, "validation of data failed!");
+    EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
+    EXPECT_EQ(lDialogs.calls()[0].mStyle, wxOK | wxICON_ERROR);
+    EXPECT_EQ(lDialogs.calls()[1].mText, "Some settings are not valid!");
+    EXPECT_EQ(lDialogs.calls()[1].mStyle, wxOK | wxICON_ERROR);
+    EXPECT_TRUE(mDialog->IsShown());
+    EXPECT_EQ(settings().getWinMagCorrectionType(), kvo::WinMagCorrectionType::sAmplitude);
+    mDialog->Hide();
+    mDialog->updateFromGlobalSettings();
+    text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("60");
+    text("ID_MAXHZTC")->ChangeValue("2500");
+  }
+}
+
+TEST_F(GlobalSettings, UntouchedOptionalValuesAndUnknownPeakModesStayAsStored) {
+  settings().setOscilloscopeXScale(1.23456);
+  settings().setSpectrumMaxMag(0.000123);
+  bag().set(GlobalSetting::sFFTSpectrumPeakMode, kvo::PeakModeType::sPeak);
+  open();
+  EXPECT_EQ(text("ID_TREECTRL1")->GetValue(), "1.235");
+  combo("ID_FFTSPECTRUMPEAKMODECB")->SetSelection(wxNOT_FOUND);
+  text("ID_TEXTCTRL2")->ChangeValue("7");
+  click("ID_APPLYBT");
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeXScale(), 1.23456);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxMag(), 0.000123);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeYScale(), 7.0);
+  EXPECT_EQ(bag().get<kvo::PeakModeType>(GlobalSetting::sFFTSpectrumPeakMode, kvo::PeakModeType()),
+            kvo::PeakModeType::sPeak);
+}
+
+TEST_F(GlobalSettings, ColourChoiceChangesOnlyTheSwatch) {
+  open();
+  FlatColorWnd* lSwatch = control<FlatColorWnd>("ID_FORECOLORFCW");
+  const wxColour lStored = lSwatch->getColour();
+  ColourRecorder lDialogs;
+  lDialogs.answerColourDialog(wxColour(255, 0, 0));
+  click("ID_SELECTFORECOLORBT");
+  EXPECT_EQ(lSwatch->getColour(), wxColour(255, 0, 0));
+  EXPECT_EQ(lDialogs.mInitial, lStored);
+  EXPECT_EQ(lDialogs.mCustom5, wxColour(80, 80, 80));
+  EXPECT_TRUE(lDialogs.mFull);
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Choose the colour");
+  // Opened again with the stored colour; a cancelled choice leaves the swatch.
+  lDialogs.answerColourDialog(wxColour());
+  click("ID_SELECTFORECOLORBT");
+  EXPECT_EQ(lDialogs.mInitial, lStored);
+  EXPECT_EQ(lSwatch->getColour(), wxColour(255, 0, 0));
+  click("ID_CANCELBT");
+  EXPECT_FALSE(mDialog->IsShown());
+  EXPECT_EQ(ColourPair(settings().getForegroundColor()).mWxColour, lStored);
+  open();
+  EXPECT_EQ(lSwatch->getColour(), lStored);
+  // Apply after a choice stores it.
+  lDialogs.answerColourDialog(wxColour(0, 0, 255));
+  click("ID_SELECTBACKCOLORBT");
+  click("ID_APPLYBT");
+  EXPECT_EQ(ColourPair(settings().getBackgroundColor()).mWxColour, wxColour(0, 0, 255));
+}
+
+TEST_F(GlobalSettings, CloseAndEscapeHideWithoutWriting) {
+  open();
+  text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("120");
+  EXPECT_TRUE(mDialog->Close());
+  guitest::pump(20);
+  EXPECT_FALSE(mDialog->IsShown());
+  EXPECT_FALSE(mDialog->IsBeingDeleted());
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 0u), 60u);
+  open();
+  EXPECT_EQ(mDialog->GetEscapeId(), XRCID("ID_CANCELBT"));
+  wxKeyEvent lEscape(wxEVT_CHAR_HOOK);
+  lEscape.m_keyCode = WXK_ESCAPE;
+  lEscape.SetEventObject(text("ID_DBREFLEVELTC"));
+  mDialog->GetEventHandler()->ProcessEvent(lEscape);
+  guitest::pump(20);
+  EXPECT_FALSE(mDialog->IsShown());
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 0u), 60u);
+}
+
+TEST_F(GlobalSettings, GermanListsReachTheSettings) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  open();
+  EXPECT_EQ(combo("ID_SPECTRUMYSCALETYPE2CB")->GetValue(), "Linear");
+  EXPECT_EQ(combo("ID_WINMAGCORRTYPECB")->GetValue(), "Amplitude");
+  EXPECT_EQ(combo("ID_FFTSPECTRUMPEAKMODECB")->GetValue(), "Effektivwert");
+  EXPECT_EQ(control<wxStaticText>("ID_FFTSPECTRUMRES_ST")->GetLabel(), wxString::FromUTF8("FFT-Auflösung [Hz]:"));
+  choose("ID_SPECTRUMYSCALETYPE2CB", "Logarithmisch");
+  choose("ID_WINMAGCORRTYPECB", "Energie");
+  choose("ID_FFTSPECTRUMPEAKMODECB", "Spitze");
+  choose("ID_SPECTRUMXMEASUREMENTUNITCB", "U/min");
+  text("ID_DBREFLEVELTC")->ChangeValue("0.02");
+  click("ID_OKBT");
+  EXPECT_FALSE(mDialog->IsShown());
+  EXPECT_EQ(settings().getSpectrumYScaleType(), kvo::YScaleType::sLogarithmic);
+  EXPECT_EQ(settings().getWinMagCorrectionType(), kvo::WinMagCorrectionType::sEnergy);
+  EXPECT_EQ(bag().get<kvo::PeakModeType>(GlobalSetting::sFFTSpectrumPeakMode, kvo::PeakModeType()),
+            kvo::PeakModeType::sPeak);
+  EXPECT_EQ(settings().getSpectrumXMeasurementUnit(), kvo::SpectrumXMeasurementUnit::sRPM);
+  EXPECT_FLOAT_EQ(bag().get<float>(GlobalSetting::sDecibelReferenceLevel, 0.0f), 0.02f);
+  mDialog->Destroy();  // its texts belong to this locale
+  mDialog = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "wxcomponents/widgets/exporttextwriter.h"
+
+#include "rizazureva/foundation/unicode.h"
+
+#include <locale>
+#include <sstream>
+
+namespace kvo {
+
+const wchar_t* const sExportSeparator = L", ";
+
+ExportTextWriter::~ExportTextWriter() { close(); }
+
+bool ExportTextWriter::open(const std::wstring& pPath) {
+  close();
+  mFailed = false;
+  mLine.clear();
+  mFile = std::fopen(toANSI(pPath).c_str(), "wb");
+  return mFile != nullptr;
+}
+
+bool ExportTextWriter::close() {
+  if (!mFile) return !mFailed;
+  if (!mLine.empty()) {
+    if (std::fwrite(mLine.data(), 1, mLine.size(), mFile) != mLine.size()) mFailed = true;
+    mLine.clear();
+  }
+  if (std::fclose(mFile) != 0) mFailed = true;
+  mFile = nullptr;
+  return !mFailed;
+}
+
+ExportTextWriter& ExportTextWriter::operator<<(const std::wstring& pText) {
+  mLine += toBytes(pText);
+  return *this;
+}
+
+ExportTextWriter& ExportTextWriter::operator<<(const wchar_t* pText) { return *this << std::wstring(pText); }
+
+ExportTextWriter& ExportTextWriter::operator<<(wchar_t pCharacter) { return *this << std::wstring(1, pCharacter); }
+
+ExportTextWriter& ExportTextWriter::operator<<(float pValue) {
+  mLine += formatNumber(static_cast<double>(pValue));
+  return *this;
+}
+
+ExportTextWriter& ExportTextWriter::operator<<(double pValue) {
+  mLine += formatNumber(pValue);
+  return *this;
+}
+
+ExportTextWriter& ExportTextWriter::operator<<(std::uint32_t pValue) {
+  mLine += std::to_string(pValue);
+  return *this;
+}
+
+void ExportTextWriter::endLine() {
+  mLine += "\r\n";
+  if (!mFile) {
+    mFailed = true;
+  } else if (std::fwrite(mLine.data(), 1, mLine.size(), mFile) != mLine.size() || std::fflush(mFile) != 0) {
+    mFailed = true;
+  }
+  mLine.clear();
+}
+
+std::string ExportTextWriter::toBytes(const std::wstring& pText) {
+  std::string lBytes;
+  lBytes.reserve(pText.size());
+  for (const wchar_t c : pText)
+    lBytes += static_cast<std::uint32_t>(c) <= 255u ? static_cast<char>(static_cast<unsigned char>(c)) : '?';
+  return lBytes;
+}
+
+std::string ExportTextWriter::formatNumber(double pValue) {
+  std::ostringstream lStream;
+  lStream.imbue(std::locale::classic());
+  lStream << pValue;
+  return lStream.str();
+}
+
+}  // namespace kvo

@@ -1,0 +1,56 @@
+#include "wxcomponents/widgets/exporttextwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string readBytes(const std::string& pPath) {
+  std::ifstream lFile(pPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(lFile), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(ExportTextWriter, WritesOneBytePerCodePointClassicNumbersAndCrLf) {
+  const std::string lPath = "exportwriter.txt";
+  kvo::ExportTextWriter lWriter;
+  ASSERT_TRUE(lWriter.open(L"exportwriter.txt"));
+  lWriter << L"m/s\u00b2 \u00b5m \u20ac" << kvo::sExportSeparator << 1024.0f << kvo::sExportSeparator << 0.1f;
+  lWriter.endLine();
+  lWriter << 1234567.0 << kvo::sExportSeparator << 1.5e-7 << kvo::sExportSeparator << std::uint32_t(4294967295u);
+  lWriter.endLine();
+  // Each finished line is in the file before the writer closes.
+  EXPECT_EQ(readBytes(lPath), "m/s\xb2 \xb5m ?, 1024, 0.1\r\n1.23457e+06, 1.5e-07, 4294967295\r\n");
+  EXPECT_TRUE(lWriter.close());
+}
+
+TEST(ExportTextWriter, NumbersIgnoreTheGlobalLocale) {
+  std::locale lBefore = std::locale::global(std::locale::classic());
+  try {
+    std::locale::global(std::locale("de_DE.UTF-8"));
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no German locale installed";
+  }
+  EXPECT_EQ(kvo::ExportTextWriter::formatNumber(12345.5), "12345.5");
+  std::locale::global(lBefore);
+}
+
+TEST(ExportTextWriter, AFailedWriteIsReported) {
+  kvo::ExportTextWriter lWriter;
+  ASSERT_TRUE(lWriter.open(L"/dev/full"));
+  lWriter << L"line";
+  lWriter.endLine();
+  EXPECT_FALSE(lWriter.good());
+  EXPECT_FALSE(lWriter.close());
+}
+
+TEST(ExportTextWriter, AFileThatCannotBeCreatedIsRefused) {
+  kvo::ExportTextWriter lWriter;
+  EXPECT_FALSE(lWriter.open(L"/nonexistent-folder/export.txt"));
+  EXPECT_FALSE(lWriter.isOpen());
+}
