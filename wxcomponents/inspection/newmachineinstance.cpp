@@ -1,6 +1,6 @@
 #include "wxcomponents/inspection/newmachineinstance.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>
