@@ -284,6 +284,10 @@ TEST(DemoTrigger, TheBarFollowsTheTriggeredPageAndASingleTriggerGivesOneSpectrum
   EXPECT_FLOAT_EQ(1.0f, rUnit.getLevel());
   EXPECT_EQ(1, rUnit.getSlope());
   EXPECT_TRUE(rUnit.isAxisEnabled(0));
+  // The page's level line follows the level.
+  const auto lLines = dynamic_cast<TriggeredFFTView&>(*lTriggered->mView).getModel()->getLevelLines();
+  ASSERT_TRUE(lLines && !lLines->empty());
+  EXPECT_DOUBLE_EQ(1.0, lLines->front().getValue());
 
   // The demo sensor streams: one window is captured, and no second one.
   frame()->getTimeToolbar()->ToggleTool(TimeToolbar::sStartStopId, true);
