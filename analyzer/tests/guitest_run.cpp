@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -263,9 +264,20 @@ std::vector<std::string> storedPageIds(const std::string& pSetup) {
   return lIds;
 }
 
+// The values of a stored setup, "element=text" of every element that holds
+// text, whatever the order of the devices (the archive's object and class
+// numbers follow that order and are left out).
+std::multiset<std::string> storedValues(const std::string& pSetup) {
+  static const boost::regex sLeaf("<([A-Za-z_][A-Za-z0-9_.]*)[^>]*>([^<]*)</\\1>");
+  std::multiset<std::string> lValues;
+  for (boost::sregex_iterator lIt(pSetup.begin(), pSetup.end(), sLeaf), lEnd; lIt != lEnd; ++lIt)
+    lValues.insert((*lIt)[1].str() + "=" + (*lIt)[2].str());
+  return lValues;
+}
+
 // A page on each demo device made through New Analysis (its keys, as a user
-// types them), closed with Yes; the next start brings the same pages back,
-// so the setup it writes at its close is the same again.
+// types them), closed with Yes; the next start brings the same pages back
+// with their settings, so the setup it writes at its close holds the same.
 TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   const char* const lDialog = "Create new analysis";
   ProgramRun lFirst("demo-setup-first");
@@ -309,7 +321,9 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   const auto lBoxes = lSecond.calls("box");
   ASSERT_EQ(1u, lBoxes.size()) << "only the question at the close";
   EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
-  EXPECT_EQ(lSaved, lSecond.readUserFile("lastusedperspective"));
+  const std::string lSavedAgain = lSecond.readUserFile("lastusedperspective");
+  EXPECT_EQ(3u, storedPageIds(lSavedAgain).size());
+  EXPECT_EQ(storedValues(lSaved), storedValues(lSavedAgain));
 }
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
