@@ -278,7 +278,10 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
       return;
     }
   }
+  // The settings are kept before anything is torn down.
   settingsBag().set(sWindowSizePositionKey, kvo::makeWindowSizePosition(*this));
+  settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
+  GlobalSetting::get()->save();
   AnalyzerApp& rApp = wxGetApp();
   rApp.clearFrame();
   const boost::shared_ptr<ApplicationProject>& rProject = rApp.getProject();
@@ -286,12 +289,22 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
     kvo::userDialogs().messageBox(_("Could not save the last used measurement setup."), _("Warning"),
                                   wxOK | wxICON_EXCLAMATION, this);
   }
-  for (StripView* lView : rApp.getStripViews()) lView->Destroy();
+  // The frame's bars and tree stop following the project: removing the
+  // devices below would otherwise have them lay out panes being torn down.
+  if (rProject) {
+    rProject->removeObserver(mTimeToolbar);
+    rProject->removeObserver(mDeviceTree);
+  }
+  // A strip view leaves the docking manager before it is destroyed.
+  for (StripView* lView : rApp.getStripViews()) {
+    if (mAuiManager.GetPane(lView).IsOk()) mAuiManager.DetachPane(lView);
+    lView->Destroy();
+  }
   rApp.getStripViews().clear();
+  mAuiManager.Update();
   // The editor's try-out holds a device, a view and a timer of this frame.
   QMEditor::getInstance().shutdown();
   if (rProject) rProject->destroyAllSensorDeviceWrapper(true);
-  settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
   Destroy();
   KVO_LOG(10, L">>");
 }

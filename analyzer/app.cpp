@@ -276,10 +276,8 @@ void AnalyzerApp::createEditorPage() {
 void AnalyzerApp::loadLastUsedSetup() {
   const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
   if (!wxFileExists(lPath)) return;
-  if (!mProject->load(lPath.ToStdWstring())) {
-    kvo::userDialogs().messageBox(_("Could not load the last used measurement setup."), _("Warning"),
-                                  wxOK | wxICON_EXCLAMATION, GetTopWindow());
-  }
+  loadSetupTelling(lPath.ToStdWstring(), _("Could not load the last used measurement setup."), _("Warning"),
+                   wxICON_EXCLAMATION);
 }
 
 int AnalyzerApp::OnExit() {

@@ -13,6 +13,8 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include <vector>
+
 namespace {
 
 std::wstring setupFolder() {
@@ -43,9 +45,25 @@ void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
     return;
   }
   rememberSetupFolder(lPath);
-  if (!mProject->load(lPath))
-    kvo::userDialogs().messageBox(withPath(_("Failed to load the measurement setup '%s'."), lPath), _("Error"),
-                                  wxOK | wxICON_ERROR, GetTopWindow());
+  loadSetupTelling(lPath, withPath(_("Failed to load the measurement setup '%s'."), lPath), _("Error"), wxICON_ERROR);
+}
+
+bool AnalyzerApp::loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption,
+                                   long pIcon) {
+  std::vector<std::wstring> lUnrestored;
+  const bool lLoaded = mProject->load(pPath, &lUnrestored);
+  wxString lText = lLoaded ? wxString() : pFailure;
+  if (!lUnrestored.empty()) {
+    if (!lText.empty()) lText += "\n\n";
+    lText += _("These pages of the measurement setup could not be restored (no serial number, or the device is not "
+               "connected):");
+    for (const std::wstring& rPage : lUnrestored) lText += "\n" + wxString(rPage);
+  }
+  if (!lText.empty()) {
+    kvo::userDialogs().messageBox(lText, lLoaded ? _("Warning") : pCaption,
+                                  wxOK | (lLoaded ? static_cast<long>(wxICON_WARNING) : pIcon), GetTopWindow());
+  }
+  return lLoaded;
 }
 
 void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {

@@ -1,6 +1,7 @@
 // The program qmanalyzer in processes of its own: each start-up exit, the
 // single-instance lock, the language file and choice, the log's level and
 // identity entries, closing (question, SIGTERM) and a crash.
+#include "recordings.h"
 #include "runsupport.h"
 
 #include <gmock/gmock.h>
@@ -12,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,22 +219,28 @@ TEST(SettingsFile, AFailedSaveIsLoggedAsSuch) {
   EXPECT_THAT(lLog, Not(HasSubstr("Global setting saved.")));
 }
 
-// The first start on the demo devices: the language choice is the only dialog.
-TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
-  ProgramRun lRun("demo-first-start");
-  const std::string lDevices = lRun.home() + "/demo-devices.ini";
+// The demo devices of scripts/run for pRun, the Wi-Fi module moved to an
+// address and discovery port of the test's own.
+void useDemoDevices(ProgramRun& rRun, const std::string& pAddress, int pDiscoveryPort) {
+  const std::string lDevices = rRun.home() + "/demo-devices.ini";
   {
     std::ifstream lIn(KVO_DEMO_DEVICES);
     std::ofstream lOut(lDevices);
     std::string lLine;
     while (std::getline(lIn, lLine)) {
-      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = 127.0.0.122";
-      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = 30722";
+      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = " + pAddress;
+      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = " + std::to_string(pDiscoveryPort);
       lOut << lLine << '\n';
     }
   }
-  lRun.setEnvironment("QM_SIM_DEVICES", lDevices);
-  lRun.setEnvironment("QM_DISCOVERY_TARGET", "127.0.0.1:30722");
+  rRun.setEnvironment("QM_SIM_DEVICES", lDevices);
+  rRun.setEnvironment("QM_DISCOVERY_TARGET", "127.0.0.1:" + std::to_string(pDiscoveryPort));
+}
+
+// The first start on the demo devices: the language choice is the only dialog.
+TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
+  ProgramRun lRun("demo-first-start");
+  useDemoDevices(lRun, "127.0.0.122", 30722);
   lRun.answer("choice 1");
   lRun.start();
   ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
@@ -241,10 +250,81 @@ TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
   EXPECT_TRUE(lRun.calls("box").empty());
   EXPECT_EQ(lRun.readUserFile("language.txt"), "english_us");
   const std::string lLog = lRun.debugLog();
-  for (const char* lSerial : {"DEMO0001", "DEMO0002", "DEMO0003"}) EXPECT_THAT(lLog, HasSubstr(lSerial));
+  for (const char* lSerial : {"KV-S-DEMO01", "KV-S-DEMO02", "KV-S-DEMO03"}) EXPECT_THAT(lLog, HasSubstr(lSerial));
 }
 
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
+
+// The pages of a stored setup: their view identifiers, in order.
+std::vector<std::string> storedPageIds(const std::string& pSetup) {
+  static const boost::regex sId("<Id>([^<]*)</Id>");
+  std::vector<std::string> lIds;
+  for (boost::sregex_iterator lIt(pSetup.begin(), pSetup.end(), sId), lEnd; lIt != lEnd; ++lIt)
+    if ((*lIt)[1].str().find("KV-S-") != std::string::npos) lIds.push_back((*lIt)[1].str());
+  return lIds;
+}
+
+// The values of a stored setup, "element=text" of every element that holds
+// text, whatever the order of the devices (the archive's object and class
+// numbers follow that order and are left out).
+std::multiset<std::string> storedValues(const std::string& pSetup) {
+  static const boost::regex sLeaf("<([A-Za-z_][A-Za-z0-9_.]*)[^>]*>([^<]*)</\\1>");
+  std::multiset<std::string> lValues;
+  for (boost::sregex_iterator lIt(pSetup.begin(), pSetup.end(), sLeaf), lEnd; lIt != lEnd; ++lIt)
+    lValues.insert((*lIt)[1].str() + "=" + (*lIt)[2].str());
+  return lValues;
+}
+
+// A page on each demo device made through New Analysis (its keys, as a user
+// types them), closed with Yes; the next start brings the same pages back
+// with their settings, so the setup it writes at its close holds the same.
+TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
+  const char* const lDialog = "Create new analysis";
+  ProgramRun lFirst("demo-setup-first");
+  useDemoDevices(lFirst, "127.0.0.123", 30723);
+  lFirst.writeLanguageFile("english_us");
+  lFirst.answer("yes");
+  lFirst.start();
+  ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
+  for (int lDevice = 0; lDevice < 3; ++lDevice) {
+    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
+    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
+    // The device choice has the focus; its button, Refresh, the view type and
+    // its button, the signal type and its button, then OK.
+    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
+    lKeys.insert(lKeys.end(), 7, "Tab");
+    lKeys.push_back("Return");
+    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
+    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) pause(100);
+    ASSERT_FALSE(lFirst.hasWindow(lDialog)) << "device " << lDevice;
+    pause(500);
+  }
+  ASSERT_TRUE(lFirst.closeWindow());
+  ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
+  const std::string lSaved = lFirst.readUserFile("lastusedperspective");
+  const std::vector<std::string> lPages = storedPageIds(lSaved);
+  ASSERT_EQ(3u, lPages.size()) << lSaved;
+  for (const char* lSerial : {"KV-S-DEMO01", "KV-S-DEMO02", "KV-S-DEMO03"}) {
+    EXPECT_EQ(1, std::count_if(lPages.begin(), lPages.end(),
+                               [&](const std::string& rId) { return rId.find(lSerial) != std::string::npos; }))
+        << lSerial;
+  }
+
+  ProgramRun lSecond("demo-setup-second");
+  lSecond.shareHomeWith(lFirst);
+  useDemoDevices(lSecond, "127.0.0.123", 30723);
+  lSecond.answer("yes");
+  lSecond.start();
+  ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
+  ASSERT_TRUE(lSecond.closeWindow());
+  ASSERT_EQ(lSecond.wait(), 0) << lSecond.output();
+  const auto lBoxes = lSecond.calls("box");
+  ASSERT_EQ(1u, lBoxes.size()) << "only the question at the close";
+  EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
+  const std::string lSavedAgain = lSecond.readUserFile("lastusedperspective");
+  EXPECT_EQ(3u, storedPageIds(lSavedAgain).size());
+  EXPECT_EQ(storedValues(lSaved), storedValues(lSavedAgain));
+}
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
   ProgramRun lRun("close-question");
@@ -273,6 +353,39 @@ TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
   const std::string lSettings = lRun.readUserFile("global.xml");
   EXPECT_THAT(lSettings, HasSubstr("MainWindowSizePosition"));
   EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
+}
+
+// A recording opened from the View menu's accelerator (the file chooser
+// answered by the script) leaves a strip view docked and a file device: both
+// go at the close without harm, and the settings are written.
+TEST(Closing, AfterARecordingWasLoadedYesSavesAndEndsWithZero) {
+  apptest::RecordingFolder lFolder;
+  const std::wstring lRecording = lFolder.recording("walk.qma", "73864185", "QM0000777");
+  ProgramRun lRun("close-after-recording");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("file " + boost::filesystem::path(lRecording).string());
+  lRun.answer("yes");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"ctrl+f"}));
+  for (int i = 0; i < 100 && lRun.calls("file").empty(); ++i) pause(50);
+  // The strip view docks and its preview starts.
+  pause(1500);
+  const auto lFiles = lRun.calls("file");
+  ASSERT_EQ(lFiles.size(), 1u);
+  EXPECT_EQ(lFiles[0][1], "Select the acquisition file");
+  EXPECT_TRUE(lRun.calls("box").empty());
+  ASSERT_TRUE(lRun.closeWindow());
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
+  EXPECT_EQ(lBoxes[0][5], "yes");
+  const std::string lSettings = lRun.readUserFile("global.xml");
+  EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
+  // The folder of the recording is remembered.
+  EXPECT_THAT(lSettings, HasSubstr(boost::filesystem::path(lRecording).parent_path().filename().string()));
+  EXPECT_THAT(lRun.debugLog(), HasSubstr("Global setting saved."));
 }
 
 TEST(Crash, EndsWithStatus255WithoutABox) {

@@ -6,6 +6,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -157,18 +159,26 @@ void ProgramRun::start(const std::vector<std::string>& pArguments) {
   }
 }
 
-bool ProgramRun::waitForWindow(int pMilliseconds) {
+bool ProgramRun::waitForWindow(int pMilliseconds, const std::string& pTitle) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
   const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
   bool lFound = false;
   while (!lFound && std::chrono::steady_clock::now() < lEnd && isRunning()) {
-    lFound = programWindow(lDisplay, mPid) != 0;
+    lFound = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str()) != 0;
     if (!lFound) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   XCloseDisplay(lDisplay);
   // The window is mapped before the start-up's last steps run.
   if (lFound) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return lFound;
+}
+
+bool ProgramRun::hasWindow(const std::string& pTitle) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const bool lFound = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str()) != 0;
+  XCloseDisplay(lDisplay);
   return lFound;
 }
 
@@ -190,6 +200,42 @@ bool ProgramRun::closeWindow() {
   }
   XCloseDisplay(lDisplay);
   return lWindow != 0;
+}
+
+bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::string& pTitle) {
+  // The extension's client library is loaded at run time (no headers needed).
+  typedef int (*FakeKeyEvent)(Display*, unsigned int, Bool, unsigned long);
+  static void* sLibrary = ::dlopen("libXtst.so.6", RTLD_NOW);
+  const FakeKeyEvent lFakeKey =
+      sLibrary ? reinterpret_cast<FakeKeyEvent>(::dlsym(sLibrary, "XTestFakeKeyEvent")) : nullptr;
+  if (!lFakeKey) return false;
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  bool lSent = lWindow != 0;
+  if (lSent) {
+    XRaiseWindow(lDisplay, lWindow);
+    XSetInputFocus(lDisplay, lWindow, RevertToParent, CurrentTime);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  const KeyCode lControl = XKeysymToKeycode(lDisplay, XK_Control_L);
+  for (std::size_t i = 0; lSent && i < pKeys.size(); ++i) {
+    const bool lWithControl = pKeys[i].rfind("ctrl+", 0) == 0;
+    const KeyCode lKey = XKeysymToKeycode(lDisplay, XStringToKeysym(pKeys[i].substr(lWithControl ? 5 : 0).c_str()));
+    if (lKey == 0) {
+      lSent = false;
+      break;
+    }
+    if (lWithControl) lFakeKey(lDisplay, lControl, True, CurrentTime);
+    lFakeKey(lDisplay, lKey, True, CurrentTime);
+    lFakeKey(lDisplay, lKey, False, CurrentTime);
+    if (lWithControl) lFakeKey(lDisplay, lControl, False, CurrentTime);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  XCloseDisplay(lDisplay);
+  return lSent;
 }
 
 bool ProgramRun::isRunning() {

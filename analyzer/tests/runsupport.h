@@ -42,16 +42,23 @@ class ProgramRun {
   void setProgram(const std::string& pPath, const std::string& pWorkingFolder);
 
   void start(const std::vector<std::string>& pArguments = {});
-  // True once a window of this process with the program's title is mapped.
-  bool waitForWindow(int pMilliseconds = 20000);
+  // True once a window of this process with the title pTitle (by default
+  // the program's) is mapped.
+  bool waitForWindow(int pMilliseconds = 20000, const std::string& pTitle = sTitle);
   // The exit status (0..255), 1000 + signal when killed by one; -1 when it
   // does not end in time (it is then killed).
   int wait(int pMilliseconds = 20000);
   bool isRunning();
+  // True while a window of this process titled pTitle is mapped.
+  bool hasWindow(const std::string& pTitle);
   void terminate();
   void sendSignal(int pSignal);
   // Asks the window to close as the window manager's close box does.
   bool closeWindow();
+  // Focuses the window titled pTitle and types the keys, each an X key name
+  // ("Tab", "Down", "Return") with an optional "ctrl+" before it, through
+  // the X server's test extension as a keyboard does.
+  bool pressKeys(const std::vector<std::string>& pKeys, const std::string& pTitle = sTitle);
 
   std::vector<std::string> transcript() const;
   // The transcript's lines that begin with pKind ("box", "choice").

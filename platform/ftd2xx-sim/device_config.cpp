@@ -98,7 +98,8 @@ DeviceConfig parseSection(const std::string& pName, const boost::property_tree::
   DeviceConfig lConfig;
   lConfig.mSection = pName;
   lConfig.mFtdiSerial = defaultSerial("QMS", pIndex);
-  lConfig.mSerialNumber = defaultSerial("SIM", pIndex);
+  // A sensor's serial number has the form "KV-S-" and six characters.
+  lConfig.mSerialNumber = defaultSerial("KV-S-S", pIndex);
   lConfig.mSignals[0] = AxisSignal{80.0, 5.0, 0.0};
   lConfig.mSignals[1] = AxisSignal{160.0, 2.0, 0.0};
   lConfig.mSignals[2] = AxisSignal{0.0, 0.0, 9.80665};

@@ -154,13 +154,16 @@ class ApplicationProject : public IObservable {
   // Measurement setups (measurementsetup.cpp). save writes every page of the
   // device map; false when the file cannot be written. load reads the whole
   // file first: one that cannot be opened or read (corrupt, truncated,
-  // foreign) gives false and leaves the pages as they were. Otherwise every
-  // page goes, then each stored page is made on the attached, valid device
-  // whose serial number its caption names, captioned anew; pages of other
-  // devices are dropped. False also when a page names no serial number or
-  // cannot be made (the others are loaded). Never throws.
+  // foreign) gives false and leaves the pages as they were. Each stored page
+  // belongs on the attached, valid device whose serial number its caption
+  // names; when stored pages exist and none of them has such a device, false
+  // and the pages stay as they were. Otherwise every page goes, then the
+  // stored pages that have their device are made, captioned anew. False also
+  // when a page names no serial number or cannot be made (the others are
+  // loaded). The captions of the stored pages that were not made go to
+  // pUnrestored when given. Never throws.
   bool save(const std::wstring& pPath);
-  bool load(const std::wstring& pPath);
+  bool load(const std::wstring& pPath, std::vector<std::wstring>* pUnrestored = nullptr);
 
   // The main frame; set once by the application. Not owning.
   kvo::AuiFrame* mFrame;

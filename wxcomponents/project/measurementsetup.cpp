@@ -200,7 +200,7 @@ bool ApplicationProject::save(const std::wstring& pPath) {
   return true;
 }
 
-bool ApplicationProject::load(const std::wstring& pPath) {
+bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstring>* pUnrestored) {
   std::ifstream lStream(fileSystemPath(pPath), std::ios::in | std::ios::binary);
   if (!lStream.good()) {
     KVO_LOG(10, L"Input file stream non buono");
@@ -243,13 +243,10 @@ bool ApplicationProject::load(const std::wstring& pPath) {
     return false;
   }
 
+  // Which stored pages have their device: nothing changes when none has.
   const boost::shared_ptr<SensorDevices> lMap = getSensorDevices();
-  if (lMap) {
-    std::vector<boost::shared_ptr<SensorDeviceWrapper>> lWrappers;
-    for (const SensorDevices::value_type& rEntry : *lMap) lWrappers.push_back(rEntry.first);
-    for (const boost::shared_ptr<SensorDeviceWrapper>& rWrapper : lWrappers) destroyAllSignalViewDevice(rWrapper);
-  }
-
+  std::vector<std::pair<StoredPage*, boost::shared_ptr<SensorDeviceWrapper>>> lBound;
+  std::vector<std::wstring> lUnrestored;
   bool lComplete = true;
   for (StoredPage& rPage : lPages) {
     if (!rPage.first || !rPage.second) {
@@ -261,6 +258,7 @@ bool ApplicationProject::load(const std::wstring& pPath) {
     if (lSerialNumber.empty()) {
       KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath
                                       << L" names no serial number, it is skipped!");
+      lUnrestored.push_back(rPage.second->getId());
       lComplete = false;
       continue;
     }
@@ -274,11 +272,35 @@ bool ApplicationProject::load(const std::wstring& pPath) {
         }
       }
     }
-    if (!lWrapper || !lWrapper->getSensorDevice()->isValid()) continue;
+    if (!lWrapper || !lWrapper->getSensorDevice()->isValid()) {
+      KVO_LOG(10, L"The page " << rPage.second->getId() << L" of " << pPath << L" names the device "
+                               << lSerialNumber << L", which is " << (lWrapper ? L"not valid" : L"not attached")
+                               << L"; it is skipped.");
+      lUnrestored.push_back(rPage.second->getId());
+      continue;
+    }
+    lBound.emplace_back(&rPage, lWrapper);
+  }
+  if (pUnrestored) *pUnrestored = lUnrestored;
+  if (!lPages.empty() && lBound.empty()) {
+    KVO_LOG(10, L"Error: no page of the measurement setup " << pPath
+                                                            << L" has its device; the pages stay as they were.");
+    return false;
+  }
+
+  if (lMap) {
+    std::vector<boost::shared_ptr<SensorDeviceWrapper>> lWrappers;
+    for (const SensorDevices::value_type& rEntry : *lMap) lWrappers.push_back(rEntry.first);
+    for (const boost::shared_ptr<SensorDeviceWrapper>& rWrapper : lWrappers) destroyAllSignalViewDevice(rWrapper);
+  }
+  for (const auto& rBound : lBound) {
+    StoredPage& rPage = *rBound.first;
+    const std::wstring lStoredId = rPage.second->getId();
     rPage.second->setId(computePageTitle(signalwrapper2signaltype(rPage.first.get())) + L"(" +
-                        kvo::getSensorDeviceLabel(lWrapper->getSensorDevice().get()) + L")");
-    if (!createSignalViewDevice(rPage.first, rPage.second, lWrapper)) {
+                        kvo::getSensorDeviceLabel(rBound.second->getSensorDevice().get()) + L")");
+    if (!createSignalViewDevice(rPage.first, rPage.second, rBound.second)) {
       KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath << L" could not be made!");
+      if (pUnrestored) pUnrestored->push_back(lStoredId);
       lComplete = false;
     }
   }

@@ -73,7 +73,15 @@ class ScriptDialogs : public IUserDialogs {
     return lIndex;
   }
 
-  int fileDialog(const FileDialogRequest& pRequest, std::wstring&, boost::shared_ptr<wxFileDialog>&) override {
+  int fileDialog(const FileDialogRequest& pRequest, std::wstring& rPath, boost::shared_ptr<wxFileDialog>&) override {
+    // Only a "file <path>" line answers a file dialog; any other stays for the next box.
+    if (!mAnswers.empty() && mAnswers.front().rfind("file ", 0) == 0) {
+      const std::string lPath = mAnswers.front().substr(5);
+      mAnswers.pop_front();
+      rPath = wxString::FromUTF8(lPath).ToStdWstring();
+      write("file|" + oneLine(pRequest.mMessage) + "|" + lPath);
+      return wxID_OK;
+    }
     write("file|" + oneLine(pRequest.mMessage) + "|cancel");
     return wxID_CANCEL;
   }

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
@@ -21,6 +22,21 @@ namespace {
 
 // The level range uses 9.81 m/s² per g (not standard gravity).
 const double sGravity = 9.81;
+
+// The trigger unit of a page's signal: a triggered-FFT signal's, or a
+// TriggerSignal's; null for any other.
+boost::shared_ptr<TriggerUnit> triggerUnitOf(SignalWrapper* pSignal) {
+  if (TriggeredFFTSignal* lSignal = dynamic_cast<TriggeredFFTSignal*>(pSignal)) return lSignal->getTriggerUnit();
+  if (TriggerSignal* lSignal = dynamic_cast<TriggerSignal*>(pSignal)) return lSignal->getTriggerUnit();
+  return boost::shared_ptr<TriggerUnit>();
+}
+
+// The oscilloscope model of a page's view whose first level line shows the level.
+OscilloscopeModel* triggerModelOf(ViewWrapper* pView) {
+  if (TriggeredFFTView* lView = dynamic_cast<TriggeredFFTView*>(pView)) return lView->getModel().get();
+  if (TriggerView* lView = dynamic_cast<TriggerView*>(pView)) return lView->getTriggerOscilloscopeModel();
+  return nullptr;
+}
 
 }  // namespace
 
@@ -110,8 +126,7 @@ boost::shared_ptr<TriggerUnit> TriggerToolbar::getTriggerUnit() {
   if (lProject) {
     const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection();
     if (lSelection) lPage = lSelection->mSignalViewDevice.lock();
-    if (TriggerSignal* lSignal = lPage ? dynamic_cast<TriggerSignal*>(lPage->mSignal.get()) : nullptr)
-      lUnit = lSignal->getTriggerUnit();
+    if (lPage) lUnit = triggerUnitOf(lPage->mSignal.get());
   }
   updateLabel(lUnit && lPage->mView ? _("Trigger: ") + wxString(lPage->mView->getId()) : wxString("Trigger: - "));
   if (lUnit && lUnit->getFFTUnit() && lUnit->getFFTUnit()->getProcessingUnitNetwork())
@@ -198,8 +213,7 @@ void TriggerToolbar::onLevelEntered(wxCommandEvent&) {
   lUnit->setLevel(lLevel);
   const boost::shared_ptr<ApplicationProject::Selection> lSelection = ApplicationProject::getInstance()->getSelection();
   const boost::shared_ptr<SignalViewDevice> lPage = lSelection ? lSelection->mSignalViewDevice.lock() : nullptr;
-  TriggerView* lView = lPage ? dynamic_cast<TriggerView*>(lPage->mView.get()) : nullptr;
-  OscilloscopeModel* lModel = lView ? lView->getTriggerOscilloscopeModel() : nullptr;
+  OscilloscopeModel* lModel = lPage ? triggerModelOf(lPage->mView.get()) : nullptr;
   if (!lModel) return;
   const boost::shared_ptr<std::vector<LevelLine>> lLines = lModel->getLevelLines();
   if (!lLines || lLines->empty()) return;

@@ -7,7 +7,8 @@
 //   TriggerToolbar* lTrigger = TriggerToolbar::create(lFrame);
 //   lFrame->getAuiManager().AddPane(lTrigger, wxAuiPaneInfo().Name("Trigger Commands").ToolbarPane());
 //
-// A page takes part through TriggerSignal (its signal's unit) and
+// A triggered-FFT page (TriggeredFFTSignal, TriggeredFFTView) takes part,
+// and so does any page through TriggerSignal (its signal's unit) and
 // TriggerView (the oscilloscope model whose first level line follows the
 // level). The field ranges follow the page's device (validators made anew
 // only when it changes). GUI thread only.

@@ -328,6 +328,42 @@ TEST_F(MeasurementSetupTest, PagesOfOtherDevicesAreDroppedAndAnUnnamedPageIsSkip
   }
 }
 
+// No stored page has its device (another sensor's, or no serial number):
+// the open pages stay, false, and every stored page is named.
+TEST_F(MeasurementSetupTest, WhenNoStoredPageHasItsDeviceTheOpenPagesStay) {
+  const auto lWrapper = attach(usbDevice("KV-S-HERE01"));
+  page<AxesSignal, TimeView>(lWrapper, kvo::SignalType::sAxes);
+  page<RMSSignal, TimeView>(lWrapper, kvo::SignalType::sRMS);
+  ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+  const std::string lWritten = readText(mPath);
+  const std::vector<boost::shared_ptr<SignalViewDevice>> lOpen = pages(lWrapper);
+  const struct {
+    const char* mAxesLabel;
+    const char* mRmsLabel;
+  } sCases[] = {{"KV-S-GONE01 - x", "KV-S-GONE02 - y"}, {"KV-S-GONE01 - x", "no serial here"}};
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mRmsLabel);
+    writeText(mPath, replaced(replaced(lWritten, "<Id>Axes(KV-S-HERE01)</Id>",
+                                       std::string("<Id>Axes(") + rCase.mAxesLabel + ")</Id>"),
+                              "<Id>RMS(KV-S-HERE01)</Id>", std::string("<Id>RMS(") + rCase.mRmsLabel + ")</Id>"));
+    std::vector<std::wstring> lUnrestored;
+    EXPECT_FALSE(mProject->load(kvo::toUnicode(mPath), &lUnrestored));
+    EXPECT_EQ(lOpen, pages(lWrapper));
+    EXPECT_EQ(2u, mFrame->getNotebook()->GetPageCount());
+    const std::vector<std::wstring> lNamed = {kvo::toUnicode(std::string("Axes(") + rCase.mAxesLabel + ")"),
+                                              kvo::toUnicode(std::string("RMS(") + rCase.mRmsLabel + ")")};
+    EXPECT_EQ(lNamed, lUnrestored);
+  }
+  // One page of the two has its device: the pages are replaced, the other is named.
+  writeText(mPath, replaced(lWritten, "<Id>RMS(KV-S-HERE01)</Id>", "<Id>RMS(KV-S-GONE02 - y)</Id>"));
+  std::vector<std::wstring> lUnrestored;
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lUnrestored));
+  ASSERT_EQ(1u, pages(lWrapper).size());
+  EXPECT_TRUE(signalOf<AxesSignal>(pages(lWrapper)[0]));
+  EXPECT_NE(lOpen[0], pages(lWrapper)[0]);
+  EXPECT_EQ(std::vector<std::wstring>{L"RMS(KV-S-GONE02 - y)"}, lUnrestored);
+}
+
 TEST_F(MeasurementSetupTest, PagesOfADeviceWhoseIdentificationIsNotValidAreLeftOut) {
   // Identified once, then its identification was refused: the serial number stays.
   const boost::shared_ptr<SensorDevice> lInvalid = usbDevice("KV-S-BAD001");
