@@ -108,6 +108,15 @@ TEST(SpectrumCommands, ExportsThroughTheSeams) {
     menu(v, SpectrumView::ID_EXPORT_TEXT);
     EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
   }
+  // Cancel with a typed name: nothing written there either, for both exports.
+  for (int lCommand : {SpectrumView::ID_EXPORT_TEXT, SpectrumView::ID_EXPORT_SPREADSHEET}) {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_CANCEL, wxString(lPath).ToStdWstring());
+    menu(v, lCommand);
+    EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
+    EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::OpenFile).empty());
+    EXPECT_FALSE(wxFileName::FileExists(lPath)) << lCommand;
+  }
   // An unwritable file: the error box.
   {
     guitest::ScriptedDialogs lDialogs;
