@@ -11,7 +11,9 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/toplevel.h>
 
 #include <boost/shared_ptr.hpp>
 
@@ -20,6 +22,7 @@ namespace kvo {
 void saveCanvasImage(const wxImage& pImage) {
   static const wxBitmapType sTypes[] = {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
                                         wxBITMAP_TYPE_PCX};
+  static const char* const sExtensions[] = {"png", "bmp", "jpg", "tiff", "pcx"};
   const wxString lWildcard =
       _("PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg)|*.jpg|TIFF files (*.tiff)|*.tiff|PCX "
         "files (*.pcx)|*.pcx");
@@ -31,22 +34,31 @@ void saveCanvasImage(const wxImage& pImage) {
   lRequest.mName = L"filedlg";
   std::wstring lPath;
   boost::shared_ptr<wxFileDialog> lDialog;
-  userDialogs().fileDialog(lRequest, lPath, lDialog);
-  if (lPath.empty()) return;
+  // The dialog keeps a typed name after Cancel: only its answer counts.
+  if (userDialogs().fileDialog(lRequest, lPath, lDialog) != wxID_OK || lPath.empty()) return;
   int lIndex = lDialog ? lDialog->GetFilterIndex() : 0;
   const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
   KVO_ASSERT(lTypeCount > lIndex, L"Bug: cant be!");
   if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
-  if (pImage.SaveFile(wxString(lPath), sTypes[lIndex]))
-    userDialogs().messageBox(_("Successfully saved the image to ") + wxString(lPath), _("Information"), wxOK,
-                             nullptr);
+  wxString lFile(lPath);
+  if (!wxFileName(lFile).HasExt()) {
+    // The dialog asked about the name as typed; the extended one is asked here.
+    lFile += wxString(".") + sExtensions[lIndex];
+    if (wxFileName::FileExists(lFile) &&
+        userDialogs().messageBox(wxString::Format(_("The file '%s' already exists. Do you want to replace it?"), lFile),
+                                 _("Warning"), wxYES_NO | wxICON_WARNING, lRequest.mParent) != wxYES)
+      return;
+  }
+  if (pImage.SaveFile(lFile, sTypes[lIndex]))
+    userDialogs().messageBox(_("Successfully saved the image to ") + lFile, _("Information"), wxOK, nullptr);
 }
 
 bool setUpCanvasPage(wxWindow* pParent) {
   PrintSettings& rSettings = *PrintSettings::getInstance();
   rSettings.mPageSetupData->SetPrintData(*rSettings.mPrintData);
   wxPageSetupDialogData lData(*rSettings.mPageSetupData);
-  if (!userDialogs().pageSetupDialog(pParent, lData)) return false;
+  // GTK's dialogs are transient for a window: the frame, never a child.
+  if (!userDialogs().pageSetupDialog(pParent ? wxGetTopLevelParent(pParent) : nullptr, lData)) return false;
   *rSettings.mPrintData = lData.GetPrintData();
   *rSettings.mPageSetupData = lData;
   return true;
@@ -58,7 +70,7 @@ void printCanvas(GLCanvas* pCanvas, const wxString& pTitle) {
   GLCanvasPrintout lPrintout(pTitle);
   lPrintout.setGLCanvas(pCanvas);
   wxPrinterError lError = wxPRINTER_NO_ERROR;
-  if (userDialogs().print(pCanvas, lData, &lPrintout, true, lError)) {
+  if (userDialogs().print(pCanvas ? wxGetTopLevelParent(pCanvas) : nullptr, lData, &lPrintout, true, lError)) {
     *rSettings.mPrintData = lData.GetPrintData();
   } else if (lError == wxPRINTER_ERROR) {
     userDialogs().messageBox(wxT("There was a problem printing.\nPerhaps your current printer is not set "

@@ -22,8 +22,11 @@ class wxWindow;
 namespace kvo {
 
 // Asks for the file (PNG, BMP, JPG, TIFF or PCX, by the chosen filter; PNG
-// for an unknown one) and saves pImage there; a saved file is told in a
-// message box. Nothing happens when the user cancels.
+// for an unknown one) and saves pImage there; a name without extension gets
+// the filter's (replacing a file of that name is asked first). A saved file
+// is told in a message box. Nothing happens when the user cancels, whatever
+// path the dialog holds. The page set-up and print dialogs below are
+// parented to the window's frame.
 void saveCanvasImage(const wxImage& pImage);
 
 // The page set-up dialog over the shared print settings; false when it was

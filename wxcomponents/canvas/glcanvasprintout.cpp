@@ -13,7 +13,9 @@
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/math.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -61,10 +63,39 @@ void GLCanvasPrintout::printCanvas(wxDC& rDC) {
     lDefaults.SetMarginBottomRight(wxPoint(10, 10));
     lSetup = &lDefaults;
   }
-  FitThisSizeToPageMargins(lBitmap.GetSize(), *lSetup);
-  const wxRect lMargins = GetLogicalPageMarginsRect(*lSetup);
-  OffsetLogicalOrigin((lMargins.width - lBitmap.GetWidth()) / 2, (lMargins.height - lBitmap.GetHeight()) / 2);
+  // Placed in the DC's pixels directly: the framework's logical helpers
+  // round the margins to whole logical units, off by up to a scale step.
+  const wxRect2DDouble lArea = marginsRect(rDC, *lSetup);
+  const double lScale = std::min(lArea.m_width / lBitmap.GetWidth(), lArea.m_height / lBitmap.GetHeight());
+  rDC.SetUserScale(lScale, lScale);
+  rDC.SetLogicalOrigin(0, 0);
+  rDC.SetDeviceOrigin(wxRound(lArea.m_x + (lArea.m_width - lBitmap.GetWidth() * lScale) / 2),
+                      wxRound(lArea.m_y + (lArea.m_height - lBitmap.GetHeight() * lScale) / 2));
   rDC.DrawBitmap(lBitmap, 0, 0, false);
+}
+
+wxRect2DDouble GLCanvasPrintout::marginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const {
+  const wxRect lPaper = GetPaperRectPixels();
+  int lPageWidth = 0, lPageHeight = 0, lWidthMM = 0, lHeightMM = 0, lDCWidth = 0, lDCHeight = 0;
+  GetPageSizePixels(&lPageWidth, &lPageHeight);
+  GetPageSizeMM(&lWidthMM, &lHeightMM);
+  pDC.GetSize(&lDCWidth, &lDCHeight);
+  if (lPageWidth <= 0 || lPageHeight <= 0 || lWidthMM <= 0 || lHeightMM <= 0)
+    return wxRect2DDouble(0, 0, lDCWidth, lDCHeight);
+  // A preview draws the page smaller than the printer's pixels.
+  const double lToDCX = static_cast<double>(lDCWidth) / lPageWidth;
+  const double lToDCY = static_cast<double>(lDCHeight) / lPageHeight;
+  const double lPerMMX = static_cast<double>(lPageWidth) / lWidthMM;
+  const double lPerMMY = static_cast<double>(lPageHeight) / lHeightMM;
+  const wxPoint lTopLeft = pSetup.GetMarginTopLeft();
+  const wxPoint lBottomRight = pSetup.GetMarginBottomRight();
+  double lWidth = lPaper.width - (lTopLeft.x + lBottomRight.x) * lPerMMX;
+  double lHeight = lPaper.height - (lTopLeft.y + lBottomRight.y) * lPerMMY;
+  // Margins wider than the paper leave the whole paper.
+  if (lWidth <= 0 || lHeight <= 0) return wxRect2DDouble(lPaper.x * lToDCX, lPaper.y * lToDCY, lPaper.width * lToDCX,
+                                                         lPaper.height * lToDCY);
+  return wxRect2DDouble((lPaper.x + lTopLeft.x * lPerMMX) * lToDCX, (lPaper.y + lTopLeft.y * lPerMMY) * lToDCY,
+                        lWidth * lToDCX, lHeight * lToDCY);
 }
 
 bool GLCanvasPrintout::OnPrintPage(int) {

@@ -1,7 +1,8 @@
 // One printed page with a screenshot of an OpenGL view: the page is cleared
 // with the global background colour, the view's grab is scaled uniformly to
-// the largest size inside the page margins of kvo::PrintSettings and centred
-// there.
+// the largest size inside the page margins of kvo::PrintSettings (within the
+// paper, in the DC's pixels, a preview's smaller DC too) and centred there
+// to the pixel.
 //
 //   kvo::GLCanvasPrintout lPrintout(_("Oscilloscope"));
 //   lPrintout.setGLCanvas(this);
@@ -13,6 +14,7 @@
 // thread only.
 #pragma once
 
+#include <wx/geometry.h>
 #include <wx/print.h>
 
 class GLCanvas;
@@ -35,6 +37,8 @@ class GLCanvasPrintout : public wxPrintout {
  private:
   // Throws wruntime_error with the user's message.
   void printCanvas(wxDC& rDC);
+  // The page setup's margins inside the paper, in pDC's pixels.
+  wxRect2DDouble marginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const;
 
   GLCanvas* mCanvas;
 };

@@ -368,8 +368,8 @@ void QMEditorPanel::onAddModelImage(wxCommandEvent&) {
   lRequest.mName = L"filedlg";
   std::wstring lPath;
   boost::shared_ptr<wxFileDialog> lDialog;
-  kvo::userDialogs().fileDialog(lRequest, lPath, lDialog);
-  if (lPath.empty()) return;
+  // The dialog keeps a typed name after Cancel: only its answer counts.
+  if (kvo::userDialogs().fileDialog(lRequest, lPath, lDialog) != wxID_OK || lPath.empty()) return;
   if (!loadAnyImage(lPath).IsOk()) {
     kvo::userDialogs().messageBox(L"The image file format of '" + lPath + L"' is unsupported!", L"Error",
                                   wxOK | wxICON_ERROR | wxCENTRE, topWindow());

@@ -14,6 +14,26 @@
 
 #include <climits>
 
+namespace {
+
+// A sample count: decimal digits only (blanks around them allowed), 1 to
+// the largest unsigned; "1.5", "2.5e3", "+3" or "0" are no count.
+bool readSampleCount(const wxString& pText, unsigned int& rCount) {
+  wxString lText = pText;
+  lText.Trim(true).Trim(false);
+  if (lText.empty() || lText.length() > 10) return false;
+  unsigned long long lValue = 0;
+  for (const wxUniChar lChar : lText) {
+    if (lChar < '0' || lChar > '9') return false;
+    lValue = lValue * 10 + static_cast<unsigned>(lChar.GetValue() - '0');
+  }
+  if (lValue == 0 || lValue > UINT_MAX) return false;
+  rCount = static_cast<unsigned int>(lValue);
+  return true;
+}
+
+}  // namespace
+
 wxIMPLEMENT_DYNAMIC_CLASS(SelectionDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(SelectionDialog, wxDialog)
@@ -146,7 +166,9 @@ void SelectionDialog::onSamplesEnter(wxCommandEvent& rEvent, bool pFromStart) {
   if (!lField) return;
   const wxString lText = lField->GetValue();
   unsigned int lCount = 0;
-  if (!kvo::fromWString(lText.ToStdWstring(), lCount)) {
+  // Whole counts only: a stream read would take "1.5" as 1, and 0 would
+  // wrap count - 1 to the newest sample.
+  if (!readSampleCount(lText, lCount)) {
     showConversionError(lText);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/oscilloscope/exportfile.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -125,7 +126,8 @@ void writeTimeTextExport(ExportTextWriter& rWriter, OscilloscopeModel& rModel, S
   dateSuffixes(&rDevice, lSelection ? lSelection->getStartTime() : 0.0, lDateHeader, lDateValue);
   rWriter << tr(_("Quillmeter S/N, SamplingRate, FullScale, Points")) << lDateHeader;
   rWriter.endLine();
-  rWriter << rDevice.getSerialNumber() << sExportSeparator << Math<float>::roundToDecimals(pPlan.mRate, 0)
+  rWriter << neutralizeCsvField(rDevice.getSerialNumber()) << sExportSeparator
+          << Math<float>::roundToDecimals(pPlan.mRate, 0)
           << sExportSeparator << rDevice.getFullScale() << sExportSeparator << pPlan.mRows << lDateValue;
   rWriter.endLine();
   rWriter.endLine();
@@ -208,7 +210,7 @@ void writeSpreadsheetExport(ExportTextWriter& rWriter, OscilloscopeModel& rModel
   dateSuffixes(&rDevice, lStartTime, lDateHeader, lDateValue);
   rWriter << tr(_(",Quillmeter, SamplingRate, FullScale, Points, Bandwidth")) << lDateHeader;
   rWriter.endLine();
-  rWriter << tr(_(",S/N ")) << rDevice.getSerialNumber() << sExportSeparator
+  rWriter << tr(_(",S/N ")) << neutralizeCsvField(rDevice.getSerialNumber()) << sExportSeparator
           << Math<float>::roundToDecimals(lRate, 0) << sExportSeparator << rDevice.getFullScale() << sExportSeparator
           << n << sExportSeparator << lBandwidth << lDateValue;
   rWriter.endLine();

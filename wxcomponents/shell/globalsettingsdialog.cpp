@@ -58,6 +58,58 @@ bool readOptional(wxWindow* pDialog, const char* pName, const wxString& pText, c
   return kvo::fromString<double>(pText.ToStdWstring(), rValue, true);
 }
 
+// The number fields Apply and OK check, with their labels' texts (the
+// layout's, translated the same way) and bounds.
+struct NumberEntry {
+  const char* mName;
+  const char* mLabel;
+  enum Kind { sNumber, sWhole } mKind;
+  bool mBounded;
+  double mMinimum;
+  double mMaximum;
+};
+
+const NumberEntry sNumberEntries[] = {
+    {"ID_MAXHZTC", wxTRANSLATE("Maximum frequency [Hz]:"), NumberEntry::sNumber, true, 0.0, 2500.0},
+    {"ID_DBREFLEVELTC", wxTRANSLATE("Decibel Reference Level:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_FFTSPECTRUMRESCB", wxTRANSLATE("FFT Spectrum Resolution:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_FFTLOWFREQROWSZEROEDTC", wxTRANSLATE("Zeroed low-frequency rows:"), NumberEntry::sWhole, false, 0.0, 0.0},
+    {"ID_TIMEVIEWBUFFERLENGTHTC", wxTRANSLATE("Time view buffer [s]:"), NumberEntry::sWhole, true, 1.0, 300.0},
+    {"ID_TREECTRL1", wxTRANSLATE("Oscilloscope X scale:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_TEXTCTRL2", wxTRANSLATE("Oscilloscope Y scale:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_TEXTCTRL1", wxTRANSLATE("Oscilloscope Y offset:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_TEXTCTRL6", wxTRANSLATE("Spectrum minimum frequency [Hz]:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_TEXTCTRL8", wxTRANSLATE("Spectrum minimum magnitude:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_TEXTCTRL9", wxTRANSLATE("Spectrum maximum magnitude:"), NumberEntry::sNumber, false, 0.0, 0.0},
+};
+
+// A label's translated text without its closing colon, for messages.
+wxString fieldName(const char* pLabel) {
+  wxString lName = wxGetTranslation(pLabel);
+  lName.Trim();
+  if (lName.EndsWith(":")) lName.RemoveLast();
+  return lName.Trim();
+}
+
+// The text of a text field or combo box of the layout; false when there is none.
+bool entryText(wxWindow* pDialog, const char* pName, wxString& rText) {
+  wxTextEntry* lEntry = dynamic_cast<wxTextEntry*>(pDialog->FindWindow(XRCID(pName)));
+  if (!lEntry) return false;
+  rText = lEntry->GetValue();
+  return true;
+}
+
+// The value of a number field as writeToGlobalSettings reads it.
+bool readEntry(const NumberEntry& pEntry, const wxString& pText, double& rValue) {
+  if (pEntry.mKind == NumberEntry::sWhole) {
+    unsigned int lValue = 0;
+    if (!kvo::fromWString(pText.ToStdWstring(), lValue)) return false;
+    rValue = lValue;
+    return true;
+  }
+  return kvo::fromString<double>(pText.ToStdWstring(), rValue, true);
+}
+
 }  // namespace
 
 wxString yScaleTypeDisplayText(const kvo::YScaleType& pType) {
@@ -341,17 +393,63 @@ kvo::Color GlobalSettingsDialog::chooseColour(const kvo::Color& pInitial) {
   return ColourPair(lData.GetColour()).mColor;
 }
 
-void GlobalSettingsDialog::onApply(wxCommandEvent&) {
-  if (Validate() && TransferDataFromWindow() && writeToGlobalSettings()) return;
-  kvo::userDialogs().messageBox(wxT("validation of data failed!"), wxT("Error"), wxOK | wxICON_ERROR, this);
+wxString GlobalSettingsDialog::entryProblem() {
+  for (const NumberEntry& rEntry : sNumberEntries) {
+    wxString lText;
+    if (!entryText(this, rEntry.mName, lText)) continue;
+    double lValue = 0.0;
+    const bool lRead = readEntry(rEntry, lText, lValue);
+    if (rEntry.mBounded && (!lRead || lValue < rEntry.mMinimum || lValue > rEntry.mMaximum))
+      return wxString::Format(rEntry.mKind == NumberEntry::sWhole ? _("\"%s\" must be a whole number from %s to %s.")
+                                                                  : _("\"%s\" must be a number from %s to %s."),
+                              fieldName(rEntry.mLabel), numberDisplay(rEntry.mMinimum, 3),
+                              numberDisplay(rEntry.mMaximum, 3));
+    if (!lRead)
+      return wxString::Format(rEntry.mKind == NumberEntry::sWhole ? _("\"%s\" must be a whole number.")
+                                                                  : _("\"%s\" must be a number."),
+                              fieldName(rEntry.mLabel));
+  }
+  if (mLastSpectrumWeightCB && mLastSpectrumWeightCB->GetSelection() == wxNOT_FOUND)
+    return wxString::Format(_("\"%s\": choose one of the entries."), fieldName(wxTRANSLATE("Spectra averaged:")));
+  // The magnitude range as Apply would leave it.
+  const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
+  double lMinimum = lSettings->getSpectrumMinMag(), lMaximum = lSettings->getSpectrumMaxMag();
+  wxString lText;
+  const auto lChanged = [this](const wxString& pMember, const wxString& pText) {
+    auto lShown = mShownOptionalTexts.find(&pMember);
+    return lShown == mShownOptionalTexts.end() || lShown->second != pText;
+  };
+  if (entryText(this, "ID_TEXTCTRL8", lText) && lChanged(mSpectrumMinMag, lText))
+    kvo::fromString<double>(lText.ToStdWstring(), lMinimum, true);
+  if (entryText(this, "ID_TEXTCTRL9", lText) && lChanged(mSpectrumMaxMag, lText))
+    kvo::fromString<double>(lText.ToStdWstring(), lMaximum, true);
+  if (lMinimum > lMaximum)
+    return wxString::Format(_("\"%s\" must not be greater than \"%s\"."),
+                            fieldName(wxTRANSLATE("Spectrum minimum magnitude:")),
+                            fieldName(wxTRANSLATE("Spectrum maximum magnitude:")));
+  return wxString();
 }
 
-void GlobalSettingsDialog::onOk(wxCommandEvent&) {
-  if (Validate() && TransferDataFromWindow() && writeToGlobalSettings()) {
-    Hide();
-    return;
+bool GlobalSettingsDialog::applyEntries() {
+  wxString lProblem = entryProblem();
+  if (lProblem.empty() && Validate() && TransferDataFromWindow() && writeToGlobalSettings()) {
+    // The fields read directly show what was stored (a clamped value too).
+    const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
+    if (mMaxHzTC) mMaxHzTC->ChangeValue(numberDisplay(lSettings->getSpectrumMaxHz(), 3));
+    if (mTimeViewBufferTC)
+      mTimeViewBufferTC->ChangeValue(
+          kvo::toWString(lSettings->getBag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 60u)));
+    return true;
   }
-  kvo::userDialogs().messageBox(_("Some settings are not valid!"), _("Error"), wxOK | wxICON_ERROR, this);
+  if (lProblem.empty()) lProblem = _("Some settings are not valid!");
+  kvo::userDialogs().messageBox(lProblem, _("Error"), wxOK | wxICON_ERROR, this);
+  return false;
+}
+
+void GlobalSettingsDialog::onApply(wxCommandEvent&) { applyEntries(); }
+
+void GlobalSettingsDialog::onOk(wxCommandEvent&) {
+  if (applyEntries()) Hide();
 }
 
 void GlobalSettingsDialog::onCancel(wxCommandEvent&) { Hide(); }

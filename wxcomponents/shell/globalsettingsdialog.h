@@ -8,7 +8,9 @@
 //   lDialog->updateFromGlobalSettings();                     // each showing
 //
 // Cancel, Escape and the close box hide it; it lives for the run. A numeric
-// text that cannot be read fails Apply and OK and nothing is written. The
+// text that cannot be read or lies outside its bounds, and a minimum
+// magnitude above the maximum, fail Apply and OK with a message naming the
+// field, and nothing is written. The
 // lists are bound by their items, so they work in every language. GUI
 // thread only.
 #pragma once
@@ -62,6 +64,14 @@ class GlobalSettingsDialog : public wxDialog {
   void CreateControls();
   void updateFFTSpectrumResolution();
   kvo::Color chooseColour(const kvo::Color& pInitial);
+  // The first entry that cannot be stored (a number field out of its
+  // bounds or no number, no averaging chosen, a minimum magnitude above the
+  // maximum) as the user's message naming its field; empty when none.
+  wxString entryProblem();
+  // Apply's and OK's work: checks, writes, and shows the stored values in
+  // the fields read directly; a refusal is told naming its field. False
+  // when nothing was written.
+  bool applyEntries();
   void attachValidators();
   void fillLists();
 

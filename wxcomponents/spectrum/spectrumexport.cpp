@@ -237,10 +237,11 @@ void runSpectrumSpreadsheetExportCommand(wxWindow* pParent, const SpectrumExport
     kvo::userDialogs().openFile(lPath);
   } catch (const wruntime_error& rError) {
     KVO_LOG(1, L"Warning : " << rError.getMessage());
+    // The file is written: no failure, only nothing to show it with.
     kvo::userDialogs().messageBox(
-        wxString::Format(_("Cannot find on this system a suitable application to open a file with extension "
-                           "'xls'. The file '%s' will not be opened."),
+        wxString::Format(_("The file '%s' was written. No program is set on this system to open files with the "
+                           "extension 'xls'."),
                          lPath),
-        _("Error"), wxOK | wxICON_WARNING, pParent);
+        _("Information"), wxOK | wxICON_INFORMATION, pParent);
   }
 }

@@ -5,13 +5,22 @@
 #include <wx/cmdline.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
-#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace kvo {
 namespace {
@@ -62,23 +71,84 @@ class FrameworkDialogs : public IUserDialogs {
     const size_t lDot = pFileName.rfind('.');
     if (lDot == wxString::npos) throw wruntime_error(L"Cannot find file extension");
     const wxString lExtension = pFileName.substr(lDot + 1);
-    std::unique_ptr<wxFileType> lType(wxTheMimeTypesManager->GetFileTypeFromExtension(lExtension));
-    if (!lType) {
-      throw wruntime_error(L"Cannot find on this system a suitable application to open a file with extension " +
-                           lExtension.ToStdWstring() + L".");
+    const std::wstring lMissing = L"Cannot find on this system a suitable application to open a file with extension " +
+                                  lExtension.ToStdWstring() + L".";
+    // The desktop's opener picks the program the user set for the type.
+    const std::string lOpener = findOnPath("xdg-open");
+    if (lOpener.empty() || !launchDetached(lOpener, std::string(pFileName.fn_str())))
+      throw wruntime_error(lMissing);
+  }
+
+ private:
+  // The first executable file pName in the folders of PATH; empty when none.
+  static std::string findOnPath(const char* pName) {
+    const char* lVariable = std::getenv("PATH");
+    const std::string lFolders = lVariable ? lVariable : "";
+    for (std::size_t lStart = 0; lStart <= lFolders.size();) {
+      std::size_t lEnd = lFolders.find(':', lStart);
+      if (lEnd == std::string::npos) lEnd = lFolders.size();
+      const std::string lFolder = lEnd > lStart ? lFolders.substr(lStart, lEnd - lStart) : std::string(".");
+      const std::string lCandidate = lFolder + "/" + pName;
+      struct stat lStat;
+      if (stat(lCandidate.c_str(), &lStat) == 0 && S_ISREG(lStat.st_mode) && access(lCandidate.c_str(), X_OK) == 0)
+        return lCandidate;
+      lStart = lEnd + 1;
     }
-    // The command is made for a marker, never for the path itself, so the
-    // path reaches the program as one argument, unparsed.
-    const wxString lMarker = "KVO_OPEN_FILE_NAME";
-    const std::vector<wxString> lArguments =
-        openCommandArguments(lType->GetOpenCommand(lMarker), lMarker, pFileName);
-    // An empty open command starts nothing: told like a missing program.
-    if (lArguments.empty())
-      throw wruntime_error(L"The open command for the extension " + lExtension.ToStdWstring() + L" is empty.");
-    std::vector<const wchar_t*> lArgv;
-    for (const wxString& rArgument : lArguments) lArgv.push_back(rArgument.wc_str());
-    lArgv.push_back(nullptr);
-    wxExecute(lArgv.data(), wxEXEC_ASYNC);
+    return std::string();
+  }
+
+  // Starts pProgram with the one argument pArgument as desktop programs
+  // start others: in a session of its own, not a child of this process
+  // (nothing to reap, it outlives the program), its standard streams on
+  // /dev/null and no other descriptor of this process. The argument goes
+  // to the program as it is, no shell sees it. False when it could not be
+  // started.
+  static bool launchDetached(const std::string& pProgram, const std::string& pArgument) {
+    // Everything the children use is made before the fork: after it only
+    // async-signal-safe calls.
+    std::string lProgram = pProgram;
+    std::string lArgument = pArgument;
+    char* lArgv[] = {&lProgram[0], &lArgument[0], nullptr};
+    int lStatusPipe[2];
+    if (pipe2(lStatusPipe, O_CLOEXEC) != 0) return false;
+    const pid_t lChild = fork();
+    if (lChild < 0) {
+      close(lStatusPipe[0]);
+      close(lStatusPipe[1]);
+      return false;
+    }
+    if (lChild == 0) {
+      close(lStatusPipe[0]);
+      setsid();
+      const pid_t lGrandchild = fork();
+      if (lGrandchild != 0) _exit(lGrandchild < 0 ? 1 : 0);
+      const int lNull = open("/dev/null", O_RDWR);
+      if (lNull >= 0) {
+        dup2(lNull, 0);
+        dup2(lNull, 1);
+        dup2(lNull, 2);
+        if (lNull > 2) close(lNull);
+      }
+      if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+        const long lMax = sysconf(_SC_OPEN_MAX);
+        for (int lFd = 3; lFd < (lMax > 0 && lMax < 65536 ? lMax : 65536); ++lFd) fcntl(lFd, F_SETFD, FD_CLOEXEC);
+      }
+      execv(lArgv[0], lArgv);
+      const int lError = errno;
+      if (write(lStatusPipe[1], &lError, sizeof(lError)) < 0) _exit(127);
+      _exit(127);
+    }
+    close(lStatusPipe[1]);
+    int lStatus = 0;
+    while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes on a successful exec; an error number comes otherwise.
+    int lError = 0;
+    ssize_t lRead = 0;
+    while ((lRead = read(lStatusPipe[0], &lError, sizeof(lError))) < 0 && errno == EINTR) {
+    }
+    close(lStatusPipe[0]);
+    return WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0 && lRead == 0;
   }
 };
 

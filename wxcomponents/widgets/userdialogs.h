@@ -1,7 +1,7 @@
 // The one seam for everything that waits on the user or starts another
 // program: message boxes, file dialogs (FileChooser too), the colour,
-// page-setup and print dialogs, and opening a file with its registered
-// program. Code of the library calls kvo::userDialogs(); tests install a
+// page-setup and print dialogs, and opening a file with the desktop's
+// program for it. Code of the library calls kvo::userDialogs(); tests install a
 // scripted fake (testsupport/scripteddialogs.h) with kvo::setUserDialogs.
 //
 //   int lAnswer = kvo::userDialogs().messageBox(_("Overwrite?"), _("Warning"), wxYES_NO | wxICON_WARNING, this);
@@ -68,9 +68,12 @@ class IUserDialogs {
   // printer's data back; rError the framework's last printer error.
   virtual bool print(wxWindow* pParent, wxPrintDialogData& rData, wxPrintout* pPrintout, bool pPrompt,
                      wxPrinterError& rError) = 0;
-  // Opens the file with the program registered for its extension, started
-  // asynchronously; throws wruntime_error when none can be found or its
-  // open command is empty.
+  // Opens the file through the desktop's opener (xdg-open on PATH, which
+  // starts the program the user set for the type), detached: own session,
+  // standard streams on /dev/null, the path its one argument. Throws
+  // wruntime_error for a name without extension and, with the text "Cannot
+  // find on this system a suitable application to open a file with
+  // extension <ext>.", when there is no opener or it cannot be started.
   virtual void openFile(const wxString& pFileName) = 0;
   // Shows a progress dialog of the range 0..pMaximum (wxProgressDialog's
   // styles), handing the events on while it is updated. The framework's

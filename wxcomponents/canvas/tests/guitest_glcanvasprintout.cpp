@@ -38,6 +38,15 @@ void drawPattern(TestCanvas* pCanvas) {
   canvastest::pixelRect(s.x, s.y, s.x / 2, 0, s.x, s.y / 2);
 }
 
+// A printer's page: the DC's size (a preview's is smaller than the page's
+// pixels), the page's pixels and millimetres, the paper in page pixels.
+struct Page {
+  wxSize mDC{1200, 700};
+  wxSize mPixels{1200, 700};
+  wxSize mMM{120, 70};
+  wxRect mPaper{0, 0, 1200, 700};
+};
+
 // A page of 1200 x 700 pixels on 120 x 70 mm: with 10 mm margins the margin
 // rectangle is (100, 100) 1000 x 500, twice as wide as high.
 class PrintoutTest : public ::testing::Test {
@@ -60,8 +69,8 @@ class PrintoutTest : public ::testing::Test {
   }
 
   // Prints page 1 of the canvas onto a white page; answers OnPrintPage's result.
-  bool print(GLCanvas* pCanvas, wxImage& rPage) {
-    wxBitmap lBitmap(1200, 700, 24);
+  bool print(GLCanvas* pCanvas, wxImage& rPage, const Page& pPage = Page()) {
+    wxBitmap lBitmap(pPage.mDC.x, pPage.mDC.y, 24);
     bool lResult = false;
     {
       wxMemoryDC lDC(lBitmap);
@@ -70,9 +79,9 @@ class PrintoutTest : public ::testing::Test {
       kvo::GLCanvasPrintout lPrintout("Oscilloscope");
       lPrintout.setGLCanvas(pCanvas);
       lPrintout.SetDC(&lDC);
-      lPrintout.SetPageSizePixels(1200, 700);
-      lPrintout.SetPaperRectPixels(wxRect(0, 0, 1200, 700));
-      lPrintout.SetPageSizeMM(120, 70);
+      lPrintout.SetPageSizePixels(pPage.mPixels.x, pPage.mPixels.y);
+      lPrintout.SetPaperRectPixels(pPage.mPaper);
+      lPrintout.SetPageSizeMM(pPage.mMM.x, pPage.mMM.y);
       lPrintout.SetPPIScreen(96, 96);
       lPrintout.SetPPIPrinter(254, 254);
       EXPECT_TRUE(lPrintout.OnBeginDocument(1, 1));
@@ -142,6 +151,47 @@ TEST_F(PrintoutTest, SquareIsCentredWithEqualStrips) {
   EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 600, 150), sRed, 2));
   EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 400, 550), sGreen, 2));
   EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, 800, 550), sBlue, 2));
+}
+
+TEST_F(PrintoutTest, CentredToThePixelInsideTheMarginsOfEveryPage) {
+  struct Case {
+    const char* mName;
+    wxSize mCanvas;
+    Page mPage;
+    wxRect mExpected;  // the picture on the DC
+  };
+  Page lPreview;  // half the printer's pixels, the paper reaching past the printable page
+  lPreview.mDC = wxSize(600, 350);
+  lPreview.mPaper = wxRect(-40, -20, 1280, 740);
+  Page lTall;  // a portrait page of 15 pixels per millimetre
+  lTall.mDC = lTall.mPixels = wxSize(900, 1500);
+  lTall.mMM = wxSize(60, 100);
+  lTall.mPaper = wxRect(0, 0, 900, 1500);
+  const Case lCases[] = {
+      // 29.4 times as large: the logical units of the framework's helpers
+      // were 29 pixels wide.
+      {"tiny canvas", wxSize(23, 17), Page(), wxRect(262, 100, 676, 500)},
+      {"preview", wxSize(300, 300), lPreview, wxRect(165, 40, 270, 270)},
+      {"portrait", wxSize(300, 200), lTall, wxRect(150, 550, 600, 400)},
+  };
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(rCase.mName);
+    mFrame.reset(new guitest::TestFrame(wxSize(600, 300)));
+    TestCanvas* lCanvas = addCanvas(rCase.mCanvas);
+    ASSERT_TRUE(mFrame->showAndWait());
+    ASSERT_EQ(lCanvas->GetClientSize(), rCase.mCanvas);
+    wxImage lPage;
+    ASSERT_TRUE(print(lCanvas, lPage, rCase.mPage));
+    const wxRect lImage =
+        guitest::boundingBox(lPage, [](const wxColour& c) { return !guitest::isNear(c, sPage, 2); });
+    EXPECT_NEAR(lImage.x, rCase.mExpected.x, 1);
+    EXPECT_NEAR(lImage.y, rCase.mExpected.y, 1);
+    EXPECT_NEAR(lImage.width, rCase.mExpected.width, 2);
+    EXPECT_NEAR(lImage.height, rCase.mExpected.height, 2);
+    // Equal strips left and right, top and bottom of the margin rectangle.
+    EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, lImage.x + 2, lImage.y + 2), sRed, 2));
+    EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, lImage.GetRight() - 2, lImage.GetBottom() - 2), sBlue, 2));
+  }
 }
 
 TEST_F(PrintoutTest, HiddenCanvasEndsTheJobWithAMessage) {

@@ -222,11 +222,15 @@ TEST_F(QMEditorPanelEdits, CancellingANewModelLeavesNoRow) {
   EXPECT_EQ(engine().getTransactionCount(), 0u);
 }
 
-TEST_F(QMEditorPanelEdits, TheImageChooserRefusesWhatIsNoImageAndIgnoresACancel) {
+TEST_F(QMEditorPanelEdits, TheImageChooserRefusesWhatIsNoImageAndIgnoresACancelWithATypedName) {
   guitest::ScriptedDialogs lDialogs;
   click("ID_QMEDITORPANEL_ADDMODELBT");
   lDialogs.answerFileDialog(wxID_CANCEL, L"");
   click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  // Cancel with a typed name of a real image: the dialog's path is not taken.
+  lDialogs.answerFileDialog(wxID_CANCEL, pngFile("typed.png"));
+  click("ID_NEWMODEL_ADDMODELIMAGEBT");
+  EXPECT_EQ(modelPage()->mImagesList->GetCount(), 0u);
   std::ofstream(std::filesystem::path("notes.txt")) << "no picture";
   const std::wstring lText = std::filesystem::absolute("notes.txt").wstring();
   lDialogs.answerFileDialog(wxID_OK, lText);
@@ -238,7 +242,7 @@ TEST_F(QMEditorPanelEdits, TheImageChooserRefusesWhatIsNoImageAndIgnoresACancel)
   EXPECT_EQ(lBoxes[0].mText, L"The image file format of '" + lText + L"' is unsupported!");
   EXPECT_EQ(lBoxes[0].mCaption, "Error");
   const auto lChoosers = lDialogs.callsOf(guitest::DialogKind::FileDialog);
-  ASSERT_EQ(lChoosers.size(), 2u);
+  ASSERT_EQ(lChoosers.size(), 3u);
   EXPECT_EQ(lChoosers[0].mFileRequest.mMessage, L"Select the image file to load");
   // Removing with nothing selected does nothing; remove all empties the list.
   addImage(lDialogs, pngFile("a.png"));

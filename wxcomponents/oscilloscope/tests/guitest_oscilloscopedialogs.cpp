@@ -142,9 +142,6 @@ TEST(SelectionDialog, TypedTimesAndCountsMoveTheSelection) {
   EXPECT_NEAR(lSelection->getEndTime(), -1.0 + 1023.0 * kPeriod, 1e-6);
   guitest::enterText(lFixture.mSelection->mSamplesFromEndTC, "2048");
   EXPECT_NEAR(lSelection->getStartTime(), -1.0 + 1023.0 * kPeriod - 2047.0 * kPeriod, 1e-6);
-  // 0 samples: count - 1 wraps, the end lands far after 0 and is clamped.
-  guitest::enterText(lFixture.mSelection->mSamplesFromStartTC, "0");
-  EXPECT_DOUBLE_EQ(lSelection->getEndTime(), 0.0);
   // Longer than the data: the start is clamped to the oldest sample.
   guitest::enterText(lFixture.mSelection->mStartTimeTC, "5000");
   EXPECT_NEAR(lSelection->getStartTime(), -16383.0 * kPeriod, 1e-6);
@@ -166,6 +163,49 @@ TEST(SelectionDialog, TextThatIsNoNumberIsReported) {
   EXPECT_EQ(lBoxes[0].mStyle, wxOK | wxICON_ERROR);
   EXPECT_EQ(lBoxes[1].mText, "Cannot convert 'x12' to an integer number.");
   EXPECT_DOUBLE_EQ(lFixture.mModel->getSelection()->getStartTime(), -0.5);
+}
+
+TEST(SelectionDialog, CountsAreWholePositiveNumbersOrRefused) {
+  Fixture lFixture(16384);
+  lFixture.mModel->setStartSelection(-1.0);
+  lFixture.mModel->setEndSelection(-0.5);
+  const boost::shared_ptr<OscilloscopeSelection> lSelection = lFixture.mModel->getSelection();
+  struct Case {
+    const char* mText;
+    bool mFromStart;
+    double mEnd;    // the selection's end afterwards
+    double mStart;  // its start
+    bool mRefused;
+  };
+  const double lStart = -1.0, lEnd = -0.5;
+  const Case lCases[] = {
+      {"1.5", true, lEnd, lStart, true},     // once read as 1
+      {"2.5e3", true, lEnd, lStart, true},   // once read as 2
+      {"2e3", false, lEnd, lStart, true},
+      {"+3", true, lEnd, lStart, true},
+      {"0", true, lEnd, lStart, true},       // once wrapped to the newest sample
+      {"00", false, lEnd, lStart, true},
+      {"", true, lEnd, lStart, true},
+      {"12 3", true, lEnd, lStart, true},
+      {" 1024 ", true, lStart + 1023.0 * kPeriod, lStart, false},
+      {"512", false, lStart + 1023.0 * kPeriod, lStart + 512.0 * kPeriod, false},
+  };
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(testing::Message() << "'" << rCase.mText << "' from " << (rCase.mFromStart ? "start" : "end"));
+    guitest::ScriptedDialogs lDialogs;
+    if (rCase.mRefused) lDialogs.answerMessageBox(wxOK);
+    guitest::enterText(rCase.mFromStart ? lFixture.mSelection->mSamplesFromStartTC
+                                        : lFixture.mSelection->mSamplesFromEndTC,
+                       rCase.mText);
+    const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_EQ(lBoxes.size(), rCase.mRefused ? 1u : 0u);
+    if (rCase.mRefused) {
+      EXPECT_EQ(lBoxes[0].mText, wxString("Cannot convert '") + rCase.mText + "' to an integer number.");
+      EXPECT_EQ(lBoxes[0].mCaption, "Error");
+    }
+    EXPECT_NEAR(lSelection->getEndTime(), rCase.mEnd, 1e-6);
+    EXPECT_NEAR(lSelection->getStartTime(), rCase.mStart, 1e-6);
+  }
 }
 
 TEST(SelectionDialog, ClosingHidesAndTheMenuFillsTheSubsampling) {

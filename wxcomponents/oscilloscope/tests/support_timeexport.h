@@ -26,6 +26,7 @@ class LiveDevice : public osctest::FakeDevice {
     mFullScale = 2.0;
     mFrequencyRange = kvo::Range<float>(0.0f, pBandwidth);
   }
+  void setSerialNumber(const std::wstring& pSerial) { mSerialNumber = pSerial; }
 };
 
 inline std::string readBytes(const std::string& pPath) {

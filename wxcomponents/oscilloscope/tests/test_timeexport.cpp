@@ -319,3 +319,32 @@ TEST(SpreadsheetExport, MissingTracksDeviceOrSelectionAreToldBeforeAnyFile) {
   OscilloscopeModel lEmpty;
   EXPECT_EQ(kvo::planSpreadsheetExport(lEmpty, lPlan), lTracks);
 }
+
+// ------------------------------------------------------------ serial numbers
+
+TEST(TimeExports, SerialNumbersAreNeutralisedInBothFiles) {
+  struct Case {
+    const wchar_t* mSerial;
+    const char* mWritten;
+  };
+  const Case lCases[] = {{L"QM0000042", "QM0000042"},
+                         {L"=HYPERLINK(\"x\")", "'=HYPERLINK( x )"},
+                         {L"+1", "'+1"},
+                         {L"-2", "'-2"},
+                         {L"@A", "'@A"},
+                         {L"A,B\r\nC", "A B  C"}};
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(rCase.mWritten);
+    LiveFixture lText;
+    lText.mDevice->setSerialNumber(rCase.mSerial);
+    const std::vector<std::string> lTextLines = splitLines(textExport(*lText.mModel, *lText.mDevice, 400.0f,
+                                                                      "text_serial.txt"));
+    ASSERT_EQ(lTextLines.size(), 7u);  // two header lines, a blank one, the column header, three rows
+    EXPECT_EQ(lTextLines[1].substr(0, lTextLines[1].find(", 400")), rCase.mWritten);
+    SheetFixture lSheet;
+    lSheet.mDevice->setSerialNumber(rCase.mSerial);
+    const std::vector<std::string> lSheetLines = splitLines(lSheet.write("sheet_serial.txt"));
+    ASSERT_EQ(lSheetLines.size(), 16u + 64u);
+    EXPECT_EQ(lSheetLines[7].substr(0, lSheetLines[7].find(", 1024")), std::string(",S/N ") + rCase.mWritten);
+  }
+}

@@ -1,6 +1,7 @@
 // The global settings dialog on its resource layout: the first showing with
 // defaults, the averaging index of stored weights, every setting through
-// Apply and OK, validation failures with their boxes and nothing written,
+// Apply and OK, refused entries with boxes naming their field (in German
+// too) and nothing written, clamps shown in the fields,
 // unreadable numbers, untouched optional values, the colour choice through
 // the dialog seam, Cancel and close, and the lists in German.
 #include "wxcomponents/shell/globalsettingsdialog.h"
@@ -195,17 +196,31 @@ TEST_F(GlobalSettings, ApplyAndOkWriteEverySetting) {
   EXPECT_EQ(text("ID_DBREFLEVELTC")->GetValue(), "1e-4");
 }
 
-TEST_F(GlobalSettings, FailedValidationWritesNothing) {
+TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
   struct Case {
     const char* mField;
     const char* mText;
+    const char* mMessage;
   };
-  // Out of bounds, and texts the numeric filter passes but no number reads.
-  const Case lCases[] = {{"ID_TIMEVIEWBUFFERLENGTHTC", "0"}, {"ID_TIMEVIEWBUFFERLENGTHTC", "301"},
-                         {"ID_MAXHZTC", "2501"},            {"ID_DBREFLEVELTC", ""},
-                         {"ID_DBREFLEVELTC", "."},          {"ID_FFTLOWFREQROWSZEROEDTC", "-"},
-                         {"ID_TREECTRL1", "e"}};
+  // Out of bounds, texts the numeric filter passes but no number reads, and
+  // a magnitude range upside down.
+  const Case lCases[] = {
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "0", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "301", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_MAXHZTC", "2501", "\"Maximum frequency [Hz]\" must be a number from 0 to 2500."},
+      {"ID_MAXHZTC", "99999", "\"Maximum frequency [Hz]\" must be a number from 0 to 2500."},
+      {"ID_DBREFLEVELTC", "", "\"Decibel Reference Level\" must be a number."},
+      {"ID_DBREFLEVELTC", ".", "\"Decibel Reference Level\" must be a number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "-", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_TREECTRL1", "e", "\"Oscilloscope X scale\" must be a number."},
+      {"ID_TEXTCTRL8", "30", "\"Spectrum minimum magnitude\" must not be greater than \"Spectrum maximum magnitude\"."},
+      {"ID_TEXTCTRL9", "-1", "\"Spectrum minimum magnitude\" must not be greater than \"Spectrum maximum magnitude\"."},
+  };
   open();
+  const double lMinMag = settings().getSpectrumMinMag(), lMaxMag = settings().getSpectrumMaxMag();
+  ASSERT_LT(lMaxMag, 30.0);
+  ASSERT_GT(lMinMag, -1.0);
   for (const Case& rCase : lCases) {
     SCOPED_TRACE(testing::Message() << rCase.mField << " '" << rCase.mText << "'");
     mDialog->Show(true);
@@ -217,18 +232,64 @@ TEST_F(GlobalSettings, FailedValidationWritesNothing) {
     click("ID_APPLYBT");
     click("ID_OKBT");
     ASSERT_EQ(lDialogs.calls().size(), 2u);
-    EXPECT_EQ(lDialogs.calls()[0].mText, "validation of data failed!");
-    EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
-    EXPECT_EQ(lDialogs.calls()[0].mStyle, wxOK | wxICON_ERROR);
-    EXPECT_EQ(lDialogs.calls()[1].mText, "Some settings are not valid!");
-    EXPECT_EQ(lDialogs.calls()[1].mStyle, wxOK | wxICON_ERROR);
+    for (const guitest::DialogCall& rCall : lDialogs.calls()) {
+      EXPECT_EQ(rCall.mText, rCase.mMessage);
+      EXPECT_EQ(rCall.mCaption, "Error");
+      EXPECT_EQ(rCall.mStyle, wxOK | wxICON_ERROR);
+    }
     EXPECT_TRUE(mDialog->IsShown());
     EXPECT_EQ(settings().getWinMagCorrectionType(), kvo::WinMagCorrectionType::sAmplitude);
+    EXPECT_DOUBLE_EQ(settings().getSpectrumMinMag(), lMinMag);
+    EXPECT_DOUBLE_EQ(settings().getSpectrumMaxMag(), lMaxMag);
     mDialog->Hide();
     mDialog->updateFromGlobalSettings();
     text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("60");
     text("ID_MAXHZTC")->ChangeValue("2500");
   }
+  // A minimum equal to the maximum is a range.
+  mDialog->Show(true);
+  text("ID_TEXTCTRL8")->ChangeValue("20");
+  text("ID_TEXTCTRL9")->ChangeValue("20");
+  click("ID_APPLYBT");
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMinMag(), 20.0);
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxMag(), 20.0);
+}
+
+TEST_F(GlobalSettings, GermanRefusalNamesTheGermanField) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  open();
+  text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("301");
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_APPLYBT");
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText,
+            wxString::FromUTF8("\xe2\x80\x9ePuffer der Zeitansicht [s]\xe2\x80\x9c muss eine ganze Zahl von 1 bis 300 sein."));
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Fehler");
+  mDialog->Destroy();  // its texts belong to this locale
+  mDialog = nullptr;
+}
+
+TEST_F(GlobalSettings, ClampsAreVisibleInTheFields) {
+  open();
+  // Enter (or leaving the field) clamps to the bound in the field itself.
+  wxTextCtrl* lMaxHz = text("ID_MAXHZTC");
+  lMaxHz->SetFocus();
+  lMaxHz->SelectAll();
+  guitest::typeInto(lMaxHz, "99999");
+  guitest::sendFocus(lMaxHz, false);
+  EXPECT_EQ(lMaxHz->GetValue(), "2500");
+  // After Apply the fields read directly show what was stored.
+  lMaxHz->ChangeValue(" 2000 ");
+  text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("0120");
+  click("ID_APPLYBT");
+  EXPECT_DOUBLE_EQ(settings().getSpectrumMaxHz(), 2000.0);
+  EXPECT_EQ(lMaxHz->GetValue(), "2000");
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 0u), 120u);
+  EXPECT_EQ(text("ID_TIMEVIEWBUFFERLENGTHTC")->GetValue(), "120");
 }
 
 TEST_F(GlobalSettings, UntouchedOptionalValuesAndUnknownPeakModesStayAsStored) {

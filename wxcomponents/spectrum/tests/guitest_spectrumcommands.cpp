@@ -1,7 +1,8 @@
 // The frequency view's commands through the dialog seams: the saved image
 // (upright, of the client size, in the filter's format), the text and
 // spreadsheet exports (cancel, unwritable file, no program, success, no FFT
-// signal) and printing.
+// signal; a spreadsheet without program is told as information) and
+// printing.
 #include "exportsource.h"
 #include "spectrumscene.h"
 
@@ -107,6 +108,15 @@ TEST(SpectrumCommands, ExportsThroughTheSeams) {
     menu(v, SpectrumView::ID_EXPORT_TEXT);
     EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
   }
+  // Cancel with a typed name: nothing written there either, for both exports.
+  for (int lCommand : {SpectrumView::ID_EXPORT_TEXT, SpectrumView::ID_EXPORT_SPREADSHEET}) {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_CANCEL, wxString(lPath).ToStdWstring());
+    menu(v, lCommand);
+    EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
+    EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::OpenFile).empty());
+    EXPECT_FALSE(wxFileName::FileExists(lPath)) << lCommand;
+  }
   // An unwritable file: the error box.
   {
     guitest::ScriptedDialogs lDialogs;
@@ -137,6 +147,24 @@ TEST(SpectrumCommands, ExportsThroughTheSeams) {
     ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::OpenFile).size(), 1u);
     EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::OpenFile)[0].mText, lPath);
     EXPECT_TRUE(lDialogs.callsOf(guitest::DialogKind::MessageBox).empty());
+  }
+  EXPECT_NE(contents(lPath).find(",Quillmeter, SamplingRate"), std::string::npos);
+  // The spreadsheet written, but no program for "xls": told as information
+  // naming the file, not as an error.
+  std::remove(lPath.c_str());
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, wxString(lPath).ToStdWstring());
+    lDialogs.answerOpenFile(L"no program");
+    lDialogs.answerMessageBox(wxOK);
+    menu(v, SpectrumView::ID_EXPORT_SPREADSHEET);
+    const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_EQ(lBoxes.size(), 1u);
+    EXPECT_EQ(lBoxes[0].mText, "The file '" + lPath +
+                                   "' was written. No program is set on this system to open files with the "
+                                   "extension 'xls'.");
+    EXPECT_EQ(lBoxes[0].mCaption, "Information");
+    EXPECT_EQ(lBoxes[0].mStyle, wxOK | wxICON_INFORMATION);
   }
   EXPECT_NE(contents(lPath).find(",Quillmeter, SamplingRate"), std::string::npos);
   std::remove(lPath.c_str());
