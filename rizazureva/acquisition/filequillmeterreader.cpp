@@ -369,13 +369,21 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
   std::uint64_t lSize = 0;
   getSize(lSize);
   if (pPosition >= lSize) return 0;
+  // The recording holds whole packets from its first byte: decoding starts
+  // at the first packet boundary at or after the position. A slowly varying
+  // signal read from inside a packet can pass the checksums now and then and
+  // decode as false values.
+  const std::uint64_t lPacket = static_cast<std::uint64_t>(std::max(1.0f, getBytesPerSample()));
+  const std::uint64_t lMisaligned = pPosition % lPacket;
+  const std::uint64_t lStart = lMisaligned == 0 ? pPosition : pPosition + (lPacket - lMisaligned);
+  if (lStart >= lSize) return 0;
   const std::uint64_t lWanted =
       (static_cast<std::uint64_t>(pCount) + mStreamExtractor.getCorrectPacketCheckCount() + 1) *
       static_cast<std::uint64_t>(getBytesPerSample());
   // What the stream still holds from the position is all that can be read.
-  const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - pPosition));
+  const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - lStart));
   std::vector<unsigned char> lBuffer(lBytes, 0);
-  const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + pPosition);
+  const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + lStart);
   lBuffer.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
 
   std::size_t lProcessed = 0;

@@ -39,8 +39,9 @@ struct IDeviceStreamController {
   virtual bool setPosition(const std::uint64_t& pPosition) = 0;
   virtual bool getPosition(std::uint64_t& rPosition) = 0;
   virtual bool getSize(std::uint64_t& rSize) = 0;
-  // Decodes the stretch of about pCount samples from pPosition (anywhere in
-  // a packet) into the three vectors (emptied first); answers how many were
+  // Decodes the stretch of about pCount samples from the first packet at or
+  // after pPosition (anywhere in a packet; the stream holds whole packets
+  // from its start) into the three vectors (emptied first); answers how many were
   // decoded, which can be more than pCount. The replay position is not moved.
   virtual std::uint32_t getSamples(const SampleVectors& pSamples, std::uint32_t pCount,
                                    const std::uint64_t& pPosition) = 0;
