@@ -476,27 +476,40 @@ TEST_F(StripPreviewTest, CutRecordingsOfTheDemoSensorArePreviewedWithoutFalsePoi
 
   // Stream lengths whose bytes per point are no whole number of packets
   // (and one of fewer than five bytes per point), some ending inside a packet.
-  const std::uint64_t lLengths[] = {4096 * 17 + 1234, 4096 * 18,     4096 * 19 + 4095, 4096 * 16 + 1,
-                                    4096 * 13 + 4,    4096 * 11 + 2, 4096 * 12 + 3,    4096 * 3 + 2};
+  // Some copies also begin inside a packet, as a stretch copied from the
+  // strip view may.
+  const struct {
+    std::uint64_t mLength;
+    std::uint64_t mSkip;  // stream bytes left out at the start
+  } lCuts[] = {{4096 * 17 + 1234, 0}, {4096 * 18, 0},    {4096 * 19 + 4095, 0}, {4096 * 16 + 1, 0},
+               {4096 * 13 + 4, 0},    {4096 * 11 + 2, 0}, {4096 * 12 + 3, 0},   {4096 * 3 + 2, 0},
+               {4096 * 17 + 9, 3},    {4096 * 14 + 1, 1}, {4096 * 19, 4}};
   // Samples per block of the passes after the first: the preview's own
   // (100, then 1280) and single samples, which give a pass per packet.
   const int lChunks[] = {TrackPreview::sPassSamples, 1};
-  for (const std::uint64_t lLength : lLengths) {
-    SCOPED_TRACE(testing::Message() << lLength << " bytes, " << lLength / 4096 << " per point");
+  for (const auto& rCut : lCuts) {
+    const std::uint64_t lLength = rCut.mLength;
+    SCOPED_TRACE(testing::Message() << lLength << " bytes from " << rCut.mSkip << ", " << lLength / 4096
+                                    << " per point");
     const std::string lPath = mFolder + "/cut" + std::to_string(lLength) + ".qma";
-    ASSERT_TRUE(writeBytes(lPath, lFile.data(), lHeader + lLength));
+    std::vector<unsigned char> lCopy(lFile.begin(), lFile.begin() + lHeader);
+    lCopy.insert(lCopy.end(), lStream.begin() + static_cast<std::ptrdiff_t>(rCut.mSkip),
+                 lStream.begin() + static_cast<std::ptrdiff_t>(rCut.mSkip + lLength));
+    ASSERT_TRUE(writeBytes(lPath, lCopy.data(), lCopy.size()));
     FilePennix lDevice;
     FilePennixReader* lReader = open(lDevice, lPath);
     ASSERT_NE(lReader, nullptr);
 
-    // The cut stream decoded here, packet by packet from its first byte: all
-    // checksums hold and no step exceeds what the sines allow (their slope
-    // per sample and a few counts).
+    // The cut stream decoded here, packet by packet from its first whole
+    // one: all checksums hold and no step exceeds what the sines allow
+    // (their slope per sample and a few counts).
+    const std::uint64_t lPhase = (5 - rCut.mSkip % 5) % 5;
+    EXPECT_EQ(lReader->getPacketPhase(), lPhase);
     QuillmeterExtractorBase lDecoder;
     kvo::applyDeviceCalibration(lDecoder, lDevice);
-    const std::uint64_t lPackets = lLength / 5;
+    const std::uint64_t lPackets = (lLength - lPhase) / 5;
     std::vector<kvo::Vector3<float>> lDecoded(lPackets);
-    const std::vector<unsigned char> lCut(lStream.begin(), lStream.begin() + static_cast<std::ptrdiff_t>(lLength));
+    const std::vector<unsigned char> lCut(lCopy.begin() + lHeader + static_cast<std::ptrdiff_t>(lPhase), lCopy.end());
     const float lSlope[3] = {6.2832f * 12 * 4 / 8192, 6.2832f * 30 * 2.5f / 8192, 6.2832f * 5 * 1.5f / 8192};
     const float lCounts = 4.0f * lDevice.getInverseSensitivity();
     for (std::uint64_t k = 0; k < lPackets; ++k) {
@@ -513,7 +526,7 @@ TEST_F(StripPreviewTest, CutRecordingsOfTheDemoSensorArePreviewedWithoutFalsePoi
       if (lAt + 100 > lLength) continue;
       std::vector<float> v[3];
       ASSERT_GT(lReader->getSamples({&v[0], &v[1], &v[2]}, 10, lAt), 0u);
-      const std::uint64_t k = (lAt + 4) / 5;
+      const std::uint64_t k = (lAt - lPhase + 4) / 5;
       for (unsigned a = 0; a < 3; ++a) ASSERT_EQ(v[a][0], PreviewPoint::axis(lDecoded[k], a)) << lAt;
     }
 
@@ -523,8 +536,9 @@ TEST_F(StripPreviewTest, CutRecordingsOfTheDemoSensorArePreviewedWithoutFalsePoi
     const std::int64_t P = static_cast<std::int64_t>(lLength / 4096);
     std::vector<PreviewPoint> lRanges(4096, PreviewPoint::empty());
     for (unsigned i = 0; i < 4096; ++i) {
-      const std::uint64_t lFirst = i * P / 5;
-      const std::uint64_t lEnd = std::min<std::uint64_t>(((i + 1) * P + 4) / 5, lPackets);
+      const std::int64_t lFrom = static_cast<std::int64_t>(i) * P - static_cast<std::int64_t>(lPhase);
+      const std::uint64_t lFirst = lFrom > 0 ? static_cast<std::uint64_t>(lFrom / 5) : 0u;
+      const std::uint64_t lEnd = std::min<std::uint64_t>((lFrom + P + 4) / 5, lPackets);
       if (i > 0 && lFirst + 1 >= lPackets) lRanges[i] = lRanges[i - 1];
       for (std::uint64_t k = lFirst; k < std::max(lEnd, lFirst + 1); ++k)
         for (unsigned a = 0; a < 3; ++a) {
