@@ -195,7 +195,8 @@ void SpectrumControl::setFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit) {
 wxString SpectrumControl::translateSpectrumName(const std::wstring& pName) const {
   for (std::size_t i = 0; i < mSpectrumNames.size() && i < mSpectrumLabels.size(); ++i)
     if (mSpectrumNames[i] == pName) return mSpectrumLabels[i];
-  return wxString();
+  // Other spectra: their translation, else the name itself.
+  return wxGetTranslation(wxString(pName));
 }
 
 void SpectrumControl::notifyOthers(SpectrumModel& rModel, const boost::shared_ptr<SpectrumViewSetting>& pSetting) {

@@ -10,6 +10,7 @@
 
 #include "wxcomponents/oscilloscope/oscctrl.h"
 #include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
@@ -18,6 +19,7 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
@@ -92,6 +94,23 @@ TEST(VPPage, NewPageDefaults) {
   EXPECT_FALSE(shown(p.mView->getOscilloscopePanel()->getOscilloscopeControl(), "IDOC_TRACKSELECTOR"));
   // The panel's axis follows the selected spectrum: the report draws the Z track.
   EXPECT_EQ(p.mView->getVibrationPlatformPanel()->getSelectedAxis(), kvo::AxesType::sZ);
+}
+
+TEST(VPPage, TheBarsNameTheAxisSpectra) {
+  Page p;
+  ASSERT_TRUE(p.mFrame.showAndWait());
+  guitest::pump(100);
+  SpectrumControl* lBar = p.mView->getSpectrumPanel()->getSpectrumControl();
+  guitest::saveScreenshot(lBar, "spectrum_bar");
+  EXPECT_EQ(lBar->mSpectrumSelected->GetLabel(), "Z");
+  p.mView->getSpectrumModel()->getSpectrums()->selectSpectrum(L"X");
+  p.mView->getSpectrumModel()->markAsNew(p.mView->getSpectrumModel()->getSpectrums().get());
+  EXPECT_EQ(lBar->mSpectrumSelected->GetLabel(), "X");
+  // The settings' list: every spectrum with its name.
+  SpectrumControl2* lSettings = p.mView->getSpectrumPanel()->getSpectrumControl2();
+  ASSERT_EQ(lSettings->mSpectrumsCLB->GetCount(), 3u);
+  for (unsigned i = 0; i < 3; ++i)
+    EXPECT_EQ(lSettings->mSpectrumsCLB->GetString(i), wxString(kvo::AxesType::sValues[i].getName()));
 }
 
 TEST(VPPage, OnlyThePanelColumnGrowsAndItSpansTheRightSide) {
