@@ -142,8 +142,8 @@ std::uint64_t TrackPreview::blockStart(unsigned pPoint) const {
         std::trunc(static_cast<float>(pPoint) * (static_cast<float>(mStreamSize) / static_cast<float>(sPointCount))));
   else
     lPosition = static_cast<std::uint64_t>(pPoint) * static_cast<std::uint64_t>(lBlock);
-  // The recording holds whole packets from its first byte: a read that
-  // starts inside one decodes bytes of two packets as one.
+  // A read that starts inside a packet can decode bytes of two packets as
+  // one sample (the reader also moves a read onto its stream's packets).
   return lPosition - lPosition % lPacket;
 }
 
