@@ -191,6 +191,9 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   // Device commands' helpers.
   void stopDevice(SensorDevice& rDevice, DeviceReader& rReader);
   void enableAcquisitionControls(bool pEnable);
+  // A device that joins the project while acquisition is on (the Start/Stop
+  // tool checked) starts as Start starts it, with the device monitor.
+  void joinRunningAcquisition(SensorDevice& rDevice);
   // The monitor's look at one device: true when a live device was found
   // disconnected; rRunning when its reader still runs.
   bool watchDevice(SensorDevice& rDevice, DeviceReader& rReader, bool& rRunning);

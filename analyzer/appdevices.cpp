@@ -11,6 +11,7 @@
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "wxcomponents/shell/newview.h"
+#include "wxcomponents/shell/timetoolbar.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/widgets/userdialogs.h"
@@ -88,6 +89,17 @@ void AnalyzerApp::onStartStopBtn(wxCommandEvent& rEvent) {
     mSensorDeviceMonitorTimer.StartOnce(mDeviceMonitorPeriod);
   enableAcquisitionControls(!lStart);
   KVO_LOG(10, L">>");
+}
+
+void AnalyzerApp::joinRunningAcquisition(SensorDevice& rDevice) {
+  AnalyzerFrame* lFrame = mFrame;
+  TimeToolbar* lToolbar = lFrame ? lFrame->getTimeToolbar() : nullptr;
+  const wxAuiToolBarItem* lTool = lToolbar ? lToolbar->FindTool(TimeToolbar::sStartStopId) : nullptr;
+  if (!lTool || !(lTool->GetState() & wxAUI_BUTTON_STATE_CHECKED)) return;
+  DeviceReader* lReader = rDevice.getDeviceReader();
+  if (!lReader) return;
+  startDevice(*mProject, rDevice, *lReader);
+  if (!mSensorDeviceMonitorTimer.IsRunning()) mSensorDeviceMonitorTimer.StartOnce(mDeviceMonitorPeriod);
 }
 
 void AnalyzerApp::enableAcquisitionControls(bool pEnable) {

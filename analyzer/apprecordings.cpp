@@ -123,5 +123,7 @@ bool AnalyzerApp::newFileDevice(const std::wstring& rPath) {
   lView->startIncrementalTrackPreviewConstruction();
   updateStripViewMenu();
   mProject->selectSensorDevice(lWrapper, true);
+  // Loaded while acquiring: the replay runs with the other devices.
+  joinRunningAcquisition(*lDevice);
   return true;
 }

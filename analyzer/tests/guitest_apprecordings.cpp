@@ -6,6 +6,7 @@
 
 #include "scripteddialogs.h"
 
+#include "rizazureva/acquisition/filequillmeterreader.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/strip/stripview.h"
 
@@ -181,6 +182,27 @@ TEST_F(RecordingsTest, AReplayAtItsEndIsClosedWithoutANotice) {
   EXPECT_TRUE(notices().empty());
   EXPECT_TRUE(isStartStopChecked()) << "the sensors still run";
   EXPECT_TRUE(app().isDeviceMonitorRunning());
+}
+
+TEST_F(RecordingsTest, ARecordingLoadedWhileAcquiringReplaysToItsEndBesideItsPreview) {
+  startStop(true);
+  const std::wstring lPath = mFolder.recording("during.qma", "73864209", "QM0000889", 4096);
+  guitest::ScriptedDialogs lDialogs;
+  load(lDialogs, lPath);
+  const auto lWrapper = fileDevice(lPath);
+  ASSERT_TRUE(lWrapper);
+  FilePennixReader* lReader = dynamic_cast<FilePennixReader*>(lWrapper->getSensorDevice()->getDeviceReader());
+  ASSERT_NE(lReader, nullptr);
+  EXPECT_TRUE(lReader->isRunning()) << "started with the running acquisition";
+  EXPECT_TRUE(lWrapper->getSensorDevice()->isAcquiring());
+  // The preview's end leaves the replay's reader open; the replay reaches
+  // the end of the file.
+  ASSERT_EQ(1u, app().getStripViews().size());
+  ASSERT_TRUE(guitest::waitUntil([&] { return !app().getStripViews()[0]->getPreview().isRunning(); }, 30000));
+  guitest::pump(50);
+  ASSERT_TRUE(guitest::waitUntil([&] { return lReader->isNoIncomingData(); }, 10000));
+  EXPECT_TRUE(lReader->isEndOfFile());
+  EXPECT_TRUE(lReader->isOpen());
 }
 
 }  // namespace

@@ -258,9 +258,14 @@ void DeviceReader::writeDataToRawBuffer(std::vector<unsigned char>& pData, std::
   const std::size_t lFree = lRaw->reserve();
   std::size_t lCount = pCount;
   if (lFree < pCount) {
+    // Whole packets are dropped from the block's end: the bytes that follow
+    // stay on the packet grid, for the decoder and for a recording.
+    const std::size_t lPacket = static_cast<std::size_t>(std::max(1.0f, getBytesPerSample()));
+    const std::size_t lExcess = pCount - lFree;
+    const std::size_t lDropped = std::min<std::size_t>(pCount, (lExcess + lPacket - 1) / lPacket * lPacket);
     KVO_LOG(10, L"Warning: ring buffer has " << lFree << L" free bytes only, requested  " << pCount
-                                             << L" instead. Wasting " << (pCount - lFree) << L" bytes");
-    lCount = lFree;
+                                             << L" instead. Wasting " << lDropped << L" bytes");
+    lCount = pCount - lDropped;
   }
   if (lCount > 0) lRaw->write(pData.data(), lCount);
   for (;;) {

@@ -37,7 +37,8 @@ FilePennixReader::FilePennixReader()
       mDroppedSampleCount(0),
       mProtocolVersion(POST30),
       mHeaderValid(false),
-      mEndOfFile(false) {
+      mEndOfFile(false),
+      mPacketPhase(0) {
   resetDropState();
 }
 
@@ -129,6 +130,7 @@ bool FilePennixReader::open() {
       throw wruntime_error(lMessage);
     }
     mFile = lFile;
+    mPacketPhase = findPacketPhase();
     setOpen(true);
     setPosition(mStartPosition == sNoPosition ? 0 : mStartPosition);
   } catch (const wruntime_error& e) {
@@ -369,13 +371,21 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
   std::uint64_t lSize = 0;
   getSize(lSize);
   if (pPosition >= lSize) return 0;
+  // Decoding starts at the first packet boundary at or after the position:
+  // a slowly varying signal read from inside a packet can pass the packet
+  // checks now and then and decode as false values.
+  const std::uint64_t lPacket = static_cast<std::uint64_t>(std::max(1.0f, getBytesPerSample()));
+  const std::uint64_t lPhase = mPacketPhase % lPacket;
+  const std::uint64_t lMisaligned = (pPosition + lPacket - lPhase) % lPacket;
+  const std::uint64_t lStart = lMisaligned == 0 ? pPosition : pPosition + (lPacket - lMisaligned);
+  if (lStart >= lSize) return 0;
   const std::uint64_t lWanted =
       (static_cast<std::uint64_t>(pCount) + mStreamExtractor.getCorrectPacketCheckCount() + 1) *
       static_cast<std::uint64_t>(getBytesPerSample());
   // What the stream still holds from the position is all that can be read.
-  const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - pPosition));
+  const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - lStart));
   std::vector<unsigned char> lBuffer(lBytes, 0);
-  const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + pPosition);
+  const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + lStart);
   lBuffer.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
 
   std::size_t lProcessed = 0;
@@ -392,6 +402,35 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
       break;
   }
   return static_cast<std::uint32_t>(lSamples);
+}
+
+std::uint32_t FilePennixReader::findPacketPhase() const {
+  const std::size_t lPacket = static_cast<std::size_t>(std::max(1.0f, getBytesPerSample()));
+  if (lPacket != 5) return 0;
+  std::vector<unsigned char> lBytes(5 * 256 + 5, 0);
+  const long long lRead = readAt(lBytes.data(), lBytes.size(), mOffset);
+  lBytes.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
+  std::uint32_t lBest = 0;
+  std::size_t lBestRun = 0;
+  for (std::uint32_t lPhase = 0; lPhase < 5; ++lPhase) {
+    std::size_t lRun = 0;
+    if (mProtocolVersion == PRE21) {
+      // Tag nibbles alternating 8 / 0.
+      unsigned lExpected = lBytes.size() > lPhase ? (lBytes[lPhase] >> 4) : 0u;
+      while (lPhase + 5 * lRun < lBytes.size() && (lExpected == 0x8u || lExpected == 0x0u) &&
+             (lBytes[lPhase + 5 * lRun] >> 4) == lExpected) {
+        ++lRun;
+        lExpected ^= 0x8u;
+      }
+    } else {
+      while (lPhase + 5 * lRun + 5 <= lBytes.size() && kvo::packetChecksumOk(lBytes, lPhase + 5 * lRun)) ++lRun;
+    }
+    if (lRun > lBestRun) {
+      lBest = lPhase;
+      lBestRun = lRun;
+    }
+  }
+  return lBest;
 }
 
 void FilePennixReader::setOffset(std::uint32_t pOffset) { mOffset = pOffset; }

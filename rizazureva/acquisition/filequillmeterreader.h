@@ -39,8 +39,9 @@ struct IDeviceStreamController {
   virtual bool setPosition(const std::uint64_t& pPosition) = 0;
   virtual bool getPosition(std::uint64_t& rPosition) = 0;
   virtual bool getSize(std::uint64_t& rSize) = 0;
-  // Decodes the stretch of about pCount samples from pPosition (anywhere in
-  // a packet) into the three vectors (emptied first); answers how many were
+  // Decodes the stretch of about pCount samples from the first packet at or
+  // after pPosition (anywhere in a packet) into the three vectors (emptied
+  // first); answers how many were
   // decoded, which can be more than pCount. The replay position is not moved.
   virtual std::uint32_t getSamples(const SampleVectors& pSamples, std::uint32_t pCount,
                                    const std::uint64_t& pPosition) = 0;
@@ -106,6 +107,9 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // no-incoming-data flag); false while running and after a replay that
   // ended by read errors.
   bool isEndOfFile() const { return mEndOfFile; }
+  // Where the stream's first whole packet begins (0 .. bytes per sample - 1),
+  // found by open: a copy of a stretch may begin inside a packet.
+  std::uint32_t getPacketPhase() const { return mPacketPhase; }
 
   // Written by the strip view: where open places the file.
   std::uint64_t mStartPosition;
@@ -116,6 +120,9 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // Reads at most pSize bytes at pOffset of the file without moving its
   // position; -1 on error.
   long long readAt(unsigned char* pTarget, std::size_t pSize, std::uint64_t pFileOffset) const;
+  // The offset from which the most packets at the stream's start pass the
+  // packet check in a row; 0 on a tie with it.
+  std::uint32_t findPacketPhase() const;
 
   FilePennix* mSensorDevice;
   std::atomic<int> mFile;
@@ -130,4 +137,5 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   std::uint32_t mProtocolVersion;
   bool mHeaderValid;
   std::atomic<bool> mEndOfFile;
+  std::atomic<std::uint32_t> mPacketPhase;
 };

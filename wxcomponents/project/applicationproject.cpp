@@ -518,7 +518,10 @@ void ApplicationProject::refreshConnectedDevices() {
   if (const boost::shared_ptr<SensorDevices> lMap = getSensorDevices()) {
     for (const SensorDevices::value_type& rEntry : *lMap) {
       const boost::shared_ptr<SensorDevice>& lDevice = rEntry.first->getSensorDevice();
-      DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
+      // A recording's reader is no part of the scan: its replay and its
+      // strip view's preview go on.
+      if (!lDevice || dynamic_cast<FilePennix*>(lDevice.get())) continue;
+      DeviceReader* lReader = lDevice->getDeviceReader();
       if (!lReader) continue;
       if (lReader->isRunning()) {
         lWereRunning.push_back(lDevice);

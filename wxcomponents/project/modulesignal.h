@@ -1,7 +1,9 @@
 // The module page's signal: filter "ModuleIIRXYZ" into the sinks "X", "Y",
 // "Z" and into the vector-modulus units "XY", "XZ", "YZ", "XYZ", each with
 // its sink of the same name, behind seven tracks of a time view.
-// Archive (class version 0): an empty element; init builds everything anew.
+// Archive: class version 1 keeps the filter ("IIRUnit", its settings as the
+// axes page keeps them); version 0 was an empty element, whose pages come
+// back with a default filter. init builds everything else anew.
 #pragma once
 
 #include "wxcomponents/project/signalbase.h"
@@ -9,6 +11,8 @@
 #include "rizazureva/processing/iirunit.h"
 #include "rizazureva/processing/moduleunit.h"
 
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/void_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -33,9 +37,10 @@ class ModuleSignal : public SignalBase {
   TrackPtr mTrackX, mTrackY, mTrackZ, mTrackXY, mTrackXZ, mTrackYZ, mTrackXYZ;
 
   template <class Archive>
-  void serialize(Archive& /*rArchive*/, const unsigned int /*pVersion*/) {
+  void serialize(Archive& rArchive, const unsigned int pVersion) {
     boost::serialization::void_cast_register<ModuleSignal, SignalWrapper>();
+    if (pVersion >= 1) rArchive & boost::serialization::make_nvp("IIRUnit", mIIRUnit);
   }
 };
 
-BOOST_CLASS_VERSION(ModuleSignal, 0)
+BOOST_CLASS_VERSION(ModuleSignal, 1)

@@ -130,6 +130,10 @@ void VibrationPlatformPanel::addFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit)
   if (!pUnit) return;
   mPeakModeOut.connect(pUnit->getInputControl(L"PeakMode"));
   mFFTUnits.push_back(pUnit);
+  // The unit computes in the mode the choice shows (a new page's pk-pk, a
+  // restored page's stored mode) from its first result on.
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = mSpectrumModel ? mSpectrumModel->getSetting() : nullptr;
+  if (lSetting && lSetting->getPeakMode() != kvo::PeakModeType::sInvalid) pUnit->setPeakMode(lSetting->getPeakMode());
 }
 
 void VibrationPlatformPanel::updateReadouts() {

@@ -7,7 +7,7 @@
 //   VibrationPlatformPanel* lPanel = new VibrationPlatformPanel(lParent);
 //   lPanel->setSpectrumModel(lSpectrumModel, lAllFlags);
 //   lPanel->setOscilloscopeModel(lOscilloscopeModel, lAllFlags);
-//   lPanel->addFFTUnit(lUnitX);   // its "PeakMode" input follows the amplitude choice
+//   lPanel->addFFTUnit(lUnitX);   // set to the setting's mode; its "PeakMode" input follows the amplitude choice
 //
 // Observes both models; every registration and the peak-mode links end in
 // the destructor. GUI thread only.

@@ -101,7 +101,8 @@ SpectrumControl::SpectrumControl()
       mLastSpectrumWeightControl(L"unnamed typed in control", nullptr),
       mPeakModeControl(L"unnamed typed in control", nullptr),
       mWindowingFunctionControl(L"unnamed typed in control", nullptr),
-      mResolution(0.0f) {}
+      mResolution(0.0f),
+      mSourceRate(8192.0f) {}
 
 SpectrumControl::SpectrumControl(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                                  long pStyle)
@@ -166,11 +167,7 @@ void SpectrumControl::CreateControls() {
     for (int i = 1; i <= 20; ++i) mMeanCountCB->Append(wxString::Format(wxT("%d"), i));
   }
   if (mHzResolutions.IsEmpty()) {
-    for (int n = 19; n >= 8; --n) {
-      const float lHz = 8192.0f / static_cast<float>(1u << n);
-      mHzResolutions.Add(streamText(lHz));
-      mRpmResolutions.Add(streamText(lHz * 60.0f));
-    }
+    buildResolutions();
     mResolutionUnit = kvo::SpectrumXMeasurementUnit::sNone;
     mResolution = 0.0f;
   }
@@ -195,7 +192,8 @@ void SpectrumControl::setFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit) {
 wxString SpectrumControl::translateSpectrumName(const std::wstring& pName) const {
   for (std::size_t i = 0; i < mSpectrumNames.size() && i < mSpectrumLabels.size(); ++i)
     if (mSpectrumNames[i] == pName) return mSpectrumLabels[i];
-  return wxString();
+  // Other spectra: their translation, else the name itself.
+  return wxGetTranslation(wxString(pName));
 }
 
 void SpectrumControl::notifyOthers(SpectrumModel& rModel, const boost::shared_ptr<SpectrumViewSetting>& pSetting) {
@@ -222,6 +220,8 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
       }
       lLayout = true;
     }
+    // Spectra of a device at another rate: the resolutions follow it.
+    if (lModel->getSetting() && sourceRate() != mSourceRate) updateFFTResolution();
   }
   if (lModel->isSettingNew(this) && lModel->getSpectrums()) {
     const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting(this);
@@ -286,6 +286,55 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
   return true;
 }
 
+void SpectrumControl::buildResolutions() {
+  mHzResolutions.Clear();
+  mRpmResolutions.Clear();
+  for (int n = 19; n >= 8; --n) {
+    const float lHz = mSourceRate / static_cast<float>(1u << n);
+    mHzResolutions.Add(streamText(lHz));
+    mRpmResolutions.Add(streamText(lHz * 60.0f));
+  }
+}
+
+float SpectrumControl::sourceRate() const {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  const boost::shared_ptr<Spectrums> lSpectrums = lModel ? lModel->getSpectrums() : nullptr;
+  if (!lSpectrums) return mSourceRate;
+  boost::shared_ptr<Spectrum> lSource = lSpectrums->getSelectedSpectrum();
+  if (!lSource) {
+    const std::vector<boost::shared_ptr<Spectrum>> lAll = lSpectrums->getSpectrums();
+    if (!lAll.empty()) lSource = lAll.front();
+  }
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lSource ? lSource->getSensorDeviceWrapper() : nullptr;
+  const float lRate = lWrapper && lWrapper->getSensorDevice() ? lWrapper->getSensorDevice()->getSampleRate() : 0.0f;
+  return lRate > 0.0f && std::isfinite(lRate) ? lRate : mSourceRate;
+}
+
+bool SpectrumControl::followSourceRate(SpectrumViewSetting& rSetting) {
+  const float lRate = sourceRate();
+  if (lRate == mSourceRate) return false;
+  mSourceRate = lRate;
+  buildResolutions();
+  // The resolution kept so far, as the entry of the nearest length.
+  const kvo::SpectrumXMeasurementUnit lUnit = rSetting.getXMeasurementUnit();
+  const bool lRpm = lUnit == kvo::SpectrumXMeasurementUnit::sRPM;
+  if (lRpm || lUnit == kvo::SpectrumXMeasurementUnit::sHz) {
+    const float lHz = rSetting.getFFTSpectrumResolution() / (lRpm ? 60.0f : 1.0f);
+    int lIndex = 5;  // 16384 points
+    if (lHz > 0.0f && std::isfinite(lHz)) {
+      const double lPoints = std::log2(static_cast<double>(mSourceRate) / lHz);
+      lIndex = 19 - static_cast<int>(std::lround(std::min(19.0, std::max(8.0, lPoints))));
+    }
+    float lValue = 0.0f;
+    const wxArrayString& rList = lRpm ? mRpmResolutions : mHzResolutions;
+    if (kvo::fromString<float>(rList[static_cast<size_t>(lIndex)].ToStdWstring(), lValue, false))
+      rSetting.setFFTSpectrumResolution(lValue);
+  }
+  mResolutionUnit = kvo::SpectrumXMeasurementUnit::sNone;
+  if (mFFTResCB) mFFTResCB->Clear();
+  return true;
+}
+
 void SpectrumControl::fillResolutions(const kvo::SpectrumXMeasurementUnit& pUnit) {
   if (!mFFTResCB) return;
   wxArrayString lList;
@@ -314,17 +363,21 @@ void SpectrumControl::updateFFTResolution() {
   const kvo::SpectrumXMeasurementUnit lUnit = lSetting->getXMeasurementUnit();
   const bool lHz = lUnit == kvo::SpectrumXMeasurementUnit::sHz;
   const bool lRpm = lUnit == kvo::SpectrumXMeasurementUnit::sRPM;
+  const bool lMoved = followSourceRate(*lSetting);
   float r = lSetting->getFFTSpectrumResolution();
   auto lIndexAndLength = [&](int& rIndex, unsigned int& rLength) {
     rIndex = 0;
     rLength = 16384;
     if (lHz) {
       rIndex = mHzResolutions.Index(streamText(r));
-      rLength = fftLength(8192.0, r);
+      rLength = fftLength(mSourceRate, r);
     } else if (lRpm) {
       rIndex = mRpmResolutions.Index(streamText(r));
-      rLength = fftLength(491520.0, r);
+      rLength = fftLength(60.0 * mSourceRate, r);
     }
+    // An entry of the list stands for its own length: the rate over the
+    // entry's rounded text would miss it by one.
+    if ((lHz || lRpm) && rIndex != wxNOT_FOUND) rLength = 1u << (19 - rIndex);
   };
   const int lCurrent = mFFTResCB->GetSelection();
   if (lCurrent == wxNOT_FOUND) {
@@ -354,6 +407,7 @@ void SpectrumControl::updateFFTResolution() {
     mSampleNumberControl.send(n);
     mResolution = r;
   }
+  if (lMoved && lModel) notifyOthers(*lModel, lSetting);
 }
 
 void SpectrumControl::updateXValidators(const SpectrumViewSetting& pSetting,

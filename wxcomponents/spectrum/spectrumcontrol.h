@@ -106,10 +106,13 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   kvo::OutCo<float> mLastSpectrumWeightControl;
   kvo::OutCo<kvo::PeakModeType> mPeakModeControl;
   kvo::OutCo<kvo::WindowingFunction> mWindowingFunctionControl;
+  // The resolutions offered: the source's rate over 2^19 .. 2^8 points.
   wxArrayString mHzResolutions;
   wxArrayString mRpmResolutions;
   kvo::SpectrumXMeasurementUnit mResolutionUnit;
   float mResolution;
+  // Samples per second of the spectra's device (8192 until one is known).
+  float mSourceRate;
   std::vector<wxString> mSpectrumLabels;
   std::vector<std::wstring> mSpectrumNames;
 
@@ -118,6 +121,14 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   void notifyOthers(SpectrumModel& rModel, const boost::shared_ptr<SpectrumViewSetting>& pSetting);
   // Clears the choice and fills it with the list; label and tooltip by unit.
   void fillResolutions(const kvo::SpectrumXMeasurementUnit& pUnit);
+  // The lists for mSourceRate.
+  void buildResolutions();
+  // The rate of the selected (else the first) spectrum's device; 8192 when
+  // none is known.
+  float sourceRate() const;
+  // A new source rate: new lists, the setting's resolution moved to the
+  // entry of the nearest length; false when the rate is unchanged.
+  bool followSourceRate(SpectrumViewSetting& rSetting);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

@@ -132,12 +132,16 @@ void SpectrumControl2::CreateControls() {
 wxString SpectrumControl2::getSpectrumLabel(const std::wstring& pName) const {
   for (std::size_t i = 0; i < mSpectrumNames.size(); ++i)
     if (mSpectrumNames[i] == pName) return mSpectrumLabels[i];
-  return wxString();
+  // Other spectra (a platform page's "X", "Y", "Z", a vibrometer's): their
+  // translation, else the name itself.
+  return wxGetTranslation(wxString(pName));
 }
 
 std::wstring SpectrumControl2::getSpectrumName(const wxString& pLabel) const {
   for (std::size_t i = 0; i < mSpectrumLabels.size(); ++i)
     if (mSpectrumLabels[i] == pLabel) return mSpectrumNames[i];
+  for (const std::wstring& rId : mItemIds)
+    if (getSpectrumLabel(rId) == pLabel) return rId;
   return std::wstring();
 }
 

@@ -67,7 +67,8 @@ StripView::StripView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition
       mViewportDirty(false),
       mInitialized(false),
       mRefreshTimer(this),
-      mClosing(false) {
+      mClosing(false),
+      mPreviewEndQueued(false) {
   mPopupMenu = new wxMenu();
   mPopupMenu->Append(sDataExtractionId, _("&Data extraction..."), wxEmptyString, wxITEM_NORMAL);
   mExtractDialog = new ExtractAcquisitionSubsetDlg(this, wxID_ANY, _("Extract acquisition to file"),
@@ -84,7 +85,10 @@ StripView::~StripView() {
   mClosing = true;
   mRefreshTimer.Stop();
   // Joined before any member goes; refreshes still queued go with the handler.
+  const bool lPreviewRan = mPreview.isRunning();
   mPreview.stop();
+  // The close the ended preview queued, done before the queue goes.
+  if (lPreviewRan || mPreviewEndQueued.exchange(false)) mPreview.closeReaderIfIdle();
   if (getGLContext()) enableGLContext();
   PopEventHandler(true);
   mActiveTool.reset();
@@ -103,10 +107,18 @@ void StripView::initIncrementalTrackPreviewConstruction() { mPreview.init(); }
 
 bool StripView::startIncrementalTrackPreviewConstruction() {
   // The thread only queues an event: the refresh runs on the GUI thread.
-  return mPreview.start([this] { QueueEvent(new wxThreadEvent(EVT_STRIP_PREVIEW_PASS)); });
+  return mPreview.start([this] { QueueEvent(new wxThreadEvent(EVT_STRIP_PREVIEW_PASS)); },
+                        [this] {
+                          // The close of the reader runs on this thread, which runs and stops it.
+                          mPreviewEndQueued = true;
+                          wxThreadEvent* lEnd = new wxThreadEvent(EVT_STRIP_PREVIEW_PASS);
+                          lEnd->SetInt(1);
+                          QueueEvent(lEnd);
+                        });
 }
 
-void StripView::onPreviewPass(wxThreadEvent&) {
+void StripView::onPreviewPass(wxThreadEvent& rEvent) {
+  if (rEvent.GetInt() == 1 && mPreviewEndQueued.exchange(false)) mPreview.closeReaderIfIdle();
   if (!mClosing) Refresh(false);
 }
 

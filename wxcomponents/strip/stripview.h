@@ -14,7 +14,9 @@
 // The exports (stripviewexports.cpp) and the subset copy run on the GUI
 // thread through the dialog seam. The view keeps plain pointers to device
 // and reader; the caller keeps them alive as long as the view. GUI thread
-// only, except the preview thread's pass notification (a queued event).
+// only, except the preview thread's pass and end notifications (queued
+// events): the reader's close at the preview's end runs here, and leaves a
+// running replay open.
 #pragma once
 
 #include "wxcomponents/canvas/glcanvas.h"
@@ -27,6 +29,8 @@
 #include "rizazureva/foundation/box2.h"
 #include "rizazureva/foundation/vector2.h"
 #include "rizazureva/processing/timespan.h"
+
+#include <atomic>
 
 #include <wx/timer.h>
 
@@ -124,6 +128,8 @@ class StripView : public GLCanvas {
   kvo::TrackPreview mPreview;
   wxTimer mRefreshTimer;
   bool mClosing;
+  // The preview ended; its close of the reader is queued to this thread.
+  std::atomic<bool> mPreviewEndQueued;
   boost::shared_ptr<kvo::ITool> mActiveTool;
 
   wxDECLARE_EVENT_TABLE();

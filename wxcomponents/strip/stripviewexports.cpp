@@ -80,7 +80,8 @@ class ReaderUse {
     if (mWasOpen && !lLeftToUs) return;
     DeviceReader* lReader = mView.mReader;
     boost::recursive_timed_mutex::scoped_lock lLock(lReader->getRawDataLoggingMutex());
-    if (lReader->isOpen() && !lReader->close())
+    // A replay started meanwhile keeps its reader.
+    if (lReader->isOpen() && !lReader->isRunning() && !lReader->close())
       KVO_LOG(10, L"Errore nella chiusura del file device con SN = " << mView.mDevice->getSerialNumber());
   }
 

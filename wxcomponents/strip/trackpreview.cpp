@@ -92,7 +92,7 @@ void TrackPreview::init() {
   mBytesPerPoint = static_cast<std::int64_t>(lSize) / static_cast<std::int64_t>(sPointCount);
 }
 
-bool TrackPreview::start(PassCallback pOnPass) {
+bool TrackPreview::start(PassCallback pOnPass, EndCallback pOnEnd) {
   if (mStarted) {
     KVO_LOG(10, L"Error: the preview construction has already been started");
     return false;
@@ -100,6 +100,7 @@ bool TrackPreview::start(PassCallback pOnPass) {
   if (!mInitialized) init();
   mStarted = true;
   mOnPass = std::move(pOnPass);
+  mOnEnd = std::move(pOnEnd);
   mRunning = true;
   mThread.reset(new std::thread([this] { run(); }));
   sched_param lParam;
@@ -124,38 +125,73 @@ void TrackPreview::run() {
     if (mOnPass) mOnPass();
     mChunkSamples = sPassSamples;
   }
-  closeReaderAtEnd();
+  if (mOnEnd)
+    mOnEnd();
+  else
+    closeReaderIfIdle();
   KVO_LOG(10, L">>");
   mRunning = false;
+}
+
+std::uint64_t TrackPreview::blockStart(unsigned pPoint) const {
+  const std::uint64_t lPacket = packetSize();
+  const std::int64_t lBlock = mBytesPerPoint;
+  std::uint64_t lPosition;
+  if (lBlock == 0)
+    lPosition = static_cast<std::uint64_t>(
+        std::trunc(static_cast<float>(pPoint) * (static_cast<float>(mStreamSize) / static_cast<float>(sPointCount))));
+  else
+    lPosition = static_cast<std::uint64_t>(pPoint) * static_cast<std::uint64_t>(lBlock);
+  // A read that starts inside a packet can decode bytes of two packets as
+  // one sample (the reader also moves a read onto its stream's packets).
+  return lPosition - lPosition % lPacket;
+}
+
+std::uint64_t TrackPreview::packetSize() const {
+  const double lBytesPerSample = mReader ? mReader->getBytesPerSample() : 5.0;
+  return lBytesPerSample >= 1.0 ? static_cast<std::uint64_t>(lBytesPerSample) : 1u;
 }
 
 bool TrackPreview::step() {
   const double lBytesPerSample = mReader ? mReader->getBytesPerSample() : 5.0;
   const std::int64_t lBlock = mBytesPerPoint;
   const std::int64_t lOffset = mScannedBytes;
+  const std::uint64_t lPacket = packetSize();
   int lCount = mChunkSamples;
   bool lMore = true;
+  bool lLast = false;
   if (lBlock == 0) lMore = false;
   if (static_cast<double>(lOffset) + lBytesPerSample * lCount >= static_cast<double>(lBlock)) {
     lCount = static_cast<int>(std::trunc(static_cast<double>(lBlock - lOffset) / lBytesPerSample));
     lMore = false;
+    lLast = lBlock > 0;
     mScannedBytes = lBlock;
   }
   if (mPoints.size() != sPointCount) mPoints.assign(sPointCount, PreviewPoint::empty());
-  const std::uint32_t lAsked = lCount > 0 ? static_cast<std::uint32_t>(lCount) : 1u;
   std::vector<float> lX, lY, lZ;
   const IDeviceStreamController::SampleVectors lBuffers = {&lX, &lY, &lZ};
-  const float lStep = static_cast<float>(mStreamSize) / static_cast<float>(sPointCount);
   std::uint32_t lLastRead = 0;
+  std::uint64_t lStart = blockStart(0);
   for (unsigned i = 0; i < sPointCount; ++i) {
     if (mStopRequested) return false;
-    std::uint64_t lPosition = static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(lBlock) +
-                              static_cast<std::uint64_t>(lOffset);
-    if (lBlock == 0) {
-      lPosition = static_cast<std::uint64_t>(std::trunc(static_cast<float>(i) * lStep));
-      KVO_LOG(15, L"position " << lPosition);
+    const std::uint64_t lNext = blockStart(i + 1);
+    const std::uint64_t lPosition = lStart + static_cast<std::uint64_t>(lOffset);
+    if (lBlock == 0) KVO_LOG(15, L"position " << lPosition);
+    // Blocks begin on packets, so they differ by a packet in length: the
+    // last pass reads what is left of each one.
+    std::int64_t lWanted = lCount;
+    if (lLast) {
+      const std::int64_t lLeft = static_cast<std::int64_t>(lNext - lStart) - lOffset;
+      lWanted = lLeft > 0 ? lLeft / static_cast<std::int64_t>(lPacket) : 0;
     }
+    lStart = lNext;
+    const std::uint32_t lAsked = lWanted > 0 ? static_cast<std::uint32_t>(lWanted) : 1u;
     std::uint32_t lRead = 0;
+    if (lLast && lWanted == 0 && !mPoints[i].isEmpty(0)) {
+      // Read to its end already: the point keeps its range.
+      if (i == sPointCount - 1) lLastRead = 0;
+      continue;
+    }
     if (mReader && mController) {
       boost::recursive_timed_mutex::scoped_lock lReaderLock(mReader->getRawDataLoggingMutex());
       lRead = mController->getSamples(lBuffers, lAsked, lPosition);
@@ -215,8 +251,8 @@ void TrackPreview::rebuildVertices() {
   mRulersDirty = true;
 }
 
-void TrackPreview::closeReaderAtEnd() {
-  if (!mReader) return;
+bool TrackPreview::closeReaderIfIdle() {
+  if (!mReader) return false;
   // The reader's mutex first, as an export holds it when it begins its use:
   // no export can start between the check and the close.
   boost::recursive_timed_mutex::scoped_lock lReaderLock(mReader->getRawDataLoggingMutex());
@@ -224,10 +260,16 @@ void TrackPreview::closeReaderAtEnd() {
     std::lock_guard<std::mutex> lLock(mUseMutex);
     if (mReaderUsers > 0) {
       mCloseDeferred = true;
-      return;
+      return false;
     }
   }
-  if (mReader->isOpen() && !mReader->close()) KVO_LOG(10, L"Closing device failed!");
+  // A replay runs on the reader: its owner stops and closes it.
+  if (!mReader->isOpen() || mReader->isRunning()) return false;
+  if (!mReader->close()) {
+    KVO_LOG(10, L"Closing device failed!");
+    return false;
+  }
+  return true;
 }
 
 void TrackPreview::beginReaderUse() {

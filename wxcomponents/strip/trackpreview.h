@@ -4,15 +4,24 @@
 // the start of every block, every further pass the next 1280, until each
 // block is read to its end; after each pass the three line strips (two
 // vertices per point) are rebuilt and the pass callback runs on the thread.
+// Every block begins on a packet boundary of the stream (the point's share
+// of the stream rounded down to whole packets), so no read starts inside a
+// packet; the last pass reads what is left of each block.
 //
 //   TrackPreview lPreview;
 //   lPreview.setSource(lReader, dynamic_cast<IDeviceStreamController*>(lReader));
 //   lPreview.init();                           // sizes, empty points
-//   lPreview.start([&] { postRefresh(); });    // the thread; closes the reader at its end
+//   lPreview.start([&] { postRefresh(); },     // the thread
+//                  [&] { post([&] { lPreview.closeReaderIfIdle(); }); });
 //   { std::lock_guard<std::recursive_mutex> l(lPreview.getMutex()); draw(lPreview.getVertices(0)); }
 //   lPreview.stop();                           // joins within one block's read
 //
-// Threads: init, start and stop on the owner's thread. The thread holds the
+// The reader's close at the end belongs to the thread that opens, runs and
+// stops the reader: the end callback hands it there, and closeReaderIfIdle
+// leaves a running reader (a replay) open. Without an end callback the
+// preview thread closes an idle reader itself (a reader nobody else runs).
+//
+// Threads: init, start, stop and closeReaderIfIdle on the owner's thread. The thread holds the
 // reader's recording mutex for each single block read, and the preview mutex
 // while it rebuilds the vertices and the extreme points; readers of those
 // take the preview mutex. Counters and flags shared with the thread are
@@ -59,6 +68,7 @@ class TrackPreview {
   static constexpr int sPassSamples = 1280;
 
   typedef std::function<void()> PassCallback;
+  typedef std::function<void()> EndCallback;
 
   TrackPreview();
   // Stops and joins the thread.
@@ -75,8 +85,9 @@ class TrackPreview {
   bool isInitialized() const { return mInitialized; }
   // Starts the thread (initialising first when init has not run); refused
   // (false, logged) once a thread was started. pOnPass runs on the thread
-  // after every completed pass.
-  bool start(PassCallback pOnPass);
+  // after every completed pass, pOnEnd (when given) last, in place of the
+  // thread's own close of the reader.
+  bool start(PassCallback pOnPass, EndCallback pOnEnd = EndCallback());
   // Asks the thread to stop and joins it.
   void stop();
   bool isRunning() const { return mRunning; }
@@ -93,6 +104,13 @@ class TrackPreview {
   // whether that user must now close the reader.
   void beginReaderUse();
   bool endReaderUse();
+  // The close at the preview's end: left to a reader user still reading,
+  // refused for a running reader; true when the reader was closed.
+  bool closeReaderIfIdle();
+
+  // Where point pPoint's block begins in the stream: its share of the
+  // stream rounded down to a whole packet (pPoint up to sPointCount).
+  std::uint64_t blockStart(unsigned pPoint) const;
 
   std::recursive_mutex& getMutex() { return mMutex; }
   // Under getMutex.
@@ -119,7 +137,7 @@ class TrackPreview {
 
  private:
   void rebuildVertices();
-  void closeReaderAtEnd();
+  std::uint64_t packetSize() const;
 
   DeviceReader* mReader;
   IDeviceStreamController* mController;
@@ -142,6 +160,7 @@ class TrackPreview {
   bool mInitialized;
   bool mStarted;
   PassCallback mOnPass;
+  EndCallback mOnEnd;
   std::unique_ptr<std::thread> mThread;
   std::mutex mUseMutex;
   unsigned mReaderUsers;

@@ -233,6 +233,28 @@ TEST_F(DeviceReaderTest, RawBlockIsCutToTheFreeSpace) {
             std::string::npos);
 }
 
+TEST_F(DeviceReaderTest, ACutBlockDropsWholePacketsSoTheBytesAfterItStayOnThePacketGrid) {
+  mReader.allocateBuffers(1000);  // 5000 raw bytes
+  // Each byte is its stream position's place in its packet.
+  auto lStream = [](std::size_t pFrom, std::size_t pCount) {
+    std::vector<unsigned char> lBytes(pCount);
+    for (std::size_t i = 0; i < pCount; ++i) lBytes[i] = static_cast<unsigned char>((pFrom + i) % 5);
+    return lBytes;
+  };
+  std::vector<unsigned char> lFirst = lStream(0, 4997);  // ends inside packet 999
+  mReader.writeDataToRawBuffer(lFirst, 4997);
+  std::vector<unsigned char> lCut = lStream(4997, 10);  // 3 bytes free
+  mReader.writeDataToRawBuffer(lCut, 10);
+  EXPECT_NE(logBytes().find("Warning: ring buffer has 3 free bytes only, requested  10 instead. Wasting 10 bytes"),
+            std::string::npos);
+  ASSERT_TRUE(mReader.mRawBuffer->popFront(4995));  // the decoder took the whole packets
+  std::vector<unsigned char> lNext = lStream(5007, 20);
+  mReader.writeDataToRawBuffer(lNext, 20);
+  // One packet broken at the cut, then packets again from offset 5.
+  ASSERT_EQ(mReader.mRawBuffer->size(), 22u);
+  for (std::size_t i = 5; i < 22; ++i) ASSERT_EQ((*mReader.mRawBuffer)[i], i % 5) << i;
+}
+
 TEST_F(DeviceReaderTest, WorkedExampleChunksAndTrimming) {
   write(10000);
   mReader.getDecodedBuffers()[0]->popFront(10000);

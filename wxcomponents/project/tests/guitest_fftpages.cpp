@@ -15,7 +15,11 @@
 #include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
+#include "rizazureva/acquisition/recordingfile.h"
 #include "rizazureva/devices/devicedirectory.h"
+#include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/unicode.h"
+#include "rizazureva/testsupport/devicefixtures.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
 
 #include <wx/aui/auibook.h>
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -165,6 +170,65 @@ TEST_F(FftPagesTest, ControlBarChoicesReachAllThreeUnits) {
   for (const Choice& rChoice : lChoices) {
     ASSERT_NO_FATAL_FAILURE(select(rChoice.mBox, rChoice.mText));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(rChoice.mReached(*lSignal->mFFT[i])) << rChoice.mText << " axis " << i;
+  }
+}
+
+TEST_F(FftPagesTest, ARecordingAtAnotherRateOffersResolutionsOfItsRate) {
+  // A recording of a first-generation 5 g sensor: 18177.859375 samples/s.
+  const std::string lPath = "rate18k.qma";
+  {
+    PennixFileAcquisitionHeader lHeader;
+    lHeader.setVersion(4);
+    lHeader.setHeaderWrapper(fixtures::wrapper("62795171", "V3.2", "QM0000071"));
+    lHeader.setStartRecordingTime(boost::posix_time::second_clock::local_time());
+    std::uint32_t lSize = 0;
+    const std::uint8_t* lImage = lHeader.createHeader(lSize);
+    std::ofstream lFile(lPath, std::ios::binary);
+    lFile.write(reinterpret_cast<const char*>(lImage), lSize);
+    for (int i = 0; i < 100; ++i) {
+      const std::vector<unsigned char> lPacket = fixtures::packet(2048, 2048, 2048);
+      lFile.write(reinterpret_cast<const char*>(lPacket.data()), static_cast<std::streamsize>(lPacket.size()));
+    }
+  }
+  const boost::shared_ptr<FilePennix> lRecording = boost::make_shared<FilePennix>();
+  lRecording->setPath(kvo::toUTF16(lPath));
+  lRecording->initFromRetrievedPennixHeaderWrapper();
+  ASSERT_TRUE(lRecording->isValid());
+  const float lRate = lRecording->getSampleRate();
+  ASSERT_FLOAT_EQ(lRate, 18177.859375f);
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(lRecording));
+  mWrapper = mProject->getSensorDeviceWrapper(*lRecording);
+  const boost::shared_ptr<FFTSignal> lSignal = boost::make_shared<FFTSignal>();
+  const boost::shared_ptr<FrequencyView> lView = createPage(lSignal, sKinds[0]);
+  ASSERT_TRUE(lView);
+  SpectrumControl* lBar = lView->getSpectrumControl();
+  ASSERT_EQ(lBar->mFFTResCB->GetCount(), 12u);
+  // The page's resolution, given for 8192 samples/s, became the entry of the
+  // nearest length: shown, stored and sent agree.
+  const int lFirst = lBar->mFFTResCB->GetSelection();
+  ASSERT_NE(lFirst, wxNOT_FOUND);
+  double lStored = 0;
+  ASSERT_TRUE(lBar->mFFTResCB->GetString(static_cast<unsigned int>(lFirst)).ToCDouble(&lStored));
+  EXPECT_NEAR(lView->getModel()->getSetting()->getFFTSpectrumResolution(), lStored, 1e-6 * lStored);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lSignal->mFFT[i]->getSampleNumber(), 1u << (19 - lFirst));
+  // Entry k: the rate over 2^(19 - k) points; choosing it gives the units
+  // that length, whose bins lie that far apart.
+  for (unsigned int k = 0; k < 12; ++k) {
+    const unsigned int lPoints = 1u << (19 - k);
+    double lShown = 0;
+    ASSERT_TRUE(lBar->mFFTResCB->GetString(k).ToCDouble(&lShown));
+    EXPECT_NEAR(lShown, lRate / lPoints, 1e-5 * lRate / lPoints) << k;
+  }
+  for (const unsigned int k : {9u, 5u, 11u}) {
+    const unsigned int lPoints = 1u << (19 - k);
+    ASSERT_NO_FATAL_FAILURE(select(lBar->mFFTResCB, lBar->mFFTResCB->GetString(k)));
+    double lShown = 0;
+    ASSERT_TRUE(lBar->mFFTResCB->GetString(k).ToCDouble(&lShown));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(lSignal->mFFT[i]->getSampleNumber(), lPoints) << k;
+      EXPECT_FLOAT_EQ(lSignal->mFFT[i]->getFFT().getSampleRate(), lRate);
+      EXPECT_NEAR(lSignal->mFFT[i]->getFFT().getSampleRate() / lPoints, lShown, 1e-5 * lShown) << k;
+    }
   }
 }
 

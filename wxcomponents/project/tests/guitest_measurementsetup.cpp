@@ -165,6 +165,9 @@ TEST_F(MeasurementSetupTest, EveryPageKindComesBackWithItsSettingsInOrderOnTheSi
 
   auto lModule = page<ModuleSignal, TimeView>(lWrapper, SignalType::sModule);
   viewOf<TimeView>(lModule)->getTracks()->findTrack(L"Module XY")->setVisible(false);
+  signalOf<ModuleSignal>(lModule)->mIIRUnit->setLowPassFrequency(123.0);
+  signalOf<ModuleSignal>(lModule)->mIIRUnit->setLowPassFilterEnabled(true);
+  signalOf<ModuleSignal>(lModule)->mIIRUnit->setHighPassFrequency(7.0);
 
   auto lFft = page<FFTSignal, FrequencyView>(lWrapper, SignalType::sFFTVelocity, true);
   viewOf<FrequencyView>(lFft)->getSpectrums()->findSpectrum(L"Velocity Y")->DrawColor = kvo::Color::GREEN();
@@ -243,6 +246,11 @@ TEST_F(MeasurementSetupTest, EveryPageKindComesBackWithItsSettingsInOrderOnTheSi
   ASSERT_TRUE(signalOf<ModuleSignal>(rNew[2]));
   EXPECT_FALSE(viewOf<TimeView>(rNew[2])->getTracks()->findTrack(L"Module XY")->isVisible());
   EXPECT_TRUE(viewOf<TimeView>(rNew[2])->getTracks()->findTrack(L"Module XZ")->isVisible());
+  // The module page's filter tab comes back as it was set.
+  EXPECT_FLOAT_EQ(123.0f, signalOf<ModuleSignal>(rNew[2])->mIIRUnit->getLowPassFrequency());
+  EXPECT_TRUE(signalOf<ModuleSignal>(rNew[2])->mIIRUnit->isLowPassFilterEnabled());
+  EXPECT_FLOAT_EQ(7.0f, signalOf<ModuleSignal>(rNew[2])->mIIRUnit->getHighPassFrequency());
+  EXPECT_EQ(L"ModuleIIRXYZ", signalOf<ModuleSignal>(rNew[2])->mIIRUnit->getId());
 
   ASSERT_TRUE(signalOf<FFTSignal>(rNew[3]));
   EXPECT_EQ(SignalType::sFFTVelocity, signalOf<FFTSignal>(rNew[3])->getSignalType());
@@ -614,6 +622,18 @@ TEST_F(SetupFixtureTest, RmsModuleTriggeredAndPlatformRecordsLoad) {
     const auto lPage = loadOne(lFixture);
     ASSERT_TRUE(lPage);
     EXPECT_EQ(rCase.mType, signalwrapper2signaltype(lPage->mSignal.get()));
+    if (const auto lModule = boost::dynamic_pointer_cast<ModuleSignal>(lPage->mSignal)) {
+      // A record of the first version, without filter: a new page's filter.
+      ModuleSignal lFresh;
+      ASSERT_TRUE(lFresh.init());
+      ASSERT_TRUE(lFresh.connect(mWrapper));
+      ASSERT_TRUE(lModule->mIIRUnit);
+      EXPECT_EQ(lFresh.mIIRUnit->getLowPassFrequency(), lModule->mIIRUnit->getLowPassFrequency());
+      EXPECT_EQ(lFresh.mIIRUnit->isLowPassFilterEnabled(), lModule->mIIRUnit->isLowPassFilterEnabled());
+      EXPECT_EQ(lFresh.mIIRUnit->getHighPassFrequency(), lModule->mIIRUnit->getHighPassFrequency());
+      EXPECT_EQ(lFresh.mIIRUnit->isHighPassFilterEnabled(), lModule->mIIRUnit->isHighPassFilterEnabled());
+      lFresh.detach();
+    }
     EXPECT_EQ(ApplicationProject::computePageTitle(rCase.mType) + L"(" +
                   kvo::getSensorDeviceLabel(mWrapper->getSensorDevice().get()) + L")",
               lPage->mView->getId());

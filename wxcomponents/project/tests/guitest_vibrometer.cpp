@@ -18,6 +18,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/regex.hpp>
 #include <wx/aui/auibook.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -284,6 +285,20 @@ TEST_F(VibrometerPageTest, ANewPageShowsItsDefaultsAboveABareSpectrum) {
   EXPECT_TRUE(mSignal->isVibrometer());
   EXPECT_EQ(32768u, mSignal->mFFTUnitY->getSampleNumber());
   EXPECT_EQ(L"FFTZSink", mSignal->mFFTSinkZ->getId());
+}
+
+TEST_F(VibrometerPageTest, TheSpectrumSettingsNameEverySpectrum) {
+  ASSERT_TRUE(makePage());
+  SpectrumControl2* lSettings = mView->getSpectrumPanel()->getSpectrumControl2();
+  lSettings->Show();
+  lSettings->GetParent()->Layout();
+  guitest::pump(100);
+  guitest::saveScreenshot(lSettings, "spectrum_settings");
+  ASSERT_EQ(lSettings->mSpectrumsCLB->GetCount(), 3u);
+  for (unsigned i = 0; i < 3; ++i)
+    EXPECT_EQ(lSettings->mSpectrumsCLB->GetString(i), wxGetTranslation(wxString(L"FFT Velocity ") + L"XYZ"[i]));
+  EXPECT_EQ(lSettings->mSpectrumsCLB->GetString(0), "FFT Velocity X");  // the tests run untranslated
+  lSettings->Hide();
 }
 
 TEST_F(VibrometerPageTest, TheFirstBlockComesOneBlockAfterConnectingAndIsLabelled) {

@@ -10,6 +10,7 @@
 
 #include "wxcomponents/oscilloscope/oscctrl.h"
 #include "wxcomponents/spectrum/spectrumcontrol.h"
+#include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
@@ -18,11 +19,14 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
+#include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -92,6 +96,23 @@ TEST(VPPage, NewPageDefaults) {
   EXPECT_EQ(p.mView->getVibrationPlatformPanel()->getSelectedAxis(), kvo::AxesType::sZ);
 }
 
+TEST(VPPage, TheBarsNameTheAxisSpectra) {
+  Page p;
+  ASSERT_TRUE(p.mFrame.showAndWait());
+  guitest::pump(100);
+  SpectrumControl* lBar = p.mView->getSpectrumPanel()->getSpectrumControl();
+  guitest::saveScreenshot(lBar, "spectrum_bar");
+  EXPECT_EQ(lBar->mSpectrumSelected->GetLabel(), "Z");
+  p.mView->getSpectrumModel()->getSpectrums()->selectSpectrum(L"X");
+  p.mView->getSpectrumModel()->markAsNew(p.mView->getSpectrumModel()->getSpectrums().get());
+  EXPECT_EQ(lBar->mSpectrumSelected->GetLabel(), "X");
+  // The settings' list: every spectrum with its name.
+  SpectrumControl2* lSettings = p.mView->getSpectrumPanel()->getSpectrumControl2();
+  ASSERT_EQ(lSettings->mSpectrumsCLB->GetCount(), 3u);
+  for (unsigned i = 0; i < 3; ++i)
+    EXPECT_EQ(lSettings->mSpectrumsCLB->GetString(i), wxString(kvo::AxesType::sValues[i].getName()));
+}
+
 TEST(VPPage, OnlyThePanelColumnGrowsAndItSpansTheRightSide) {
   Page p;
   ASSERT_TRUE(p.mFrame.showAndWait());
@@ -154,6 +175,55 @@ TEST(VPPage, SpectrumOfAFedSineReachesTheReadouts) {
   p.mSignal->reset();
   EXPECT_EQ(p.mSignal->mSinkZ->getBuffer()->size(), 0u);
   EXPECT_EQ(p.mSignal->mFFTSinkZ->getBuffer()->size(), 1u);
+}
+
+TEST(VPPage, FiguresFollowTheShownAmplitudeModeFromTheFirstResultAlsoAfterALoad) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  // Z: 1 m/s2 peak at 12.5 Hz; acceleration in m/s2 and g, displacement in mm.
+  const struct {
+    bool mRestored;
+    kvo::PeakModeType mMode;
+    double mFactor;  // of the peak value
+  } lCases[] = {{false, kvo::PeakModeType::sPkPk, 2.0},
+                {true, kvo::PeakModeType::sPkPk, 2.0},
+                {true, kvo::PeakModeType::sPeak, 1.0}};
+  for (const auto& c : lCases) {
+    SCOPED_TRACE(testing::Message() << (c.mRestored ? "restored " : "new ") << c.mMode.getValue());
+    boost::shared_ptr<VPView> lView = boost::make_shared<VPView>();
+    boost::shared_ptr<VPSignal> lSignal = boost::make_shared<VPSignal>();
+    if (c.mRestored) {
+      std::string lText;
+      {
+        Page p;
+        p.mView->getSpectrumModel()->getSetting()->setPeakMode(c.mMode);
+        lText = Records::save<ViewWrapper>(p.mView) + "\n--\n" + Records::save<SignalWrapper>(p.mSignal);
+      }
+      const std::size_t lSplit = lText.find("\n--\n");
+      lView = boost::dynamic_pointer_cast<VPView>(Records::load<ViewWrapper>(lText.substr(0, lSplit)));
+      lSignal = boost::dynamic_pointer_cast<VPSignal>(Records::load<SignalWrapper>(lText.substr(lSplit + 4)));
+      ASSERT_TRUE(lView && lSignal);
+    }
+    Page p(lView, lSignal);
+    VibrationPlatformPanel* lPanel = p.mView->getVibrationPlatformPanel();
+    ASSERT_EQ(lPanel->getSelectedPeakMode(), c.mMode);
+    const float lAmplitudes[3] = {0, 0, 1};
+    p.mRig.feed(VPSignal::sFFTLength, 12.5f, lAmplitudes, 8192);
+    ASSERT_EQ(p.mSignal->mFFTSinkZ->getBuffer()->size(), 1u);
+    p.mView->refresh();
+    auto lValue = [](wxStaticText* pText) {
+      wxString lLabel = pText->GetLabel();
+      lLabel.Replace(",", ".");
+      const std::string lText = lLabel.ToStdString();
+      char* lEnd = nullptr;
+      const double v = std::strtod(lText.c_str(), &lEnd);
+      EXPECT_NE(lEnd, lText.c_str()) << lText;
+      return v;
+    };
+    const double lOmega = 2 * M_PI * 12.5;
+    EXPECT_NEAR(lValue(lPanel->mAccelerationMs2ST), c.mFactor, 0.05 * c.mFactor);
+    EXPECT_NEAR(lValue(lPanel->mAccelerationGST), c.mFactor / 9.81, 0.05 * c.mFactor / 9.81);
+    EXPECT_NEAR(lValue(lPanel->mDisplacementST), c.mFactor / (lOmega * lOmega) * 1000.0, 0.05 * c.mFactor * 0.17);
+  }
 }
 
 }  // namespace

@@ -54,30 +54,32 @@ struct Bar {
 }  // namespace
 
 TEST(SpectrumControl, ResolutionListLengthsAndUnitSwitch) {
+  // The scene's device streams 1024 samples/s: the resolutions are that
+  // rate over 2^19 .. 2^8 points.
   Bar b;
   ASSERT_TRUE(b.mScene.show());
   guitest::saveScreenshot(b.mBar, "bar_hz");
   ASSERT_TRUE(b.mBar->mFFTResCB);
   EXPECT_EQ(b.mBar->mFFTResCB->GetCount(), 12u);
-  EXPECT_EQ(b.mBar->mFFTResCB->GetString(0), "0.015625");
-  EXPECT_EQ(b.mBar->mFFTResCB->GetString(11), "32");
+  EXPECT_EQ(b.mBar->mFFTResCB->GetString(0), "0.00195312");
+  EXPECT_EQ(b.mBar->mFFTResCB->GetString(11), "4");
   EXPECT_EQ(b.mBar->mFFTResCB->GetStringSelection(), "0.5");
   EXPECT_EQ(b.mBar->mFFTResST->GetLabel(), _("FFT Res. [Hz]:"));
-  for (auto& rUnit : b.mUnits) EXPECT_EQ(rUnit->getSampleNumber(), 16384u);
+  for (auto& rUnit : b.mUnits) EXPECT_EQ(rUnit->getSampleNumber(), 2048u);
   // Switched to RPM: the resolution becomes 30 and no length is sent.
   b.mUnits[0]->setSampleNumber(1024);
   b.mScene.mSetting->setXMeasurementUnit(kvo::SpectrumXMeasurementUnit::sRPM);
   b.notify();
   EXPECT_FLOAT_EQ(b.mScene.mSetting->getFFTSpectrumResolution(), 30.0f);
   EXPECT_EQ(b.mBar->mFFTResCB->GetStringSelection(), "30");
-  EXPECT_EQ(b.mBar->mFFTResCB->GetString(0), "0.9375");
+  EXPECT_EQ(b.mBar->mFFTResCB->GetString(0), "0.117188");
   EXPECT_EQ(b.mBar->mFFTResST->GetLabel(), _("FFT Res. [RPM]:"));
   EXPECT_EQ(b.mUnits[0]->getSampleNumber(), 1024u);
-  // Choosing 1920 RPM sends floor(491520 / 1920) = 256.
-  b.select(b.mBar->mFFTResCB, "1920");
-  EXPECT_FLOAT_EQ(b.mScene.mSetting->getFFTSpectrumResolution(), 1920.0f);
+  // Choosing 240 RPM (4 Hz) sends 1024 / 4 = 256.
+  b.select(b.mBar->mFFTResCB, "240");
+  EXPECT_FLOAT_EQ(b.mScene.mSetting->getFFTSpectrumResolution(), 240.0f);
   for (auto& rUnit : b.mUnits) EXPECT_EQ(rUnit->getSampleNumber(), 256u);
-  // A stored 0.3 Hz selects nothing and sends floor(8192 / 0.3) (which the
+  // A stored 0.3 Hz selects nothing and sends floor(1024 / 0.3) (which the
   // units, taking powers of two only, may refuse: a probe sees what is sent).
   kvo::InCo<unsigned int> lProbe(L"probe", nullptr);
   ASSERT_TRUE(b.mBar->mSampleNumberControl.connect(&lProbe));
@@ -86,7 +88,7 @@ TEST(SpectrumControl, ResolutionListLengthsAndUnitSwitch) {
   b.mScene.mSetting->setFFTSpectrumResolution(0.3f);
   b.notify();
   EXPECT_EQ(b.mBar->mFFTResCB->GetSelection(), wxNOT_FOUND);
-  EXPECT_EQ(lProbe.getValue(), 27306u);
+  EXPECT_EQ(lProbe.getValue(), 3413u);
   b.mBar->mSampleNumberControl.disconnect(&lProbe);
 }
 

@@ -48,8 +48,8 @@ TEST(SpectrumControl2, ListFollowsTheContainerWithIdsKeptPerItem) {
   EXPECT_EQ(lList->GetString(0), wxGetTranslation("Acceleration X"));
   EXPECT_EQ(lList->GetSelection(), 0);
   s.mScene.mSpectrum[1]->Visible = false;
-  // An unknown name gets an item with an empty label that stays put and
-  // can be selected.
+  // A name outside the nine gets an item labelled with the name itself that
+  // stays put and can be selected.
   boost::shared_ptr<Spectrum> lOther(new Spectrum);
   lOther->setId(L"Custom");
   lOther->setResultSink(spectest::resultBuffer(spectest::sineResult({{10, 1.0f}})));
@@ -57,7 +57,7 @@ TEST(SpectrumControl2, ListFollowsTheContainerWithIdsKeptPerItem) {
   s.mScene.mModel->markAsNew(s.mScene.mSpectrums.get());
   s.mScene.mModel->markAsNew(s.mScene.mSpectrums.get());
   ASSERT_EQ(lList->GetCount(), 4u);
-  EXPECT_EQ(lList->GetString(3), "");
+  EXPECT_EQ(lList->GetString(3), "Custom");
   EXPECT_EQ(s.mPanel->getItemId(3), L"Custom");
   EXPECT_EQ(s.mPanel->getItemId(2), L"Acceleration Z");
   EXPECT_FALSE(lList->IsChecked(1));

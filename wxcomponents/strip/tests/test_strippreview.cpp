@@ -1,6 +1,8 @@
 // The strip view's preview construction without a window: pass layout,
 // reads, ranges against values decoded independently, the thread's end,
-// stop and the mended endless pass.
+// stop and the mended endless pass; blocks on packet boundaries for
+// recordings of any length; a replay or a device refresh during the
+// preview.
 #include "wxcomponents/strip/trackpreview.h"
 
 #include "striprecordings.h"
@@ -8,6 +10,9 @@
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/support_logcapture.h"
+#include "wxcomponents/project/applicationproject.h"
+
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,6 +58,14 @@ class CountingController : public IDeviceStreamController {
       for (unsigned a = 0; a < 3; ++a) lRead.mFirst[a] = (*pSamples[a])[0];
     }
     mReads.push_back(lRead);
+    if (mWaitAt > 0 && mReads.size() == mWaitAt) {
+      mWaiting = true;
+      // The wait holds the reader's mutex: a user that takes it goes on after
+      // the safety limit, so a fault shows as a failure, not as a hang.
+      const auto lLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!mRelease && std::chrono::steady_clock::now() < lLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (mPreview && mReads.size() == mHoldAt) {
       mHeld = true;
       while (!mPreview->isStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -68,7 +83,19 @@ class CountingController : public IDeviceStreamController {
   TrackPreview* mPreview = nullptr;
   std::size_t mHoldAt = 0;
   std::atomic<bool> mHeld{false};
+  // Read number mWaitAt waits for mRelease (at most 10 s).
+  std::size_t mWaitAt = 0;
+  std::atomic<bool> mWaiting{false};
+  std::atomic<bool> mRelease{false};
 };
+
+// Polls pDone for up to 30 s.
+template <typename Done>
+bool waitFor(Done pDone) {
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pDone() && std::chrono::steady_clock::now() < lEnd) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return pDone();
+}
 
 class StripPreviewTest : public LogCaptureTest {
  protected:
@@ -174,12 +201,20 @@ TEST_F(StripPreviewTest, PassesReadEveryBlockAsLaidOutAndKeepItsExtremes) {
                 : c.mScannedAfterPass[lPass];
       EXPECT_EQ(lPreview.getScannedBytes(), lScanned);
       const std::uint32_t lAsked = lPass == 0 ? 100u : 1280u;
-      const std::uint32_t lLastCount = static_cast<std::uint32_t>((lBlock - lOffset) / 5);
+      // Blocks begin at the packet at or before i * P; the last pass reads
+      // what is left of each.
+      auto lBlockStart = [&](std::uint64_t i) {
+        const std::uint64_t p = lBlock == 0 ? static_cast<std::uint64_t>(std::trunc(i * (lSize / 4096.0f)))
+                                            : static_cast<std::uint64_t>(i * lBlock);
+        return p - p % 5;
+      };
       for (std::uint32_t i = 0; i < 4096; ++i) {
         const Read& r = lController.mReads[i];
-        const std::uint64_t lWhere = lBlock == 0 ? static_cast<std::uint64_t>(std::trunc(i * (lSize / 4096.0f)))
-                                                 : static_cast<std::uint64_t>(i * lBlock + lOffset);
+        ASSERT_EQ(lPreview.blockStart(i), lBlockStart(i));
+        const std::uint64_t lWhere = lBlockStart(i) + static_cast<std::uint64_t>(lOffset);
         ASSERT_EQ(r.mPosition, lWhere) << "point " << i;
+        const std::uint32_t lLastCount =
+            static_cast<std::uint32_t>((lBlockStart(i + 1) - lBlockStart(i) - static_cast<std::uint64_t>(lOffset)) / 5);
         ASSERT_EQ(r.mAsked, lLast ? std::max(lLastCount, 1u) : lAsked) << "point " << i;
         if (r.mReturned == 0 && i > 0)
           lExpected[i] = lExpected[i - 1];
@@ -377,4 +412,246 @@ TEST_F(StripPreviewTest, RecordingOfASimulatedSensorIsPreviewedWithinItsDecodedR
   // The simulated signals: X swings by 5 m/s2, Z by 1 m/s2 around gravity.
   EXPECT_LT(lPreview.getLowestPoint().y, -4.5f);
   EXPECT_GT(lPreview.getHighestPoint().y, 10.0f);
+}
+
+namespace {
+
+// Records pSeconds of the simulated first demo sensor (slow sines of 4, 2.5
+// and 1.5 m/s2, no noise) and answers the file's path.
+std::wstring recordDemoSensor(const std::string& pFolder, unsigned pSeconds) {
+  ftdisim::SimDevices lSim({"ftdi_serial = STRIPD1\nserial_number = KV-S-STRPD1\nfirmware_part_number = 73864185\n"
+                            "version = V3.3\nsignal_x = 12 4 0\nsignal_y = 30 2.5 0\nsignal_z = 5 1.5 9.80665\n"});
+  Quillmeter lLive;
+  lLive.setFTDISerialNumber(L"STRIPD1");
+  lLive.initFromRetrievedPennixHeaderWrapper();
+  EXPECT_TRUE(lLive.isValid());
+  DeviceReader* lReader = lLive.getDeviceReader();
+  EXPECT_TRUE(lReader->allocateBuffers(8192 * 10));
+  lReader->setPluginNotifyRate(15);
+  EXPECT_TRUE(lReader->open());
+  EXPECT_TRUE(lReader->run());
+  EXPECT_TRUE(lReader->startRawDataLogging(kvo::toUTF16(pFolder + "/demo"), boost::posix_time::seconds(pSeconds)));
+  const std::wstring lFileName = lReader->getRawDataRecorder().getFileName();
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10 + pSeconds);
+  while (lReader->isRawDataLoggingActive() && std::chrono::steady_clock::now() < lEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lReader->stop();
+  lReader->close();
+  return lFileName;
+}
+
+std::vector<unsigned char> wholeFile(const std::string& pPath) {
+  std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+  std::vector<unsigned char> lBytes;
+  if (!lFile) return lBytes;
+  unsigned char lChunk[65536];
+  for (std::size_t n; (n = std::fread(lChunk, 1, sizeof lChunk, lFile)) > 0;) lBytes.insert(lBytes.end(), lChunk, lChunk + n);
+  std::fclose(lFile);
+  return lBytes;
+}
+
+bool writeBytes(const std::string& pPath, const unsigned char* pData, std::size_t pSize) {
+  std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+  if (!lFile) return false;
+  const bool lOk = std::fwrite(pData, 1, pSize, lFile) == pSize;
+  return std::fclose(lFile) == 0 && lOk;
+}
+
+}  // namespace
+
+TEST_F(StripPreviewTest, CutRecordingsOfTheDemoSensorArePreviewedWithoutFalsePointsAtEveryPass) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  const std::string lWhole = kvo::toANSI(recordDemoSensor(mFolder, 2));
+  std::uint32_t lHeader = 0;
+  {
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, lWhole);
+    ASSERT_NE(lReader, nullptr);
+    lHeader = static_cast<std::uint32_t>(lReader->getOffset());
+    lReader->close();
+  }
+  const std::vector<unsigned char> lFile = wholeFile(lWhole);
+  ASSERT_EQ(lFile.size(), lHeader + 2u * 8192 * 5);
+  const std::vector<unsigned char> lStream(lFile.begin() + lHeader, lFile.end());
+
+  // Stream lengths whose bytes per point are no whole number of packets
+  // (and one of fewer than five bytes per point), some ending inside a packet.
+  // Some copies also begin inside a packet, as a stretch copied from the
+  // strip view may.
+  const struct {
+    std::uint64_t mLength;
+    std::uint64_t mSkip;  // stream bytes left out at the start
+  } lCuts[] = {{4096 * 17 + 1234, 0}, {4096 * 18, 0},    {4096 * 19 + 4095, 0}, {4096 * 16 + 1, 0},
+               {4096 * 13 + 4, 0},    {4096 * 11 + 2, 0}, {4096 * 12 + 3, 0},   {4096 * 3 + 2, 0},
+               {4096 * 17 + 9, 3},    {4096 * 14 + 1, 1}, {4096 * 19, 4}};
+  // Samples per block of the passes after the first: the preview's own
+  // (100, then 1280) and single samples, which give a pass per packet.
+  const int lChunks[] = {TrackPreview::sPassSamples, 1};
+  for (const auto& rCut : lCuts) {
+    const std::uint64_t lLength = rCut.mLength;
+    SCOPED_TRACE(testing::Message() << lLength << " bytes from " << rCut.mSkip << ", " << lLength / 4096
+                                    << " per point");
+    const std::string lPath = mFolder + "/cut" + std::to_string(lLength) + ".qma";
+    std::vector<unsigned char> lCopy(lFile.begin(), lFile.begin() + lHeader);
+    lCopy.insert(lCopy.end(), lStream.begin() + static_cast<std::ptrdiff_t>(rCut.mSkip),
+                 lStream.begin() + static_cast<std::ptrdiff_t>(rCut.mSkip + lLength));
+    ASSERT_TRUE(writeBytes(lPath, lCopy.data(), lCopy.size()));
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, lPath);
+    ASSERT_NE(lReader, nullptr);
+
+    // The cut stream decoded here, packet by packet from its first whole
+    // one: all checksums hold and no step exceeds what the sines allow
+    // (their slope per sample and a few counts).
+    const std::uint64_t lPhase = (5 - rCut.mSkip % 5) % 5;
+    EXPECT_EQ(lReader->getPacketPhase(), lPhase);
+    QuillmeterExtractorBase lDecoder;
+    kvo::applyDeviceCalibration(lDecoder, lDevice);
+    const std::uint64_t lPackets = (lLength - lPhase) / 5;
+    std::vector<kvo::Vector3<float>> lDecoded(lPackets);
+    const std::vector<unsigned char> lCut(lCopy.begin() + lHeader + static_cast<std::ptrdiff_t>(lPhase), lCopy.end());
+    const float lSlope[3] = {6.2832f * 12 * 4 / 8192, 6.2832f * 30 * 2.5f / 8192, 6.2832f * 5 * 1.5f / 8192};
+    const float lCounts = 4.0f * lDevice.getInverseSensitivity();
+    for (std::uint64_t k = 0; k < lPackets; ++k) {
+      ASSERT_TRUE(kvo::packetChecksumOk(lCut, 5 * k)) << "packet " << k;
+      AccelerationDecoder::decode(lCut, 5 * k, lDecoded[k], lDecoder);
+      if (k == 0) continue;
+      for (unsigned a = 0; a < 3; ++a)
+        ASSERT_LE(std::fabs(PreviewPoint::axis(lDecoded[k], a) - PreviewPoint::axis(lDecoded[k - 1], a)),
+                  lSlope[a] + lCounts)
+            << "packet " << k << " axis " << a;
+    }
+    // A read from inside a packet starts at the next one.
+    for (const std::uint64_t lAt : {std::uint64_t(17), std::uint64_t(5 * 1001 + 2), std::uint64_t(5 * 3000 + 4)}) {
+      if (lAt + 100 > lLength) continue;
+      std::vector<float> v[3];
+      ASSERT_GT(lReader->getSamples({&v[0], &v[1], &v[2]}, 10, lAt), 0u);
+      const std::uint64_t k = (lAt - lPhase + 4) / 5;
+      for (unsigned a = 0; a < 3; ++a) ASSERT_EQ(v[a][0], PreviewPoint::axis(lDecoded[k], a)) << lAt;
+    }
+
+    // Every point, after every pass, lies within the decoded range of the
+    // packets its share of the stream touches (a point on the stream's last
+    // packet alone, too short to decode, takes over its predecessor's).
+    const std::int64_t P = static_cast<std::int64_t>(lLength / 4096);
+    std::vector<PreviewPoint> lRanges(4096, PreviewPoint::empty());
+    for (unsigned i = 0; i < 4096; ++i) {
+      const std::int64_t lFrom = static_cast<std::int64_t>(i) * P - static_cast<std::int64_t>(lPhase);
+      const std::uint64_t lFirst = lFrom > 0 ? static_cast<std::uint64_t>(lFrom / 5) : 0u;
+      const std::uint64_t lEnd = std::min<std::uint64_t>((lFrom + P + 4) / 5, lPackets);
+      if (i > 0 && lFirst + 1 >= lPackets) lRanges[i] = lRanges[i - 1];
+      for (std::uint64_t k = lFirst; k < std::max(lEnd, lFirst + 1); ++k)
+        for (unsigned a = 0; a < 3; ++a) {
+          PreviewPoint::axis(lRanges[i].mMin, a) =
+              std::min(PreviewPoint::axis(lRanges[i].mMin, a), PreviewPoint::axis(lDecoded[k], a));
+          PreviewPoint::axis(lRanges[i].mMax, a) =
+              std::max(PreviewPoint::axis(lRanges[i].mMax, a), PreviewPoint::axis(lDecoded[k], a));
+        }
+    }
+    for (const int lChunk : lChunks) {
+      SCOPED_TRACE(testing::Message() << "passes of " << lChunk << " samples");
+      TrackPreview lPreview;
+      lPreview.setSource(lReader, lReader);
+      lPreview.init();
+      ASSERT_EQ(lPreview.getBytesPerPoint(), P);
+      lPreview.setChunkSamples(lChunk == 1 ? 1 : TrackPreview::sFirstPassSamples);
+      bool lMore = true;
+      for (unsigned lPass = 0; lMore; ++lPass) {
+        ASSERT_LT(lPass, 400u);
+        lMore = lPreview.step();
+        lPreview.setChunkSamples(lChunk);
+        const std::vector<PreviewPoint>& lPoints = lPreview.getPoints();
+        for (unsigned i = 0; i < 4096; ++i)
+          for (unsigned a = 0; a < 3; ++a) {
+            ASSERT_FALSE(lPoints[i].isEmpty(a)) << "pass " << lPass << " point " << i;
+            ASSERT_GE(PreviewPoint::axis(lPoints[i].mMin, a), PreviewPoint::axis(lRanges[i].mMin, a))
+                << "pass " << lPass << " point " << i << " axis " << a;
+            ASSERT_LE(PreviewPoint::axis(lPoints[i].mMax, a), PreviewPoint::axis(lRanges[i].mMax, a))
+                << "pass " << lPass << " point " << i << " axis " << a;
+          }
+      }
+      EXPECT_GE(lPreview.getScannedBytes(), P);
+    }
+    lReader->close();
+  }
+}
+
+TEST_F(StripPreviewTest, AReplayStartedBeforeThePreviewEndsRunsToTheEndOfTheFile) {
+  for (const bool lHandOver : {true, false}) {
+    SCOPED_TRACE(lHandOver ? "close handed to the owner" : "close on the preview thread");
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, recording(4, 8192));  // a replay of 1 s
+    ASSERT_NE(lReader, nullptr);
+    ASSERT_TRUE(lReader->allocateBuffers(8192 * 4));
+    lReader->setPluginNotifyRate(15);
+    CountingController lController(*lReader);
+    lController.mWaitAt = 2000;
+    TrackPreview lPreview;
+    lPreview.setSource(lReader, &lController);
+    std::atomic<int> lEnds{0};
+    TrackPreview::EndCallback lOnEnd;
+    if (lHandOver) lOnEnd = [&] { ++lEnds; };
+    ASSERT_TRUE(lPreview.start(TrackPreview::PassCallback(), lOnEnd));
+    ASSERT_TRUE(waitFor([&] { return lController.mWaiting.load(); }));
+    // Start pressed while the preview is still being built.
+    ASSERT_TRUE(lReader->run());
+    lController.mRelease = true;
+    ASSERT_TRUE(waitFor([&] { return !lPreview.isRunning(); }));
+    lPreview.stop();
+    EXPECT_EQ(lEnds, lHandOver ? 1 : 0);
+    EXPECT_TRUE(lReader->isOpen());
+    EXPECT_TRUE(lReader->isRunning());
+    // The owner's close leaves the replay alone.
+    EXPECT_FALSE(lPreview.closeReaderIfIdle());
+    ASSERT_TRUE(waitFor([&] { return lReader->isNoIncomingData(); }));
+    EXPECT_TRUE(lReader->isEndOfFile());
+    EXPECT_TRUE(lReader->isOpen());
+    ASSERT_TRUE(lReader->stop());
+    EXPECT_TRUE(lPreview.closeReaderIfIdle());
+    EXPECT_FALSE(lReader->isOpen());
+  }
+}
+
+TEST_F(StripPreviewTest, ARefreshDuringThePreviewLeavesTheRecordingOpenAndThePreviewComplete) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  ::setenv("QM_DISCOVERY_TIMEOUT_MS", "200", 1);
+  ftdisim::SimDevices lNoDevices({});
+  ftdisim::FakeTime lTime;
+  const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
+  lProject->mFrame = nullptr;
+  lProject->setSupportedFirmwarePartNumbers({});
+  lProject->setSensorDevices(boost::make_shared<ApplicationProject::SensorDevices>());
+  lProject->setSelection(boost::make_shared<ApplicationProject::Selection>());
+  lProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
+  lProject->setNotifyCallback([](boost::shared_ptr<DeviceReader>) { return true; });
+  lProject->setVariant(ApplicationProject::Variant());
+  {
+    const boost::shared_ptr<FilePennix> lDevice = boost::make_shared<FilePennix>();
+    ASSERT_TRUE(striptest::bindDevice(*lDevice, recording(3, 838861)));  // blocks of 1024 bytes: two passes
+    ASSERT_TRUE(lProject->addSensorDeviceWrapper(lDevice));
+    FilePennixReader* lReader = dynamic_cast<FilePennixReader*>(lDevice->getDeviceReader());
+    ASSERT_NE(lReader, nullptr);
+    ASSERT_TRUE(lReader->open());
+    CountingController lController(*lReader);
+    lController.mWaitAt = 100;
+    TrackPreview lPreview;
+    lPreview.setSource(lReader, &lController);
+    ASSERT_TRUE(lPreview.start(TrackPreview::PassCallback(), [] {}));
+    ASSERT_TRUE(waitFor([&] { return lController.mWaiting.load(); }));
+    lProject->refreshConnectedDevices();
+    EXPECT_TRUE(lReader->isOpen());  // the scan needs no recording closed
+    lController.mRelease = true;
+    ASSERT_TRUE(waitFor([&] { return !lPreview.isRunning(); }));
+    lPreview.stop();
+    EXPECT_EQ(lPreview.getPassCount(), 2u);
+    EXPECT_GE(lPreview.getScannedBytes(), 1024);
+    EXPECT_EQ(logBytes().find("made no progress"), std::string::npos);
+    for (const Read& r : lController.mReads) ASSERT_GT(r.mReturned, 0u) << r.mPosition;
+    EXPECT_TRUE(lPreview.closeReaderIfIdle());
+    ASSERT_EQ(lProject->getSensorDevices()->size(), 1u);  // the recording stays
+    lProject->destroyAllSensorDeviceWrapper(false);
+  }
+  lProject->setNotifyCallback(ApplicationProject::NotifyCallback());
+  lProject->reset();
+  ::unsetenv("QM_DISCOVERY_TIMEOUT_MS");
 }
