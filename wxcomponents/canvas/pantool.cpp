@@ -137,7 +137,10 @@ void PanTool::drawZoomCrossHair(const kvo::Box2<float>& pBox) {
 
 bool PanTool::onLeftUp(wxMouseEvent& rEvent) {
   mLastPixel = glPixel(rEvent);
+  // A zoom drag ends here: its remainder and pending warps do not carry over.
   mDragging = false;
+  mAccumulated = kvo::Vector2<int>(0, 0);
+  mWarpCount = 0;
   if (mView->HasCapture()) {
     mView->ReleaseMouse();
     updateCursor();

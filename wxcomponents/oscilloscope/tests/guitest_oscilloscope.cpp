@@ -590,9 +590,14 @@ TEST(OscilloscopeZoomingTool, ZoomDragStepsTheScalesAboutTheAnchor) {
     EXPECT_NEAR(lBox.getHeight(), lExpectedY * lSize.y / 50.0, 1e-3 * lExpectedY);
     // The pointer waits on the anchor.
     EXPECT_EQ(wxGetMousePosition(), lCanvas->ClientToScreen(windowPoint(lCanvas, lTool->mAnchorPixel)));
+    // Below the threshold the move waits for the next motions of this drag only.
+    if (r.mXScale == 100.0 && r.mYStep == 0) {
+      EXPECT_EQ(lTool->mAccumulated, kvo::Vector2<int>(r.mMove.x, -r.mMove.y));
+    }
     guitest::sendMouse(lCanvas, wxEVT_LEFT_UP, r.mStart);
     EXPECT_FALSE(lTool->mDragging);
     EXPECT_FALSE(lCanvas->HasCapture());
+    EXPECT_EQ(lTool->mAccumulated, kvo::Vector2<int>(0, 0));
   }
 }
 
