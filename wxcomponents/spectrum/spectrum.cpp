@@ -6,9 +6,11 @@
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 SpectrumViewSetting::SpectrumViewSetting()
     : RangeHz(0.0, 0.0),
@@ -257,6 +259,35 @@ void SpectrumModel::moveViewBox(float pFx, float pFy) {
   lY.setMin(lBox.mMin.y);
   setViewBox(kvo::Box2<float>(static_cast<float>(lX.mMin), static_cast<float>(lY.mMin), static_cast<float>(lX.mMax),
                               static_cast<float>(lY.mMax)));
+}
+
+namespace {
+
+// [pMin, pMax] scaled by pFactor about pAnchor, no longer than [pLow, pHigh]
+// and shifted into it.
+std::pair<double, double> scaleAbout(double pMin, double pMax, double pAnchor, double pFactor, double pLow,
+                                     double pHigh) {
+  const double lExtent = pMax - pMin;
+  const double lScaled = std::min(lExtent * pFactor, pHigh - pLow);
+  double lMin = lExtent > 0.0 ? pAnchor - (pAnchor - pMin) * (lScaled / lExtent) : pAnchor - lScaled / 2.0;
+  if (lMin < pLow) lMin = pLow;
+  if (lMin + lScaled > pHigh) lMin = pHigh - lScaled;
+  return std::make_pair(lMin, lMin + lScaled);
+}
+
+}  // namespace
+
+void SpectrumModel::zoomViewBox(const kvo::Vector2<float>& pAnchor, float pFx, float pFy) {
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = mSetting.get();
+  kvo::Vector2<float> lDevice;
+  if (!lSetting || !getDeviceFrequencyRange(lDevice)) return;
+  const kvo::Box2<float> lBox = lSetting->getViewBox();
+  const std::pair<double, double> lX = scaleAbout(lBox.mMin.x, lBox.mMax.x, pAnchor.x, pFx, lDevice.x, lDevice.y);
+  const kvo::Range<double> lBounds = makeYRange(sViewBoxBounds, lSetting->getYScaleType(), 0.0);
+  const std::pair<double, double> lY =
+      scaleAbout(lBox.mMin.y, lBox.mMax.y, pAnchor.y, pFy, lBounds.mClampMin, lBounds.mClampMax);
+  setViewBox(kvo::Box2<float>(static_cast<float>(lX.first), static_cast<float>(lY.first), static_cast<float>(lX.second),
+                              static_cast<float>(lY.second)));
 }
 
 void SpectrumModel::setDbReferenceLevel(float pLevel) {

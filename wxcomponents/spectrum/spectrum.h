@@ -314,6 +314,10 @@ struct SpectrumModel : public kvo::Identification, public IObservable {
   // Pans by fractions of the box's width and height; stops at the bounds
   // without shrinking.
   void moveViewBox(float pFx, float pFy);
+  // Scales the box's width by pFx and its height by pFy about pAnchor, each
+  // extent at most that of its allowed range, the box moved back inside the
+  // ranges where it crosses them.
+  void zoomViewBox(const kvo::Vector2<float>& pAnchor, float pFx, float pFy);
   // Stored when above 0; notifies in every case (with a setting).
   void setDbReferenceLevel(float pLevel);
 

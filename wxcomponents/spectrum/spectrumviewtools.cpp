@@ -184,23 +184,65 @@ bool SpectrumViewZoomingTool::onLeftDown(wxMouseEvent& rEvent) {
   return true;
 }
 
+float SpectrumViewZoomingTool::stepFactor(double pExtent, int pDirection, double pLower) {
+  if (pDirection < 0) return 1.5f;
+  if (pDirection > 0 && pExtent > pLower) return 1.0f / 2.5f;
+  return 1.0f;
+}
+
+void SpectrumViewZoomingTool::updateCursor() {
+  if (!setModeCursor()) KVO_ASSERT(false, "invalid mState value");
+}
+
 bool SpectrumViewZoomingTool::onMotion(wxMouseEvent& rEvent) {
   mState = 0;
   updateCursor();
+  return drag(rEvent);
+}
+
+bool SpectrumViewZoomingTool::drag(wxMouseEvent& rEvent) {
   if (!mSpectrumView->HasCapture()) return false;
   const boost::shared_ptr<SpectrumModel> lModel = mSpectrumView->getModel();
   if (!lModel || !rEvent.Dragging() || !rEvent.LeftIsDown()) return true;
+  if (mWarpCount > 0) {
+    --mWarpCount;
+    return true;
+  }
+  const bool lWasDragging = mDragging;
+  mDragging = false;
   if (!mSpectrumView->enableGLContext()) return true;
   const kvo::Vector2<int> c = glPixel(rEvent);
   const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting();
-  const kvo::Vector2<float> lStep = panFractions(c);
-  mLastPixel = c;
-  mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
-  lModel->moveViewBox(lStep.x, lStep.y);
+  if (mState == 0) {
+    const kvo::Vector2<float> lStep = panFractions(c);
+    mLastPixel = c;
+    mSpectrumView->SetCursor(wxCursor(wxCURSOR_HAND));
+    lModel->moveViewBox(lStep.x, lStep.y);
+  } else if (mState == sZoomState) {
+    if (!lWasDragging)
+      KVO_LOG(10, L"OK! Starting mouse pos stuck at " << L"[x=" << mAnchorPixel.x << L" y=" << mAnchorPixel.y << L"]");
+    zoomMotion(c);
+  } else {
+    KVO_ASSERT(false, "invalid mState value");
+  }
   mSpectrumView->Refresh(false);
   mSpectrumView->Update();
   return true;
 }
+
+void SpectrumViewZoomingTool::zoomStep(int pAxis, int pDirection) {
+  const boost::shared_ptr<SpectrumModel> lModel = mSpectrumView->getModel();
+  if (!lModel) return;
+  const kvo::Box2<float> lBox = lModel->getViewBox();
+  if (pAxis == 0)
+    lModel->zoomViewBox(mAnchor, stepFactor(lBox.getWidth(), pDirection, 1.0), 1.0f);
+  else if (pAxis == 1)
+    lModel->zoomViewBox(mAnchor, 1.0f, stepFactor(lBox.getHeight(), pDirection, 0.000001));
+  else
+    KVO_ASSERT(false, "Invalid value, it should be 0X or 1Y");
+}
+
+kvo::Box2<float> SpectrumViewZoomingTool::zoomProjection() { return mSpectrumView->computeViewBox(); }
 
 bool SpectrumViewZoomingTool::onRightDown(wxMouseEvent& rEvent) {
   mSpectrumView->PopupMenu(mSpectrumView->getContextMenu(), rEvent.GetPosition());
@@ -220,5 +262,6 @@ bool SpectrumViewZoomingTool::onEnterWindow(wxMouseEvent&) {
 bool SpectrumViewZoomingTool::draw() {
   if (!mSpectrumView->getModel()) return true;
   updateCursor();
+  drawZoomCrossHair(mSpectrumView->getViewBox());
   return true;
 }

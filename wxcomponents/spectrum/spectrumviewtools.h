@@ -7,7 +7,8 @@
 // do not stream, a data cursor shows the bin nearest to the mouse on every
 // visible spectrum.
 // SpectrumViewZoomingTool: a left drag pans the model's view box, snapped to
-// an axis, stopping at the allowed ranges.
+// an axis, stopping at the allowed ranges. Its zoom mode (see kvo::PanTool;
+// no input selects it) scales the box about the anchor.
 //
 //   lView->setActiveTool(new SpectrumViewZoomingTool(lView));
 //
@@ -57,20 +58,33 @@ class SpectrumViewSelectionTool : public kvo::DataCursorTool {
   void moveRangeEnd(bool pMax);
 };
 
-// mState: 0 pan.
+// mState: 0 pan (the only mode any input selects), 1 zoom.
 class SpectrumViewZoomingTool : public kvo::PanTool {
  public:
   explicit SpectrumViewZoomingTool(SpectrumView* pView);
 
   bool onLeftDown(wxMouseEvent& rEvent) override;
   bool onRightDown(wxMouseEvent& rEvent) override;
+  // Pan mode, then drag.
   bool onMotion(wxMouseEvent& rEvent) override;
   bool onLeaveWindow(wxMouseEvent& rEvent) override;
   bool onEnterWindow(wxMouseEvent& rEvent) override;
   bool draw() override;
+  void updateCursor() override;
+
+  // A motion in the current mode: false only without the capture; a warp's
+  // own motion is skipped.
+  bool drag(wxMouseEvent& rEvent);
+
+  // The factor of one zoom step of an extent: pDirection < 0 1.5, > 0 1 / 2.5
+  // while the extent is above pLower, else 1.
+  static float stepFactor(double pExtent, int pDirection, double pLower);
 
   SpectrumView* mSpectrumView;
 
  protected:
   kvo::Vector2<int> viewPixelSize() const override;
+  // The box's width (x, down to 1 Hz) or height (y) about the anchor.
+  void zoomStep(int pAxis, int pDirection) override;
+  kvo::Box2<float> zoomProjection() override;
 };

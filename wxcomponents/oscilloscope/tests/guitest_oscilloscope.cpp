@@ -16,6 +16,8 @@
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/widgets/printsettings.h"
 
+#include "rizazureva/foundation/globalsetting.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -469,6 +471,162 @@ TEST(OscilloscopeZoomingTool, PanFollowsThePointerAndStopsAtTheData) {
   wxKeyEvent lOther(wxEVT_KEY_DOWN);
   lOther.m_keyCode = 'A';
   EXPECT_FALSE(lTool->onKeyDown(lOther));
+}
+
+TEST(OscilloscopeZoomingTool, ScaleStepTable) {
+  struct Row {
+    double mScale;
+    int mDirection;  // < 0 out (left or down), > 0 in
+    double mUpper, mLower, mExpected;
+  };
+  const double X = 500000.0, Y = 300.0;
+  const Row lRows[] = {
+      {100.0, -1, X, 0.1, 200.0},          // 150 taken up to 200
+      {200.0, -1, X, 0.1, 500.0},          // 300
+      {500.0, -1, X, 0.1, 1000.0},         // 750
+      {400000.0, -1, X, 0.1, 1000000.0},   // below the limit: one more step
+      {500000.0, -1, X, 0.1, 500000.0},    // at the limit
+      {100.0, 1, X, 0.1, 50.0},            // 40
+      {50.0, 1, X, 0.1, 20.0},
+      {20.0, 1, X, 0.1, 10.0},             // 8
+      {5.0, 1, X, 0.1, 2.0},
+      {1.0, 1, X, 0.1, 0.5},               // 0.4
+      {0.2, 1, X, 0.1, 0.1},               // 0.08
+      {0.1, 1, X, 0.1, 0.1},               // at the limit
+      {70.0, 1, X, 0.1, 50.0},             // 28: an odd scale lands on the steps
+      {200.0, -1, Y, 0.1, 500.0},          // the Y limit passed once
+      {300.0, -1, Y, 0.1, 300.0},          // at the limit: kept, not rounded
+      {0.05, 1, Y, 0.1, 0.05},
+      {1.0, 1, Y, 0.1, 0.5},
+      {0.1, 1, Y, 0.1, 0.1},
+  };
+  for (const Row& r : lRows)
+    EXPECT_NEAR(OscilloscopeZoomingTool::stepScale(r.mScale, r.mDirection, r.mUpper, r.mLower), r.mExpected,
+                r.mExpected * 1e-6)
+        << r.mScale << " " << r.mDirection;
+}
+
+namespace {
+
+wxMouseEvent leftDrag(const wxPoint& pPoint) {
+  wxMouseEvent lEvent(wxEVT_MOTION);
+  lEvent.m_x = pPoint.x;
+  lEvent.m_y = pPoint.y;
+  lEvent.m_leftDown = true;
+  return lEvent;
+}
+
+// Window point of a GL pixel of the canvas.
+wxPoint windowPoint(Oscilloscope* pCanvas, const kvo::Vector2<int>& pPixel) {
+  return wxPoint(pPixel.x, pCanvas->getPixelSize().y - pPixel.y);
+}
+
+}  // namespace
+
+TEST(OscilloscopeZoomingTool, ZoomDragStepsTheScalesAboutTheAnchor) {
+  const int T = static_cast<int>(std::ceil(kvo::PanTool::zoomThreshold()));
+  struct Row {
+    const char* mName;
+    wxPoint mStart;
+    wxPoint mMove;  // window pixels from the anchor, per motion
+    int mMotions;
+    double mXScale;   // ms per division, from 100
+    int mYStep;       // the Y scale's step direction, 0 unchanged
+    bool mAnchorMoved;  // the box met the newest sample
+  };
+  const Row lRows[] = {
+      {"below the threshold", wxPoint(400, 200), wxPoint(-T / 2, 0), 1, 100.0, 0, false},
+      // Out from the newest sample's edge: the box keeps ending there.
+      {"summed over motions", wxPoint(400, 200), wxPoint(-(T / 2 + 1), 3), 2, 200.0, 0, true},
+      {"right: time in", wxPoint(300, 150), wxPoint(T + 1, 10), 1, 50.0, 0, false},
+      {"down: values out", wxPoint(400, 200), wxPoint(5, T + 1), 1, 100.0, -1, false},
+      {"up: values in", wxPoint(500, 250), wxPoint(0, -(T + 1)), 1, 100.0, 1, false},
+      {"left near the newest sample", wxPoint(700, 200), wxPoint(-(T + 1), 0), 1, 200.0, 0, true},
+  };
+  for (const Row& r : lRows) {
+    SCOPED_TRACE(r.mName);
+    Scene lScene;
+    ASSERT_TRUE(lScene.show());
+    lScene.shot();
+    Oscilloscope* lCanvas = lScene.mCanvas;
+    boost::shared_ptr<OscilloscopeZoomingTool> lTool(new OscilloscopeZoomingTool(lCanvas));
+    lCanvas->setActiveTool(lTool);
+    const float lYScale = lScene.mTracks[0]->getYScale();
+    guitest::sendMouse(lCanvas, wxEVT_LEFT_DOWN, r.mStart, guitest::sLeftButtonHeld);
+    ASSERT_TRUE(lCanvas->HasCapture());
+    const kvo::Vector2<float> lAnchor = lTool->mAnchor;
+    for (int i = 0; i < r.mMotions; ++i) {
+      lTool->mState = kvo::PanTool::sZoomState;  // no input selects it
+      const wxPoint lFrom = windowPoint(lCanvas, lTool->mAnchorPixel);
+      wxMouseEvent lMotion = leftDrag(lFrom + r.mMove);
+      EXPECT_TRUE(lTool->drag(lMotion));
+      EXPECT_TRUE(lTool->mDragging);
+      // The warp's own motion is skipped.
+      ASSERT_EQ(lTool->mWarpCount, 1);
+      const double lXScale = lScene.mModel->getSetting()->getXScale();
+      wxMouseEvent lEcho = leftDrag(windowPoint(lCanvas, lTool->mAnchorPixel));
+      EXPECT_TRUE(lTool->drag(lEcho));
+      EXPECT_EQ(lTool->mWarpCount, 0);
+      EXPECT_EQ(lScene.mModel->getSetting()->getXScale(), lXScale);
+    }
+    EXPECT_NEAR(lScene.mModel->getSetting()->getXScale(), r.mXScale, 1e-6 * r.mXScale);
+    const double lExpectedY =
+        r.mYStep == 0 ? lYScale : OscilloscopeZoomingTool::stepScale(lYScale, r.mYStep, 300.0, 0.1);
+    for (const auto& rTrack : lScene.mTracks) EXPECT_NEAR(rTrack->getYScale(), lExpectedY, 1e-5 * lExpectedY);
+    // The anchor keeps its world point and lies on its pixel under the new viewport.
+    EXPECT_EQ(lTool->mAnchor, lAnchor);
+    const kvo::Box2<float> lBox = lScene.mModel->getViewport();
+    const kvo::Vector2<int> lSize = lCanvas->getPixelSize();
+    EXPECT_NEAR((lAnchor.x - lBox.mMin.x) / lBox.getWidth() * lSize.x, lTool->mAnchorPixel.x, 1.0);
+    EXPECT_NEAR((lAnchor.y - lBox.mMin.y) / lBox.getHeight() * lSize.y, lTool->mAnchorPixel.y, 1.0);
+    if (r.mAnchorMoved) {
+      EXPECT_FLOAT_EQ(lBox.mMax.x, 0.0f);
+      EXPECT_GT(lTool->mAnchorPixel.x, r.mStart.x + 20);
+    } else {
+      EXPECT_EQ(windowPoint(lCanvas, lTool->mAnchorPixel), r.mStart);
+    }
+    // The viewport spans the scales.
+    EXPECT_NEAR(lBox.getWidth(), r.mXScale * 0.001 * lSize.x / 50.0, 1e-4);
+    EXPECT_NEAR(lBox.getHeight(), lExpectedY * lSize.y / 50.0, 1e-3 * lExpectedY);
+    // The pointer waits on the anchor.
+    EXPECT_EQ(wxGetMousePosition(), lCanvas->ClientToScreen(windowPoint(lCanvas, lTool->mAnchorPixel)));
+    // Below the threshold the move waits for the next motions of this drag only.
+    if (r.mXScale == 100.0 && r.mYStep == 0) {
+      EXPECT_EQ(lTool->mAccumulated, kvo::Vector2<int>(r.mMove.x, -r.mMove.y));
+    }
+    guitest::sendMouse(lCanvas, wxEVT_LEFT_UP, r.mStart);
+    EXPECT_FALSE(lTool->mDragging);
+    EXPECT_FALSE(lCanvas->HasCapture());
+    EXPECT_EQ(lTool->mAccumulated, kvo::Vector2<int>(0, 0));
+  }
+}
+
+TEST(OscilloscopeZoomingTool, CrossHairOnTheAnchorWhileZooming) {
+  Scene lScene;
+  ASSERT_TRUE(lScene.show());
+  lScene.shot();
+  Oscilloscope* lCanvas = lScene.mCanvas;
+  boost::shared_ptr<OscilloscopeZoomingTool> lTool(new OscilloscopeZoomingTool(lCanvas));
+  lCanvas->setActiveTool(lTool);
+  const wxPoint lAnchor(333, 177);
+  guitest::sendMouse(lCanvas, wxEVT_LEFT_DOWN, lAnchor, guitest::sLeftButtonHeld);
+  const wxColour lContrast = toWx(GlobalSetting::get()->getBackgroundColor().getContrastColor());
+  const wxRect lRow(0, lAnchor.y - 1, lCanvas->GetClientSize().x, 3);
+  const wxRect lColumn(lAnchor.x - 1, 0, 3, lCanvas->GetClientSize().y);
+  const int lRowBefore = guitest::countColour(lScene.shot(), lRow, lContrast, 20);
+  lTool->mState = kvo::PanTool::sZoomState;
+  wxMouseEvent lMotion = leftDrag(lAnchor + wxPoint(4, 0));
+  ASSERT_TRUE(lTool->drag(lMotion));
+  const wxImage lShot = lScene.shot();
+  guitest::saveScreenshot(lShot, "zoom_crosshair");
+  EXPECT_GT(guitest::countColour(lShot, lRow, lContrast, 20), lRowBefore + lShot.GetWidth() * 3 / 4);
+  EXPECT_GT(guitest::countColour(lShot, lColumn, lContrast, 20), lShot.GetHeight() * 3 / 4);
+  // Released: gone; a real motion returns to panning.
+  guitest::sendMouse(lCanvas, wxEVT_LEFT_UP, lAnchor);
+  EXPECT_LE(guitest::countColour(lScene.shot(), lRow, lContrast, 20), lRowBefore);
+  lTool->mState = kvo::PanTool::sZoomState;
+  guitest::sendMouse(lCanvas, wxEVT_MOTION, lAnchor);
+  EXPECT_EQ(lTool->mState, 2);
 }
 
 TEST(OscilloscopeCommands, SaveImageInTheFiltersFormatUpright) {

@@ -1,12 +1,17 @@
 // The frequency view's tools with synthetic events: the peak range snapped
 // to the bins (Shift moves the maximum), the data cursor on the nearest bin
 // while the reader is not running, the pan with axis snapping stopping at
-// the device's range, no capture without a GL context.
+// the device's range, no capture without a GL context; the zoom mode's
+// steps about the anchor, its pointer warp and cross-hair.
 #include "spectrumscene.h"
 
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
+#include "rizazureva/foundation/globalsetting.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using spectest::SpectrumScene;
 
@@ -141,4 +146,109 @@ TEST(SpectrumViewZoomingTool, NoCaptureWithoutAGLContext) {
   lDown.m_x = 100;
   EXPECT_TRUE(lSelection.onLeftDown(lDown));
   EXPECT_FALSE(lScene.mSetting->isPeakRangeActive());
+}
+
+TEST(SpectrumViewZoomingTool, StepFactorTable) {
+  struct Row {
+    double mExtent;
+    int mDirection;
+    double mLower;
+    float mExpected;
+  };
+  const Row lRows[] = {{500.0, -1, 1.0, 1.5f},   {500.0, 1, 1.0, 0.4f}, {1.5, 1, 1.0, 0.4f},
+                       {1.0, 1, 1.0, 1.0f},      {0.5, 1, 1.0, 1.0f},   {0.5, -1, 1.0, 1.5f},
+                       {4.0, 1, 0.000001, 0.4f}, {0.0, 0, 1.0, 1.0f}};
+  for (const Row& r : lRows)
+    EXPECT_FLOAT_EQ(SpectrumViewZoomingTool::stepFactor(r.mExtent, r.mDirection, r.mLower), r.mExpected)
+        << r.mExtent << " " << r.mDirection;
+}
+
+namespace {
+
+wxMouseEvent leftDrag(const wxPoint& pPoint) {
+  wxMouseEvent lEvent(wxEVT_MOTION);
+  lEvent.m_x = pPoint.x;
+  lEvent.m_y = pPoint.y;
+  lEvent.m_leftDown = true;
+  return lEvent;
+}
+
+wxPoint windowPoint(SpectrumView* pView, const kvo::Vector2<int>& pPixel) {
+  return wxPoint(pPixel.x, pView->GetClientSize().y - pPixel.y);
+}
+
+}  // namespace
+
+TEST(SpectrumViewZoomingTool, ZoomDragScalesTheBoxAboutTheAnchor) {
+  const int T = static_cast<int>(std::ceil(kvo::PanTool::zoomThreshold()));
+  struct Row {
+    const char* mName;
+    wxPoint mStart;
+    wxPoint mMove;  // window pixels from the anchor
+    double mWidth, mHeight;  // of 500 Hz and 4
+    bool mAtLowerBound;      // the box met 0 (Hz or magnitude) and the anchor moved
+  };
+  const Row lRows[] = {
+      {"below the threshold", wxPoint(400, 200), wxPoint(T / 2, 0), 500.0, 4.0, false},
+      {"right: frequencies in", wxPoint(400, 200), wxPoint(T + 1, 6), 200.0, 4.0, false},
+      {"left: frequencies out at 0 Hz", wxPoint(200, 200), wxPoint(-(T + 1), 0), 750.0, 4.0, true},
+      {"up: magnitudes in", wxPoint(400, 100), wxPoint(4, -(T + 1)), 500.0, 1.6, false},
+      {"down: magnitudes out at 0", wxPoint(400, 300), wxPoint(0, T + 1), 500.0, 6.0, true},
+  };
+  for (const Row& r : lRows) {
+    SCOPED_TRACE(r.mName);
+    SpectrumScene lScene;
+    ASSERT_TRUE(lScene.show());
+    lScene.shot();
+    SpectrumView* v = lScene.mView;
+    SpectrumViewZoomingTool* lTool = new SpectrumViewZoomingTool(v);
+    v->setActiveTool(lTool);
+    lScene.shot();
+    guitest::sendMouse(v, wxEVT_LEFT_DOWN, r.mStart);
+    ASSERT_TRUE(v->HasCapture());
+    const kvo::Vector2<float> lAnchor = lTool->mAnchor;
+    const kvo::Box2<float> lBefore = lScene.mModel->getViewBox();
+    lTool->mState = kvo::PanTool::sZoomState;  // no input selects it
+    wxMouseEvent lMotion = leftDrag(r.mStart + r.mMove);
+    EXPECT_TRUE(lTool->drag(lMotion));
+    EXPECT_TRUE(lTool->mDragging);
+    ASSERT_EQ(lTool->mWarpCount, 1);
+    wxMouseEvent lEcho = leftDrag(windowPoint(v, lTool->mAnchorPixel));
+    EXPECT_TRUE(lTool->drag(lEcho));
+    EXPECT_EQ(lTool->mWarpCount, 0);
+    const kvo::Box2<float> lBox = lScene.mModel->getViewBox();
+    EXPECT_NEAR(lBox.getWidth(), r.mWidth, 1e-3);
+    EXPECT_NEAR(lBox.getHeight(), r.mHeight, 1e-5);
+    if (r.mAtLowerBound) {
+      EXPECT_TRUE(lBox.mMin.x == 0.0f || lBox.mMin.y == 0.0f);
+      EXPECT_NE(windowPoint(v, lTool->mAnchorPixel), r.mStart);
+    } else {
+      // The anchor divides the box as before.
+      EXPECT_NEAR((lAnchor.x - lBox.mMin.x) / lBox.getWidth(), (lAnchor.x - lBefore.mMin.x) / lBefore.getWidth(), 1e-4);
+      EXPECT_NEAR((lAnchor.y - lBox.mMin.y) / lBox.getHeight(), (lAnchor.y - lBefore.mMin.y) / lBefore.getHeight(),
+                  1e-4);
+      EXPECT_EQ(windowPoint(v, lTool->mAnchorPixel), r.mStart);
+    }
+    // The anchor's pixel under the new projection, and the pointer on it.
+    const kvo::Box2<float>& rShown = v->computeViewBox();
+    const wxSize lSize = v->GetClientSize();
+    EXPECT_NEAR((lAnchor.x - rShown.mMin.x) / rShown.getWidth() * lSize.x, lTool->mAnchorPixel.x, 1.0);
+    EXPECT_NEAR((lAnchor.y - rShown.mMin.y) / rShown.getHeight() * lSize.y, lTool->mAnchorPixel.y, 1.0);
+    EXPECT_EQ(wxGetMousePosition(), v->ClientToScreen(windowPoint(v, lTool->mAnchorPixel)));
+    // The cross-hair marks the anchor until the release.
+    const wxColour lContrast = guitest::toWxColour(GlobalSetting::get()->getBackgroundColor().getContrastColor());
+    const wxPoint lAt = windowPoint(v, lTool->mAnchorPixel);
+    const wxRect lRow(0, lAt.y - 1, lSize.x, 3);
+    const wxImage lShot = lScene.shot();
+    if (r.mStart.x == 400 && r.mStart.y == 200 && r.mWidth == 200.0) guitest::saveScreenshot(lShot, "zoom_crosshair");
+    const int lDragging = guitest::countColour(lShot, lRow, lContrast, 20);
+    EXPECT_GT(lDragging, lSize.x * 3 / 4);
+    guitest::sendMouse(v, wxEVT_LEFT_UP, lAt);
+    EXPECT_FALSE(lTool->mDragging);
+    EXPECT_LT(guitest::countColour(lScene.shot(), lRow, lContrast, 20), lDragging - lSize.x / 2);
+    // A real motion returns to panning.
+    lTool->mState = kvo::PanTool::sZoomState;
+    guitest::sendMouse(v, wxEVT_MOTION, lAt);
+    EXPECT_EQ(lTool->mState, 0);
+  }
 }
