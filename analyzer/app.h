@@ -98,6 +98,10 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
 
   // Dialog commands.
   void onAbout(wxCommandEvent& rEvent);
+  // Shows the diagnostic dialog with the program, system and device state.
+  void onDiagnostics(wxCommandEvent& rEvent);
+  wxString diagnosticText() const;
+  DiagnosticDlg* getDiagnosticDialog() const { return mDiagnosticDialog; }
   void showCalibrationDialog(const boost::shared_ptr<SensorDeviceWrapper>& pDevice);
   void onToggleEditor(wxCommandEvent& rEvent);
   void showEditorPage(bool pShow);

@@ -7,6 +7,7 @@
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/devices/calibrationdialog.h"
+#include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
@@ -415,6 +416,95 @@ TEST(Calibration, EachCommandCalibratesItsOwnDeviceAndNoneWithoutOne) {
   command(6702);
   EXPECT_EQ(2, lEnded);
   EXPECT_TRUE(project()->findSensorDeviceWrapper(*deviceOf(L"APPT0001"))->empty());
+}
+
+// The serial numbers the calibration dialogs showed when they were ended.
+void endCalibrationDialogNoting(std::vector<std::string>& rSerials) {
+  wxTheApp->CallAfter([&rSerials] {
+    for (wxWindow* lWindow : wxTopLevelWindows)
+      if (CalibrationDlg* lDialog = dynamic_cast<CalibrationDlg*>(lWindow))
+        if (lDialog->IsModal()) {
+          rSerials.push_back(lDialog->getSerialNumberText()->GetLabel().ToStdString());
+          lDialog->EndModal(wxID_CANCEL);
+        }
+  });
+}
+
+// The enabled state the frame's update event gives the menu item pId.
+bool menuEnabled(int pId) {
+  wxUpdateUIEvent lEvent(pId);
+  lEvent.Enable(true);
+  app().ProcessEvent(lEvent);
+  return lEvent.GetEnabled();
+}
+
+TEST(Calibration, TheTreeMenuOfAStoppedUsbSensorOffersCalibrateAndOpensTheDialogOnIt) {
+  DeviceTree* lTree = frame()->getDeviceTree();
+  wxMenu* lShown = nullptr;
+  DeviceTree::sPopUp = [&lShown](wxMenu* pMenu) { lShown = pMenu; };
+  DeviceTreeModel& rModel = *lTree->getModel();
+  for (unsigned i = 0; i < static_cast<unsigned>(rModel.GetChildCount(rModel.mRootItem)); ++i) {
+    wxDataViewEvent lClick(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, lTree, rModel.GetNthChild(rModel.mRootItem, i));
+    lTree->GetEventHandler()->ProcessEvent(lClick);
+    if (lTree->getSelectedSensorDevice() == wrapperOf(L"APPT0002")) break;
+  }
+  DeviceTree::sPopUp = nullptr;
+  ASSERT_EQ(wrapperOf(L"APPT0002"), lTree->getSelectedSensorDevice());
+  ASSERT_TRUE(lShown);
+  wxMenuItem* lItem = lShown->FindItem(6702);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Calibrate...", lItem->GetItemLabelText());
+  EXPECT_TRUE(lItem->IsEnabled());
+  // Chosen: the pop-up's command travels from the tree to the application.
+  std::vector<std::string> lSerials;
+  endCalibrationDialogNoting(lSerials);
+  wxCommandEvent lChoice(wxEVT_MENU, 6702);
+  lChoice.SetEventObject(lShown);
+  lTree->GetEventHandler()->ProcessEvent(lChoice);
+  EXPECT_EQ((std::vector<std::string>{"Sensor S/N: APPT0002"}), lSerials);
+}
+
+TEST(Calibration, TheMenuItemCalibratesTheSelectedUsbSensorOnlyWhileItIsStopped) {
+  wxMenuItem* lItem = frame()->GetMenuBar()->FindItem(AnalyzerFrame::sCalibrateId);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Calibrate...", lItem->GetItemLabelText());
+  project()->getSelection()->mDeviceWrapper.reset();
+  EXPECT_FALSE(menuEnabled(AnalyzerFrame::sCalibrateId)) << "no selected device";
+  project()->selectSensorDevice(wrapperOf(L"APPT0001"), true);
+  EXPECT_TRUE(menuEnabled(AnalyzerFrame::sCalibrateId));
+  startStop(true);
+  EXPECT_FALSE(menuEnabled(AnalyzerFrame::sCalibrateId)) << "not while it acquires";
+  std::vector<std::string> lSerials;
+  endCalibrationDialogNoting(lSerials);
+  command(AnalyzerFrame::sCalibrateId);
+  guitest::pump(20);
+  EXPECT_TRUE(lSerials.empty()) << "a running sensor is not calibrated";
+  startStop(false);
+  EXPECT_TRUE(menuEnabled(AnalyzerFrame::sCalibrateId));
+  endCalibrationDialogNoting(lSerials);
+  command(AnalyzerFrame::sCalibrateId);
+  EXPECT_EQ((std::vector<std::string>{"Sensor S/N: APPT0001"}), lSerials);
+}
+
+TEST(Diagnostics, TheHelpMenuShowsTheDiagnosticDialogWithTheDevices) {
+  wxMenuBar* lBar = frame()->GetMenuBar();
+  const int lHelp = lBar->FindMenu("Help");
+  ASSERT_NE(wxNOT_FOUND, lHelp);
+  wxMenuItem* lItem = lBar->GetMenu(static_cast<size_t>(lHelp))->FindItem(AnalyzerFrame::sDiagnosticsId);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Diagnostic Information...", lItem->GetItemLabelText());
+  DiagnosticDlg* lDialog = app().getDiagnosticDialog();
+  ASSERT_TRUE(lDialog);
+  EXPECT_FALSE(lDialog->IsShown());
+  command(AnalyzerFrame::sDiagnosticsId);
+  guitest::pump(50);
+  EXPECT_TRUE(lDialog->IsShown());
+  const std::string lText = lDialog->getDiagnosticText()->GetValue().ToStdString();
+  EXPECT_NE(std::string::npos, lText.find("QMAnalyzer 1.5.6923.0")) << lText;
+  EXPECT_NE(std::string::npos, lText.find("APPT0001")) << lText;
+  EXPECT_NE(std::string::npos, lText.find("APPT0002")) << lText;
+  guitest::saveScreenshot(lDialog, "app_diagnostics");
+  lDialog->Hide();
 }
 
 bool accepts(const std::string& pAddress) {

@@ -21,6 +21,7 @@ namespace {
 
 const int sRemoveFileDeviceId = 6701;
 const int sRemoveWirelessDeviceId = 6704;
+const int sCalibrateDeviceId = 6702;
 
 wxString wide(const std::string& pText) { return kvo::toUnicode(pText.data(), pText.size()); }
 
@@ -74,6 +75,8 @@ DeviceTree::DeviceTree(wxWindow* pParent, wxWindowID pId, const wxPoint& pPositi
   mWirelessDeviceMenu = new wxMenu;
   mWirelessDeviceMenu->Append(sRemoveWirelessDeviceId, _("&Remove Wireless Quillmeter"), wxEmptyString,
                               wxITEM_NORMAL);
+  mUsbDeviceMenu = new wxMenu;
+  mUsbDeviceMenu->Append(sCalibrateDeviceId, _("&Calibrate..."), wxEmptyString, wxITEM_NORMAL);
   mModel->mRootItem = AppendContainer(wxDataViewItem(nullptr), _("Devices"));
   if (wxDataViewColumn* lColumn = GetColumn(0))
     if (wxDataViewRenderer* lRenderer = lColumn->GetRenderer()) lRenderer->DisableEllipsize();
@@ -86,6 +89,7 @@ DeviceTree::~DeviceTree() {
   ApplicationProject::getInstance()->removeObserver(this);
   delete mFileDeviceMenu;
   delete mWirelessDeviceMenu;
+  delete mUsbDeviceMenu;
 }
 
 wxString DeviceTree::makeDeviceKey(SensorDevice* pDevice) {
@@ -95,6 +99,10 @@ wxString DeviceTree::makeDeviceKey(SensorDevice* pDevice) {
   if (dynamic_cast<FilePennix*>(pDevice)) lKey += "FILE" + wxString(pDevice->getPath());
   if (dynamic_cast<QuillmeterTCPIP*>(pDevice)) lKey += "TCPIP";
   return lKey;
+}
+
+bool DeviceTree::isCalibratable(const SensorDevice* pDevice) {
+  return dynamic_cast<const FTDISensorDevice*>(pDevice) && !pDevice->isAcquiring();
 }
 
 bool DeviceTree::keyOf(const wxDataViewItem& pItem, wxString& rKey) const {
@@ -246,7 +254,10 @@ void DeviceTree::onItemContextMenu(wxDataViewEvent& rEvent) {
     if (dynamic_cast<QuillmeterTCPIP*>(lDevice)) {
       mWirelessDeviceMenu->Enable(sRemoveWirelessDeviceId, true);
       popUp(mWirelessDeviceMenu);
-    } else if (!dynamic_cast<FTDISensorDevice*>(lDevice)) {
+    } else if (dynamic_cast<FTDISensorDevice*>(lDevice)) {
+      mUsbDeviceMenu->Enable(sCalibrateDeviceId, isCalibratable(lDevice));
+      popUp(mUsbDeviceMenu);
+    } else {
       IApplication* lApplication = IApplication::get();
       if (lApplication && lApplication->getApplicationName() == L"QMAnalyzer" && isFileDevice(*lDevice))
         popUp(mFileDeviceMenu);

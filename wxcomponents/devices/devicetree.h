@@ -2,8 +2,9 @@
 // wireless, recorded file) with its identification and device information,
 // the device of the current selection in bold. A right click on a wireless
 // device offers "&Remove Wireless Quillmeter" (6704), on a recorded file
-// (in QMAnalyzer) "&Remove file device" (6701); the application handles the
-// commands and reads the clicked device with getSelectedSensorDevice.
+// (in QMAnalyzer) "&Remove file device" (6701), on a USB sensor
+// "&Calibrate..." (6702, enabled while it is stopped); the application
+// handles the commands and reads the clicked device with getSelectedSensorDevice.
 //
 //   DeviceTree* lTree = new DeviceTree(lPanel, 10, wxDefaultPosition, wxSize(200, -1), wxNO_BORDER);
 //
@@ -56,10 +57,13 @@ class DeviceTree : public wxDataViewTreeCtrl, public IObserver {
   bool addSensorDeviceWrapper(const boost::shared_ptr<SensorDeviceWrapper>& pWrapper);
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
   static wxString makeDeviceKey(SensorDevice* pDevice);
+  // A USB sensor that is not acquiring: the one kind the calibration takes.
+  static bool isCalibratable(const SensorDevice* pDevice);
 
   DeviceTreeModel* getModel() const { return mModel.get(); }
   wxMenu* getFileDeviceMenu() const { return mFileDeviceMenu; }
   wxMenu* getWirelessDeviceMenu() const { return mWirelessDeviceMenu; }
+  wxMenu* getUsbDeviceMenu() const { return mUsbDeviceMenu; }
 
  private:
   void onItemContextMenu(wxDataViewEvent& rEvent);
@@ -73,6 +77,7 @@ class DeviceTree : public wxDataViewTreeCtrl, public IObserver {
 
   wxMenu* mFileDeviceMenu = nullptr;
   wxMenu* mWirelessDeviceMenu = nullptr;
+  wxMenu* mUsbDeviceMenu = nullptr;
   boost::shared_ptr<SensorDeviceWrapper> mSelectedSensorDeviceWrapper;
   wxObjectDataPtr<DeviceTreeModel> mModel;
 

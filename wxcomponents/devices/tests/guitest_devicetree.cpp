@@ -155,23 +155,32 @@ TEST_F(DeviceTreeTest, RightClickTakesTheClickedRowAndOffersTheMenuOfItsKind) {
   ASSERT_EQ(mShownMenus.size(), 1u);
   EXPECT_EQ(mShownMenus[0], mTree->getWirelessDeviceMenu());
   EXPECT_EQ(mShownMenus[0]->FindItem(6704)->GetItemLabelText(), "Remove Wireless Quillmeter");
-  rightClick(lUsbRow);  // USB: selected, no menu
+  rightClick(lUsbRow);  // USB: the calibration, while the sensor is stopped
   EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lUsb);
-  EXPECT_EQ(mShownMenus.size(), 1u);
+  ASSERT_EQ(mShownMenus.size(), 2u);
+  EXPECT_EQ(mShownMenus[1], mTree->getUsbDeviceMenu());
+  ASSERT_NE(mShownMenus[1]->FindItem(6702), nullptr);
+  EXPECT_EQ(mShownMenus[1]->FindItem(6702)->GetItemLabelText(), "Calibrate...");
+  EXPECT_TRUE(mShownMenus[1]->IsEnabled(6702));
+  lUsb->setAcquiring(true);
+  rightClick(lUsbRow);
+  ASSERT_EQ(mShownMenus.size(), 3u);
+  EXPECT_FALSE(mShownMenus[2]->IsEnabled(6702)) << "not while it acquires";
+  lUsb->setAcquiring(false);
   rightClick(child(lUsbRow, 0));  // "Sample Rate: " has no device
   EXPECT_FALSE(mTree->getSelectedSensorDevice());
   rightClick(model().mRootItem);
   EXPECT_FALSE(mTree->getSelectedSensorDevice());
-  EXPECT_EQ(mShownMenus.size(), 1u);
+  EXPECT_EQ(mShownMenus.size(), 3u);
   // A recording offers its own command (the harness's application is QMAnalyzer).
   const auto lFile = device<FilePennix>("KV-S-AAAAA1", L"/tmp/rec/KV-S-AAAAA1.qmr");
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(lFile));
   ASSERT_EQ(IApplication::get()->getApplicationName(), L"QMAnalyzer");
   for (unsigned i = 0; i < deviceRows(); ++i)
     if (text(child(model().mRootItem, i)).rfind("File", 0) == 0) rightClick(child(model().mRootItem, i));
-  ASSERT_EQ(mShownMenus.size(), 2u);
-  EXPECT_EQ(mShownMenus[1], mTree->getFileDeviceMenu());
-  EXPECT_NE(mShownMenus[1]->FindItem(6701), nullptr);
+  ASSERT_EQ(mShownMenus.size(), 4u);
+  EXPECT_EQ(mShownMenus[3], mTree->getFileDeviceMenu());
+  EXPECT_NE(mShownMenus[3]->FindItem(6701), nullptr);
   EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lFile);
 }
 
