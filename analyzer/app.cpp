@@ -250,6 +250,10 @@ void AnalyzerApp::createFrameAndDialogs() {
 }
 
 void AnalyzerApp::initProject() {
+  // A refresh during acquisition (after a disconnection) runs the other devices on.
+  ApplicationProject::Variant lVariant;
+  lVariant.mRestartReaders = true;
+  mProject->setVariant(lVariant);
   mProject->setSupportedFirmwarePartNumbers(kvo::supportedFirmwarePartNumbers());
   mProject->beginUpdate();
   mProject->setSensorDevices(boost::make_shared<ApplicationProject::SensorDevices>());

@@ -180,6 +180,9 @@ class StartStopTest : public testing::Test {
     startStop(false);
     writeDevices();
     closeNotices();
+    // As the notice advises: a device found disconnected waits for the refresh.
+    if (app().isMarkedDisconnected(deviceOf(L"APPT0001")) || app().isMarkedDisconnected(deviceOf(L"APPT0002")))
+      command(6700);
   }
 };
 
@@ -307,16 +310,56 @@ TEST_F(StartStopTest, MonitorClosesASilentDeviceAndEndsWhenNoneRuns) {
   EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
   EXPECT_TRUE(app().isDeviceMonitorRunning());
   EXPECT_TRUE(isStartStopChecked());
+  EXPECT_FALSE(frame()->getSetupMenu()->FindItem(AnalyzerFrame::sLoadSetupId)->IsEnabled());
 
   readerOf(L"APPT0002")->setNoIncomingData(true);
   monitor();
   EXPECT_EQ(2u, notices().size());
   EXPECT_FALSE(isStartStopChecked()) << "the last device gone releases the tool";
   EXPECT_FALSE(app().isDeviceMonitorRunning());
-  expectControls(false);
+  EXPECT_FALSE(frame()->getSetupMenu()->FindItem(AnalyzerFrame::sLoadSetupId)->IsEnabled());
   guitest::pump(50);  // the queued stop command
   expectControls(true);
   EXPECT_FALSE(readerOf(L"APPT0002")->isOpen());
+}
+
+TEST_F(StartStopTest, ASilentDeviceIsToldOnceStaysStoppedAndTheRefreshRunsForItWhileTheOtherRuns) {
+  startStop(true);
+  readerOf(L"APPT0001")->setNoIncomingData(true);
+  monitor();
+  ASSERT_EQ(1u, notices().size());
+  guitest::pump(50);
+  const wxRect lFrame = frame()->GetScreenRect();
+  const wxRect lNotice = notices()[0]->GetScreenRect();
+  EXPECT_NEAR(lFrame.x + lFrame.width / 2, lNotice.x + lNotice.width / 2, 2) << "centred on the main window";
+  EXPECT_NEAR(lFrame.y + lFrame.height / 2, lNotice.y + lNotice.height / 2, 2);
+  EXPECT_TRUE(isStartStopChecked()) << "the other device runs on";
+  wxWindow* lRefresh = frame()->FindWindow(AnalyzerFrame::sRefreshDevicesButtonId);
+  ASSERT_TRUE(lRefresh);
+  EXPECT_TRUE(lRefresh->IsEnabled()) << "the refresh the notice advises is offered";
+  monitor();
+  EXPECT_EQ(1u, notices().size()) << "one notice per disconnection";
+
+  // Stopped and started again: the silent device stays stopped, untold.
+  startStop(false);
+  closeNotices();
+  startStop(true);
+  EXPECT_FALSE(readerOf(L"APPT0001")->isOpen());
+  EXPECT_FALSE(deviceOf(L"APPT0001")->isAcquiring());
+  EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
+  monitor();
+  EXPECT_TRUE(notices().empty());
+
+  // The refresh during acquisition runs the other device on and frees the silent one.
+  command(6700);
+  EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
+  EXPECT_TRUE(isStartStopChecked());
+  EXPECT_FALSE(lRefresh->IsEnabled()) << "offered again only after a disconnection";
+  startStop(false);
+  startStop(true);
+  EXPECT_TRUE(readerOf(L"APPT0001")->isRunning()) << "refreshed, it starts again";
+  monitor();
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(StartStopTest, MonitorDoesNothingOnceTheToolIsReleased) {
