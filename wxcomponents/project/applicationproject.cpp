@@ -361,6 +361,7 @@ std::wstring ApplicationProject::computePageTitle(const kvo::SignalType& pSignal
                  {&SignalType::sTriggeredFFTAcc, wxTRANSLATE("Axes & FFT Acceleration")},
                  {&SignalType::sTriggeredFFTVel, wxTRANSLATE("Axes & FFT Velocity")},
                  {&SignalType::sTriggeredFFTDisp, wxTRANSLATE("Axes & FFT Displacement")},
+                 {&SignalType::sVibrometer, wxTRANSLATE("Vibrometer")},
                  {&SignalType::sVibrationPlatform, wxTRANSLATE("Vibration Platform")},
                  {&SignalType::sInvalid, wxTRANSLATE("-")}};
   for (const auto& rRow : sTitles) {
