@@ -9,7 +9,8 @@
 //   DeviceTree* lTree = new DeviceTree(lPanel, 10, wxDefaultPosition, wxSize(200, -1), wxNO_BORDER);
 //
 // Rows are keyed by DeviceTree::makeDeviceKey (serial number and kind), so a
-// USB device and its recording are two branches. Rows cannot be edited. The
+// USB device and its recording are two branches. A device the project lists
+// as unusable for its old firmware gets a row saying so (no menu). Rows cannot be edited. The
 // right-clicked row becomes the selected one. The tree leaves the project's
 // observers when destroyed. GUI thread only.
 #pragma once
@@ -72,6 +73,8 @@ class DeviceTree : public wxDataViewTreeCtrl, public IObserver {
   // The key of a row's entry; false for a row without one.
   bool keyOf(const wxDataViewItem& pItem, wxString& rKey) const;
   void removeGoneDevices(const std::vector<wxString>& pKeys);
+  // The project's unusable devices of too old a firmware, each a row of its own.
+  void showUnusableDevices(const std::vector<boost::shared_ptr<SensorDevice>>& pDevices);
   // Shows pMenu at the pointer (overridable in tests through sPopUp).
   void popUp(wxMenu* pMenu);
 

@@ -4,10 +4,12 @@
 // device, removals, the pop-up menu per kind and application name through
 // synthetic right clicks (the clicked row is taken), no in-place editing.
 #include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/project/applicationproject.h"
 
 #include "../../project/tests/projectfakes.h"
 #include "guiharness.h"
 
+#include "rizazureva/devices/devicetables.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/iapplication.h"
 
@@ -182,6 +184,31 @@ TEST_F(DeviceTreeTest, RightClickTakesTheClickedRowAndOffersTheMenuOfItsKind) {
   EXPECT_EQ(mShownMenus[3], mTree->getFileDeviceMenu());
   EXPECT_NE(mShownMenus[3]->FindItem(6701), nullptr);
   EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lFile);
+}
+
+TEST_F(DeviceTreeTest, AnUnusableDeviceOfOldFirmwareHasARowSayingSo) {
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(device<Quillmeter>("KV-S-AAAAA1")));
+  const boost::shared_ptr<Quillmeter> lOld = boost::make_shared<Quillmeter>();
+  lOld->initFromPennixHeaderWrapper(fixtures::wrapper("73864185", "V3.0", "KV-S-OLD001"));
+  const boost::shared_ptr<Quillmeter> lUnidentified = boost::make_shared<Quillmeter>();
+  mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>(
+      ApplicationProject::ConnectedDevices{lUnidentified, lOld}));
+  ASSERT_EQ(deviceRows(), 2u);
+  const wxDataViewItem lRow = child(model().mRootItem, 1);
+  EXPECT_EQ("Unusable: USB " + std::string(wxString(kvo::getModelName(L"73864185")).utf8_string()) +
+                " - KV-S-OLD001",
+            text(lRow));
+  EXPECT_EQ((std::vector<std::string>{"Firmware V3.0 is older than the oldest supported (V3.2).",
+                                      "The device cannot be used."}),
+            texts(lRow));
+  // Another device joining keeps it; a refresh without it removes it.
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(device<Quillmeter>("KV-S-AAAAA2")));
+  EXPECT_EQ(deviceRows(), 3u);
+  rightClick(lRow);
+  EXPECT_TRUE(mShownMenus.empty());
+  mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
+  EXPECT_EQ(deviceRows(), 2u);
+  for (unsigned i = 0; i < deviceRows(); ++i) EXPECT_EQ(0u, text(child(model().mRootItem, i)).rfind("USB ", 0));
 }
 
 TEST_F(DeviceTreeTest, RowsCannotBeEditedAndTextsAreNotShortened) {
