@@ -158,11 +158,10 @@ bool PennixUploaderDlg::observe(IObservable* pObservable, const ObserverFlags&) 
     if (mLogText) mLogText->AppendText(wxString(lStatus->mMessage));
     lStatus->mMessage.clear();
   }
-  if (wxTheApp) wxTheApp->Yield(true);  // nothing when a yield already runs
-  if (mGauge) {
-    mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));
-    mGauge->Update();  // the upload holds the GUI thread: draw the new value now
-  }
+  if (mGauge) mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));
+  // The upload holds the GUI thread: the yield lets the new value be drawn
+  // (nothing when a yield already runs).
+  if (wxTheApp) wxTheApp->Yield(true);
   return true;
 }
 

@@ -168,6 +168,44 @@ TEST(PennixUploader, UploadsTheBuiltInImageAndTheDeviceReportsItsVersion) {
   EXPECT_TRUE(lDevice->isValid());
 }
 
+// The scripted dialogs that grab the uploader's gauge while the success box is up.
+struct GaugeAtTheBox : guitest::ScriptedDialogs {
+  explicit GaugeAtTheBox(PennixUploaderDlg& rDialog) : mDialog(rDialog) {}
+  int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
+    // A real box runs the event loop: the gauge draws meanwhile.
+    guitest::waitUntil(
+        [this] {
+          mGauge = guitest::grabWindow(mDialog.getGauge());
+          return mGauge.IsOk() && isFilled(guitest::pixel(mGauge, mGauge.GetWidth() - 7, mGauge.GetHeight() / 2));
+        },
+        1500);
+    return guitest::ScriptedDialogs::messageBox(pMessage, pCaption, pStyle, pParent);
+  }
+  // The bar's fill, the theme's blue.
+  static bool isFilled(const wxColour& c) { return c.Blue() > c.Red() + 60; }
+  PennixUploaderDlg& mDialog;
+  wxImage mGauge;
+};
+
+TEST(PennixUploader, TheGaugeShowsItsEndWhenTheUploadEnds) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = QMUPEND1\nserial_number = SIMEND01\nversion = V3.2\n"});
+  guitest::TestFrame lFrame(wxSize(200, 100));
+  ASSERT_TRUE(lFrame.showAndWait());
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMUPEND1");
+  ASSERT_TRUE(lDevice);
+  PennixUploaderDlg lDialog(lFrame.frame(), wxID_ANY, "ignored", wxDefaultPosition, wxSize(600, 300));
+  lDialog.checkDevice(lDevice, {});
+  GaugeAtTheBox lDialogs(lDialog);
+  lDialogs.answerMessageBox(wxOK);
+  EXPECT_EQ(guitest::runModal(lDialog, [&] { guitest::sendClick(lDialog.getUploadButton()); }), wxID_OK);
+  ASSERT_TRUE(lDialogs.mGauge.IsOk());
+  guitest::saveScreenshot(lDialogs.mGauge, "gauge_at_end");
+  const wxImage& rShot = lDialogs.mGauge;
+  const int lY = rShot.GetHeight() / 2;
+  EXPECT_TRUE(GaugeAtTheBox::isFilled(guitest::pixel(rShot, 6, lY)));
+  EXPECT_TRUE(GaugeAtTheBox::isFilled(guitest::pixel(rShot, rShot.GetWidth() - 7, lY))) << "the fill reaches the end";
+}
+
 TEST(PennixUploader, FailuresEndWithCancelUnderError) {
   struct Case {
     const char* mName;
