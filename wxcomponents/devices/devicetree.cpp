@@ -301,6 +301,8 @@ void DeviceTree::onItemContextMenu(wxDataViewEvent& rEvent) {
     }
     return;
   }
+  // A row of no device of the project (an unusable one): nothing to act on.
+  mSelectedSensorDeviceWrapper.reset();
 }
 
 void DeviceTree::popUp(wxMenu* pMenu) {

@@ -204,8 +204,11 @@ TEST_F(DeviceTreeTest, AnUnusableDeviceOfOldFirmwareHasARowSayingSo) {
   // Another device joining keeps it; a refresh without it removes it.
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(device<Quillmeter>("KV-S-AAAAA2")));
   EXPECT_EQ(deviceRows(), 3u);
+  rightClick(child(model().mRootItem, 0));
+  ASSERT_TRUE(mTree->getSelectedSensorDevice());
   rightClick(lRow);
-  EXPECT_TRUE(mShownMenus.empty());
+  EXPECT_FALSE(mTree->getSelectedSensorDevice()) << "no device to act on";
+  ASSERT_EQ(1u, mShownMenus.size()) << "only the USB sensor's menu";
   mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
   EXPECT_EQ(deviceRows(), 2u);
   for (unsigned i = 0; i < deviceRows(); ++i) EXPECT_EQ(0u, text(child(model().mRootItem, i)).rfind("USB ", 0));
