@@ -185,8 +185,11 @@ void AnalyzerFrame::createMenus() {
   mSetupMenu = new wxMenu;
   mSetupMenu->Append(sLoadSetupId, _("Load Measurement Setup...\tCtrl+O"), wxEmptyString, wxITEM_NORMAL);
   mSetupMenu->Append(sSaveSetupId, _("Save Measurement Setup...\tCtrl+S"), wxEmptyString, wxITEM_NORMAL);
+  mSetupMenu->AppendSeparator();
+  mSetupMenu->Append(sCalibrateId, _("&Calibrate..."), wxEmptyString, wxITEM_NORMAL);
 
   wxMenu* lHelpMenu = new wxMenu;
+  lHelpMenu->Append(sDiagnosticsId, _("Diagnostic Information..."), wxEmptyString, wxITEM_NORMAL);
   lHelpMenu->Append(wxID_ABOUT, _("About..."), wxEmptyString, wxITEM_NORMAL);
 
   mMenuBar = new wxMenuBar;

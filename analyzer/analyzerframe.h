@@ -61,7 +61,9 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
     sEditorId = 6215,
     sSelectLanguageId = 6216,
     sFirstStripViewId = 6217,
-    sEditorSecondId = 6301
+    sEditorSecondId = 6301,
+    sCalibrateId = 6404,
+    sDiagnosticsId = 6405
   };
   // Pane names of the docking manager (keys of a stored layout).
   static const wxString sNotebookPane;        // "Analyzer"

@@ -89,6 +89,8 @@ wxBEGIN_EVENT_TABLE(AnalyzerApp, kvo::BaseApp)
   EVT_MENU(6205, AnalyzerApp::onLoadMeasurementSetup)
   EVT_MENU(6204, AnalyzerApp::onSaveMeasurementSetup)
   EVT_MENU(wxID_ABOUT, AnalyzerApp::onAbout)
+  EVT_MENU(AnalyzerFrame::sDiagnosticsId, AnalyzerApp::onDiagnostics)
+  EVT_UPDATE_UI(AnalyzerFrame::sCalibrateId, AnalyzerApp::onUpdateUI)
   EVT_UPDATE_UI(6299, AnalyzerApp::onUpdateUI)
   EVT_UPDATE_UI(6200, AnalyzerApp::onUpdateUI)
   EVT_UPDATE_UI(6199, AnalyzerApp::onUpdateUI)
@@ -248,6 +250,10 @@ void AnalyzerApp::createFrameAndDialogs() {
 }
 
 void AnalyzerApp::initProject() {
+  // A refresh during acquisition (after a disconnection) runs the other devices on.
+  ApplicationProject::Variant lVariant;
+  lVariant.mRestartReaders = true;
+  mProject->setVariant(lVariant);
   mProject->setSupportedFirmwarePartNumbers(kvo::supportedFirmwarePartNumbers());
   mProject->beginUpdate();
   mProject->setSensorDevices(boost::make_shared<ApplicationProject::SensorDevices>());

@@ -25,6 +25,7 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,10 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
 
   // Dialog commands.
   void onAbout(wxCommandEvent& rEvent);
+  // Shows the diagnostic dialog with the program, system and device state.
+  void onDiagnostics(wxCommandEvent& rEvent);
+  wxString diagnosticText() const;
+  DiagnosticDlg* getDiagnosticDialog() const { return mDiagnosticDialog; }
   void showCalibrationDialog(const boost::shared_ptr<SensorDeviceWrapper>& pDevice);
   void onToggleEditor(wxCommandEvent& rEvent);
   void showEditorPage(bool pShow);
@@ -169,6 +174,8 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   bool isNotifyTimerRunning() const { return mNotifyTimer.IsRunning(); }
   bool isShortcutTimerRunning() const { return mShortcutTimer.IsRunning(); }
   int getNotifyTimerId() const { return mNotifyTimer.GetId(); }
+  // A device the monitor found disconnected, not started again until the device list is refreshed.
+  bool isMarkedDisconnected(const boost::shared_ptr<SensorDevice>& pDevice) const;
   // ---- end of the device commands ----
 
  private:
@@ -198,6 +205,12 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   // disconnected; rRunning when its reader still runs.
   bool watchDevice(SensorDevice& rDevice, DeviceReader& rReader, bool& rRunning);
   void showDisconnection(const SensorDevice& pDevice);
+  // A device the monitor found disconnected stays stopped, and is told once,
+  // until the device list is refreshed. markDisconnected is false when
+  // pDevice was marked already.
+  bool markDisconnected(const boost::shared_ptr<SensorDevice>& pDevice);
+  // The two "Refresh Devices List" buttons (pane and new-analysis dialog).
+  void enableRefreshControls(bool pEnable);
   // The project's wrapper of that very device object (identity, not
   // equality), empty when it left the project.
   boost::shared_ptr<SensorDeviceWrapper> findWrapperOf(const SensorDevice* pDevice) const;
@@ -216,6 +229,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   PennixUploaderDlg* mUploaderDialog;
   NewViewDialog* mNewViewDialog;
   kvo::NotifyCounters mNotifyCounters;
+  std::vector<boost::weak_ptr<SensorDevice>> mDisconnected;
   int mLanguage;
   wxLocale mLocale;
   // The editor's panel (an empty panel until the editor's own panel exists).

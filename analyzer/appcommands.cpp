@@ -9,6 +9,8 @@
 #include "rizazureva/processing/axesunit.h"
 #include "wxcomponents/shell/aboutdialog.h"
 #include "wxcomponents/devices/calibrationdialog.h"
+#include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/globalsettingsdialog.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/timetoolbar.h"
@@ -19,6 +21,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/panel.h>
+#include <wx/utils.h>
 
 void AnalyzerApp::onUpdateUI(wxUpdateUIEvent& rEvent) {
   if (!mFrame) return;
@@ -56,6 +59,13 @@ void AnalyzerApp::onUpdateUI(wxUpdateUIEvent& rEvent) {
     case AnalyzerFrame::sEditorSecondId:
       rEvent.Check(isEditorPageShown());
       return;
+    case AnalyzerFrame::sCalibrateId: {
+      const boost::shared_ptr<ApplicationProject::Selection> lSelection = mProject->getSelection();
+      const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+          lSelection ? lSelection->mDeviceWrapper.lock() : nullptr;
+      rEvent.Enable(lWrapper && DeviceTree::isCalibratable(lWrapper->getSensorDevice().get()));
+      return;
+    }
     default:
       break;
   }
@@ -134,8 +144,37 @@ void AnalyzerApp::onAbout(wxCommandEvent&) {
   lDialog.ShowModal();
 }
 
+void AnalyzerApp::onDiagnostics(wxCommandEvent&) {
+  if (!mDiagnosticDialog) return;
+  if (wxTextCtrl* lText = mDiagnosticDialog->getDiagnosticText()) lText->SetValue(diagnosticText());
+  mDiagnosticDialog->CentreOnParent();
+  mDiagnosticDialog->Show();
+  mDiagnosticDialog->Raise();
+}
+
+wxString AnalyzerApp::diagnosticText() const {
+  wxString lText;
+  lText << getApplicationName() << " " << getVersionString() << "\n";
+  lText << _("System: ") << wxGetOsDescription() << "\n";
+  lText << _("Debug level: ") << kvo::sDebugLevel << "\n";
+  lText << _("User data folder: ") << getUserDataDirectory() << "\n";
+  lText << _("Devices:") << "\n";
+  if (const boost::shared_ptr<ApplicationProject::SensorDevices> lMap = mProject->getSensorDevices()) {
+    for (const auto& rEntry : *lMap) {
+      SensorDevice* lDevice = rEntry.first ? rEntry.first->getSensorDevice().get() : nullptr;
+      if (!lDevice) continue;
+      const DeviceReader* lReader = lDevice->getDeviceReader();
+      lText << "  " << lDevice->getSerialNumber() << "  " << lDevice->getPath() << "  "
+            << _("PN: ") << lDevice->getFirmwarePartNumber() << "  " << _("Rev: ") << lDevice->getFirmwareVersion()
+            << "  " << (lReader && lReader->isRunning() ? _("running") : _("stopped")) << "\n";
+    }
+  }
+  return lText;
+}
+
 void AnalyzerApp::showCalibrationDialog(const boost::shared_ptr<SensorDeviceWrapper>& pDevice) {
-  if (!pDevice || !pDevice->getSensorDevice()) return;
+  // Only a stopped USB sensor: the dialog talks to the device itself.
+  if (!pDevice || !DeviceTree::isCalibratable(pDevice->getSensorDevice().get())) return;
   mProject->destroyAllSignalViewDevice(pDevice);
   AutoAction<ClosePolicy> lClosed(pDevice->getSensorDevice()->getDeviceReader(), false);
   CalibrationDlg lDialog(mFrame, -1, _("CalibrationDialog"), wxDefaultPosition, wxDefaultSize,

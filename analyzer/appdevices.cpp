@@ -80,9 +80,10 @@ void AnalyzerApp::onStartStopBtn(wxCommandEvent& rEvent) {
     const boost::shared_ptr<SensorDevice> lDevice = rEntry.first ? rEntry.first->getSensorDevice() : nullptr;
     DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
     if (!lReader) continue;
-    if (lStart)
-      startDevice(*mProject, *lDevice, *lReader);
-    else
+    if (lStart) {
+      // A device found disconnected waits for the refresh of the device list.
+      if (!isMarkedDisconnected(lDevice)) startDevice(*mProject, *lDevice, *lReader);
+    } else
       stopDevice(*lDevice, *lReader);
   }
   if (lStart && !lDevices.empty() && !mSensorDeviceMonitorTimer.IsRunning())
@@ -125,7 +126,36 @@ void AnalyzerApp::stopAllDevices() {
   }
 }
 
-void AnalyzerApp::onRefreshDevices(wxCommandEvent&) { mProject->refreshConnectedDevicesWithBusyStatus(); }
+void AnalyzerApp::enableRefreshControls(bool pEnable) {
+  AnalyzerFrame* lFrame = mFrame;
+  if (!lFrame || !mNewViewDialog) return;
+  if (wxWindow* lButton = lFrame->FindWindow(AnalyzerFrame::sRefreshDevicesButtonId)) lButton->Enable(pEnable);
+  if (wxWindow* lButton = mNewViewDialog->FindWindow(XRCID("ID_NEWVIEW_REFRESHDEVICESBT"))) lButton->Enable(pEnable);
+}
+
+bool AnalyzerApp::isMarkedDisconnected(const boost::shared_ptr<SensorDevice>& pDevice) const {
+  return pDevice && std::any_of(mDisconnected.begin(), mDisconnected.end(),
+                                [&pDevice](const boost::weak_ptr<SensorDevice>& p) { return p.lock() == pDevice; });
+}
+
+bool AnalyzerApp::markDisconnected(const boost::shared_ptr<SensorDevice>& pDevice) {
+  mDisconnected.erase(std::remove_if(mDisconnected.begin(), mDisconnected.end(),
+                                     [](const boost::weak_ptr<SensorDevice>& p) { return p.expired(); }),
+                      mDisconnected.end());
+  if (!pDevice || isMarkedDisconnected(pDevice)) return false;
+  mDisconnected.push_back(pDevice);
+  return true;
+}
+
+void AnalyzerApp::onRefreshDevices(wxCommandEvent&) {
+  // The refresh identifies the devices anew: a disconnected one may run again.
+  mDisconnected.clear();
+  mProject->refreshConnectedDevicesWithBusyStatus();
+  // During acquisition the refresh was offered for a disconnection only.
+  AnalyzerFrame* lFrame = mFrame;
+  TimeToolbar* lToolbar = lFrame ? lFrame->getTimeToolbar() : nullptr;
+  if (lToolbar && lToolbar->GetToolToggled(TimeToolbar::sStartStopId)) enableRefreshControls(false);
+}
 
 void AnalyzerApp::onAddWirelessDevice(wxCommandEvent&) {
   const wxString lMessage = "Enter the IP Address of the Wireless Quillmeter device you want to add";

@@ -107,6 +107,7 @@ void AnalyzerApp::onSensorDeviceMonitor(wxTimerEvent&) {
     return;
   }
   bool lAnyRunning = false;
+  bool lAnyDisconnected = false;
   ApplicationProject::SensorDevices lDevices;
   if (const boost::shared_ptr<ApplicationProject::SensorDevices> lMap = mProject->getSensorDevices())
     lDevices = *lMap;
@@ -115,10 +116,17 @@ void AnalyzerApp::onSensorDeviceMonitor(wxTimerEvent&) {
     DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
     if (!lReader) continue;
     bool lRunning = false;
-    if (watchDevice(*lDevice, *lReader, lRunning)) showDisconnection(*lDevice);
+    if (watchDevice(*lDevice, *lReader, lRunning) && markDisconnected(lDevice)) {
+      showDisconnection(*lDevice);
+      lAnyDisconnected = true;
+    }
     lAnyRunning = lAnyRunning || lRunning;
   }
-  if (lAnyRunning) return;
+  if (lAnyRunning) {
+    // The notice advises the refresh: it is offered while the others run on.
+    if (lAnyDisconnected) enableRefreshControls(true);
+    return;
+  }
   // Nobody runs: release the tool and let the stop command run from the queue.
   lRearm.disarm();
   lTool->SetState(wxAUI_BUTTON_STATE_HOVER);
@@ -173,6 +181,7 @@ void AnalyzerApp::showDisconnection(const SensorDevice& pDevice) {
   DisconnectionDlg* lNotice =
       new DisconnectionDlg(mFrame, lMessage, wxID_ANY, _("Warning"), wxDefaultPosition, wxDefaultSize,
                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
+  lNotice->CentreOnParent(wxBOTH);
   lNotice->Show();
 }
 

@@ -162,6 +162,9 @@ TEST(AnalyzerFrameMenus, LabelsIdsAcceleratorsAndKinds) {
       {1, "Default Toolbars Layout", "", 6214, wxITEM_NORMAL},
       {2, "Load Measurement Setup...", "Ctrl+O", 6205, wxITEM_NORMAL},
       {2, "Save Measurement Setup...", "Ctrl+S", 6204, wxITEM_NORMAL},
+      {2, "", "", wxID_SEPARATOR, wxITEM_SEPARATOR},
+      {2, "Calibrate...", "", 6404, wxITEM_NORMAL},
+      {3, "Diagnostic Information...", "", 6405, wxITEM_NORMAL},
       {3, "About...", "", wxID_ABOUT, wxITEM_NORMAL}};
   wxMenuBar* lBar = frame()->GetMenuBar();
   ASSERT_EQ(lBar->GetMenuCount(), 4u);

@@ -7,6 +7,7 @@
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/devices/calibrationdialog.h"
+#include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
@@ -179,6 +180,9 @@ class StartStopTest : public testing::Test {
     startStop(false);
     writeDevices();
     closeNotices();
+    // As the notice advises: a device found disconnected waits for the refresh.
+    if (app().isMarkedDisconnected(deviceOf(L"APPT0001")) || app().isMarkedDisconnected(deviceOf(L"APPT0002")))
+      command(6700);
   }
 };
 
@@ -306,16 +310,56 @@ TEST_F(StartStopTest, MonitorClosesASilentDeviceAndEndsWhenNoneRuns) {
   EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
   EXPECT_TRUE(app().isDeviceMonitorRunning());
   EXPECT_TRUE(isStartStopChecked());
+  EXPECT_FALSE(frame()->getSetupMenu()->FindItem(AnalyzerFrame::sLoadSetupId)->IsEnabled());
 
   readerOf(L"APPT0002")->setNoIncomingData(true);
   monitor();
   EXPECT_EQ(2u, notices().size());
   EXPECT_FALSE(isStartStopChecked()) << "the last device gone releases the tool";
   EXPECT_FALSE(app().isDeviceMonitorRunning());
-  expectControls(false);
+  EXPECT_FALSE(frame()->getSetupMenu()->FindItem(AnalyzerFrame::sLoadSetupId)->IsEnabled());
   guitest::pump(50);  // the queued stop command
   expectControls(true);
   EXPECT_FALSE(readerOf(L"APPT0002")->isOpen());
+}
+
+TEST_F(StartStopTest, ASilentDeviceIsToldOnceStaysStoppedAndTheRefreshRunsForItWhileTheOtherRuns) {
+  startStop(true);
+  readerOf(L"APPT0001")->setNoIncomingData(true);
+  monitor();
+  ASSERT_EQ(1u, notices().size());
+  guitest::pump(50);
+  const wxRect lFrame = frame()->GetScreenRect();
+  const wxRect lNotice = notices()[0]->GetScreenRect();
+  EXPECT_NEAR(lFrame.x + lFrame.width / 2, lNotice.x + lNotice.width / 2, 2) << "centred on the main window";
+  EXPECT_NEAR(lFrame.y + lFrame.height / 2, lNotice.y + lNotice.height / 2, 2);
+  EXPECT_TRUE(isStartStopChecked()) << "the other device runs on";
+  wxWindow* lRefresh = frame()->FindWindow(AnalyzerFrame::sRefreshDevicesButtonId);
+  ASSERT_TRUE(lRefresh);
+  EXPECT_TRUE(lRefresh->IsEnabled()) << "the refresh the notice advises is offered";
+  monitor();
+  EXPECT_EQ(1u, notices().size()) << "one notice per disconnection";
+
+  // Stopped and started again: the silent device stays stopped, untold.
+  startStop(false);
+  closeNotices();
+  startStop(true);
+  EXPECT_FALSE(readerOf(L"APPT0001")->isOpen());
+  EXPECT_FALSE(deviceOf(L"APPT0001")->isAcquiring());
+  EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
+  monitor();
+  EXPECT_TRUE(notices().empty());
+
+  // The refresh during acquisition runs the other device on and frees the silent one.
+  command(6700);
+  EXPECT_TRUE(readerOf(L"APPT0002")->isRunning());
+  EXPECT_TRUE(isStartStopChecked());
+  EXPECT_FALSE(lRefresh->IsEnabled()) << "offered again only after a disconnection";
+  startStop(false);
+  startStop(true);
+  EXPECT_TRUE(readerOf(L"APPT0001")->isRunning()) << "refreshed, it starts again";
+  monitor();
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(StartStopTest, MonitorDoesNothingOnceTheToolIsReleased) {
@@ -415,6 +459,95 @@ TEST(Calibration, EachCommandCalibratesItsOwnDeviceAndNoneWithoutOne) {
   command(6702);
   EXPECT_EQ(2, lEnded);
   EXPECT_TRUE(project()->findSensorDeviceWrapper(*deviceOf(L"APPT0001"))->empty());
+}
+
+// The serial numbers the calibration dialogs showed when they were ended.
+void endCalibrationDialogNoting(std::vector<std::string>& rSerials) {
+  wxTheApp->CallAfter([&rSerials] {
+    for (wxWindow* lWindow : wxTopLevelWindows)
+      if (CalibrationDlg* lDialog = dynamic_cast<CalibrationDlg*>(lWindow))
+        if (lDialog->IsModal()) {
+          rSerials.push_back(lDialog->getSerialNumberText()->GetLabel().ToStdString());
+          lDialog->EndModal(wxID_CANCEL);
+        }
+  });
+}
+
+// The enabled state the frame's update event gives the menu item pId.
+bool menuEnabled(int pId) {
+  wxUpdateUIEvent lEvent(pId);
+  lEvent.Enable(true);
+  app().ProcessEvent(lEvent);
+  return lEvent.GetEnabled();
+}
+
+TEST(Calibration, TheTreeMenuOfAStoppedUsbSensorOffersCalibrateAndOpensTheDialogOnIt) {
+  DeviceTree* lTree = frame()->getDeviceTree();
+  wxMenu* lShown = nullptr;
+  DeviceTree::sPopUp = [&lShown](wxMenu* pMenu) { lShown = pMenu; };
+  DeviceTreeModel& rModel = *lTree->getModel();
+  for (unsigned i = 0; i < static_cast<unsigned>(rModel.GetChildCount(rModel.mRootItem)); ++i) {
+    wxDataViewEvent lClick(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, lTree, rModel.GetNthChild(rModel.mRootItem, i));
+    lTree->GetEventHandler()->ProcessEvent(lClick);
+    if (lTree->getSelectedSensorDevice() == wrapperOf(L"APPT0002")) break;
+  }
+  DeviceTree::sPopUp = nullptr;
+  ASSERT_EQ(wrapperOf(L"APPT0002"), lTree->getSelectedSensorDevice());
+  ASSERT_TRUE(lShown);
+  wxMenuItem* lItem = lShown->FindItem(6702);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Calibrate...", lItem->GetItemLabelText());
+  EXPECT_TRUE(lItem->IsEnabled());
+  // Chosen: the pop-up's command travels from the tree to the application.
+  std::vector<std::string> lSerials;
+  endCalibrationDialogNoting(lSerials);
+  wxCommandEvent lChoice(wxEVT_MENU, 6702);
+  lChoice.SetEventObject(lShown);
+  lTree->GetEventHandler()->ProcessEvent(lChoice);
+  EXPECT_EQ((std::vector<std::string>{"Sensor S/N: APPT0002"}), lSerials);
+}
+
+TEST(Calibration, TheMenuItemCalibratesTheSelectedUsbSensorOnlyWhileItIsStopped) {
+  wxMenuItem* lItem = frame()->GetMenuBar()->FindItem(AnalyzerFrame::sCalibrateId);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Calibrate...", lItem->GetItemLabelText());
+  project()->getSelection()->mDeviceWrapper.reset();
+  EXPECT_FALSE(menuEnabled(AnalyzerFrame::sCalibrateId)) << "no selected device";
+  project()->selectSensorDevice(wrapperOf(L"APPT0001"), true);
+  EXPECT_TRUE(menuEnabled(AnalyzerFrame::sCalibrateId));
+  startStop(true);
+  EXPECT_FALSE(menuEnabled(AnalyzerFrame::sCalibrateId)) << "not while it acquires";
+  std::vector<std::string> lSerials;
+  endCalibrationDialogNoting(lSerials);
+  command(AnalyzerFrame::sCalibrateId);
+  guitest::pump(20);
+  EXPECT_TRUE(lSerials.empty()) << "a running sensor is not calibrated";
+  startStop(false);
+  EXPECT_TRUE(menuEnabled(AnalyzerFrame::sCalibrateId));
+  endCalibrationDialogNoting(lSerials);
+  command(AnalyzerFrame::sCalibrateId);
+  EXPECT_EQ((std::vector<std::string>{"Sensor S/N: APPT0001"}), lSerials);
+}
+
+TEST(Diagnostics, TheHelpMenuShowsTheDiagnosticDialogWithTheDevices) {
+  wxMenuBar* lBar = frame()->GetMenuBar();
+  const int lHelp = lBar->FindMenu("Help");
+  ASSERT_NE(wxNOT_FOUND, lHelp);
+  wxMenuItem* lItem = lBar->GetMenu(static_cast<size_t>(lHelp))->FindItem(AnalyzerFrame::sDiagnosticsId);
+  ASSERT_TRUE(lItem);
+  EXPECT_EQ("Diagnostic Information...", lItem->GetItemLabelText());
+  DiagnosticDlg* lDialog = app().getDiagnosticDialog();
+  ASSERT_TRUE(lDialog);
+  EXPECT_FALSE(lDialog->IsShown());
+  command(AnalyzerFrame::sDiagnosticsId);
+  guitest::pump(50);
+  EXPECT_TRUE(lDialog->IsShown());
+  const std::string lText = lDialog->getDiagnosticText()->GetValue().ToStdString();
+  EXPECT_NE(std::string::npos, lText.find("QMAnalyzer 1.5.6923.0")) << lText;
+  EXPECT_NE(std::string::npos, lText.find("APPT0001")) << lText;
+  EXPECT_NE(std::string::npos, lText.find("APPT0002")) << lText;
+  guitest::saveScreenshot(lDialog, "app_diagnostics");
+  lDialog->Hide();
 }
 
 bool accepts(const std::string& pAddress) {

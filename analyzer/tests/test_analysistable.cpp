@@ -89,7 +89,7 @@ TEST(AnalysisTable, PageNamesJoinTitleAndLabelWithoutABlank) {
   EXPECT_EQ(L"Axes(QM0000042 - rec.qma)", kvo::makeAnalysisName(SignalType::sAxes, L"QM0000042 - rec.qma"));
   EXPECT_EQ(L"Axes & Modules(SIM00001)", kvo::makeAnalysisName(SignalType::sModule, L"SIM00001"));
   EXPECT_EQ(L"FFT Acceleration(S)", kvo::makeAnalysisName(SignalType::sFFTAcceleration, L"S"));
-  EXPECT_EQ(L"(S)", kvo::makeAnalysisName(SignalType::sVibrometer, L"S"));
+  EXPECT_EQ(L"Vibrometer(S)", kvo::makeAnalysisName(SignalType::sVibrometer, L"S"));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace {
 
 const int sRemoveFileDeviceId = 6701;
 const int sRemoveWirelessDeviceId = 6704;
+const int sCalibrateDeviceId = 6702;
+// The key suffix of an unusable device's row.
+const wxString sUnusableKey = "UNUSABLE";
 
 wxString wide(const std::string& pText) { return kvo::toUnicode(pText.data(), pText.size()); }
 
@@ -74,18 +77,22 @@ DeviceTree::DeviceTree(wxWindow* pParent, wxWindowID pId, const wxPoint& pPositi
   mWirelessDeviceMenu = new wxMenu;
   mWirelessDeviceMenu->Append(sRemoveWirelessDeviceId, _("&Remove Wireless Quillmeter"), wxEmptyString,
                               wxITEM_NORMAL);
+  mUsbDeviceMenu = new wxMenu;
+  mUsbDeviceMenu->Append(sCalibrateDeviceId, _("&Calibrate..."), wxEmptyString, wxITEM_NORMAL);
   mModel->mRootItem = AppendContainer(wxDataViewItem(nullptr), _("Devices"));
   if (wxDataViewColumn* lColumn = GetColumn(0))
     if (wxDataViewRenderer* lRenderer = lColumn->GetRenderer()) lRenderer->DisableEllipsize();
   Bind(wxEVT_DATAVIEW_ITEM_START_EDITING, &DeviceTree::onStartEditing, this, GetId());
   ApplicationProject::getInstance()->addObserver(
-      this, ObserverFlags(ApplicationProject::sSensorDevicesFlag) | ObserverFlags(ApplicationProject::sSelectionFlag));
+      this, ObserverFlags(ApplicationProject::sSensorDevicesFlag) | ObserverFlags(ApplicationProject::sSelectionFlag) |
+                ObserverFlags(ApplicationProject::sConnectedDevicesFlag));
 }
 
 DeviceTree::~DeviceTree() {
   ApplicationProject::getInstance()->removeObserver(this);
   delete mFileDeviceMenu;
   delete mWirelessDeviceMenu;
+  delete mUsbDeviceMenu;
 }
 
 wxString DeviceTree::makeDeviceKey(SensorDevice* pDevice) {
@@ -95,6 +102,10 @@ wxString DeviceTree::makeDeviceKey(SensorDevice* pDevice) {
   if (dynamic_cast<FilePennix*>(pDevice)) lKey += "FILE" + wxString(pDevice->getPath());
   if (dynamic_cast<QuillmeterTCPIP*>(pDevice)) lKey += "TCPIP";
   return lKey;
+}
+
+bool DeviceTree::isCalibratable(const SensorDevice* pDevice) {
+  return dynamic_cast<const FTDISensorDevice*>(pDevice) && !pDevice->isAcquiring();
 }
 
 bool DeviceTree::keyOf(const wxDataViewItem& pItem, wxString& rKey) const {
@@ -182,6 +193,10 @@ bool DeviceTree::observe(IObservable* pObservable, const ObserverFlags&) {
     }
     removeGoneDevices(lKeys);
   }
+  if (lProject->isConnectedDevicesNew(this)) {
+    const boost::shared_ptr<ApplicationProject::ConnectedDevices> lUnusable = lProject->getConnectedDevices(this);
+    showUnusableDevices(lUnusable ? *lUnusable : ApplicationProject::ConnectedDevices());
+  }
   if (lProject->isSelectionNew(this)) {
     const boost::shared_ptr<ApplicationProject::Selection> lSelection = lProject->getSelection(this);
     const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
@@ -214,7 +229,7 @@ void DeviceTree::removeGoneDevices(const std::vector<wxString>& pKeys) {
       ++i;
       continue;
     }
-    if (std::find(pKeys.begin(), pKeys.end(), lKey) != pKeys.end()) {
+    if (lKey.EndsWith(sUnusableKey) || std::find(pKeys.begin(), pKeys.end(), lKey) != pKeys.end()) {
       ++i;
       continue;
     }
@@ -222,6 +237,36 @@ void DeviceTree::removeGoneDevices(const std::vector<wxString>& pKeys) {
     DeleteChildren(lChild);
     DeleteItem(lChild);
   }
+}
+
+void DeviceTree::showUnusableDevices(const std::vector<boost::shared_ptr<SensorDevice>>& pDevices) {
+  for (int i = 0; i < GetChildCount(mModel->mRootItem);) {
+    const wxDataViewItem lChild = mModel->GetNthChild(mModel->mRootItem, static_cast<unsigned>(i));
+    wxString lKey;
+    if (keyOf(lChild, lKey) && lKey.EndsWith(sUnusableKey)) {
+      DeleteChildren(lChild);
+      DeleteItem(lChild);
+    } else {
+      ++i;
+    }
+  }
+  for (const boost::shared_ptr<SensorDevice>& rDevice : pDevices) {
+    QuillmeterHeader lHeader;
+    // Devices that did not identify themselves have nothing to show.
+    if (!rDevice || !rDevice->isValid() || !rDevice->getPennixHeaderWrapper().getHeader(lHeader) ||
+        !ApplicationProject::isTooOldFirmware(*rDevice))
+      continue;
+    const wxDataViewItem lBranch = AppendContainer(
+        mModel->mRootItem,
+        _("Unusable: ") + _("USB ") + wxString(kvo::getModelName(wide(lHeader.getFWPartNumber()).ToStdWstring())) +
+            " - " + wxString(rDevice->getSerialNumber()),
+        -1, -1, new TreeCtrlDeviceEntry(makeDeviceKey(rDevice.get()) + sUnusableKey));
+    AppendItem(lBranch, wxString::Format(_("Firmware %s is older than the oldest supported (V3.2)."),
+                                         wxString(rDevice->getFirmwareVersion())));
+    AppendItem(lBranch, _("The device cannot be used."));
+    Expand(lBranch);
+  }
+  Expand(mModel->mRootItem);
 }
 
 void DeviceTree::onItemContextMenu(wxDataViewEvent& rEvent) {
@@ -246,13 +291,18 @@ void DeviceTree::onItemContextMenu(wxDataViewEvent& rEvent) {
     if (dynamic_cast<QuillmeterTCPIP*>(lDevice)) {
       mWirelessDeviceMenu->Enable(sRemoveWirelessDeviceId, true);
       popUp(mWirelessDeviceMenu);
-    } else if (!dynamic_cast<FTDISensorDevice*>(lDevice)) {
+    } else if (dynamic_cast<FTDISensorDevice*>(lDevice)) {
+      mUsbDeviceMenu->Enable(sCalibrateDeviceId, isCalibratable(lDevice));
+      popUp(mUsbDeviceMenu);
+    } else {
       IApplication* lApplication = IApplication::get();
       if (lApplication && lApplication->getApplicationName() == L"QMAnalyzer" && isFileDevice(*lDevice))
         popUp(mFileDeviceMenu);
     }
     return;
   }
+  // A row of no device of the project (an unusable one): nothing to act on.
+  mSelectedSensorDeviceWrapper.reset();
 }
 
 void DeviceTree::popUp(wxMenu* pMenu) {

@@ -4,6 +4,7 @@
 #include "wxcomponents/project/firmwareuploadoffer.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
+#include "rizazureva/devices/devicetables.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/log.h"
@@ -11,10 +12,14 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -43,9 +48,26 @@ class PennixUploadOffer : public kvo::IFirmwareUploadOffer {
   bool offerUpload(wxWindow* pParent, const boost::shared_ptr<FTDISensorDevice>& pDevice,
                    const wxString& pTitle) override {
     if (!pDevice || PennixUploaderDlg::isUploadRunning()) return false;
+    // The offer comes up over its window: one not shown yet (the start-up
+    // scan) is shown first.
+    wxTopLevelWindow* lTop = pParent ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(pParent)) : nullptr;
+    if (lTop && !lTop->IsShown()) {
+      lTop->Show();
+      for (int i = 0; i < 50 && !lTop->IsShownOnScreen(); ++i) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        wxMilliSleep(10);
+      }
+      if (wxTheApp) wxTheApp->Yield(true);
+    }
     PennixUploaderDlg lDialog(pParent, wxID_ANY, pTitle, wxDefaultPosition, wxSize(600, 300));
     lDialog.checkDevice(pDevice, std::vector<unsigned char>());
     lDialog.SetTitle(pTitle);
+    lDialog.setIntroduction(wxString::Format(
+        _("The %s with serial number %s has the firmware %s, older than the firmware %s of this program. It can be "
+          "updated now: press \"Upload\", or \"Skip\" to use the device as it is."),
+        wxString(kvo::getModelName(pDevice->getFirmwarePartNumber())), wxString(pDevice->getSerialNumber()),
+        wxString(pDevice->getFirmwareVersion()), wxString(kvo::getBuiltInFirmwareVersion())));
+    lDialog.CentreOnParent(wxBOTH);
     const bool lUploaded = lDialog.ShowModal() == wxID_OK;
     if (!lUploaded) mSkipped.insert(pDevice->getFTDISerialNumber());
     return lUploaded;
@@ -90,6 +112,8 @@ bool PennixUploaderDlg::Create(wxWindow* pParent, wxWindowID, const wxString&, c
     mSkipButton = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_SKIPBT")), wxButton);
     mGauge = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER__PROGRESSG")), wxGauge);
     mLogText = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_LOGTEXTTC")), wxTextCtrl);
+    mIntroText = wxDynamicCast(FindWindow(XRCID("ID_PENNIXUPLOADER_INTROST")), wxStaticText);
+    if (mIntroText) mIntroText->Hide();
   }
   Centre(wxBOTH);
   mProgrammer.addObserver(this, ObserverFlags(~0u));
@@ -111,6 +135,21 @@ void PennixUploaderDlg::checkDevice(const boost::shared_ptr<SensorDevice>& pDevi
   }
 }
 
+void PennixUploaderDlg::setIntroduction(const wxString& pText) {
+  if (!mIntroText) return;
+  mIntroText->SetLabel(pText);
+  mIntroText->Wrap(std::max(200, GetClientSize().GetWidth() - 16));
+  mIntroText->Show(!pText.empty());
+  Layout();
+  // The dialog grows to hold the sentence and the log's least height.
+  if (GetSizer()) {
+    const wxSize lNeeded = GetSizer()->GetMinSize();
+    const wxSize lClient = GetClientSize();
+    if (lNeeded.GetHeight() > lClient.GetHeight())
+      SetClientSize(wxSize(lClient.GetWidth(), lNeeded.GetHeight()));
+  }
+}
+
 bool PennixUploaderDlg::observe(IObservable* pObservable, const ObserverFlags&) {
   if (pObservable != &mProgrammer) return false;
   const boost::shared_ptr<PennixProgrammer::ProgressStatus> lStatus = mProgrammer.mProgressStatus.get(this);
@@ -119,11 +158,10 @@ bool PennixUploaderDlg::observe(IObservable* pObservable, const ObserverFlags&) 
     if (mLogText) mLogText->AppendText(wxString(lStatus->mMessage));
     lStatus->mMessage.clear();
   }
-  if (wxTheApp) wxTheApp->Yield(true);  // nothing when a yield already runs
-  if (mGauge) {
-    mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));
-    mGauge->Update();  // the upload holds the GUI thread: draw the new value now
-  }
+  if (mGauge) mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));
+  // The upload holds the GUI thread: the yield lets the new value be drawn
+  // (nothing when a yield already runs).
+  if (wxTheApp) wxTheApp->Yield(true);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <boost/shared_ptr.hpp>
@@ -45,6 +46,8 @@ class PennixUploaderDlg : public wxDialog, public IObserver {
   // empty, the built-in image for a part number of the built-in list (an
   // empty image for any other).
   void checkDevice(const boost::shared_ptr<SensorDevice>& pDevice, const std::vector<unsigned char>& pImage);
+  // The sentence above the log that says what the upload is for (empty: none).
+  void setIntroduction(const wxString& pText);
   // The programmer's progress: each new message appended once, the gauge
   // set, pending events processed. False for another source.
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
@@ -62,6 +65,7 @@ class PennixUploaderDlg : public wxDialog, public IObserver {
   wxButton* getSkipButton() const { return mSkipButton; }
   wxGauge* getGauge() const { return mGauge; }
   wxTextCtrl* getLogText() const { return mLogText; }
+  wxStaticText* getIntroductionText() const { return mIntroText; }
 
  private:
   void onClose(wxCloseEvent& rEvent);
@@ -73,6 +77,7 @@ class PennixUploaderDlg : public wxDialog, public IObserver {
   wxButton* mSkipButton;
   wxGauge* mGauge;
   wxTextCtrl* mLogText;
+  wxStaticText* mIntroText = nullptr;
   PennixProgrammer mProgrammer;
   boost::shared_ptr<SensorDevice> mDevice;
   wxCursor mSavedCursor;

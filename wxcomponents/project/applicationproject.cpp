@@ -117,6 +117,16 @@ void ApplicationProject::setSelection(const boost::shared_ptr<Selection>& pValue
 
 bool ApplicationProject::isSelectionNew(IObserver* pObserver) const { return mSelection.isNewFor(pObserver); }
 
+bool ApplicationProject::isConnectedDevicesNew(IObserver* pObserver) const {
+  return mConnectedDevices.isNewFor(pObserver);
+}
+
+bool ApplicationProject::isTooOldFirmware(const SensorDevice& pDevice) {
+  std::uint16_t lVersion = 0;
+  return !kvo::parseVersionString(pDevice.getFirmwareVersion(), lVersion) ||
+         static_cast<std::int16_t>(lVersion) < static_cast<std::int16_t>(0x0302);
+}
+
 boost::shared_ptr<ApplicationProject::ConnectedDevices> ApplicationProject::getConnectedDevices(IObserver* pObserver) {
   return mConnectedDevices.get(pObserver);
 }
@@ -361,6 +371,7 @@ std::wstring ApplicationProject::computePageTitle(const kvo::SignalType& pSignal
                  {&SignalType::sTriggeredFFTAcc, wxTRANSLATE("Axes & FFT Acceleration")},
                  {&SignalType::sTriggeredFFTVel, wxTRANSLATE("Axes & FFT Velocity")},
                  {&SignalType::sTriggeredFFTDisp, wxTRANSLATE("Axes & FFT Displacement")},
+                 {&SignalType::sVibrometer, wxTRANSLATE("Vibrometer")},
                  {&SignalType::sVibrationPlatform, wxTRANSLATE("Vibration Platform")},
                  {&SignalType::sInvalid, wxTRANSLATE("-")}};
   for (const auto& rRow : sTitles) {
@@ -541,6 +552,12 @@ void ApplicationProject::refreshConnectedDevices() {
     const boost::shared_ptr<SensorDevice> lDevice = lScanned[i];
     // A "V2.0" device stays, to be listed as unusable below.
     if (!lDevice || (!isVersion20(*lDevice) && !isSupportedDevice(lDevice))) {
+      // One of the program's models on too old a firmware is listed as unusable, not left out unseen.
+      if (lDevice && lDevice->isValid() && isTooOldFirmware(*lDevice) &&
+          (mSupportedFirmwarePartNumbers.empty() ||
+           std::find(mSupportedFirmwarePartNumbers.begin(), mSupportedFirmwarePartNumbers.end(),
+                     wxString(lDevice->getFirmwarePartNumber())) != mSupportedFirmwarePartNumbers.end()))
+        lUnusable.push_back(lDevice);
       lScanned.erase(lScanned.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
       continue;

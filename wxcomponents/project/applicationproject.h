@@ -88,6 +88,9 @@ class ApplicationProject : public IObservable {
   bool isSelectionNew(IObserver* pObserver) const;
   boost::shared_ptr<ConnectedDevices> getConnectedDevices(IObserver* pObserver = nullptr);
   void setConnectedDevices(const boost::shared_ptr<ConnectedDevices>& pValue);
+  bool isConnectedDevicesNew(IObserver* pObserver) const;
+  // Firmware older than the oldest the program serves (V3.2), or no readable version.
+  static bool isTooOldFirmware(const SensorDevice& pDevice);
 
   // The callback handed to the readers of added devices; it brings their
   // notifications to the GUI thread.

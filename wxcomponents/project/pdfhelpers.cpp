@@ -4,6 +4,7 @@
 
 #include <boost/thread/recursive_mutex.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvo {
@@ -42,7 +43,7 @@ bool clipSegment(double& rX1, double& rY1, double& rX2, double& rY2, double pLef
 }
 
 void drawCurve(PdfDocument& rPdf, const TrackT<float>& rTrack, double pLeft, double pBottom, double pTop,
-               double pRight, double pXScale, double pYScale) {
+               double pRight, double pXScale, double pYScale, double pYMin) {
   const boost::shared_ptr<TrackT<float>::Buffer> lSamples = rTrack.getSamples();
   const double lRate = rTrack.getSampleRate();
   if (!lSamples || !(lRate > 0)) return;
@@ -54,10 +55,10 @@ void drawCurve(PdfDocument& rPdf, const TrackT<float>& rTrack, double pLeft, dou
   rPdf.SetDrawColour(0, 0, 0);
   rPdf.SetFillColour(0, 0, 0);
   const double lMsPerSample = 1000.0 / lRate;
-  double lPrevX = pLeft, lPrevY = pBottom - (*lSamples)[lStart] * pYScale;
+  double lPrevX = pLeft, lPrevY = pBottom - ((*lSamples)[lStart] - pYMin) * pYScale;
   for (std::size_t lIndex = lStart + 1; lIndex < lCount; ++lIndex) {
     double lX = pLeft + (lIndex - lStart) * lMsPerSample * pXScale;
-    double lY = pBottom - (*lSamples)[lIndex] * pYScale;
+    double lY = pBottom - ((*lSamples)[lIndex] - pYMin) * pYScale;
     double lX1 = lPrevX, lY1 = lPrevY, lX2 = lX, lY2 = lY;
     if (clipSegment(lX1, lY1, lX2, lY2, pLeft, pTop, pRight, pBottom)) rPdf.Line(lX1, lY1, lX2, lY2);
     lPrevX = lX;
@@ -96,8 +97,55 @@ void pdfWriteTextCentred(PdfDocument& rPdf, const wxString& pText, const kvo::Ve
   rPdf.SetXY(lX, lY);
 }
 
+namespace {
+
+// The first track's samples of its last two seconds: false without two of them.
+bool lastTwoSecondsRange(const boost::shared_ptr<TracksT<float>>& pTracks, float& rMin, float& rMax) {
+  if (!pTracks) return false;
+  const std::vector<TracksT<float>::TrackPtr> lTracks = pTracks->getTracks();
+  if (lTracks.empty() || !lTracks.front()) return false;
+  const boost::shared_ptr<TrackT<float>::Buffer> lSamples = lTracks.front()->getSamples();
+  const double lRate = lTracks.front()->getSampleRate();
+  if (!lSamples || !(lRate > 0)) return false;
+  boost::recursive_mutex::scoped_lock lLock(*lSamples->getMutex());
+  const std::size_t lCount = lSamples->size();
+  if (lCount < 2) return false;
+  const double lWindow = 2 * lRate;
+  const std::size_t lStart = static_cast<double>(lCount) > lWindow ? static_cast<std::size_t>(lCount - lWindow) : 0;
+  bool lAny = false;
+  for (std::size_t i = lStart; i < lCount; ++i) {
+    const float lValue = (*lSamples)[i];
+    if (!std::isfinite(lValue)) continue;
+    rMin = lAny ? std::min(rMin, lValue) : lValue;
+    rMax = lAny ? std::max(rMax, lValue) : lValue;
+    lAny = true;
+  }
+  return lAny;
+}
+
+}  // namespace
+
+kvo::Vector2<float> fittedValueRange(const boost::shared_ptr<TracksT<float>>& pTracks) {
+  float lMin = 0, lMax = 0;
+  if (!lastTwoSecondsRange(pTracks, lMin, lMax)) return kvo::Vector2<float>(0, 100);
+  const double lSpan = lMax > lMin ? static_cast<double>(lMax) - lMin : std::max(1.0, std::fabs(lMin) * 0.1);
+  // About five steps over the samples and a tenth of their span either side.
+  const double lRaw = lSpan * 1.2 / 5;
+  const double lDecade = std::pow(10.0, std::floor(std::log10(lRaw)));
+  double lStep = 10 * lDecade;
+  for (const double lFactor : {1.0, 2.0, 5.0})
+    if (lFactor * lDecade >= lRaw) {
+      lStep = lFactor * lDecade;
+      break;
+    }
+  // The samples are floats: a step's multiple within rounding counts as reached.
+  const double lLow = std::floor((lMin - 0.1 * lSpan) / lStep + 1e-4) * lStep;
+  const double lHigh = std::ceil((lMax + 0.1 * lSpan) / lStep - 1e-4) * lStep;
+  return kvo::Vector2<float>(static_cast<float>(lLow), static_cast<float>(lHigh));
+}
+
 void drawTracksToPdf(PdfDocument& rPdf, const boost::shared_ptr<TracksT<float>>& pTracks,
-                     const kvo::Box2<float>& pArea, const wxString& pTitle) {
+                     const kvo::Box2<float>& pArea, const wxString& pTitle, const kvo::Vector2<float>& pValueRange) {
   const double lX = rPdf.GetX(), lY = rPdf.GetY(), lLineWidth = rPdf.GetLineWidth();
   rPdf.SetFont(rPdf.GetFontFamily(), "", 8);
   rPdf.SetLineWidth(0.2);
@@ -116,16 +164,17 @@ void drawTracksToPdf(PdfDocument& rPdf, const boost::shared_ptr<TracksT<float>>&
   lTime.setLength(lW > 0 ? static_cast<unsigned int>(lW * 10) : 0);
   lTime.setMinimumTickSpacing(250);
   lTime.update();
-  lValue.setRange(kvo::Vector2<float>(0, 100));
+  const double lYMin = pValueRange.x, lYSpan = pValueRange.y > pValueRange.x ? pValueRange.y - pValueRange.x : 100.0;
+  lValue.setRange(kvo::Vector2<float>(static_cast<float>(lYMin), static_cast<float>(lYMin + lYSpan)));
   lValue.setLength(lH > 0 ? static_cast<unsigned int>(lH * 10) : 0);
   lValue.setMinimumTickSpacing(100);
   lValue.update();
-  const double lXScale = lW / 2000.0, lYScale = lH / 100.0;
+  const double lXScale = lW / 2000.0, lYScale = lH / lYSpan;
 
   if (pTracks) {
     const std::vector<TracksT<float>::TrackPtr> lTracks = pTracks->getTracks();
     if (!lTracks.empty() && lTracks.front())
-      drawCurve(rPdf, *lTracks.front(), lLeft, lBottom, lTop, lRight, lXScale, lYScale);
+      drawCurve(rPdf, *lTracks.front(), lLeft, lBottom, lTop, lRight, lXScale, lYScale, lYMin);
   }
 
   const std::vector<RulerHelper::Tick>& rTimeTicks = lTime.getTicks();
@@ -140,12 +189,12 @@ void drawTracksToPdf(PdfDocument& rPdf, const boost::shared_ptr<TracksT<float>>&
   }
   const std::vector<RulerHelper::Tick>& rValueTicks = lValue.getTicks();
   for (std::size_t lTick = 1; lTick < rValueTicks.size(); ++lTick) {
-    const double lTickY = lBottom - rValueTicks[lTick].mValue * lYScale;
+    const double lTickY = lBottom - (rValueTicks[lTick].mValue - lYMin) * lYScale;
     pdfWriteTextCentred(rPdf, wxString(rValueTicks[lTick].mLabel), kvo::Vector2<float>(lLeft - 8, lTickY));
     rPdf.Line(lLeft - 3, lTickY, lLeft, lTickY);
   }
   for (const RulerHelper::Tick& rTick : lValue.getMinorTicks()) {
-    const double lTickY = lBottom - rTick.mValue * lYScale;
+    const double lTickY = lBottom - (rTick.mValue - lYMin) * lYScale;
     pdfWriteTextCentred(rPdf, wxString(rTick.mLabel), kvo::Vector2<float>(lLeft - 8, lTickY));
     rPdf.Line(lLeft - 1.5, lTickY, lLeft, lTickY);
   }

@@ -27,9 +27,16 @@ void pdfWriteTextCentred(PdfDocument& rPdf, const wxString& pText, const kvo::Ve
 
 // The graph of the first track's last two seconds inside the area (page
 // millimetres; the box's larger y is the lower edge): axes, rulers of 0 to
-// 2000 ms and 0 to 100 m/s², the unit labels and the title. Position and line
-// width are kept; the font is left at the graph's 8 points.
+// 2000 ms and pValueRange (m/s², 0 to 100 unless given), the unit labels and
+// the title. Position and line width are kept; the font is left at the
+// graph's 8 points.
 void drawTracksToPdf(PdfDocument& rPdf, const boost::shared_ptr<TracksT<float>>& pTracks,
-                     const kvo::Box2<float>& pArea, const wxString& pTitle);
+                     const kvo::Box2<float>& pArea, const wxString& pTitle,
+                     const kvo::Vector2<float>& pValueRange = kvo::Vector2<float>(0, 100));
+
+// A value range for drawTracksToPdf that holds the first track's last two
+// seconds with a margin, its ends on steps of 1, 2 or 5 x 10^n; 0 to 100
+// without samples.
+kvo::Vector2<float> fittedValueRange(const boost::shared_ptr<TracksT<float>>& pTracks);
 
 }  // namespace kvo

@@ -1,5 +1,5 @@
 // VibrationPlatformPanel::createReport: the one-page PDF report of a
-// vibration-platform test. Its texts are not translated.
+// vibration-platform test, in the program's language.
 #include "wxcomponents/project/vibrationplatformpanel.h"
 
 #include "wxcomponents/widgets/componentsmisc.h"
@@ -9,10 +9,12 @@
 #include "platform/pdf/pdfdocument.h"
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/iapplication.h"
+#include "rizazureva/foundation/log.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -56,18 +58,18 @@ wxString VibrationPlatformPanel::createReport() {
   lPdf.SetFont("Arial", "", 22);
   lPdf.SetY(30);
   lPdf.Ln(20);
-  lPdf.Cell(0, 0, wide(lName + " Report"), 0, 1, 'C');
+  lPdf.Cell(0, 0, wide(wxString::Format(_("%s Report"), lName)), 0, 1, 'C');
   lPdf.Ln(20);
   lPdf.SetFont("Arial", "", 14);
-  lPdf.Cell(0, 0, L"Settings and Data analysis:", 0, 1, 'L');
+  lPdf.Cell(0, 0, wide(_("Settings and Data analysis:")), 0, 1, 'L');
   lPdf.Cell(0, 4, L"", 0, 1, 'L');
   lPdf.SetFont(lPdf.GetFontFamily(), "", 10);
   lPdf.SetX(15);
 
   const wxDateTime lNow = wxDateTime::Now();
-  const std::vector<wxString> lLabels = {"Date and time",         "Axis of analysis",
-                                         "Frequency Amplitude Mode", "Frequency",
-                                         "Platform acceleration",  "Platform displacement"};
+  const std::vector<wxString> lLabels = {_("Date and time"),         _("Axis of analysis"),
+                                         _("Frequency Amplitude Mode"), _("Frequency"),
+                                         _("Platform acceleration"),  _("Platform displacement")};
   const std::vector<wxString> lValues = {lNow.Format("%x") + "  -  " + lNow.Format("%X"),
                                          wxString(rAxis.getName()),
                                          extendedNameForPeakModeType(rMode),
@@ -87,10 +89,11 @@ wxString VibrationPlatformPanel::createReport() {
   }
   lPdf.Ln(25);
   const float lX = static_cast<float>(lPdf.GetX()), lY = static_cast<float>(lPdf.GetY());
-  kvo::drawTracksToPdf(lPdf, lGraphTracks, kvo::Box2<float>(lX, lY + 70, lX + 170, lY), "Time graph");
+  kvo::drawTracksToPdf(lPdf, lGraphTracks, kvo::Box2<float>(lX, lY + 70, lX + 170, lY), _("Time graph"),
+                       kvo::fittedValueRange(lGraphTracks));
   lPdf.Ln(80);
   lPdf.SetFont("Arial", "", 14);
-  lPdf.Cell(0, 0, L"Notes:", 0, 1, 'L');
+  lPdf.Cell(0, 0, wide(_("Notes:")), 0, 1, 'L');
   lPdf.Ln(5);
   if (mNotesTC) {
     for (int lLine = 0; lLine < mNotesTC->GetNumberOfLines(); ++lLine) {
@@ -104,17 +107,21 @@ wxString VibrationPlatformPanel::createReport() {
   const wxString lPath = createReportFile();
   if (lPath.empty() || !lPdf.SaveAsFile(lPath.utf8_string())) {
     if (!lPath.empty()) wxRemoveFile(lPath);
-    kvo::userDialogs().messageBox("The PDF report could not be saved in '" +
-                                      (lPath.empty() ? wxFileName::GetTempDir() : lPath) + "'.",
-                                  "Error", wxOK | wxICON_ERROR, lParent);
+    kvo::userDialogs().messageBox(wxString::Format(_("The PDF report could not be saved in '%s'."),
+                                                   lPath.empty() ? wxFileName::GetTempDir() : lPath),
+                                  _("Error"), wxOK | wxICON_ERROR, lParent);
     return wxString();
   }
-  kvo::userDialogs().messageBox("PDF Report saved in '" + lPath + "'", "Information", wxOK | wxICON_INFORMATION,
-                                lParent);
+  kvo::userDialogs().messageBox(wxString::Format(_("PDF Report saved in '%s'"), lPath), _("Information"),
+                                wxOK | wxICON_INFORMATION, lParent);
   try {
     kvo::openWithDefaultApplication(lPath);
   } catch (const wruntime_error& rError) {
-    kvo::userDialogs().messageBox(wxString(rError.getMessage()), "Error", wxOK | wxICON_ERROR, lParent);
+    // The opener's own reason is for the log; the user learns where the report is.
+    KVO_LOG(10, L"Error: the report cannot be opened: " << rError.getMessage());
+    kvo::userDialogs().messageBox(
+        wxString::Format(_("No program to show PDF files was found: open the report '%s' yourself."), lPath),
+        _("Error"), wxOK | wxICON_ERROR, lParent);
   }
   return lPath;
 }

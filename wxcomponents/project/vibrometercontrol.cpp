@@ -16,6 +16,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <climits>
+#include <limits>
 
 const std::uint32_t VibrometerModel::sVibrometerDatasFlag;
 
@@ -53,6 +54,21 @@ namespace {
 template <class T>
 T* findControl(wxWindow& rWindow, const char* pName) {
   return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+}
+
+// A whole, non-negative speed (blanks around it and a leading '+' allowed);
+// a sign, a fraction, an exponent or other text after the digits is refused.
+bool parseRPM(const wxString& pText, unsigned int& rRPM) {
+  wxString lText = pText;
+  lText.Trim(true).Trim(false);
+  if (lText.StartsWith("+")) lText.Remove(0, 1);
+  if (lText.empty() || lText.length() > 10) return false;
+  for (const wxUniChar c : lText)
+    if (c < '0' || c > '9') return false;
+  unsigned long long lValue = 0;
+  if (!lText.ToULongLong(&lValue) || lValue > std::numeric_limits<unsigned int>::max()) return false;
+  rRPM = static_cast<unsigned int>(lValue);
+  return true;
 }
 
 wxString rpmText(std::uint32_t pRPM) { return wxString(kvo::scientificDisplay(pRPM, 3, -3, INT_MAX)); }
@@ -160,7 +176,7 @@ void VibrometerControl::commitRPM(unsigned int pPeak) {
   if (!lField) return;
   const wxString lText = lField->GetValue();
   unsigned int lRPM = 0;
-  if (kvo::fromWString(lText.ToStdWstring(), lRPM)) {
+  if (parseRPM(lText, lRPM)) {
     const boost::shared_ptr<VibrometerModel> lModel = getModel();
     if (!lModel) return;
     const boost::shared_ptr<VibrometerModel::VibrometerDatas> lDatas = lModel->getVibrometerDatas();

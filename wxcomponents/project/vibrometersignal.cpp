@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -167,6 +168,7 @@ bool VibrometerSignal::attach(ViewWrapper* pView) {
   if (!lView || !lView->getSpectrumModel()) return false;
   mView = lView;
   setModel(lView->getVibrometerModel(), sEveryFlag);
+  mScaleFitted = false;
 
   const boost::shared_ptr<SpectrumModel> lSpectrumModel = lView->getSpectrumModel();
   mSpectrums = lSpectrumModel->getSpectrums();
@@ -200,6 +202,7 @@ bool VibrometerSignal::detach() {
 }
 
 bool VibrometerSignal::reset() {
+  mScaleFitted = false;
   resetUnits({mFFTUnitX.get(), mFFTUnitY.get(), mFFTUnitZ.get(), mFFTSinkX.get(), mFFTSinkY.get(), mFFTSinkZ.get()});
   return true;
 }
@@ -252,6 +255,17 @@ unsigned int VibrometerSignal::findPeak(const FFT<float>::Result& pSpectrum, con
   return static_cast<unsigned int>(lBest);
 }
 
+float VibrometerSignal::scaleTopFor(float pValue) {
+  if (!(pValue > 0.0f) || !std::isfinite(pValue)) return 0.0f;
+  const double lWanted = static_cast<double>(pValue) * 1.1;
+  double lDecade = std::pow(10.0, std::floor(std::log10(lWanted)));
+  for (;;) {
+    for (const double lStep : {1.0, 2.0, 5.0})
+      if (lStep * lDecade >= lWanted) return static_cast<float>(lStep * lDecade);
+    lDecade *= 10.0;
+  }
+}
+
 std::wstring VibrometerSignal::peakLabel(const FFT<float>::Result& pSpectrum, unsigned int pIndex) {
   const FFT<float>::FrequencyEntry& rBin = pSpectrum.Frequencies.at(pIndex);
   return kvo::toWString(rBin.Magnitude, 3) + L"mm/s @" + kvo::toWString(rBin.Frequency * 60.0f, 0) + L"RPM";
@@ -279,6 +293,22 @@ bool VibrometerSignal::notifyHandler(const PluginNotificationData& pData) {
   ResultSink* const lSinks[3] = {mFFTSinkX.get(), mFFTSinkY.get(), mFFTSinkZ.get()};
   for (int k = 0; k < 3; ++k)
     if (lSinks[k]) lSinks[k]->getBuffer()->push_back(lBlock.mSpectra[k]);
+
+  if (!mScaleFitted) {
+    mScaleFitted = true;
+    // The readouts' values must lie on the scale: a first peak above it raises it.
+    float lHighest = 0.0f;
+    for (unsigned int p = 0; p < 2; ++p)
+      for (unsigned int k = 0; k < 3; ++k)
+        if (lBlock.mPeaks[p][k] != sNotFound)
+          lHighest = std::max(lHighest, lBlock.mSpectra[k].Frequencies.at(lBlock.mPeaks[p][k]).Magnitude);
+    const boost::shared_ptr<SpectrumModel> lSpectrumModel = mView->getSpectrumModel();
+    const boost::shared_ptr<SpectrumViewSetting> lSetting = lSpectrumModel ? lSpectrumModel->getSetting() : nullptr;
+    if (lSetting && lHighest > lSetting->getYMax()) {
+      lSetting->setYMax(scaleTopFor(lHighest));
+      lSpectrumModel->markAsNew(lSetting.get(), true);
+    }
+  }
 
   std::vector<boost::shared_ptr<Spectrum>> lSpectra;
   if (mSpectrums) lSpectra = mSpectrums->getSpectrums();

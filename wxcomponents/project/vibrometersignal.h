@@ -132,6 +132,9 @@ class VibrometerSignal : public SignalBase, public ObserverBase<VibrometerModel>
                                std::uint32_t pRPM);
   // "<magnitude>mm/s @<speed>RPM" of bin pIndex.
   static std::wstring peakLabel(const FFT<float>::Result& pSpectrum, unsigned int pIndex);
+  // The top of a Y scale that shows pValue: the next of 1, 2, 5 x 10^n above
+  // a tenth more than pValue.
+  static float scaleTopFor(float pValue);
 
   const std::wstring& getPluginId() const { return mPluginId; }
 
@@ -155,6 +158,8 @@ class VibrometerSignal : public SignalBase, public ObserverBase<VibrometerModel>
  private:
   std::wstring mPluginId;
   VibrometerView* mView = nullptr;  // not owning; set by attach, cleared by detach
+  // The first block after attach or reset raises the Y scale to its peaks.
+  bool mScaleFitted = false;
 };
 
 BOOST_CLASS_VERSION(VibrometerView, 1)

@@ -4,10 +4,12 @@
 // device, removals, the pop-up menu per kind and application name through
 // synthetic right clicks (the clicked row is taken), no in-place editing.
 #include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/project/applicationproject.h"
 
 #include "../../project/tests/projectfakes.h"
 #include "guiharness.h"
 
+#include "rizazureva/devices/devicetables.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/iapplication.h"
 
@@ -155,24 +157,61 @@ TEST_F(DeviceTreeTest, RightClickTakesTheClickedRowAndOffersTheMenuOfItsKind) {
   ASSERT_EQ(mShownMenus.size(), 1u);
   EXPECT_EQ(mShownMenus[0], mTree->getWirelessDeviceMenu());
   EXPECT_EQ(mShownMenus[0]->FindItem(6704)->GetItemLabelText(), "Remove Wireless Quillmeter");
-  rightClick(lUsbRow);  // USB: selected, no menu
+  rightClick(lUsbRow);  // USB: the calibration, while the sensor is stopped
   EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lUsb);
-  EXPECT_EQ(mShownMenus.size(), 1u);
+  ASSERT_EQ(mShownMenus.size(), 2u);
+  EXPECT_EQ(mShownMenus[1], mTree->getUsbDeviceMenu());
+  ASSERT_NE(mShownMenus[1]->FindItem(6702), nullptr);
+  EXPECT_EQ(mShownMenus[1]->FindItem(6702)->GetItemLabelText(), "Calibrate...");
+  EXPECT_TRUE(mShownMenus[1]->IsEnabled(6702));
+  lUsb->setAcquiring(true);
+  rightClick(lUsbRow);
+  ASSERT_EQ(mShownMenus.size(), 3u);
+  EXPECT_FALSE(mShownMenus[2]->IsEnabled(6702)) << "not while it acquires";
+  lUsb->setAcquiring(false);
   rightClick(child(lUsbRow, 0));  // "Sample Rate: " has no device
   EXPECT_FALSE(mTree->getSelectedSensorDevice());
   rightClick(model().mRootItem);
   EXPECT_FALSE(mTree->getSelectedSensorDevice());
-  EXPECT_EQ(mShownMenus.size(), 1u);
+  EXPECT_EQ(mShownMenus.size(), 3u);
   // A recording offers its own command (the harness's application is QMAnalyzer).
   const auto lFile = device<FilePennix>("KV-S-AAAAA1", L"/tmp/rec/KV-S-AAAAA1.qmr");
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(lFile));
   ASSERT_EQ(IApplication::get()->getApplicationName(), L"QMAnalyzer");
   for (unsigned i = 0; i < deviceRows(); ++i)
     if (text(child(model().mRootItem, i)).rfind("File", 0) == 0) rightClick(child(model().mRootItem, i));
-  ASSERT_EQ(mShownMenus.size(), 2u);
-  EXPECT_EQ(mShownMenus[1], mTree->getFileDeviceMenu());
-  EXPECT_NE(mShownMenus[1]->FindItem(6701), nullptr);
+  ASSERT_EQ(mShownMenus.size(), 4u);
+  EXPECT_EQ(mShownMenus[3], mTree->getFileDeviceMenu());
+  EXPECT_NE(mShownMenus[3]->FindItem(6701), nullptr);
   EXPECT_EQ(mTree->getSelectedSensorDevice()->getSensorDevice(), lFile);
+}
+
+TEST_F(DeviceTreeTest, AnUnusableDeviceOfOldFirmwareHasARowSayingSo) {
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(device<Quillmeter>("KV-S-AAAAA1")));
+  const boost::shared_ptr<Quillmeter> lOld = boost::make_shared<Quillmeter>();
+  lOld->initFromPennixHeaderWrapper(fixtures::wrapper("73864185", "V3.0", "KV-S-OLD001"));
+  const boost::shared_ptr<Quillmeter> lUnidentified = boost::make_shared<Quillmeter>();
+  mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>(
+      ApplicationProject::ConnectedDevices{lUnidentified, lOld}));
+  ASSERT_EQ(deviceRows(), 2u);
+  const wxDataViewItem lRow = child(model().mRootItem, 1);
+  EXPECT_EQ("Unusable: USB " + std::string(wxString(kvo::getModelName(L"73864185")).utf8_string()) +
+                " - KV-S-OLD001",
+            text(lRow));
+  EXPECT_EQ((std::vector<std::string>{"Firmware V3.0 is older than the oldest supported (V3.2).",
+                                      "The device cannot be used."}),
+            texts(lRow));
+  // Another device joining keeps it; a refresh without it removes it.
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(device<Quillmeter>("KV-S-AAAAA2")));
+  EXPECT_EQ(deviceRows(), 3u);
+  rightClick(child(model().mRootItem, 0));
+  ASSERT_TRUE(mTree->getSelectedSensorDevice());
+  rightClick(lRow);
+  EXPECT_FALSE(mTree->getSelectedSensorDevice()) << "no device to act on";
+  ASSERT_EQ(1u, mShownMenus.size()) << "only the USB sensor's menu";
+  mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
+  EXPECT_EQ(deviceRows(), 2u);
+  for (unsigned i = 0; i < deviceRows(); ++i) EXPECT_EQ(0u, text(child(model().mRootItem, i)).rfind("USB ", 0));
 }
 
 TEST_F(DeviceTreeTest, RowsCannotBeEditedAndTextsAreNotShortened) {

@@ -10,6 +10,7 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/devices/devicedirectory.h"
+#include "rizazureva/devices/devicetables.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/testsupport/devicefixtures.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
@@ -17,6 +18,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -165,6 +168,44 @@ TEST(PennixUploader, UploadsTheBuiltInImageAndTheDeviceReportsItsVersion) {
   EXPECT_TRUE(lDevice->isValid());
 }
 
+// The scripted dialogs that grab the uploader's gauge while the success box is up.
+struct GaugeAtTheBox : guitest::ScriptedDialogs {
+  explicit GaugeAtTheBox(PennixUploaderDlg& rDialog) : mDialog(rDialog) {}
+  int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
+    // A real box runs the event loop: the gauge draws meanwhile.
+    guitest::waitUntil(
+        [this] {
+          mGauge = guitest::grabWindow(mDialog.getGauge());
+          return mGauge.IsOk() && isFilled(guitest::pixel(mGauge, mGauge.GetWidth() - 7, mGauge.GetHeight() / 2));
+        },
+        1500);
+    return guitest::ScriptedDialogs::messageBox(pMessage, pCaption, pStyle, pParent);
+  }
+  // The bar's fill, the theme's blue.
+  static bool isFilled(const wxColour& c) { return c.Blue() > c.Red() + 60; }
+  PennixUploaderDlg& mDialog;
+  wxImage mGauge;
+};
+
+TEST(PennixUploader, TheGaugeShowsItsEndWhenTheUploadEnds) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = QMUPEND1\nserial_number = SIMEND01\nversion = V3.2\n"});
+  guitest::TestFrame lFrame(wxSize(200, 100));
+  ASSERT_TRUE(lFrame.showAndWait());
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMUPEND1");
+  ASSERT_TRUE(lDevice);
+  PennixUploaderDlg lDialog(lFrame.frame(), wxID_ANY, "ignored", wxDefaultPosition, wxSize(600, 300));
+  lDialog.checkDevice(lDevice, {});
+  GaugeAtTheBox lDialogs(lDialog);
+  lDialogs.answerMessageBox(wxOK);
+  EXPECT_EQ(guitest::runModal(lDialog, [&] { guitest::sendClick(lDialog.getUploadButton()); }), wxID_OK);
+  ASSERT_TRUE(lDialogs.mGauge.IsOk());
+  guitest::saveScreenshot(lDialogs.mGauge, "gauge_at_end");
+  const wxImage& rShot = lDialogs.mGauge;
+  const int lY = rShot.GetHeight() / 2;
+  EXPECT_TRUE(GaugeAtTheBox::isFilled(guitest::pixel(rShot, 6, lY)));
+  EXPECT_TRUE(GaugeAtTheBox::isFilled(guitest::pixel(rShot, rShot.GetWidth() - 7, lY))) << "the fill reaches the end";
+}
+
 TEST(PennixUploader, FailuresEndWithCancelUnderError) {
   struct Case {
     const char* mName;
@@ -259,4 +300,50 @@ TEST(PennixUploader, OfferIsMadeOnceAndNeverAfterTheUpload) {
   EXPECT_FALSE(rOffer.offerUpload(lFrame.frame(), lSkipped, "t"));
   EXPECT_FALSE(rOffer.isUpgradable(lSkipped));
   kvo::setFirmwareUploadOffer(nullptr);
+}
+
+TEST(PennixUploader, TheStartUpOfferComesUpOverItsWindowAndSaysWhatItIsFor) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = QMOFFER5\nserial_number = OLD00001\nversion = V3.2\n"});
+  PennixUploaderDlg::installUploadOffer();
+  const auto lOld = boost::dynamic_pointer_cast<FTDISensorDevice>(ftdisim::scanned(L"QMOFFER5"));
+  ASSERT_TRUE(lOld);
+  // The main window of the start-up scan: built, placed, not shown yet.
+  wxFrame* lMain = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(300, 200), wxSize(800, 600));
+  bool lSeen = false;
+  wxTimer lTimer;
+  lTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* lWindow : wxTopLevelWindows) {
+      auto* lUploader = dynamic_cast<PennixUploaderDlg*>(lWindow);
+      if (!lUploader || !lUploader->IsModal()) continue;
+      lTimer.Stop();
+      lSeen = true;
+      EXPECT_TRUE(lMain->IsShown()) << "the main window is up first";
+      const wxRect lOver = lMain->GetScreenRect(), lDialog = lUploader->GetScreenRect();
+      EXPECT_NEAR(lOver.x + lOver.width / 2, lDialog.x + lDialog.width / 2, 2) << "centred over it";
+      EXPECT_NEAR(lOver.y + lOver.height / 2, lDialog.y + lDialog.height / 2, 2);
+      wxStaticText* lIntro = lUploader->getIntroductionText();
+      ASSERT_TRUE(lIntro && lIntro->IsShown());
+      wxString lText = lIntro->GetLabel();
+      lText.Replace("\n", " ");
+      EXPECT_EQ("The " + wxString(kvo::getModelName(L"73864185")) +
+                    " with serial number OLD00001 has the firmware V3.2, older than the firmware " +
+                    wxString(kvo::getBuiltInFirmwareVersion()) +
+                    " of this program. It can be updated now: press \"Upload\", or \"Skip\" to use the device as it is.",
+                lText);
+      // The sentence and the log fit: nothing below the buttons is cut.
+      const wxRect lSkip = lUploader->getSkipButton()->GetRect();
+      EXPECT_LE(lSkip.GetBottom(), lUploader->GetClientSize().GetHeight());
+      EXPECT_LE(lIntro->GetRect().GetBottom(), lUploader->getLogText()->GetRect().GetTop());
+      guitest::pump(150);
+      guitest::saveScreenshot(lUploader, "startup_offer");
+      guitest::sendClick(lUploader->getSkipButton());
+      return;
+    }
+  });
+  lTimer.Start(30);
+  EXPECT_FALSE(kvo::firmwareUploadOffer().offerUpload(lMain, lOld, "Device Serial Number: OLD00001 - x"));
+  EXPECT_TRUE(lSeen);
+  kvo::setFirmwareUploadOffer(nullptr);
+  lMain->Destroy();
+  guitest::pump(20);
 }

@@ -211,7 +211,7 @@ TEST_F(MeasurementSetupTest, EveryPageKindComesBackWithItsSettingsInOrderOnTheSi
   // The vibrometer page binds to its device again: it stores its caption.
   const std::wstring lLabel = L"(" + kvo::getSensorDeviceLabel(lDevice.get()) + L")";
   const std::string lNarrowLabel = wxString(lLabel).utf8_string();
-  EXPECT_NE(std::string::npos, lWritten.find("<Id>" + lNarrowLabel + "</Id>")) << lWritten.substr(0, 400);
+  EXPECT_NE(std::string::npos, lWritten.find("<Id>Vibrometer" + lNarrowLabel + "</Id>")) << lWritten.substr(0, 400);
   writeText(mPath, replaced(lWritten, lNarrowLabel, "(KV-S-SIM001 - Old name)"));
 
   // Only the project may hold the pages now: loading replaces them.
@@ -228,7 +228,7 @@ TEST_F(MeasurementSetupTest, EveryPageKindComesBackWithItsSettingsInOrderOnTheSi
   EXPECT_EQ(L"Axes" + lLabel, rNew[0]->mView->getId());
   EXPECT_EQ(L"RMS" + lLabel, rNew[1]->mView->getId());
   EXPECT_EQ(L"FFT Velocity" + lLabel, rNew[3]->mView->getId());
-  EXPECT_EQ(lLabel, rNew[6]->mView->getId());  // the vibrometer has no title of its own
+  EXPECT_EQ(L"Vibrometer" + lLabel, rNew[6]->mView->getId());
 
   ASSERT_TRUE(signalOf<AxesSignal>(rNew[0]));
   EXPECT_FLOAT_EQ(2.5f, signalOf<AxesSignal>(rNew[0])->mTriggerUnit->getLevel());

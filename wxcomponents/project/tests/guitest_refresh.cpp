@@ -1,7 +1,7 @@
 // Refreshing the connected devices against simulated USB sensors: new
 // devices attach, gone ones detach with their pages, recordings stay;
-// unsupported devices are neither attached nor listed, "V2.0" and
-// unidentified ones are listed as unusable; the firmware uploader seam;
+// other models are neither attached nor listed, "V2.0", too old firmware
+// and unidentified ones are listed as unusable; the firmware uploader seam;
 // the inspection program's variant; the busy variant's status texts.
 #include "projectfakes.h"
 
@@ -164,7 +164,7 @@ TEST_F(RefreshTest, NewDevicesAttachGoneOnesDetachWithTheirPagesRecordingsStay) 
   EXPECT_TRUE(mProject->getConnectedDevices()->empty());
 }
 
-TEST_F(RefreshTest, UnsupportedDevicesAreDroppedWhileV20AndUnidentifiedOnesAreListed) {
+TEST_F(RefreshTest, UnsupportedDevicesAreDroppedWhileOldFirmwareAndUnidentifiedOnesAreListed) {
   mProject->setSupportedFirmwarePartNumbers({"73864185"});
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice("OLD31", "V3.1")));  // detached: now unsupported
   ASSERT_TRUE(mProject->addSensorDeviceWrapper(usbDevice("OLD20", "V2.0")));  // stays: still scanned
@@ -178,13 +178,15 @@ TEST_F(RefreshTest, UnsupportedDevicesAreDroppedWhileV20AndUnidentifiedOnesAreLi
   EXPECT_EQ(serialsInMap(), (std::set<std::wstring>{L"SER1", L"OLD20"}));
   EXPECT_EQ(wrapperOf(L"OLD20"), lOld20);
   const boost::shared_ptr<ApplicationProject::ConnectedDevices> lUnusable = mProject->getConnectedDevices();
-  ASSERT_EQ(lUnusable->size(), 2u);
+  ASSERT_EQ(lUnusable->size(), 3u);
   const auto* lSilent = dynamic_cast<const FTDISensorDevice*>((*lUnusable)[0].get());
   ASSERT_NE(lSilent, nullptr);
   EXPECT_EQ(lSilent->getFTDISerialNumber(), L"USB5");
   EXPECT_FALSE(lSilent->isValid());
-  EXPECT_EQ((*lUnusable)[1]->getSerialNumber(), L"OLD20");
-  EXPECT_NE((*lUnusable)[1], lOld20->getSensorDevice());  // the scanned object
+  // A supported model on too old a firmware is listed, one of another model is not.
+  EXPECT_EQ((*lUnusable)[1]->getSerialNumber(), L"OLD31");
+  EXPECT_EQ((*lUnusable)[2]->getSerialNumber(), L"OLD20");
+  EXPECT_NE((*lUnusable)[2], lOld20->getSensorDevice());  // the scanned object
 }
 
 TEST_F(RefreshTest, AnUploadEndingWithOKAttachesTheRescannedObject) {

@@ -248,10 +248,45 @@ TEST_F(ReportTest, PdfHoldsTheTableGraphAndNotes) {
   EXPECT_GT(lPage.countDark(16, lTableTop + 30 - 0.4, 194, lTableTop + 30 + 0.4), 600);
   // Graph box: 25 mm below the table, 170 x 70. The last 2 s are samples 1000 to 2999: the curve's
   // top (60 m/s^2 at sample 1500) lies at 500 ms, inside the frame.
+  // The value axis fits the samples 0 to 60 with a tenth either side, on steps of 20: -20 to 80.
   const double lBoxTop = lTableTop + 30 + 25, lL = 15 + 13, lB = lBoxTop + 70 - 8, lW = 170 - 23, lH = 70 - 18;
-  const double lPeakX = lL + 500 * lW / 2000, lPeakY = lB - 60 * lH / 100;
+  const double lPeakX = lL + 500 * lW / 2000, lPeakY = lB - (60 + 20) * lH / 100;
   EXPECT_GT(lPage.countDark(lPeakX - 3, lPeakY - 0.6, lPeakX + 3, lPeakY + 0.6), 5);
   EXPECT_EQ(lPage.countDark(lPeakX - 3, lPeakY - 4, lPeakX + 3, lPeakY - 1), 0);
+}
+
+TEST_F(ReportTest, GermanLabelsAndAValueAxisFittedToAGravitySignal) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  Page p;
+  // X, the axis of a new panel: 9.8 +- 1 m/s^2 at 5 Hz over the last 2 s.
+  auto lSamples = p.mTracks->findTrack(L"X")->getSamples();
+  for (int i = 0; i < 3000; ++i) lSamples->push_back(static_cast<float>(9.8 + std::sin(2 * M_PI * 5 * i / 1000.0)));
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  lDialogs.answerMessageBox(wxOK);
+  lDialogs.answerOpenFile(L"The open command for the extension pdf is empty.");
+  const wxString lPath = p.mPanel->createReport();
+  ASSERT_FALSE(lPath.empty());
+  const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+  ASSERT_EQ(2u, lBoxes.size());
+  EXPECT_EQ("PDF-Bericht gespeichert in '" + lPath + "'", lBoxes[0].mText);
+  EXPECT_EQ(wxString::FromUTF8("Es wurde kein Programm zum Anzeigen von PDF-Dateien gefunden: Öffnen Sie den Bericht '") +
+                lPath + "' selbst.",
+            lBoxes[1].mText);
+  const std::string lText = guitest::pdfText(lPath.utf8_string());
+  for (const char* lExpected : {"QMAnalyzer-Bericht", "Einstellungen und Datenanalyse:", "Datum und Uhrzeit",
+                                "Analyseachse", "Amplitudenmodus", "Frequenz", "Plattformbeschleunigung",
+                                "Plattformauslenkung", "Zeitverlauf", "Notizen:"})
+    EXPECT_NE(lText.find(lExpected), std::string::npos) << lExpected;
+  // 8.8 to 10.8 with a tenth of the span either side, on steps of 0.5: 8.5 to 11.
+  std::vector<guitest::PdfWord> lWords = guitest::pdfWords(lPath.utf8_string());
+  EXPECT_EQ(1u, guitest::pdfFind(lWords, "11").size());
+  EXPECT_EQ(1u, guitest::pdfFind(lWords, "9.5").size());
+  EXPECT_TRUE(guitest::pdfFind(lWords, "11.5").empty());
+  EXPECT_TRUE(guitest::pdfFind(lWords, "100").empty()) << "not the fixed 0 to 100";
 }
 
 TEST_F(ReportTest, TwoReportsTwoFilesAndAFailedSaveOpensNothing) {
@@ -268,8 +303,9 @@ TEST_F(ReportTest, TwoReportsTwoFilesAndAFailedSaveOpensNothing) {
   EXPECT_FALSE(lFirst.empty());
   EXPECT_NE(lFirst, lSecond);
   ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 3u);
-  // The opener's failure is shown, not thrown.
-  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox)[1].mText, "No program for PDF files");
+  // The opener's failure is shown, not thrown: one message naming the report.
+  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox)[1].mText,
+            "No program to show PDF files was found: open the report '" + lFirst + "' yourself.");
   wxArrayString lFiles;
   EXPECT_EQ(wxDir::GetAllFiles(mFolder, &lFiles), 2u);
   }

@@ -125,6 +125,23 @@ TEST(VibrometerControl, ModelRoundTripEnablingAndWarnings) {
     }
     EXPECT_EQ(0u, (*lModel->getVibrometerDatas())[p].RequestedRPM);
     EXPECT_EQ("abc", (lControl->*rPeak.mRPM)->GetValue());
+    // Only whole, non-negative speeds: the rest is refused with the same warning.
+    enter(lControl->*rPeak.mRPM, "1200");
+    for (const char* lBad : {"-100", "1.5", "2.5e3", "12abc", "+-3", "4294967296"}) {
+      SCOPED_TRACE(lBad);
+      guitest::ScriptedDialogs lDialogs;
+      lDialogs.answerMessageBox(wxOK);
+      enter(lControl->*rPeak.mRPM, lBad);
+      const auto lCalls = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+      ASSERT_EQ(1u, lCalls.size());
+      wxString lWarning(rPeak.mWarning);
+      lWarning.Replace("abc", lBad);
+      EXPECT_EQ(lWarning, lCalls[0].mText);
+      EXPECT_EQ(1200u, (*lModel->getVibrometerDatas())[p].RequestedRPM);
+    }
+    enter(lControl->*rPeak.mRPM, "+900");
+    EXPECT_EQ(900u, (*lModel->getVibrometerDatas())[p].RequestedRPM);
+    enter(lControl->*rPeak.mRPM, "0");
 
     clickRadio(lControl->*rPeak.mAutomatic);
     EXPECT_TRUE((*lModel->getVibrometerDatas())[p].AutomaticSeeking);
@@ -324,6 +341,28 @@ TEST_F(VibrometerPageTest, TheFirstBlockComesOneBlockAfterConnectingAndIsLabelle
   const FFT<float>::Result& rZ = mSignal->mFFTSinkZ->getBuffer()->operator[](0);
   ASSERT_EQ(16385u, rZ.Frequencies.size());
   EXPECT_NEAR(sVelocityZ, rZ.Frequencies[400].Magnitude, 0.01f);
+}
+
+TEST_F(VibrometerPageTest, TheFirstBlockRaisesTheScaleToItsPeaksAndTheUserKeepsItThen) {
+  ASSERT_TRUE(makePage());
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = mView->getSpectrumModel()->getSetting();
+  ASSERT_TRUE(lSetting);
+  ASSERT_LT(lSetting->getYMax(), sVelocityX) << "the start scale cuts the 25 mm/s line off";
+  feed(VibrometerSignal::sBlockSize);
+  ASSERT_EQ(1u, results());
+  EXPECT_FLOAT_EQ(50.0f, lSetting->getYMax()) << "the highest readout, " << sVelocityX << " mm/s, on the scale";
+  lSetting->setYMax(10.0f);  // the user's own scale stays
+  feed(VibrometerSignal::sBlockSize);
+  EXPECT_FLOAT_EQ(10.0f, lSetting->getYMax());
+}
+
+TEST(VibrometerScale, TopsAreOneTwoFiveStepsAboveATenthMore) {
+  const struct {
+    float mValue, mTop;
+  } lCases[] = {{25.46f, 50.0f}, {4.5f, 5.0f}, {4.6f, 10.0f}, {0.9f, 1.0f}, {0.95f, 2.0f}, {180.0f, 200.0f},
+                {0.0f, 0.0f},    {-3.0f, 0.0f}};
+  for (const auto& rCase : lCases)
+    EXPECT_FLOAT_EQ(rCase.mTop, VibrometerSignal::scaleTopFor(rCase.mValue)) << rCase.mValue;
 }
 
 TEST_F(VibrometerPageTest, ManualWindowsAroundTheRequestedSpeed) {

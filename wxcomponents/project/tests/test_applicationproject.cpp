@@ -328,16 +328,15 @@ TEST(PageTitle, TableOfSignalTypes) {
                 {&SignalType::sTriggeredFFTAcc, L"Axes & FFT Acceleration"},
                 {&SignalType::sTriggeredFFTVel, L"Axes & FFT Velocity"},
                 {&SignalType::sTriggeredFFTDisp, L"Axes & FFT Displacement"},
+                {&SignalType::sVibrometer, L"Vibrometer"},
                 {&SignalType::sVibrationPlatform, L"Vibration Platform"},
                 {&SignalType::sInvalid, L"-"}};
   for (const auto& rCase : lCases) EXPECT_EQ(ApplicationProject::computePageTitle(*rCase.mType), rCase.mTitle);
   // Same value, other name: no row.
   ftdisim::LogTail lLog;
   EXPECT_EQ(ApplicationProject::computePageTitle(SignalType(L"Axes", 0)), L"");
-  EXPECT_EQ(ApplicationProject::computePageTitle(SignalType::sVibrometer), L"");
-  EXPECT_EQ(
-      ftdisim::countOf(lLog.newText(), "'false' : 'Cannot compute the page title for a pSignalType=[VIBROMETER,10]'"),
-      1u);
+  EXPECT_EQ(ftdisim::countOf(lLog.newText(), "'false' : 'Cannot compute the page title for a pSignalType=[Axes,0]'"),
+            1u);
 }
 
 TEST(PageTitle, TranslatedIntoGerman) {

@@ -118,6 +118,27 @@ guitest::PdfRaster drawGraph(const boost::shared_ptr<TracksT<float>>& pTracks, c
   return guitest::pdfRender(pFile, 4);
 }
 
+TEST(FittedValueRange, HoldsTheLastTwoSecondsOnRoundSteps) {
+  const struct {
+    const char* mName;
+    boost::shared_ptr<TracksT<float>> mTracks;
+    float mLow, mHigh;
+  } lCases[] = {
+      {"no tracks", boost::shared_ptr<TracksT<float>>(new TracksT<float>), 0, 100},
+      {"gravity with 1 m/s2 of vibration", makeTracks(1000, 3000, [](std::size_t i) {
+         return static_cast<float>(9.8 + std::sin(2 * M_PI * 5 * static_cast<double>(i) / 1000.0));
+       }), 8.5f, 11.0f},
+      {"older samples are not drawn", makeTracks(1000, 3000, [](std::size_t i) { return i < 1000 ? 500.0f : 5.0f; }),
+       4.5f, 5.5f},
+      {"negative values", makeTracks(1000, 2000, [](std::size_t i) { return i % 2 ? -30.0f : 30.0f; }), -40.0f, 40.0f},
+  };
+  for (const auto& rCase : lCases) {
+    const kvo::Vector2<float> lRange = kvo::fittedValueRange(rCase.mTracks);
+    EXPECT_FLOAT_EQ(rCase.mLow, lRange.x) << rCase.mName;
+    EXPECT_FLOAT_EQ(rCase.mHigh, lRange.y) << rCase.mName;
+  }
+}
+
 TEST(DrawTracksToPdf, LabelsAndTicksOfTheFixedRanges) {
   guitest::PdfRaster lPage = drawGraph(boost::shared_ptr<TracksT<float>>(new TracksT<float>), "empty.pdf");
   std::vector<guitest::PdfWord> lWords = pdfWords("empty.pdf");
