@@ -129,7 +129,10 @@ TormidaApp::TormidaApp()
       mCurrentMachineImageIndex(0),
       mTestDuration(0.0f),
       mQueryEngine(nullptr),
-      mTestDecided(false) {}
+      mTestDecided(false),
+      mNoDataTimer(this) {
+  Bind(wxEVT_TIMER, &TormidaApp::onNoDataTimer, this, mNoDataTimer.GetId());
+}
 
 TormidaApp::~TormidaApp() = default;
 
@@ -294,6 +297,7 @@ bool TormidaApp::OnInit() {
 }
 
 int TormidaApp::OnExit() {
+  mNoDataTimer.Stop();
   stopRunningReaders();
   mTestView.reset();
   mTestDevice.reset();
@@ -396,6 +400,7 @@ void TormidaApp::stopRunningReaders() {
 void TormidaApp::onFrameClosing(TormidaFrame* pFrame) {
   TormidaFrame* lExpected = pFrame;
   mFrame.compare_exchange_strong(lExpected, nullptr);
+  mNoDataTimer.Stop();
   stopRunningReaders();
   mTestView.reset();
   mTestDevice.reset();

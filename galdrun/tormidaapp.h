@@ -26,6 +26,7 @@
 #include <wx/dataview.h>
 #include <wx/image.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -119,6 +120,14 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   void prependToTestLog(const std::wstring& pBlock);
   // The report of the measure that ended, shown at step 5.
   std::wstring buildTestReport() const;
+  // The reader of the test's device (null without one).
+  DeviceReader* getTestReader() const;
+  // After step 4 was entered: true when the test's reader runs; otherwise
+  // the operator is told and the preparation shown again.
+  bool checkTestStarted();
+  // While a measure runs undecided: a reader that ended for lack of data
+  // ends the measure with a message.
+  void onNoDataTimer(wxTimerEvent& rEvent);
 
   std::atomic<TormidaFrame*> mFrame;
   std::shared_ptr<wxSingleInstanceChecker> mSingleInstanceChecker;
@@ -145,8 +154,11 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   boost::shared_ptr<SensorDeviceWrapper> mTestDevice;
   // When the measure was set up, on the monotonic clock: its elapsed time.
   std::chrono::steady_clock::time_point mTestStartTicks;
-  // Whether the running measure has been decided (success or failure).
+  // Whether the running measure has been decided (success or failure, or
+  // ended for lack of data).
   bool mTestDecided;
+  // Watches the running measure's reader (onNoDataTimer).
+  wxTimer mNoDataTimer;
 
  private:
   // The account of the models database from the settings (never logged).

@@ -66,6 +66,22 @@ std::wstring timeText(const boost::posix_time::ptime& pTime) {
   return boost::posix_time::to_simple_wstring(lWhole);
 }
 
+std::wstring htmlEscaped(const std::wstring& pText) {
+  std::wstring lText;
+  lText.reserve(pText.size());
+  for (const wchar_t c : pText) {
+    switch (c) {
+      case L'&': lText += L"&amp;"; break;
+      case L'<': lText += L"&lt;"; break;
+      case L'>': lText += L"&gt;"; break;
+      case L'"': lText += L"&quot;"; break;
+      case L'\'': lText += L"&#39;"; break;
+      default: lText += c; break;
+    }
+  }
+  return lText;
+}
+
 std::wstring numberText(float pValue) { return toWString(pValue, 2u); }
 
 std::wstring signalName(const ExceededThreshold& pHit) {
@@ -102,6 +118,10 @@ std::wstring successBlock(const std::wstring& pTime, const std::string& pTestNam
   return L"<br><br>" + pTime + L"   <font color='green'><h5>Test Success!</h5></font>" + L"Test: '<b>" +
          text(pTestName) + L"</b>'   Measure: '<b>" + text(pMeasureName) +
          L"</b>' completed <font color='green'>successfully</font>!<br>";
+}
+
+std::wstring errorBlock(const std::wstring& pTime, const std::wstring& pMessage) {
+  return L"<br><br>" + pTime + L"  <font color='red'><b>" + htmlEscaped(pMessage) + L"</b></font><br>";
 }
 
 std::wstring testReport(const TestReportInputs& pInputs, const std::wstring& pTime) {

@@ -20,6 +20,8 @@ namespace kvo {
 
 // "2012-Mar-05 14:03:27": the time to the whole second.
 std::wstring timeText(const boost::posix_time::ptime& pTime);
+// The text with &, <, >, " and ' as HTML character references.
+std::wstring htmlEscaped(const std::wstring& pText);
 // A limit, value or frequency of the log and the report.
 std::wstring numberText(float pValue);
 // The name of the hit's signal: its track's, else its spectrum's, else empty.
@@ -31,6 +33,8 @@ std::wstring warningBlock(const ExceededThreshold& pHit, const std::wstring& pTi
 std::wstring alarmBlock(const ExceededThreshold& pHit, const std::wstring& pTime);
 std::wstring failureBlock(const std::string& pTestName, const std::string& pMeasureName);
 std::wstring successBlock(const std::wstring& pTime, const std::string& pTestName, const std::string& pMeasureName);
+// A measure that ended without a verdict: the time and the message in red.
+std::wstring errorBlock(const std::wstring& pTime, const std::wstring& pMessage);
 
 // What the report of a finished measure shows.
 struct TestReportInputs {

@@ -347,6 +347,7 @@ void TormidaApp::onPreparationNext(wxCommandEvent&) {
     return;
   }
   goToStep(4);
+  checkTestStarted();
 }
 
 // --- steps 4 to 6

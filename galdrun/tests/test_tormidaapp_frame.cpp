@@ -1,7 +1,7 @@
 // The running inspection program around its road: the frame's panes, menus
 // and status bar, the update-interface states, the key filter, an unknown
-// pane, a measure decided only by its own device, a measure left undecided
-// by a device that stops sending, the import paths (the old database kept
+// pane, a measure decided only by its own device, a measure ended with a
+// message by a device that stops sending, the import paths (the old database kept
 // when the chosen file is no database or cannot be copied), a cancelled
 // import from the menu ending the program, and the close question with the
 // geometry restored at the next start. Three simulated sensors; the third
@@ -296,19 +296,24 @@ TEST(Measure, OnlyTheReaderOfTheViewsDeviceDecidesIt) {
   EXPECT_TRUE(lDialogs.calls().empty());
 }
 
-TEST(Measure, ADeviceThatStopsSendingLeavesItUndecided) {
+// The reader ends for lack of data (4 s after the device's last bytes): the
+// measure ends without a verdict, with a message to the operator.
+TEST(Measure, ADeviceThatStopsSendingEndsItWithAMessage) {
   guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
   queuePumpBase();
   startMeasureOn("TORMSN03");
   DeviceReader* lReader = readerOf("TORMSN03");
-  // Well past the duration: nothing arrives, nothing is decided.
-  guitest::pump(3000);
+  ASSERT_TRUE(guitest::waitUntil([&] { return !lDialogs.calls().empty(); }, 10000)) << "no message";
+  EXPECT_TRUE(lDialogs.calls()[0].mText.StartsWith("No data from the sensor TORMSN03")) << lDialogs.calls()[0].mText;
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
   EXPECT_FALSE(byName("ID_MEASUREEXECUTIONVIEW_REPORTBT")->IsEnabled());
   const std::wstring lLog = testLog();
   EXPECT_EQ(countOf(lLog, L"Test Success!") + countOf(lLog, L"Test Failure!"), 0u) << lLog;
-  EXPECT_EQ(countOf(lLog, L"started</h5>"), 1u) << lLog;
-  EXPECT_FALSE(app().mTestDecided);
-  if (lReader->isRunning()) lReader->stop();
+  EXPECT_EQ(lLog.find(L"<br><br>"), 0u);
+  EXPECT_NE(lLog.find(L"No data from the sensor TORMSN03"), std::wstring::npos) << lLog;
+  EXPECT_TRUE(app().mTestDecided);
+  EXPECT_FALSE(lReader->isRunning());
   app().goToStep(0);
 }
 
