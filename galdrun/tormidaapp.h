@@ -64,8 +64,13 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   // The database file in the user data folder.
   std::wstring getDatabasePath() const;
   // Replaces the database by a file the user chooses; true when it was
-  // copied and opens. The old file stays when it fails.
-  bool importMachinesDatabase();
+  // copied and opens. The old file stays when it fails. When a database is
+  // in use the user confirms first; its machine instances and test reports
+  // are carried into the imported copy and the old file is kept as
+  // "QMEDITORDB.FDB.<yyyymmdd-hhmmss>.bak" beside it. With pCancelled, a
+  // cancel (of the file dialog or the question) sets it and says nothing;
+  // without, the file dialog's cancel is reported as the end of the program.
+  bool importMachinesDatabase(bool* pCancelled = nullptr);
   // Shows the named pane and lays the panes out (an unknown name is logged).
   void showPane(wxAuiManager& rManager, const wxString& pName);
   void goToStep(int pStep);

@@ -3,7 +3,7 @@
 // pane, a measure decided only by its own device, a measure ended with a
 // message by a device that stops sending, the import paths (the old database kept
 // when the chosen file is no database or cannot be copied), a cancelled
-// import from the menu ending the program, and the close question with the
+// import from the menu that changes nothing, and the close question with the
 // geometry restored at the next start. Three simulated sensors; the third
 // stops streaming after 300 ms.
 #include "tormidaappfixture.h"
@@ -342,11 +342,12 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
   for (const std::string& rChosen : {lNotADatabase, lMissing}) {
     guitest::ScriptedDialogs lDialogs;
     lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rChosen));
+    lDialogs.answerMessageBox(wxYES);
     lDialogs.answerMessageBox(wxOK);
     EXPECT_FALSE(app().importMachinesDatabase()) << rChosen;
-    ASSERT_EQ(lDialogs.calls().size(), 2u);
-    EXPECT_EQ(lDialogs.calls()[1].mText, "Importing failed!");
-    EXPECT_EQ(lDialogs.calls()[1].mCaption, "Error");
+    ASSERT_EQ(lDialogs.calls().size(), 3u);
+    EXPECT_EQ(lDialogs.calls()[2].mText, "Importing failed!");
+    EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
     // The old database is in use: the demo model and the instances made here.
     AutoTransaction lTransaction;
     std::vector<ModelTuple> lModels;
@@ -356,36 +357,43 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
     QueryEngine::getInstance().retrieveAll(lInstances);
     EXPECT_EQ(lInstances.size(), 3u);
   }
-  for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
+  for (const auto& rEntry : fs::directory_iterator(userDataFolder())) {
     EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+    EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
+  }
 }
 
 TEST(Import, AGoodFileReplacesTheDatabaseAndShowsStepZero) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(TORMIDA_SHIPPED_DATABASE));
+  lDialogs.answerMessageBox(wxYES);
   lDialogs.answerMessageBox(wxOK);
   app().goToStep(1);
   wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
   frame().ProcessWindowEvent(lCommand);
-  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
   EXPECT_EQ(lDialogs.calls()[0].mText, "Select the Machines database to import");
-  EXPECT_EQ(lDialogs.calls()[1].mText, "The Machines database has been successfully imported.");
-  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Information");
+  EXPECT_EQ(lDialogs.calls()[1].mStyle & wxYES_NO, wxYES_NO);
+  EXPECT_TRUE(lDialogs.calls()[2].mText.StartsWith("The Machines database has been successfully imported."));
+  EXPECT_EQ(lDialogs.calls()[2].mCaption, "Information");
   EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
   AutoTransaction lTransaction;
   std::vector<ModelTuple> lModels;
   EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
-  EXPECT_TRUE(lModels.empty());  // the shipped database holds no model
+  // The shipped database holds no model: only the one of the kept instances.
+  ASSERT_EQ(lModels.size(), 1u);
+  EXPECT_EQ(lModels[0].NAME, "Pump P-100");
 }
 
 TEST(Wizard, AModelWithoutImagesShowsTheMissingImagePictureAndNoMarks) {
-  // The database now holds no model: the instance names none.
+  // The instance names a model the database does not hold.
   ImageScrolledPanel* lPanel = frame().getMachineInstanceView()->mMachineImageISP;
   ASSERT_NE(lPanel, nullptr);
   lPanel->setBitmap(wxBitmap(wxImage(50, 40)));  // the machine shown before
   lPanel->getPicturePanel()->setRegions({kvo::Box2<float>(1, 1, 5, 5)});
   app().mCurrentMachineInstance = MachineInstanceTuple(7);
   app().mCurrentMachineInstance.MACHINE_FK = 12345;
+  app().mCurrentModel = ModelTuple(12345);
   app().goToStep(2);
   ASSERT_TRUE(paneShown(TormidaFrame::sMachineInstancePane));
   ASSERT_NE(lPanel->getBitmap(), nullptr);
@@ -453,27 +461,30 @@ TEST(Frame, AboutBoxWithoutLogosAndFullScreenToggle) {
   EXPECT_FALSE(frame().IsFullScreen());
 }
 
-// Runs in a child only.
+// Runs in a child only: the program goes on after the cancel.
 TEST(Child, DISABLED_CancelledImportFromTheMenu) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerFileDialog(wxID_CANCEL, L"");
-  lDialogs.answerMessageBox(wxOK);
+  app().goToStep(1);
   wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
   frame().ProcessWindowEvent(lCommand);
-  ADD_FAILURE() << "the program goes on";
+  EXPECT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  AutoTransaction lTransaction;
+  std::vector<ModelTuple> lModels;
+  EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
+  EXPECT_EQ(lModels.size(), 1u);
+  std::ofstream("went-on") << "yes";
 }
 
-TEST(Import, CancelledFromTheMenuEndsTheProgramWithoutSavingTheSettings) {
+TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(runChild("cancelled-import", "Child.DISABLED_CancelledImportFromTheMenu", {}), 0);
-  // The settings file is the one the child started with: the folders the
-  // start-up added to the settings were never saved.
-  std::ifstream lSettings("cancelled-import/global.xml");
-  const std::string lStored((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
-  EXPECT_NE(lStored.find("MainWindowSizePosition"), std::string::npos);
-  EXPECT_EQ(lStored.find("AcquisitionDirectory"), std::string::npos);
+  EXPECT_TRUE(fs::exists("cancelled-import/went-on"));
   std::ifstream lLog("cancelled-import/debug.txt");
   const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
-  EXPECT_NE(lText.find("The import failed: the program ends."), std::string::npos);
+  EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
+  for (const auto& rEntry : fs::directory_iterator("cancelled-import/home/.config/Vantrel 3D/1.5.5559.0"))
+    EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
 }
 
 // Runs in a child only: the geometry stored by the parent's close.
