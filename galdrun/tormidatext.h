@@ -6,7 +6,9 @@
 //   lStored = kvo::toANSI(lReport) + kvo::toANSI(kvo::notesToHtml(lNotes));
 //
 // Numbers are written with two decimals at most (classic locale, trailing
-// zeros dropped) in every language; field values go in unescaped.
+// zeros dropped) in every language. Texts of the operator, the database or a
+// device (names, serials, messages, notes) go in HTML-escaped, their line
+// ends as "<br>".
 #pragma once
 
 #include "wxcomponents/modelsdb/qmeditorthresholds.h"
@@ -51,7 +53,7 @@ std::wstring testReport(const TestReportInputs& pInputs, const std::wstring& pTi
 // Every CR not followed by LF and every LF not preceded by CR becomes CR LF.
 std::wstring normalizeLineBreaks(const std::wstring& pText);
 // The notes as they follow the stored report: line ends normalised, then
-// each CR LF as "<br>".
+// each CR LF as "<br>", every other character HTML-escaped.
 std::wstring notesToHtml(const std::wstring& pNotes);
 
 }  // namespace kvo
