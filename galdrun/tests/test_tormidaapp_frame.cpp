@@ -19,6 +19,7 @@
 #include "wxcomponents/widgets/htmlpage.h"
 #include "wxcomponents/inspection/machineinstanceview.h"
 #include "wxcomponents/inspection/machineselection.h"
+#include "wxcomponents/inspection/newmachineinstance.h"
 #include "wxcomponents/inspection/pointofmeasurementtestview.h"
 #include "wxcomponents/inspection/testreportview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
@@ -383,6 +384,41 @@ TEST(Import, AGoodFileReplacesTheDatabaseAndShowsStepZero) {
   // The shipped database holds no model: only the one of the kept instances.
   ASSERT_EQ(lModels.size(), 1u);
   EXPECT_EQ(lModels[0].NAME, "Pump P-100");
+}
+
+// Create says what is missing and keeps the dialog open; the model chosen in
+// the list comes preselected.
+TEST(NewInstance, CreateSaysWhatIsMissingAndTheListsModelIsPreselected) {
+  app().goToStep(1);
+  MachineSelection* lSelection = frame().getMachineSelection();
+  ASSERT_EQ(lSelection->mModelsModel->GetCount(), 1u);
+  selectRow(lSelection->mModelsList, 0);
+  const std::size_t lBefore = lSelection->mInstancesModel->GetCount();
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  lDialogs.answerMessageBox(wxOK);
+  whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
+            [&](wxDialog& rDialog) {
+              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              ASSERT_NE(lDialog, nullptr);
+              EXPECT_EQ(lDialog->mMachineModelsCB->GetSelection(), 0);
+              wxWindow* lCreate = lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT"));
+              lDialog->mMachineModelsCB->SetSelection(wxNOT_FOUND);
+              guitest::sendClick(lCreate);
+              EXPECT_TRUE(lDialog->IsModal());
+              lDialog->mMachineModelsCB->SetSelection(0);
+              guitest::sendClick(lCreate);
+              EXPECT_TRUE(lDialog->IsModal());
+              lDialog->mLocationTC->SetValue("Hall C");
+              guitest::sendClick(lCreate);
+            });
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Choose the machine model of the new instance.");
+  EXPECT_EQ(lDialogs.calls()[1].mText,
+            "Enter the serial number, the identification or the location of the new instance.");
+  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
+  EXPECT_EQ(lSelection->mInstancesModel->GetCount(), lBefore + 1);
+  app().goToStep(0);
 }
 
 TEST(Wizard, AModelWithoutImagesShowsTheMissingImagePictureAndNoMarks) {
