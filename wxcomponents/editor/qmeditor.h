@@ -87,6 +87,9 @@ class QMEditor : public IObserver {
   // The selection walk: the current model, test and measure from the
   // selected line and its parents. During an edit the records under edit
   // stay as they are.
+  // Selects the line of the record (a MetadataTreeItem kind and key), opens
+  // its branch and scrolls it into view; nothing when there is none.
+  void revealLine(std::int32_t pKind, std::int32_t pKey);
   void storeCurrentSelectedItem();
   void onModelsTreeSelectionChanged(wxDataViewEvent& rEvent);
   void onModelsTreeContextMenu(wxDataViewEvent& rEvent);

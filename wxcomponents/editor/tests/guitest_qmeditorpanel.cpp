@@ -188,23 +188,48 @@ TEST_F(QMEditorPanelEdits, SavingKeepsStoredImagesAndTheirKeys) {
   EXPECT_EQ(lImages[0].ID_PK, mF.mSide.ID_PK);
 }
 
-TEST_F(QMEditorPanelEdits, AnIncompletePageIsNotSaved) {
+TEST_F(QMEditorPanelEdits, AnIncompletePageIsNotSavedAndSaysWhatIsMissing) {
   guitest::ScriptedDialogs lDialogs;
   click("ID_QMEDITORPANEL_ADDMODELBT");
   const struct {
     const char *mName, *mFamily, *mMaker;
     bool mImage;
-  } sCases[] = {{"", "F", "M", true}, {"N", "", "M", true}, {"N", "F", "", true}, {"N", "F", "M", false}};
+    const char* mMissing;
+  } sCases[] = {{"", "F", "M", true, "The model cannot be saved without a name."},
+                {"N", "", "M", true, "The model cannot be saved without a family."},
+                {"N", "F", "", true, "The model cannot be saved without a manufacturer."},
+                {"N", "F", "M", false, "The model cannot be saved without an image."}};
   const std::wstring lFile = pngFile("incomplete.png");
   for (const auto& rCase : sCases) {
     fillModelPage(rCase.mName, rCase.mFamily, rCase.mMaker);
     modelPage()->mImagesList->Clear();
     if (rCase.mImage) addImage(lDialogs, lFile);
+    lDialogs.answerMessageBox(wxOK);
     click("ID_NEWMODEL_SAVEMODELBT");
     EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+    EXPECT_TRUE(modelPage()->IsShown());
     EXPECT_EQ(engine().getTransactionCount(), 1u);
+    const std::vector<guitest::DialogCall> lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_FALSE(lBoxes.empty());
+    EXPECT_EQ(lBoxes.back().mText, rCase.mMissing);
+    EXPECT_EQ(lBoxes.back().mCaption, "Warning");
   }
-  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 0u);
+  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 4u);
+}
+
+// After a save the tree shows the saved model's line, selected and open,
+// instead of a tree folded down to its root.
+TEST_F(QMEditorPanelEdits, TheSavedModelsLineStaysOpenAndSelected) {
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 saved");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  const wxDataViewItem lLine = findLine("P-100 saved");
+  ASSERT_TRUE(lLine.IsOk());
+  EXPECT_EQ(mPanel->mModelsTree->GetSelection(), lLine);
+  EXPECT_TRUE(mPanel->mModelsTree->IsExpanded(lLine));
+  EXPECT_TRUE(mPanel->mModelsTree->IsExpanded(mPanel->mRootItem));
 }
 
 TEST_F(QMEditorPanelEdits, CancellingANewModelLeavesNoRow) {
