@@ -154,7 +154,9 @@ class QMEditor : public IObserver {
   void stopTest();
   void applyThresholds();
 
-  // Copies the database file to pPath, replacing a file there.
+  // Copies the database file the engine has attached (else the user's) to
+  // pPath, replacing a file there: the engine detaches for the copy and
+  // attaches again. False, copying nothing, while a transaction is open.
   static bool exportDatabase(const std::wstring& pPath);
   static std::wstring databasePath();
 

@@ -540,7 +540,24 @@ std::wstring QMEditor::databasePath() {
 }
 
 bool QMEditor::exportDatabase(const std::wstring& pPath) {
-  return wxCopyFile(databasePath(), pPath, true);
+  QueryEngine& rEngine = QueryEngine::getInstance();
+  // An open transaction may hold pages the file does not have yet.
+  if (rEngine.getTransactionCount() > 0) return false;
+  const IBPP::Database& rDatabase = rEngine.getDatabase();
+  const bool lAttached = rDatabase && rDatabase->Connected();
+  const std::wstring lSource = lAttached ? kvo::toUnicode(rDatabase->DatabaseName()) : databasePath();
+  bool lCopied = false;
+  try {
+    // The engine lets go of the file while it is copied: the copy holds
+    // every committed row and nothing half written.
+    if (lAttached) rDatabase->Disconnect();
+    lCopied = wxCopyFile(lSource, pPath, true);
+    if (lAttached) rDatabase->Connect();
+  } catch (const IBPP::Exception& e) {
+    QMEDITOR_LOG(1, "QMEditor::exportDatabase", e.what());
+    return false;
+  }
+  return lCopied;
 }
 
 // --- the forms

@@ -438,3 +438,46 @@ TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
   EXPECT_EQ(count("IMAGES"), 2);
   EXPECT_EQ(count("THRESHOLDS"), 1);
 }
+
+// During an edit the export is refused with a message and writes nothing;
+// after the save it copies through a detach of the engine, which attaches
+// again, and the copy holds every committed row.
+TEST_F(QMEditorPanelEdits, TheExportWaitsForTheEndOfAnEdit) {
+  std::filesystem::copy_file(mDatabase, userFolder() / "qmeditordb.fdb",
+                             std::filesystem::copy_options::overwrite_existing);
+  engine().connect((userFolder() / "qmeditordb.fdb").wstring(), L"SYSDBA", L"masterkey");
+  const std::filesystem::path lTarget = std::filesystem::absolute("export-edit.fdb");
+  std::filesystem::remove(lTarget);
+  guitest::ScriptedDialogs lDialogs;
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 in the edit");
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText,
+            "The database cannot be exported during an edit: save or cancel the edit first.");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Warning");
+  EXPECT_FALSE(QMEditor::exportDatabase(lTarget.wstring()));
+  EXPECT_FALSE(std::filesystem::exists(lTarget));
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ASSERT_EQ(engine().getTransactionCount(), 0u);
+  lDialogs.answerFileDialog(wxID_OK, lTarget.wstring());
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  EXPECT_EQ(lDialogs.calls().back().mCaption, "Information");
+  // The engine is attached again and goes on working.
+  ASSERT_TRUE(engine().getDatabase()->Connected());
+  ModelTuple lSaved(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lSaved));
+  EXPECT_EQ(lSaved.NAME, "P-100 in the edit");
+
+  engine().connect(lTarget.wstring(), L"SYSDBA", L"masterkey");
+  ModelTuple lCopied(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lCopied));
+  EXPECT_EQ(lCopied.NAME, "P-100 in the edit");
+  EXPECT_EQ(count("IMAGES"), 2);
+  EXPECT_EQ(count("THRESHOLDS"), 1);
+}
