@@ -199,8 +199,9 @@ bool TormidaApp::OnInit() {
     return false;
   }
 
-  // 10. Settings from the working folder.
-  GlobalSetting::setFileName(getWorkingDirectory() + L"/global.xml");
+  // 10. Settings from the user data folder (an installed program's working
+  // folder may be read-only), as the analyzer keeps its own.
+  GlobalSetting::setFileName(getUserDataDirectory() + L"/global.xml");
   const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
   lSettings->load();
   if (!lSettings->getBag().has(GlobalSetting::sAcquisitionDirectory))

@@ -46,7 +46,7 @@ const char* tormidatest::devicesIni() {
 // The first start finds a window geometry of its own (not maximised).
 void tormidatest::prepareWorkingFolder() {
   if (std::getenv("TORMIDA_TEST_KEEP_SETTINGS")) return;
-  GlobalSetting::setFileName(L"global.xml");
+  GlobalSetting::setFileName(kvo::toUnicode(userDataFolder() + "/global.xml"));
   GlobalSetting::get()->getBag().set(L"MainWindowSizePosition",
                                      kvo::WindowSizePosition(false, false, false, kvo::Box2<int>(10, 20, 810, 620)));
   GlobalSetting::get()->save();
@@ -567,6 +567,10 @@ TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
   EXPECT_FALSE(lStored.mMaximized);
   EXPECT_EQ(lStored.mSizePos, kvo::Box2<int>(60, 40, 960, 690));
   ASSERT_TRUE(GlobalSetting::get()->save());  // what OnExit does
+  // The settings live in the user data folder, none in the working folder.
+  EXPECT_TRUE(fs::exists(userDataFolder() + "/global.xml"));
+  EXPECT_FALSE(fs::exists("global.xml"));
+  fs::copy_file(userDataFolder() + "/global.xml", "global.xml", fs::copy_options::overwrite_existing);
   EXPECT_EQ(runChild("restart", "Child.DISABLED_RestoredGeometry", {"TORMIDA_TEST_KEEP_SETTINGS=1"}, {"global.xml"}),
             0);
 }
