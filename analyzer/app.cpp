@@ -21,7 +21,7 @@
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"
 #include "wxcomponents/widgets/userdialogs.h"
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/filename.h>

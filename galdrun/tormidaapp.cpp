@@ -28,7 +28,7 @@
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"
 #include "wxcomponents/widgets/userdialogs.h"
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 

@@ -1,6 +1,6 @@
 #include "wxcomponents/editor/newmachinemodel.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/intl.h>
 #include <wx/xrc/xmlres.h>

@@ -1,6 +1,6 @@
 #include "wxcomponents/editor/newmeasurement.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include "rizazureva/foundation/unicode.h"
 

@@ -1,6 +1,6 @@
 #include "wxcomponents/editor/newtest.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 #include "wxcomponents/widgets/imagecontrols.h"
 
 #include <wx/artprov.h>

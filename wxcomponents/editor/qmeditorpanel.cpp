@@ -5,7 +5,7 @@
 #include "wxcomponents/editor/newmachinemodel.h"
 #include "wxcomponents/editor/newmeasurement.h"
 #include "wxcomponents/editor/newtest.h"
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 #include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/modelsdb/qmeditorrows.h"
 #include "wxcomponents/widgets/filechooser.h"

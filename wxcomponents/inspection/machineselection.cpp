@@ -1,6 +1,6 @@
 #include "wxcomponents/inspection/machineselection.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"

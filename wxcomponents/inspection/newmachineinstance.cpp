@@ -1,7 +1,7 @@
 #include "wxcomponents/inspection/newmachineinstance.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
 #include "wxcomponents/widgets/userdialogs.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>

@@ -1,6 +1,6 @@
 #include "wxcomponents/inspection/testreportbrowserview.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include "rizazureva/foundation/unicode.h"
 

@@ -1,6 +1,6 @@
 #include "wxcomponents/inspection/tormidaactivityselection.h"
 
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/xrc/xmlres.h>
 

@@ -1,7 +1,7 @@
 #include "wxcomponents/oscilloscope/oscctrl2.h"
 
 #include "wxcomponents/widgets/xrcchild.h"
-#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/signalviewdevice.h"
 #include "wxcomponents/widgets/componentsmisc.h"

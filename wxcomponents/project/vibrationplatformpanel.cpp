@@ -1,7 +1,7 @@
 #include "wxcomponents/project/vibrationplatformpanel.h"
 
 #include "wxcomponents/widgets/componentsmisc.h"
-#include "wxcomponents/widgets/pdfhelpers.h"
+#include "wxcomponents/project/pdfhelpers.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "platform/pdf/pdfdocument.h"

@@ -3,7 +3,7 @@
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/vpsignal.h"
-#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/project/windowdestroyer.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include "rizazureva/devices/sensordevice.h"

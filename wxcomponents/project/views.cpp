@@ -7,7 +7,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/spectrum/spectrumcontrol2.h"
-#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/project/windowdestroyer.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include <boost/make_shared.hpp>

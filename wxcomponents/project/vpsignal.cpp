@@ -8,7 +8,7 @@
 #include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
-#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/project/windowdestroyer.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include "rizazureva/foundation/globalsetting.h"

@@ -12,20 +12,12 @@
 // GUI thread only.
 #pragma once
 
+#include "wxcomponents/project/windowdestroyer.h"
+
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
 class wxAuiNotebook;
-
-// Removes the page of a view: destroys the notebook page that holds
-// pContainer and answers whether that succeeded.
-class WindowDestroyer {
- public:
-  virtual bool destroy(wxWindow* pContainer) = 0;
-
- protected:
-  ~WindowDestroyer() = default;
-};
 
 namespace kvo {
 

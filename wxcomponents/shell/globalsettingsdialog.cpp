@@ -1,11 +1,11 @@
 #include "wxcomponents/shell/globalsettingsdialog.h"
 
-#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
-#include "wxcomponents/widgets/valuevalidators.h"
+#include "wxcomponents/shell/valuevalidators.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/foundation/globalsetting.h"

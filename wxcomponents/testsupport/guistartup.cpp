@@ -2,7 +2,7 @@
 
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,6 +1,6 @@
 #include "wxcomponents/widgets/flatcolorwnd.h"
 
-#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/colourpair.h"
 
 #include <wx/dcclient.h>
 

@@ -11,7 +11,7 @@
 #include "guiharness.h"
 
 #include "wxcomponents/widgets/imagecontrols.h"
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -358,7 +358,9 @@ TEST(MeasurePage, HoldsItsControlsAndTheThresholdsTable) {
     const int lTitle = p->mThresholdsTable->GetTextExtent(lColumn->GetTitle()).x;
     EXPECT_GE(lColumn->GetWidth(), sColumns[c].mWidth) << c;
     EXPECT_GE(lColumn->GetWidth(), lTitle + 24) << c;
-    if (lTitle + 28 <= sColumns[c].mWidth) EXPECT_EQ(lColumn->GetWidth(), sColumns[c].mWidth) << c;
+    if (lTitle + 28 <= sColumns[c].mWidth) {
+      EXPECT_EQ(lColumn->GetWidth(), sColumns[c].mWidth) << c;
+    }
     EXPECT_TRUE(lColumn->IsResizeable()) << c;
     if (sColumns[c].mSortable) {
       EXPECT_TRUE(lColumn->IsSortable()) << c;

@@ -3,7 +3,7 @@
 // when its layout is missing (reported once, no controls, nothing crashes).
 #include "wxcomponents/editor/qmeditorpanel.h"
 #include "wxcomponents/editor/qmeditor.h"
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include "support_qmeditorcreation.h"
 

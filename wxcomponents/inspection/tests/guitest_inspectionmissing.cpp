@@ -12,7 +12,7 @@
 
 #include "guiharness.h"
 
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>

@@ -3,7 +3,7 @@
 // hiding the control bar, a panel made from a resource node.
 #include "panelscene.h"
 
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include <gtest/gtest.h>
 

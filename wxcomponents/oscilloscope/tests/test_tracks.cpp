@@ -3,7 +3,7 @@
 #include "archivepaths.h"
 #include "fakedevice.h"
 
-#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/oscilloscope/threshold.h"
 #include "wxcomponents/oscilloscope/tracks.h"
 

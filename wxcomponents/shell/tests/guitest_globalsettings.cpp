@@ -4,7 +4,7 @@
 // unreadable numbers, untouched optional values, the colour choice through
 // the dialog seam, Cancel and close, and the lists in German.
 #include "wxcomponents/shell/globalsettingsdialog.h"
-#include "wxcomponents/oscilloscope/colourpair.h"
+#include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 
 #include "rizazureva/foundation/globalsetting.h"

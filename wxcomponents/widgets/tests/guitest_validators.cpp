@@ -7,7 +7,7 @@
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/numbervalidator.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
-#include "wxcomponents/widgets/valuevalidators.h"
+#include "wxcomponents/shell/valuevalidators.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "guiharness.h"

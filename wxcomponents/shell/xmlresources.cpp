@@ -1,4 +1,4 @@
-#include "wxcomponents/widgets/xmlresources.h"
+#include "wxcomponents/shell/xmlresources.h"
 
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"

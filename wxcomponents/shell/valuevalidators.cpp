@@ -1,4 +1,4 @@
-#include "wxcomponents/widgets/valuevalidators.h"
+#include "wxcomponents/shell/valuevalidators.h"
 
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"

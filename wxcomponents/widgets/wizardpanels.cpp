@@ -1,4 +1,4 @@
-#include "wxcomponents/inspection/wizardpanels.h"
+#include "wxcomponents/widgets/wizardpanels.h"
 
 #include "wxcomponents/widgets/imagecontrols.h"
 

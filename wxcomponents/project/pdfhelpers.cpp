@@ -1,4 +1,4 @@
-#include "wxcomponents/widgets/pdfhelpers.h"
+#include "wxcomponents/project/pdfhelpers.h"
 
 #include "wxcomponents/canvas/rulerhelper.h"
 

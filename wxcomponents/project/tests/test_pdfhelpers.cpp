@@ -1,6 +1,6 @@
 // The report drawing helpers on a real document, read back with poppler:
 // table columns, centred text, the graph's frame, ticks and clipped curve.
-#include "wxcomponents/widgets/pdfhelpers.h"
+#include "wxcomponents/project/pdfhelpers.h"
 
 #include "pdfprobe.h"
 
