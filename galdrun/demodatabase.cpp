@@ -104,8 +104,7 @@ DemoModel writeDemoModel(QueryEngine& rEngine) {
 
   ParameterTuple lParameters;
   lParameters.NAME = "Pump time view";
-  lParameters.XSCALE = 0.01f;
-  lParameters.YSCALE = 4.0f;
+  // The editor's default scales: 50 ms and 4 m/s² per division.
   store(rEngine, lParameters, L"parameters");
 
   const std::vector<DemoTest> lTests = {

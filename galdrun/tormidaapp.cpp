@@ -2,6 +2,7 @@
 #include "galdrun/tormidaapp.h"
 
 #include "galdrun/tormidaframe.h"
+#include "galdrun/tormidahistory.h"
 
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/foundation/exceptions.h"
@@ -35,6 +36,7 @@
 #include "platform/nsp/nsp.h"
 
 #include <boost/exception/diagnostic_information.hpp>
+#include <wx/datetime.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xh_all.h>
@@ -129,7 +131,10 @@ TormidaApp::TormidaApp()
       mCurrentMachineImageIndex(0),
       mTestDuration(0.0f),
       mQueryEngine(nullptr),
-      mTestDecided(false) {}
+      mTestDecided(false),
+      mNoDataTimer(this) {
+  Bind(wxEVT_TIMER, &TormidaApp::onNoDataTimer, this, mNoDataTimer.GetId());
+}
 
 TormidaApp::~TormidaApp() = default;
 
@@ -194,8 +199,9 @@ bool TormidaApp::OnInit() {
     return false;
   }
 
-  // 10. Settings from the working folder.
-  GlobalSetting::setFileName(getWorkingDirectory() + L"/global.xml");
+  // 10. Settings from the user data folder (an installed program's working
+  // folder may be read-only), as the analyzer keeps its own.
+  GlobalSetting::setFileName(getUserDataDirectory() + L"/global.xml");
   const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
   lSettings->load();
   if (!lSettings->getBag().has(GlobalSetting::sAcquisitionDirectory))
@@ -294,6 +300,7 @@ bool TormidaApp::OnInit() {
 }
 
 int TormidaApp::OnExit() {
+  mNoDataTimer.Stop();
   stopRunningReaders();
   mTestView.reset();
   mTestDevice.reset();
@@ -316,8 +323,9 @@ void TormidaApp::connectDatabase(const std::wstring& pPath) {
   mQueryEngine->connect(pPath, lUser, lPassword);
 }
 
-bool TormidaApp::importMachinesDatabase() {
+bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
   namespace fs = std::filesystem;
+  if (pCancelled) *pCancelled = false;
   if (!mQueryEngine) mQueryEngine = &QueryEngine::getInstance();
   const std::wstring lDestination = getDatabasePath();
   FileChooser lChooser;
@@ -327,14 +335,39 @@ bool TormidaApp::importMachinesDatabase() {
   lChooser.setStyle(wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   std::wstring lSource;
   if (!lChooser.showModal(lSource)) {
+    if (pCancelled) {
+      *pCancelled = true;
+      return false;
+    }
     kvo::userDialogs().messageBox(_("No file has been selected! Exiting the application."), _("Warning"),
                                   wxOK | wxICON_WARNING, GetTopWindow());
     return false;
   }
 
-  // The engine lets go of the file; the copy goes to a file beside it and
-  // replaces the old one only once it opens.
+  // The history of the database in use, and the user's consent to replace it.
   const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
+  const bool lInUse = rDatabase && rDatabase->Connected();
+  kvo::InspectionHistory lHistory;
+  bool lImported = true;
+  if (lInUse) {
+    lImported = kvo::readInspectionHistory(*mQueryEngine, lHistory);
+    if (!lImported) KVO_LOG(10, L"Error: the inspection history of the models database cannot be read.");
+  }
+  if (lInUse && lImported) {
+    const wxString lQuestion = wxString::Format(
+        _("The models database in use will be replaced by the chosen file. Its %u machine instances and %u test "
+          "reports are carried over into the imported database, and the current file is kept as a dated copy "
+          "beside it.\n\nImport the chosen database?"),
+        static_cast<unsigned>(lHistory.mInstances.size()), static_cast<unsigned>(lHistory.mReports.size()));
+    if (kvo::userDialogs().messageBox(lQuestion, _("Import Model DB"), wxYES_NO | wxICON_QUESTION, GetTopWindow()) !=
+        wxYES) {
+      if (pCancelled) *pCancelled = true;
+      return false;
+    }
+  }
+
+  // The engine lets go of the file; the copy goes to a file beside it, takes
+  // the history and replaces the old one only once all of that worked.
   try {
     if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
   } catch (const IBPP::Exception& e) {
@@ -345,16 +378,31 @@ bool TormidaApp::importMachinesDatabase() {
   lTemporary += ".import-" + std::to_string(::getpid());
   std::error_code lError;
   fs::remove(lTemporary, lError);
-  bool lImported = fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) &&
-                   !lError;
+  lImported = lImported &&
+              fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) && !lError;
+  kvo::HistoryCount lKept;
   if (lImported) {
     try {
       connectDatabase(lTemporary.wstring());
+      if (lInUse) lImported = kvo::carryInspectionHistory(*mQueryEngine, lHistory, lKept);
       mQueryEngine->getDatabase()->Disconnect();
     } catch (const IBPP::Exception& e) {
       KVO_LOG(10, L"The chosen file is no models database: " << kvo::toUnicode(e.what()));
       lImported = false;
     }
+  }
+  // The replaced file stays as a dated copy.
+  fs::path lBackup;
+  if (lImported && fs::exists(lTarget, lError)) {
+    const std::string lStamp = wxDateTime::Now().Format("%Y%m%d-%H%M%S").ToStdString();
+    lBackup = lTarget;
+    lBackup += "." + lStamp + ".bak";
+    for (int i = 2; fs::exists(lBackup, lError); ++i) {
+      lBackup = lTarget;
+      lBackup += "." + lStamp + "-" + std::to_string(i) + ".bak";
+    }
+    lImported = fs::copy_file(lTarget, lBackup, lError) && !lError;
+    if (!lImported) KVO_LOG(10, L"Error: cannot keep the models database as " << lBackup.wstring());
   }
   if (lImported) {
     fs::rename(lTemporary, lTarget, lError);
@@ -371,8 +419,17 @@ bool TormidaApp::importMachinesDatabase() {
     }
     return false;
   }
-  kvo::userDialogs().messageBox(_("The Machines database has been successfully imported."), _("Information"),
-                                wxOK | wxICON_INFORMATION, GetTopWindow());
+  wxString lDone = _("The Machines database has been successfully imported.");
+  if (lInUse)
+    lDone += "\n\n" + wxString::Format(_("%u machine instances and %u test reports were kept."),
+                                        static_cast<unsigned>(lKept.mInstances),
+                                        static_cast<unsigned>(lKept.mReports));
+  if (!lBackup.empty())
+    lDone += "\n" + wxString::Format(_("The replaced database was saved as \"%s\"."), wxString(lBackup.wstring()));
+  KVO_LOG(10, L"Models database imported from " << lSource << L": " << lKept.mInstances << L" instances, "
+                                                 << lKept.mReports << L" reports and " << lKept.mModels
+                                                 << L" models carried over.");
+  kvo::userDialogs().messageBox(lDone, _("Information"), wxOK | wxICON_INFORMATION, GetTopWindow());
   try {
     connectDatabase(lDestination);
   } catch (const IBPP::Exception& e) {
@@ -396,6 +453,7 @@ void TormidaApp::stopRunningReaders() {
 void TormidaApp::onFrameClosing(TormidaFrame* pFrame) {
   TormidaFrame* lExpected = pFrame;
   mFrame.compare_exchange_strong(lExpected, nullptr);
+  mNoDataTimer.Stop();
   stopRunningReaders();
   mTestView.reset();
   mTestDevice.reset();
@@ -425,8 +483,13 @@ void TormidaApp::endAfterFailedImport() {
 }
 
 void TormidaApp::onImportModelDB(wxCommandEvent&) {
-  if (!importMachinesDatabase()) endAfterFailedImport();
-  goToStep(0);
+  bool lCancelled = false;
+  if (importMachinesDatabase(&lCancelled)) {
+    goToStep(0);
+    return;
+  }
+  // A cancel changes nothing: the program goes on where it was.
+  if (!lCancelled) endAfterFailedImport();
 }
 
 void TormidaApp::onShowDevices(wxCommandEvent& rEvent) {

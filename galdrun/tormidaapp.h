@@ -26,6 +26,7 @@
 #include <wx/dataview.h>
 #include <wx/image.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -63,8 +64,13 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   // The database file in the user data folder.
   std::wstring getDatabasePath() const;
   // Replaces the database by a file the user chooses; true when it was
-  // copied and opens. The old file stays when it fails.
-  bool importMachinesDatabase();
+  // copied and opens. The old file stays when it fails. When a database is
+  // in use the user confirms first; its machine instances and test reports
+  // are carried into the imported copy and the old file is kept as
+  // "QMEDITORDB.FDB.<yyyymmdd-hhmmss>.bak" beside it. With pCancelled, a
+  // cancel (of the file dialog or the question) sets it and says nothing;
+  // without, the file dialog's cancel is reported as the end of the program.
+  bool importMachinesDatabase(bool* pCancelled = nullptr);
   // Shows the named pane and lays the panes out (an unknown name is logged).
   void showPane(wxAuiManager& rManager, const wxString& pName);
   void goToStep(int pStep);
@@ -119,6 +125,14 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   void prependToTestLog(const std::wstring& pBlock);
   // The report of the measure that ended, shown at step 5.
   std::wstring buildTestReport() const;
+  // The reader of the test's device (null without one).
+  DeviceReader* getTestReader() const;
+  // After step 4 was entered: true when the test's reader runs; otherwise
+  // the operator is told and the preparation shown again.
+  bool checkTestStarted();
+  // While a measure runs undecided: a reader that ended for lack of data
+  // ends the measure with a message.
+  void onNoDataTimer(wxTimerEvent& rEvent);
 
   std::atomic<TormidaFrame*> mFrame;
   std::shared_ptr<wxSingleInstanceChecker> mSingleInstanceChecker;
@@ -145,8 +159,11 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   boost::shared_ptr<SensorDeviceWrapper> mTestDevice;
   // When the measure was set up, on the monotonic clock: its elapsed time.
   std::chrono::steady_clock::time_point mTestStartTicks;
-  // Whether the running measure has been decided (success or failure).
+  // Whether the running measure has been decided (success or failure, or
+  // ended for lack of data).
   bool mTestDecided;
+  // Watches the running measure's reader (onNoDataTimer).
+  wxTimer mNoDataTimer;
 
  private:
   // The account of the models database from the settings (never logged).

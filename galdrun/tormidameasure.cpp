@@ -19,6 +19,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
 
@@ -30,6 +31,15 @@
 namespace {
 
 std::wstring nowText() { return kvo::timeText(boost::posix_time::second_clock::local_time()); }
+
+// How often a running measure's reader is checked for the end of its data.
+const int sNoDataCheckMs = 250;
+
+// The device as the device dialog lists it.
+wxString testDeviceText(const boost::shared_ptr<SensorDeviceWrapper>& pDevice) {
+  if (!pDevice || !pDevice->getSensorDevice()) return wxString();
+  return wxString(kvo::getSensorDeviceLabel(pDevice->getSensorDevice().get()));
+}
 
 }  // namespace
 
@@ -108,6 +118,45 @@ void TormidaApp::setupTestView() {
     KVO_ASSERT(false, "bug");
   }
   if (lContainer) lContainer->Layout();
+  mNoDataTimer.Start(sNoDataCheckMs);
+}
+
+DeviceReader* TormidaApp::getTestReader() const {
+  return mTestDevice && mTestDevice->getSensorDevice() ? mTestDevice->getSensorDevice()->getDeviceReader() : nullptr;
+}
+
+bool TormidaApp::checkTestStarted() {
+  DeviceReader* lReader = getTestReader();
+  if (lReader && lReader->isRunning()) return true;
+  mNoDataTimer.Stop();
+  mTestDecided = true;
+  const wxString lText = wxString::Format(_("The sensor %s could not be started. Check that it is switched on, "
+                                            "connected and in range, refresh the devices and run the test again."),
+                                          testDeviceText(mTestDevice));
+  prependToTestLog(kvo::errorBlock(nowText(), lText.ToStdWstring()));
+  KVO_LOG(10, L"The measure did not start: " << lText.ToStdWstring());
+  kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+  goToStep(3);
+  return false;
+}
+
+void TormidaApp::onNoDataTimer(wxTimerEvent&) {
+  DeviceReader* lReader = getTestReader();
+  if (mTestDecided || !lReader || !getFrame()) {
+    mNoDataTimer.Stop();
+    return;
+  }
+  if (!lReader->isNoIncomingData()) return;
+  mNoDataTimer.Stop();
+  mTestDecided = true;
+  lReader->stop();
+  const wxString lText = wxString::Format(_("No data from the sensor %s: check that it is switched on, connected "
+                                            "and in range, then run the test again."),
+                                          testDeviceText(mTestDevice));
+  prependToTestLog(kvo::errorBlock(nowText(), lText.ToStdWstring()));
+  KVO_LOG(10, L"The measure ended without data: " << lText.ToStdWstring());
+  // Shown only to an operator at the measure; elsewhere the log keeps it.
+  if (mCurrentStep == 4) kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR | wxCENTRE, nullptr);
 }
 
 bool TormidaApp::postProcessExecutorEvent(boost::shared_ptr<DeviceReader> pReader) {
@@ -135,8 +184,7 @@ void TormidaApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) {
   KVO_ASSERT(lSuccess, "BUG BUG BUG!");
   if (!lReader->isRunning()) return;
   // Only the reader of the view's own device decides the running measure.
-  DeviceReader* lTestReader =
-      mTestDevice && mTestDevice->getSensorDevice() ? mTestDevice->getSensorDevice()->getDeviceReader() : nullptr;
+  DeviceReader* lTestReader = getTestReader();
   if (!mTestView || mTestDecided || lReader.get() != lTestReader) return;
 
   mTestView->refresh();

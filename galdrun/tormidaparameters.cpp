@@ -39,10 +39,11 @@ void applySpectrumParameters(SpectrumViewSetting& rSetting, const ParameterTuple
   lSetting->setXMeasurementUnit(
       kvo::SpectrumXMeasurementUnit::findByValue(static_cast<unsigned int>(pParameters.FREQXMEASUREUNIT_FK)));
   lSetting->setDbReferenceLevel(pParameters.DBREFLEVEL);
-  // A whole number of spectra, 0 meaning one; the weight is its reciprocal.
-  const int lSpectra = pParameters.LASTSPECTRUMWEIGHT == 0 ? 1 : pParameters.LASTSPECTRUMWEIGHT;
+  // A whole number of spectra, 0 (or a damaged negative count) meaning one;
+  // the weight is its reciprocal.
+  const int lSpectra = pParameters.LASTSPECTRUMWEIGHT <= 0 ? 1 : pParameters.LASTSPECTRUMWEIGHT;
   lSetting->setLastSpectrumWeight(1.0f / static_cast<float>(lSpectra));
-  const int lPoints = pParameters.FFTPOINTS == 0 ? 16384 : pParameters.FFTPOINTS;
+  const int lPoints = pParameters.FFTPOINTS <= 0 ? 16384 : pParameters.FFTPOINTS;
   const kvo::SpectrumXMeasurementUnit lUnit = lSetting->getXMeasurementUnit();
   float lResolution = 0.5f;
   if (lUnit == kvo::SpectrumXMeasurementUnit::sHz)

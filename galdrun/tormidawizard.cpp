@@ -208,7 +208,13 @@ void TormidaApp::onMachineSelection_Create(wxCommandEvent&) {
     lDialog.Create(lFrame);
     if (lDialog.mMachineModelsCB) {
       lDialog.mMachineModelsCB->Clear();
-      for (ModelTuple& rModel : lModels) lDialog.mMachineModelsCB->Append(fromNarrow(rModel.NAME), &rModel);
+      // The model chosen in the list comes preselected.
+      MachineSelection* lSelection = lFrame->getMachineSelection();
+      const bool lChosen = lSelection && lSelection->mModelsList && lSelection->mModelsList->GetSelection().IsOk();
+      for (ModelTuple& rModel : lModels) {
+        const int lIndex = lDialog.mMachineModelsCB->Append(fromNarrow(rModel.NAME), &rModel);
+        if (lChosen && rModel.ID_PK == mCurrentModel.ID_PK) lDialog.mMachineModelsCB->SetSelection(lIndex);
+      }
     }
     if (lDialog.ShowModal() == wxID_OK && lDialog.mMachineModelsCB) {
       const int lSelected = lDialog.mMachineModelsCB->GetSelection();
@@ -347,6 +353,7 @@ void TormidaApp::onPreparationNext(wxCommandEvent&) {
     return;
   }
   goToStep(4);
+  checkTestStarted();
 }
 
 // --- steps 4 to 6

@@ -1,9 +1,9 @@
 // The running inspection program around its road: the frame's panes, menus
 // and status bar, the update-interface states, the key filter, an unknown
-// pane, a measure decided only by its own device, a measure left undecided
-// by a device that stops sending, the import paths (the old database kept
+// pane, a measure decided only by its own device, a measure ended with a
+// message by a device that stops sending, the import paths (the old database kept
 // when the chosen file is no database or cannot be copied), a cancelled
-// import from the menu ending the program, and the close question with the
+// import from the menu that changes nothing, and the close question with the
 // geometry restored at the next start. Three simulated sensors; the third
 // stops streaming after 300 ms.
 #include "tormidaappfixture.h"
@@ -19,6 +19,7 @@
 #include "wxcomponents/widgets/htmlpage.h"
 #include "wxcomponents/inspection/machineinstanceview.h"
 #include "wxcomponents/inspection/machineselection.h"
+#include "wxcomponents/inspection/newmachineinstance.h"
 #include "wxcomponents/inspection/pointofmeasurementtestview.h"
 #include "wxcomponents/inspection/testreportview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
@@ -45,7 +46,7 @@ const char* tormidatest::devicesIni() {
 // The first start finds a window geometry of its own (not maximised).
 void tormidatest::prepareWorkingFolder() {
   if (std::getenv("TORMIDA_TEST_KEEP_SETTINGS")) return;
-  GlobalSetting::setFileName(L"global.xml");
+  GlobalSetting::setFileName(kvo::toUnicode(userDataFolder() + "/global.xml"));
   GlobalSetting::get()->getBag().set(L"MainWindowSizePosition",
                                      kvo::WindowSizePosition(false, false, false, kvo::Box2<int>(10, 20, 810, 620)));
   GlobalSetting::get()->save();
@@ -296,19 +297,24 @@ TEST(Measure, OnlyTheReaderOfTheViewsDeviceDecidesIt) {
   EXPECT_TRUE(lDialogs.calls().empty());
 }
 
-TEST(Measure, ADeviceThatStopsSendingLeavesItUndecided) {
+// The reader ends for lack of data (4 s after the device's last bytes): the
+// measure ends without a verdict, with a message to the operator.
+TEST(Measure, ADeviceThatStopsSendingEndsItWithAMessage) {
   guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
   queuePumpBase();
   startMeasureOn("TORMSN03");
   DeviceReader* lReader = readerOf("TORMSN03");
-  // Well past the duration: nothing arrives, nothing is decided.
-  guitest::pump(3000);
+  ASSERT_TRUE(guitest::waitUntil([&] { return !lDialogs.calls().empty(); }, 10000)) << "no message";
+  EXPECT_TRUE(lDialogs.calls()[0].mText.StartsWith("No data from the sensor TORMSN03")) << lDialogs.calls()[0].mText;
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Error");
   EXPECT_FALSE(byName("ID_MEASUREEXECUTIONVIEW_REPORTBT")->IsEnabled());
   const std::wstring lLog = testLog();
   EXPECT_EQ(countOf(lLog, L"Test Success!") + countOf(lLog, L"Test Failure!"), 0u) << lLog;
-  EXPECT_EQ(countOf(lLog, L"started</h5>"), 1u) << lLog;
-  EXPECT_FALSE(app().mTestDecided);
-  if (lReader->isRunning()) lReader->stop();
+  EXPECT_EQ(lLog.find(L"<br><br>"), 0u);
+  EXPECT_NE(lLog.find(L"No data from the sensor TORMSN03"), std::wstring::npos) << lLog;
+  EXPECT_TRUE(app().mTestDecided);
+  EXPECT_FALSE(lReader->isRunning());
   app().goToStep(0);
 }
 
@@ -337,11 +343,12 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
   for (const std::string& rChosen : {lNotADatabase, lMissing}) {
     guitest::ScriptedDialogs lDialogs;
     lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rChosen));
+    lDialogs.answerMessageBox(wxYES);
     lDialogs.answerMessageBox(wxOK);
     EXPECT_FALSE(app().importMachinesDatabase()) << rChosen;
-    ASSERT_EQ(lDialogs.calls().size(), 2u);
-    EXPECT_EQ(lDialogs.calls()[1].mText, "Importing failed!");
-    EXPECT_EQ(lDialogs.calls()[1].mCaption, "Error");
+    ASSERT_EQ(lDialogs.calls().size(), 3u);
+    EXPECT_EQ(lDialogs.calls()[2].mText, "Importing failed!");
+    EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
     // The old database is in use: the demo model and the instances made here.
     AutoTransaction lTransaction;
     std::vector<ModelTuple> lModels;
@@ -351,36 +358,78 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
     QueryEngine::getInstance().retrieveAll(lInstances);
     EXPECT_EQ(lInstances.size(), 3u);
   }
-  for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
+  for (const auto& rEntry : fs::directory_iterator(userDataFolder())) {
     EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+    EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
+  }
 }
 
 TEST(Import, AGoodFileReplacesTheDatabaseAndShowsStepZero) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(TORMIDA_SHIPPED_DATABASE));
+  lDialogs.answerMessageBox(wxYES);
   lDialogs.answerMessageBox(wxOK);
   app().goToStep(1);
   wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
   frame().ProcessWindowEvent(lCommand);
-  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
   EXPECT_EQ(lDialogs.calls()[0].mText, "Select the Machines database to import");
-  EXPECT_EQ(lDialogs.calls()[1].mText, "The Machines database has been successfully imported.");
-  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Information");
+  EXPECT_EQ(lDialogs.calls()[1].mStyle & wxYES_NO, wxYES_NO);
+  EXPECT_TRUE(lDialogs.calls()[2].mText.StartsWith("The Machines database has been successfully imported."));
+  EXPECT_EQ(lDialogs.calls()[2].mCaption, "Information");
   EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
   AutoTransaction lTransaction;
   std::vector<ModelTuple> lModels;
   EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
-  EXPECT_TRUE(lModels.empty());  // the shipped database holds no model
+  // The shipped database holds no model: only the one of the kept instances.
+  ASSERT_EQ(lModels.size(), 1u);
+  EXPECT_EQ(lModels[0].NAME, "Pump P-100");
+}
+
+// Create says what is missing and keeps the dialog open; the model chosen in
+// the list comes preselected.
+TEST(NewInstance, CreateSaysWhatIsMissingAndTheListsModelIsPreselected) {
+  app().goToStep(1);
+  MachineSelection* lSelection = frame().getMachineSelection();
+  ASSERT_EQ(lSelection->mModelsModel->GetCount(), 1u);
+  selectRow(lSelection->mModelsList, 0);
+  const std::size_t lBefore = lSelection->mInstancesModel->GetCount();
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
+  lDialogs.answerMessageBox(wxOK);
+  whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
+            [&](wxDialog& rDialog) {
+              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              ASSERT_NE(lDialog, nullptr);
+              EXPECT_EQ(lDialog->mMachineModelsCB->GetSelection(), 0);
+              wxWindow* lCreate = lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT"));
+              lDialog->mMachineModelsCB->SetSelection(wxNOT_FOUND);
+              guitest::sendClick(lCreate);
+              EXPECT_TRUE(lDialog->IsModal());
+              lDialog->mMachineModelsCB->SetSelection(0);
+              guitest::sendClick(lCreate);
+              EXPECT_TRUE(lDialog->IsModal());
+              lDialog->mLocationTC->SetValue("Hall C");
+              guitest::sendClick(lCreate);
+            });
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Choose the machine model of the new instance.");
+  EXPECT_EQ(lDialogs.calls()[1].mText,
+            "Enter the serial number, the identification or the location of the new instance.");
+  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
+  EXPECT_EQ(lSelection->mInstancesModel->GetCount(), lBefore + 1);
+  app().goToStep(0);
 }
 
 TEST(Wizard, AModelWithoutImagesShowsTheMissingImagePictureAndNoMarks) {
-  // The database now holds no model: the instance names none.
+  // The instance names a model the database does not hold.
   ImageScrolledPanel* lPanel = frame().getMachineInstanceView()->mMachineImageISP;
   ASSERT_NE(lPanel, nullptr);
   lPanel->setBitmap(wxBitmap(wxImage(50, 40)));  // the machine shown before
   lPanel->getPicturePanel()->setRegions({kvo::Box2<float>(1, 1, 5, 5)});
   app().mCurrentMachineInstance = MachineInstanceTuple(7);
   app().mCurrentMachineInstance.MACHINE_FK = 12345;
+  app().mCurrentModel = ModelTuple(12345);
   app().goToStep(2);
   ASSERT_TRUE(paneShown(TormidaFrame::sMachineInstancePane));
   ASSERT_NE(lPanel->getBitmap(), nullptr);
@@ -448,27 +497,30 @@ TEST(Frame, AboutBoxWithoutLogosAndFullScreenToggle) {
   EXPECT_FALSE(frame().IsFullScreen());
 }
 
-// Runs in a child only.
+// Runs in a child only: the program goes on after the cancel.
 TEST(Child, DISABLED_CancelledImportFromTheMenu) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerFileDialog(wxID_CANCEL, L"");
-  lDialogs.answerMessageBox(wxOK);
+  app().goToStep(1);
   wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
   frame().ProcessWindowEvent(lCommand);
-  ADD_FAILURE() << "the program goes on";
+  EXPECT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  AutoTransaction lTransaction;
+  std::vector<ModelTuple> lModels;
+  EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
+  EXPECT_EQ(lModels.size(), 1u);
+  std::ofstream("went-on") << "yes";
 }
 
-TEST(Import, CancelledFromTheMenuEndsTheProgramWithoutSavingTheSettings) {
+TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(runChild("cancelled-import", "Child.DISABLED_CancelledImportFromTheMenu", {}), 0);
-  // The settings file is the one the child started with: the folders the
-  // start-up added to the settings were never saved.
-  std::ifstream lSettings("cancelled-import/global.xml");
-  const std::string lStored((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
-  EXPECT_NE(lStored.find("MainWindowSizePosition"), std::string::npos);
-  EXPECT_EQ(lStored.find("AcquisitionDirectory"), std::string::npos);
+  EXPECT_TRUE(fs::exists("cancelled-import/went-on"));
   std::ifstream lLog("cancelled-import/debug.txt");
   const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
-  EXPECT_NE(lText.find("The import failed: the program ends."), std::string::npos);
+  EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
+  for (const auto& rEntry : fs::directory_iterator("cancelled-import/home/.config/Vantrel 3D/1.5.5559.0"))
+    EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
 }
 
 // Runs in a child only: the geometry stored by the parent's close.
@@ -515,6 +567,10 @@ TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
   EXPECT_FALSE(lStored.mMaximized);
   EXPECT_EQ(lStored.mSizePos, kvo::Box2<int>(60, 40, 960, 690));
   ASSERT_TRUE(GlobalSetting::get()->save());  // what OnExit does
+  // The settings live in the user data folder, none in the working folder.
+  EXPECT_TRUE(fs::exists(userDataFolder() + "/global.xml"));
+  EXPECT_FALSE(fs::exists("global.xml"));
+  fs::copy_file(userDataFolder() + "/global.xml", "global.xml", fs::copy_options::overwrite_existing);
   EXPECT_EQ(runChild("restart", "Child.DISABLED_RestoredGeometry", {"TORMIDA_TEST_KEEP_SETTINGS=1"}, {"global.xml"}),
             0);
 }

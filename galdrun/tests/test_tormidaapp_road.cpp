@@ -22,7 +22,11 @@
 #include "wxcomponents/inspection/testreportbrowserview.h"
 #include "wxcomponents/inspection/testreportview.h"
 #include "wxcomponents/inspection/tormidaactivityselection.h"
+#include "wxcomponents/editor/qmeditortestaxes.h"
+#include "wxcomponents/editor/qmeditortimetestview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/project/applicationproject.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +71,24 @@ int redAround(const wxImage& pGrab, const PicturePanelHotSpot& rPanel, const wxR
   return lAll - guitest::countColour(pGrab, lInner, *wxRED, 40);
 }
 
+// Rows of the live oscilloscope's plot (the axis labels left out) that hold
+// the colour of the axis: a trace that shows its sine spans many, a window
+// of a few samples one or two.
+int traceRows(unsigned int pAxis) {
+  TimeTestView* lView = dynamic_cast<TimeTestView*>(app().mTestView.get());
+  if (!lView || !lView->mPanel || !lView->mPanel->getOscilloscope()) return -1;
+  const wxImage lGrab = guitest::grabWindow(lView->mPanel->getOscilloscope());
+  const kvo::Color lAxis = kvo::testAxisColour(pAxis);
+  const wxColour lColour(static_cast<unsigned char>(lAxis.mRed * 255), static_cast<unsigned char>(lAxis.mGreen * 255),
+                         static_cast<unsigned char>(lAxis.mBlue * 255));
+  const int lWidth = lGrab.GetWidth();
+  const int lHeight = lGrab.GetHeight();
+  int lRows = 0;
+  for (int y = lHeight / 10; y < lHeight * 8 / 10; ++y)
+    if (guitest::countColour(lGrab, wxRect(lWidth / 10, y, lWidth - lWidth / 10, 1), lColour, 40) > 0) ++lRows;
+  return lRows;
+}
+
 // Runs one queued test from its preparation page to the saved report.
 std::string runQueuedTest(const std::string& pExpectedTest, const wxString& pNotes, bool pFails) {
   EXPECT_TRUE(paneShown(TormidaFrame::sMachineTestPane));
@@ -108,6 +130,8 @@ std::string runQueuedTest(const std::string& pExpectedTest, const wxString& pNot
   // The deciding reader was stopped.
   EXPECT_FALSE(app().mTestDevice->getSensorDevice()->getDeviceReader()->isRunning());
   shoot(pFails ? "step4_measure_failed" : "step4_measure");
+  // "Bearing housing" measures x, "Pump base" y.
+  EXPECT_GT(traceRows(pFails ? 0 : 1), 15) << "the trace is a flat line";
 
   click("ID_MEASUREEXECUTIONVIEW_REPORTBT");
   EXPECT_TRUE(paneShown(TormidaFrame::sTestReportPane));

@@ -1,7 +1,7 @@
 // A measure's axes and spectrum parameters as the live test views get them:
 // the mask of the axes' name, the weight of the last spectrum, the resolution
 // in each unit, the constants looked up by value, and the fallbacks for the
-// zero counts a damaged row may hold.
+// zero or negative counts a damaged row may hold.
 #include "galdrun/tormidaparameters.h"
 
 #include "wxcomponents/spectrum/spectrum.h"
@@ -34,6 +34,8 @@ TEST(Spectrum, ResolutionWeightAndUnit) {
       {16384, 2, 1, 0.5f, 1.0f, L""},       {16384, 7, 2, 0.5f, 0.5f, L""},
       {4096, 1, 8, 2.0f, 0.125f, L"Hz"},    {0, 1, 0, 0.5f, 1.0f, L"Hz"},  // zero counts: 16384 points, one spectrum
       {0, 0, 1, 30.0f, 1.0f, L"RPM"},
+      {-4096, 1, -2, 0.5f, 1.0f, L"Hz"},  // negative counts as zero ones
+      {-1, 0, -1, 30.0f, 1.0f, L"RPM"},
   };
   for (const SpectrumCase& rCase : sCases) {
     ParameterTuple lRow(3);

@@ -88,7 +88,9 @@ class ProgramRun {
 
   std::string transcript() const { return readFile(mFolder / "script.txt.log"); }
   std::string log() const { return readFile(mFolder / "debug.txt"); }
-  bool wroteSettings() const { return fs::exists(mFolder / "global.xml"); }
+  bool wroteSettings() const {
+    return fs::exists(mFolder / "global.xml") || fs::exists(mHome + sUserData + "/global.xml");
+  }
   const std::string& home() const { return mHome; }
 
  private:

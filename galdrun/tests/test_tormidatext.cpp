@@ -1,6 +1,7 @@
 // The texts of the inspection road, byte for byte: the test log's header and
 // blocks, the report for each verdict with time and spectrum hits, and the
-// line ends of the operator's notes.
+// line ends of the operator's notes, and the texts of the operator, the database
+// and the devices shown literally.
 #include "galdrun/tormidatext.h"
 
 #include "wxcomponents/oscilloscope/tracks.h"
@@ -70,22 +71,24 @@ TEST(TestLog, HeaderAndBlocks) {
 
   EXPECT_EQ(kvo::warningBlock(trackHit(kvo::ThresholdType::sWarning, L"Base warning", 1.0f, 2.756f, L"y"), sTime),
             L"2012-Mar-05 14:03:27   <font color='#FF8040'><h5>Warning!</h5></font> Signal '<b>y</b>' "
-            L"exceeded Warning Threshold '<b>Base warning</b>'.     Message: '<b>Too <much></b>'     Limit: <b>1</b>"
-            L"     Signal Value: <b>2.76</b>");
+            L"exceeded Warning Threshold '<b>Base warning</b>'.     Message: '<b>Too &lt;much&gt;</b>'"
+            L"     Limit: <b>1</b>"
+            L"     Signal Value: <b>2.76</b><br>");
   EXPECT_EQ(kvo::warningBlock(spectrumHit(kvo::ThresholdType::sWarning, L"Band", 0.5f, 0.75f, 80.0f, L"Velocity X"),
                               sTime),
             L"2012-Mar-05 14:03:27   <font color='#FF8040'><h5>Warning!</h5></font> Signal '<b>Velocity X</b>' "
-            L"exceeded Warning Threshold '<b>Band</b>'.     Message: '<b>Too <much></b>'     Limit: <b>0.5</b>"
-            L"     Signal Value: <b>0.75</b>     Signal Hz: <b>80</b>");
+            L"exceeded Warning Threshold '<b>Band</b>'.     Message: '<b>Too &lt;much&gt;</b>'     Limit: <b>0.5</b>"
+            L"     Signal Value: <b>0.75</b>     Signal Hz: <b>80</b><br>");
 
   EXPECT_EQ(kvo::alarmBlock(trackHit(kvo::ThresholdType::sMaximum, L"Bearing limit", 3.0f, 5.0f, L"x"), sTime),
             L"<br><br>2012-Mar-05 14:03:27  <font color='red'><h5>Alarm!</h5></font> Signal '<b>x</b>' "
-            L"exceeded Maximum Threshold '<b>Bearing limit</b>'.     Message: '<b>Too <much></b>'     Limit: <b>3</b>"
-            L"     Signal Value: <b>5</b>");
+            L"exceeded Maximum Threshold '<b>Bearing limit</b>'.     Message: '<b>Too &lt;much&gt;</b>'"
+            L"     Limit: <b>3</b>"
+            L"     Signal Value: <b>5</b><br>");
   EXPECT_EQ(kvo::alarmBlock(spectrumHit(kvo::ThresholdType::sMinimum, L"Floor", 0.25f, 0.126f, 12.5f, L"x"), sTime),
             L"<br><br>2012-Mar-05 14:03:27  <font color='red'><h5>Alarm!</h5></font> Signal '<b>x</b>' "
-            L"exceeded minimum Threshold '<b>Floor</b>'.     Message: '<b>Too <much></b>'     Limit: <b>0.25</b>"
-            L"     Signal Value: <b>0.13</b>     Signal Hz: <b>12.5</b>");
+            L"exceeded minimum Threshold '<b>Floor</b>'.     Message: '<b>Too &lt;much&gt;</b>'     Limit: <b>0.25</b>"
+            L"     Signal Value: <b>0.13</b>     Signal Hz: <b>12.5</b><br>");
 
   EXPECT_EQ(kvo::failureBlock("Bearing housing", "Bearing acceleration"),
             L"<font color='red'><h5>Test Failure!</h5></font>Test '<b>Bearing housing</b>'  Measure '<b>Bearing "
@@ -107,7 +110,8 @@ TEST(TestLog, SignalNameIsTheTracksElseTheSpectrumsElseEmpty) {
 
 const std::wstring sReportHead =
     L"<center>Machine Serial Number: <b>SN-4711</b></center><br><center>Machine Identification: <b>Line 3 pump</b>"
-    L"</center><br><center>Machine Location: <b>Hall <B></b></center><br><center>Date: <b>2015-Mar-04 09:05:07</b>"
+    L"</center><br><center>Machine Location: <b>Hall &lt;B&gt;</b></center><br><center>Date: <b>2015-Mar-04 "
+    L"09:05:07</b>"
     L"</center><br><center>Executed Test: '<b>Pump base</b>'</center><br><center>Measure: '<b>Base acceleration</b>'"
     L"</center></br></br>";
 
@@ -127,8 +131,8 @@ TEST(TestReport, EachVerdictByteForByte) {
   const std::wstring lWarnings =
       L"<dl><dt><strong>Exceeded <font color='#FF8040'>Warning Thresholds</font></strong>:</dt><dd><ul>"
       L"<li>Limit exceeded for '<b>Base warning</b>'<br> Type: '<b>Warning</b>' <br> Threshold Value: <b>1</b><br>  "
-      L"Signal Value: <b>2.5</b><br> Signal name: '<b>y</b>'<br><br>Threshold message: '<b>Too <much></b>'<br>"
-      L"Threshold correcting action: '<b>Tighten & check</b>'<br></li></ul></dd>";
+      L"Signal Value: <b>2.5</b><br> Signal name: '<b>y</b>'<br><br>Threshold message: '<b>Too &lt;much&gt;</b>'<br>"
+      L"Threshold correcting action: '<b>Tighten &amp; check</b>'<br></li></ul></dd>";
 
   kvo::TestReportInputs lInputs = reportInputs();
   EXPECT_EQ(kvo::testReport(lInputs, lTime), sReportHead + lSucceeded + L"</dt>");
@@ -143,11 +147,11 @@ TEST(TestReport, EachVerdictByteForByte) {
       L"<h5><center><font color='red'>TEST FAILED!</font></center></h5><dl><dt><strong>Exceeded <font color='red'>"
       L"Alarm/Missing Thresholds</font></strong>:</dt><dd><ul>"
       L"<li>Limit exceeded for '<b>Bearing limit</b>'<br> Type: '<b>Maximum</b>'<br> Threshold Value: <b>3</b> Signal "
-      L"Value: <b>5</b><br> Signal name: '<b>x</b>'<br><br>Threshold message: Too <much><br>Threshold correcting "
-      L"action: Tighten & check<br></li>"
+      L"Value: <b>5</b><br> Signal name: '<b>x</b>'<br><br>Threshold message: Too &lt;much&gt;<br>Threshold correcting "
+      L"action: Tighten &amp; check<br></li>"
       L"<li>Limit exceeded for '<b>Floor</b>'<br> Type: '<b>minimum</b>'<br> Threshold Value: <b>0.25</b> Signal "
       L"Value: <b>0.13</b><br> Signal Hz: <b>12.5</b><br> Signal name: '<b>Acceleration Z</b>'<br><br>Threshold "
-      L"message: Too <much><br>Threshold correcting action: Tighten & check<br></li></ul></dd></dt></dl>";
+      L"message: Too &lt;much&gt;<br>Threshold correcting action: Tighten &amp; check<br></li></ul></dd></dt></dl>";
   EXPECT_EQ(kvo::testReport(lInputs, lTime), sReportHead + lFailed + lWarnings + L"</dt>");
 
   lInputs.mWarnings.clear();
@@ -187,7 +191,47 @@ TEST(Notes, LineEndsBecomeCrLfOnce) {
 TEST(Notes, StoredWithBreakTagsAndNoControlCharacterLeft) {
   EXPECT_EQ(kvo::notesToHtml(L"one\rtwo\nthree\r\nfour"), L"one<br>two<br>three<br>four");
   EXPECT_EQ(kvo::notesToHtml(L""), L"");
-  EXPECT_EQ(kvo::notesToHtml(L"a & <b>\n"), L"a & <b><br>");
+  EXPECT_EQ(kvo::notesToHtml(L"a & <b>\n"), L"a &amp; &lt;b&gt;<br>");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the operator, the database or a device is shown as it is
+// written; its line ends stay line breaks.
+TEST(Html, FieldTextsAreShownLiterally) {
+  const std::wstring lRaw = L"<b>&amp;\"'";
+  const std::wstring lShown = L"&lt;b&gt;&amp;amp;&quot;&#39;";
+  const std::string lNarrow = "<b>&amp;\"'";
+  ExceededThreshold lHit = trackHit(kvo::ThresholdType::sMaximum, lRaw.c_str(), 3.0f, 5.0f, lRaw.c_str());
+  lHit.mThreshold.mMessage = lRaw;
+  lHit.mThreshold.mCorrectingAction = lRaw + L"\nnext";
+  std::size_t lCount = 0;
+  auto lCountShown = [&](const std::wstring& pHtml) {
+    EXPECT_EQ(pHtml.find(L"<b>&amp;"), std::wstring::npos) << pHtml;
+    std::size_t n = 0;
+    for (std::size_t lAt = pHtml.find(lShown); lAt != std::wstring::npos; lAt = pHtml.find(lShown, lAt + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(lCountShown(kvo::testLogHeader(sTime, lNarrow)), 1u);
+  EXPECT_EQ(lCountShown(kvo::warningBlock(lHit, sTime)), 3u);  // signal, threshold, message
+  EXPECT_EQ(lCountShown(kvo::alarmBlock(lHit, sTime)), 3u);
+  EXPECT_EQ(lCountShown(kvo::failureBlock(lNarrow, lNarrow)), 2u);
+  EXPECT_EQ(lCountShown(kvo::successBlock(sTime, lNarrow, lNarrow)), 2u);
+  kvo::TestReportInputs lInputs;
+  lInputs.mSerialNumber = lInputs.mIdentification = lInputs.mLocation = lInputs.mTestName = lInputs.mMeasureName =
+      lNarrow;
+  lInputs.mExceeded.push_back(lHit);
+  lInputs.mWarnings.push_back(lHit);
+  const std::wstring lReport = kvo::testReport(lInputs, sTime);
+  lCount = lCountShown(lReport);
+  EXPECT_EQ(lCount, 5u + 2u * 4u) << lReport;  // five fields, four per item
+  EXPECT_NE(lReport.find(lShown + L"<br>next"), std::wstring::npos) << lReport;
+  EXPECT_EQ(kvo::notesToHtml(lRaw + L"\r\n5 < 7 & fertig"), lShown + L"<br>5 &lt; 7 &amp; fertig");
+  EXPECT_EQ(kvo::errorBlock(sTime, L"No data from the sensor " + lRaw),
+            L"<br><br>2012-Mar-05 14:03:27  <font color='red'><b>No data from the sensor " + lShown +
+                L"</b></font><br>");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // configuration folder in the working folder, the demo database (written by
 // tormida_demodb, as scripts/run does) in the user data folder, one
 // simulated USB sensor with the simulator's default signals, no
-// "global.xml"; then the application's own start-up, then the tests on the
-// running program.
+// "global.xml" in the user data folder; then the application's own start-up,
+// then the tests on the running program.
 #include "tormidaappfixture.h"
 
 #include "guiharness.h"
@@ -95,10 +95,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   namespace fs = std::filesystem;
   fs::remove_all(tormidatest::homeFolder());
-  // A second start of a program keeps the settings of its first.
-  if (!std::getenv("TORMIDA_TEST_KEEP_SETTINGS")) fs::remove("global.xml");
   fs::remove("debug.txt");
   fs::create_directories(tormidatest::userDataFolder());
+  // A second start of a program keeps the settings of its first (copied
+  // into its working folder).
+  if (!std::getenv("TORMIDA_TEST_KEEP_SETTINGS"))
+    fs::remove("global.xml");
+  else if (fs::exists("global.xml"))
+    fs::copy_file("global.xml", tormidatest::userDataFolder() + "/global.xml", fs::copy_options::overwrite_existing);
   setenv("HOME", tormidatest::homeFolder().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (tormidatest::homeFolder() + "/.config").c_str(), 1);
   if (run({TORMIDA_DEMODB, TORMIDA_SHIPPED_DATABASE, tormidatest::databasePath()}) != 0) {

@@ -2,6 +2,8 @@
 #include "platform/ibpp/ibppapi.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +22,30 @@ bool CheckVersion(std::uint32_t pAppVersion) {
     lClient = static_cast<std::uint32_t>(std::strtoul(lOverride, nullptr, 0));
   }
   return (pAppVersion & 0xFFFFFF00u) == (lClient & 0xFFFFFF00u);
+}
+
+namespace {
+
+// The folder pParent/firebird, made when missing; empty unless it is a
+// folder this user can write into.
+std::string usableLockFolder(const char* pParent) {
+  if (!pParent || !*pParent) return std::string();
+  const std::string lFolder = std::string(pParent) + "/firebird";
+  ::mkdir(lFolder.c_str(), 0700);
+  struct stat lStatus;
+  if (::stat(lFolder.c_str(), &lStatus) != 0 || !S_ISDIR(lStatus.st_mode)) return std::string();
+  if (::access(lFolder.c_str(), W_OK | X_OK) != 0) return std::string();
+  return lFolder;
+}
+
+}  // namespace
+
+std::string UsePerUserLockFolder(const std::string& pFallback) {
+  if (const char* lSet = std::getenv("FIREBIRD_LOCK")) return lSet;
+  std::string lFolder = usableLockFolder(std::getenv("XDG_RUNTIME_DIR"));
+  if (lFolder.empty()) lFolder = usableLockFolder(pFallback.c_str());
+  if (!lFolder.empty()) ::setenv("FIREBIRD_LOCK", lFolder.c_str(), 0);
+  return lFolder;
 }
 
 Exception::Exception(const std::string& pOrigin, const std::string& pMessage)

@@ -324,6 +324,14 @@ class Driver : public std::enable_shared_from_this<Driver> {
   std::unique_ptr<Api> mApi;
 };
 
+// The embedded engine's lock folder for this user, set before the first
+// attach: FIREBIRD_LOCK is left as it is when set; otherwise it becomes
+// "<XDG_RUNTIME_DIR>/firebird" or, without a usable runtime folder,
+// "<pFallback>/firebird" (each made with mode 0700 when missing, and used
+// only when it is a folder this user can write). Returns the folder in
+// use; empty when none was usable, and the engine's default stays.
+std::string UsePerUserLockFolder(const std::string& pFallback);
+
 // Factories through the process-wide driver.
 Database DatabaseFactory(const std::string& pServer, const std::string& pName, const std::string& pUser,
                          const std::string& pPassword, const std::string& pRole = std::string(),

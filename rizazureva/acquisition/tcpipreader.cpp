@@ -239,6 +239,9 @@ bool QuillmeterTCPIPReader::stop() {
       KVO_LOG(10, L"Error: error while closing the device " << *this << L" (" << kvo::toUnicode(lError.message())
                                                             << L").");
   }
+  // The connection is gone: the reader reports itself closed, so the next
+  // acquisition connects again in open().
+  setOpen(false);
   KVO_LOG(10, L">> " << *this);
   return lResult;
 }

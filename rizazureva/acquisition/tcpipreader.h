@@ -30,7 +30,8 @@ class QuillmeterTCPIPReader : public DeviceReader {
   // numeric IPv4 or IPv6 address.
   bool open() override;
   bool run() override;
-  // Joins the thread, sends "x", waits 500 ms and closes the connection.
+  // Joins the thread, sends "x", waits 500 ms and closes the connection;
+  // the reader is closed then (open() connects again).
   bool stop() override;
   bool close() override;
   bool setSensorDevice(SensorDevice* pDevice) override;

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/widgets/wizardpanels.h"
 
+#include <wx/intl.h>
 #include <wx/xrc/xmlres.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(NewMachineModel, wxPanel);
@@ -43,4 +44,13 @@ bool NewMachineModel::isComplete() const {
   if (!mFamilyCombo || mFamilyCombo->GetValue().empty()) return false;
   if (!mManufacturerCombo || mManufacturerCombo->GetValue().empty()) return false;
   return mImagesList && mImagesList->GetCount() > 0;
+}
+
+wxString NewMachineModel::missingField() const {
+  if (!mModelNameText || mModelNameText->GetValue().empty()) return _("The model cannot be saved without a name.");
+  if (!mFamilyCombo || mFamilyCombo->GetValue().empty()) return _("The model cannot be saved without a family.");
+  if (!mManufacturerCombo || mManufacturerCombo->GetValue().empty())
+    return _("The model cannot be saved without a manufacturer.");
+  if (!mImagesList || mImagesList->GetCount() == 0) return _("The model cannot be saved without an image.");
+  return wxString();
 }

@@ -31,6 +31,9 @@ class NewMachineModel : public wxPanel {
   // The model name, the family and the manufacturer are not empty and the
   // image list holds an entry.
   bool isComplete() const;
+  // What isComplete finds missing first, as the user is told; empty when
+  // the page is complete.
+  wxString missingField() const;
 
   wxTextCtrl* mModelNameText;        // "ID_NEWMODEL_MODELNAMETC"
   wxComboBox* mManufacturerCombo;    // "ID_MACHINEMANUFACTURERCB"

@@ -46,7 +46,10 @@ QMEditor::QMEditor()
   const std::wstring lPath = (narrowPath(lFolder) / sDatabaseFile).wstring();
   const std::wstring lUser = setting(sUserSetting, L"SYSDBA");
   const std::wstring lPassword = setting(sPasswordSetting, L"");
-  if (!connect(lPath, lUser, lPassword) && installDatabase(lPath)) connect(lPath, lUser, lPassword);
+  // A first start installs the shipped database, then opens it.
+  std::error_code lError;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(narrowPath(lPath), lError))) installDatabase(lPath);
+  connect(lPath, lUser, lPassword);
   mSelectionMarker = wxBitmap(kvo::loadImageFromDataFolder(L"selected_model.png"));
 }
 

@@ -87,6 +87,9 @@ class QMEditor : public IObserver {
   // The selection walk: the current model, test and measure from the
   // selected line and its parents. During an edit the records under edit
   // stay as they are.
+  // Selects the line of the record (a MetadataTreeItem kind and key), opens
+  // its branch and scrolls it into view; nothing when there is none.
+  void revealLine(std::int32_t pKind, std::int32_t pKey);
   void storeCurrentSelectedItem();
   void onModelsTreeSelectionChanged(wxDataViewEvent& rEvent);
   void onModelsTreeContextMenu(wxDataViewEvent& rEvent);
@@ -151,7 +154,9 @@ class QMEditor : public IObserver {
   void stopTest();
   void applyThresholds();
 
-  // Copies the database file to pPath, replacing a file there.
+  // Copies the database file the engine has attached (else the user's) to
+  // pPath, replacing a file there: the engine detaches for the copy and
+  // attaches again. False, copying nothing, while a transaction is open.
   static bool exportDatabase(const std::wstring& pPath);
   static std::wstring databasePath();
 

@@ -380,14 +380,56 @@ void QMEditor::startMeasureEditing() {
 }
 
 void QMEditor::finishEditing() {
+  // The line of the record just saved is shown and selected again in the
+  // new tree, its branch open.
+  std::int32_t lKind = -1;
+  std::int32_t lKey = -1;
+  if (mGUIState == QMED_MODEL_EDITING) {
+    lKind = MetadataTreeItem::sModelKind;
+    lKey = mCurrentModel.ID_PK;
+  } else if (mGUIState == QMED_TEST_EDITING) {
+    lKind = MetadataTreeItem::sTestKind;
+    lKey = mCurrentTest.ID_PK;
+  } else if (mGUIState == QMED_MEASURE_EDITING) {
+    lKind = MetadataTreeItem::sMeasureKind;
+    lKey = mCurrentMeasure.ID_PK;
+  }
   commitTransaction();
   mPanel->hidePages();
   mGUIState = QMED_IDLE;
   fillModelsTree();
+  revealLine(lKind, lKey);
+}
+
+void QMEditor::revealLine(std::int32_t pKind, std::int32_t pKey) {
+  if (!mPanel || !mPanel->mModelsTree || pKey < 0) return;
+  wxDataViewTreeCtrl* lTree = mPanel->mModelsTree;
+  // Depth first: the record's own line comes before the lines below it.
+  std::vector<wxDataViewItem> lOpen = {mPanel->mRootItem};
+  while (!lOpen.empty()) {
+    const wxDataViewItem lItem = lOpen.back();
+    lOpen.pop_back();
+    const MetadataTreeItem* lData = mPanel->getMetadataItem(lItem);
+    if (lData && lData->getKind() == pKind && lData->getKey() == pKey) {
+      lTree->EnsureVisible(lItem);
+      lTree->Expand(lItem);
+      lTree->Select(lItem);
+      storeCurrentSelectedItem();
+      return;
+    }
+    wxDataViewItemArray lChildren;
+    lTree->GetStore()->GetChildren(lItem, lChildren);
+    for (std::size_t i = lChildren.size(); i > 0; --i) lOpen.push_back(lChildren[i - 1]);
+  }
 }
 
 void QMEditor::saveModelEditing() {
-  if (!isModelFormComplete()) return;
+  if (!isModelFormComplete()) {
+    const wxString lMissing = mPanel && mPanel->mModelPage ? mPanel->mModelPage->missingField() : wxString();
+    if (!lMissing.empty())
+      kvo::userDialogs().messageBox(lMissing, _("Warning"), wxOK | wxICON_WARNING | wxCENTRE, topWindow());
+    return;
+  }
   if (!updateModel()) {
     showError(_("The model could not be saved. Cancel the edit or try again.").ToStdWstring());
     return;
@@ -498,7 +540,24 @@ std::wstring QMEditor::databasePath() {
 }
 
 bool QMEditor::exportDatabase(const std::wstring& pPath) {
-  return wxCopyFile(databasePath(), pPath, true);
+  QueryEngine& rEngine = QueryEngine::getInstance();
+  // An open transaction may hold pages the file does not have yet.
+  if (rEngine.getTransactionCount() > 0) return false;
+  const IBPP::Database& rDatabase = rEngine.getDatabase();
+  const bool lAttached = rDatabase && rDatabase->Connected();
+  const std::wstring lSource = lAttached ? kvo::toUnicode(rDatabase->DatabaseName()) : databasePath();
+  bool lCopied = false;
+  try {
+    // The engine lets go of the file while it is copied: the copy holds
+    // every committed row and nothing half written.
+    if (lAttached) rDatabase->Disconnect();
+    lCopied = wxCopyFile(lSource, pPath, true);
+    if (lAttached) rDatabase->Connect();
+  } catch (const IBPP::Exception& e) {
+    QMEDITOR_LOG(1, "QMEditor::exportDatabase", e.what());
+    return false;
+  }
+  return lCopied;
 }
 
 // --- the forms

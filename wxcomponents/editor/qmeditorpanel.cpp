@@ -322,6 +322,11 @@ void QMEditorPanel::onModifyModel(wxCommandEvent&) {
 }
 
 void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
+  if (QueryEngine::getInstance().getTransactionCount() > 0) {
+    kvo::userDialogs().messageBox(_("The database cannot be exported during an edit: save or cancel the edit first."),
+                                  _("Warning"), wxOK | wxICON_WARNING, topWindow());
+    return;
+  }
   FileChooser lChooser;
   lChooser.setParent(topWindow());
   lChooser.setMessage(L"Select the file to export the Machines database to");

@@ -68,9 +68,11 @@ void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSett
   rSetting.setYMin(pParameters.FREQYMIN);
   rSetting.setYMax(pParameters.FREQYMAX);
   rSetting.setYMin(pParameters.FREQYMIN);
-  rSetting.setYScaleType(yScaleTypeOfValue(static_cast<unsigned int>(pParameters.YSCALETYPE_FK)));
-  const SpectrumXMeasurementUnit& rUnit = xMeasurementUnitOfValue(
-      static_cast<unsigned int>(pParameters.FREQXMEASUREUNIT_FK), SpectrumXMeasurementUnit::sHz);
+  // A stored value of no table row gives the kind's nameless constant; the
+  // resolution then stays as it is.
+  rSetting.setYScaleType(YScaleType::findByValue(static_cast<unsigned int>(pParameters.YSCALETYPE_FK)));
+  const SpectrumXMeasurementUnit& rUnit =
+      SpectrumXMeasurementUnit::findByValue(static_cast<unsigned int>(pParameters.FREQXMEASUREUNIT_FK));
   rSetting.setXMeasurementUnit(rUnit);
   rSetting.setDbReferenceLevel(pParameters.DBREFLEVEL);
   if (pParameters.LASTSPECTRUMWEIGHT > 0)
@@ -80,7 +82,7 @@ void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSett
     if (rUnit == SpectrumXMeasurementUnit::sHz) rSetting.setFFTSpectrumResolution(sHzPoints / lPoints);
     if (rUnit == SpectrumXMeasurementUnit::sRPM) rSetting.setFFTSpectrumResolution(sRpmPoints / lPoints);
   }
-  rSetting.setPeakMode(peakModeTypeOfValue(static_cast<unsigned int>(pParameters.PEAKMODE_FK)));
+  rSetting.setPeakMode(PeakModeType::findByValue(static_cast<unsigned int>(pParameters.PEAKMODE_FK)));
 }
 
 void captureSpectrumParameters(const SpectrumViewSetting& pSetting, ParameterTuple& rParameters) {

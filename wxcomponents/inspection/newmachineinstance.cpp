@@ -1,5 +1,6 @@
 #include "wxcomponents/inspection/newmachineinstance.h"
 
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/log.h>
@@ -54,7 +55,21 @@ bool NewMachineInstance::Validate() {
   return wxDialog::Validate();
 }
 
+wxString NewMachineInstance::missingField() const {
+  if (!mMachineModelsCB || mMachineModelsCB->GetSelection() == wxNOT_FOUND)
+    return _("Choose the machine model of the new instance.");
+  const auto lEmpty = [](const wxTextCtrl* pField) { return !pField || pField->GetValue().empty(); };
+  if (lEmpty(mSerialNumberTC) && lEmpty(mIdentificationTC) && lEmpty(mLocationTC))
+    return _("Enter the serial number, the identification or the location of the new instance.");
+  return wxString();
+}
+
 void NewMachineInstance::onCreate(wxCommandEvent&) {
+  const wxString lMissing = missingField();
+  if (!lMissing.empty()) {
+    kvo::userDialogs().messageBox(lMissing, _("Warning"), wxOK | wxICON_WARNING, this);
+    return;
+  }
   if (!Validate()) return;
   if (!TransferDataFromWindow()) return;
   EndModal(wxID_OK);

@@ -2,8 +2,8 @@
 // model (a choice the application fills, each item's client data pointing to
 // the model's row) and its serial number, identification and location. It
 // only collects and checks: Create ends it with wxID_OK once a model is
-// chosen and at least one of the three fields holds text (refused silently
-// otherwise); Cancel and Escape end it with wxID_CANCEL and leave the three
+// chosen and at least one of the three fields holds text (otherwise a
+// "Warning" box says what is missing and the dialog stays); Cancel and Escape end it with wxID_CANCEL and leave the three
 // texts as they were.
 //
 //   NewMachineInstance lDialog;
@@ -33,6 +33,8 @@ class NewMachineInstance : public wxDialog {
   // False without a chosen model or when the three fields are all empty;
   // otherwise the controls' validation.
   bool Validate() override;
+  // What Create still lacks, as the operator is told; empty when nothing.
+  wxString missingField() const;
 
   wxStaticText* mSerialNumberST = nullptr;      // "ID_SERIALNUMBER"
   wxTextCtrl* mSerialNumberTC = nullptr;        // "ID_NEWMACHINEINSTANCE_SERIALNUMBERTC"

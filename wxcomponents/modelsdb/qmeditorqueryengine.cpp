@@ -4,6 +4,7 @@
 
 #include "wxcomponents/modelsdb/qmeditorlog.h"
 
+#include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/unicode.h"
 
 #include <algorithm>
@@ -14,7 +15,22 @@ QueryEngine& QueryEngine::getInstance() {
   return sEngine;
 }
 
+namespace {
+
+// The engine's lock files go to a folder of this user (another user's
+// /tmp/firebird would refuse them): the runtime folder, else the
+// application's user data folder.
+void usePerUserLockFolder() {
+  IApplication* lApp = IApplication::get();
+  const std::string lFallback = lApp ? kvo::toANSI(lApp->getUserDataDirectory()) : std::string();
+  const std::string lFolder = IBPP::UsePerUserLockFolder(lFallback);
+  if (lFolder.empty()) QMEDITOR_LOG(10, "QueryEngine", "no lock folder of this user: the engine's default is used");
+}
+
+}  // namespace
+
 QueryEngine::QueryEngine() {
+  usePerUserLockFolder();
   mDriver = IBPP::Driver::get();
   try {
     mDriver->load();
@@ -35,6 +51,7 @@ QueryEngine::~QueryEngine() {
 }
 
 void QueryEngine::connect(const std::wstring& pPath, const std::wstring& pUser, const std::wstring& pPassword) {
+  usePerUserLockFolder();
   if (mDatabase && mDatabase->Connected()) mDatabase->Disconnect();
   std::string lPassword = kvo::toANSI(pPassword);
   IBPP::Database lDatabase = mDriver->createDatabase("", kvo::toANSI(pPath), kvo::toANSI(pUser), lPassword);

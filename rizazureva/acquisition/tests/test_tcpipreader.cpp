@@ -226,6 +226,43 @@ TEST_F(TCPIPReaderTest, RestartedSimulatedModuleTakesAResetAndANewStream) {
   expectTheSineStreamed([&] { return mReader->open(); });
 }
 
+// A simulated module streams again after every stop and after a close and
+// open: a stopped reader is closed (open() connects again, as the programs
+// do before a start), so no start runs on a dead socket.
+TEST_F(TCPIPReaderTest, SimulatedModuleStreamsAgainAfterStopAndAfterCloseAndOpen) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  const std::uint16_t lTcpPort = nettest::closedPort();
+  ftdisim::SimDevices lSim({"transport = tcp\naddress = 127.0.0.23\ntcp_port = " + std::to_string(lTcpPort) +
+                            "\ndiscovery_port = " + std::to_string(freeUdpPort()) +
+                            "\nserial_number = SNTCP001\nfirmware_part_number = 73864115\n"});
+  std::vector<FT_DEVICE_LIST_INFO_NODE> lListed;
+  kvo::enumerateFTDIDevices(lListed, DeviceDirectory::getAcceptedDescriptions());
+  kvo::getTCPIPLinkSettings().mPort = lTcpPort;
+  mDevice.setPath(L"127.0.0.23");
+  ASSERT_TRUE(waitFor([&] { return mReader->open(); }, 3000));
+  const nettest::LogTail lLog;
+  // Rounds 0 and 2 end with stop, 1 and 3 with close and open.
+  for (int lRound = 0; lRound < 4; ++lRound) {
+    Collector lCollector;
+    const std::wstring lId = mReader->registerPlugin(&lCollector, &Collector::take, 800);
+    if (!mReader->isOpen()) ASSERT_TRUE(mReader->open()) << lRound;
+    ASSERT_TRUE(mReader->run()) << lRound;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (lRound % 2 == 0) {
+      EXPECT_TRUE(mReader->stop());
+      EXPECT_FALSE(mReader->isOpen());
+    } else {
+      EXPECT_TRUE(mReader->close());
+      ASSERT_TRUE(mReader->open()) << lRound;
+    }
+    EXPECT_FALSE(mReader->isNoIncomingData()) << lRound;
+    EXPECT_TRUE(mReader->unregisterPlugin(lId));
+    SCOPED_TRACE(lRound);
+    expectTheSine(lCollector, 4096);
+  }
+  EXPECT_EQ(lLog.text().find("Bad file descriptor"), std::string::npos) << lLog.text();
+}
+
 TEST_F(TCPIPReaderTest, SilentModuleSetsTheNoDataFlagAfterItsTimeOut) {
   nettest::TcpServer lServer(module(mDevice.getSensitivity(), 300));
   useServer(lServer);

@@ -1,15 +1,22 @@
 // First start of a user: no database in the user data folder, so the editor
-// copies the shipped file there byte for byte and opens the copy.
+// copies the shipped file there byte for byte and opens the copy, with no
+// failed open before it in the log.
 #include "wxcomponents/editor/qmeditor.h"
 
 #include "support_qmeditorcreation.h"
 
+#include "rizazureva/foundation/log.h"
+#include "rizazureva/testsupport/support_logcapture.h"
+
 #include <gtest/gtest.h>
 
 TEST(QMEditorFirstStart, CopiesTheShippedDatabaseAndOpensIt) {
+  kvo::sDebugLevel = 10;
   creation::installShippedFile();
   std::filesystem::remove(creation::userDatabase());
   QMEditor& rEditor = QMEditor::getInstance();
+  EXPECT_EQ(logcapture::readLog().find("cannot open the models database"), std::string::npos)
+      << logcapture::readLog();
   EXPECT_EQ(&rEditor, &QMEditor::getInstance());
   EXPECT_TRUE(rEditor.isConnected());
   EXPECT_EQ(rEditor.mGUIState, QMEditor::QMED_IDLE);

@@ -188,23 +188,48 @@ TEST_F(QMEditorPanelEdits, SavingKeepsStoredImagesAndTheirKeys) {
   EXPECT_EQ(lImages[0].ID_PK, mF.mSide.ID_PK);
 }
 
-TEST_F(QMEditorPanelEdits, AnIncompletePageIsNotSaved) {
+TEST_F(QMEditorPanelEdits, AnIncompletePageIsNotSavedAndSaysWhatIsMissing) {
   guitest::ScriptedDialogs lDialogs;
   click("ID_QMEDITORPANEL_ADDMODELBT");
   const struct {
     const char *mName, *mFamily, *mMaker;
     bool mImage;
-  } sCases[] = {{"", "F", "M", true}, {"N", "", "M", true}, {"N", "F", "", true}, {"N", "F", "M", false}};
+    const char* mMissing;
+  } sCases[] = {{"", "F", "M", true, "The model cannot be saved without a name."},
+                {"N", "", "M", true, "The model cannot be saved without a family."},
+                {"N", "F", "", true, "The model cannot be saved without a manufacturer."},
+                {"N", "F", "M", false, "The model cannot be saved without an image."}};
   const std::wstring lFile = pngFile("incomplete.png");
   for (const auto& rCase : sCases) {
     fillModelPage(rCase.mName, rCase.mFamily, rCase.mMaker);
     modelPage()->mImagesList->Clear();
     if (rCase.mImage) addImage(lDialogs, lFile);
+    lDialogs.answerMessageBox(wxOK);
     click("ID_NEWMODEL_SAVEMODELBT");
     EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+    EXPECT_TRUE(modelPage()->IsShown());
     EXPECT_EQ(engine().getTransactionCount(), 1u);
+    const std::vector<guitest::DialogCall> lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_FALSE(lBoxes.empty());
+    EXPECT_EQ(lBoxes.back().mText, rCase.mMissing);
+    EXPECT_EQ(lBoxes.back().mCaption, "Warning");
   }
-  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 0u);
+  EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 4u);
+}
+
+// After a save the tree shows the saved model's line, selected and open,
+// instead of a tree folded down to its root.
+TEST_F(QMEditorPanelEdits, TheSavedModelsLineStaysOpenAndSelected) {
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 saved");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  const wxDataViewItem lLine = findLine("P-100 saved");
+  ASSERT_TRUE(lLine.IsOk());
+  EXPECT_EQ(mPanel->mModelsTree->GetSelection(), lLine);
+  EXPECT_TRUE(mPanel->mModelsTree->IsExpanded(lLine));
+  EXPECT_TRUE(mPanel->mModelsTree->IsExpanded(mPanel->mRootItem));
 }
 
 TEST_F(QMEditorPanelEdits, CancellingANewModelLeavesNoRow) {
@@ -414,6 +439,49 @@ TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
   ModelTuple lPump(mF.mPump.ID_PK);
   ASSERT_TRUE(read(lPump));
   EXPECT_EQ(lPump.NAME, "P-100 renamed");
+  EXPECT_EQ(count("IMAGES"), 2);
+  EXPECT_EQ(count("THRESHOLDS"), 1);
+}
+
+// During an edit the export is refused with a message and writes nothing;
+// after the save it copies through a detach of the engine, which attaches
+// again, and the copy holds every committed row.
+TEST_F(QMEditorPanelEdits, TheExportWaitsForTheEndOfAnEdit) {
+  std::filesystem::copy_file(mDatabase, userFolder() / "qmeditordb.fdb",
+                             std::filesystem::copy_options::overwrite_existing);
+  engine().connect((userFolder() / "qmeditordb.fdb").wstring(), L"SYSDBA", L"masterkey");
+  const std::filesystem::path lTarget = std::filesystem::absolute("export-edit.fdb");
+  std::filesystem::remove(lTarget);
+  guitest::ScriptedDialogs lDialogs;
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 in the edit");
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText,
+            "The database cannot be exported during an edit: save or cancel the edit first.");
+  EXPECT_EQ(lDialogs.calls()[0].mCaption, "Warning");
+  EXPECT_FALSE(QMEditor::exportDatabase(lTarget.wstring()));
+  EXPECT_FALSE(std::filesystem::exists(lTarget));
+  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ASSERT_EQ(engine().getTransactionCount(), 0u);
+  lDialogs.answerFileDialog(wxID_OK, lTarget.wstring());
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  EXPECT_EQ(lDialogs.calls().back().mCaption, "Information");
+  // The engine is attached again and goes on working.
+  ASSERT_TRUE(engine().getDatabase()->Connected());
+  ModelTuple lSaved(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lSaved));
+  EXPECT_EQ(lSaved.NAME, "P-100 in the edit");
+
+  engine().connect(lTarget.wstring(), L"SYSDBA", L"masterkey");
+  ModelTuple lCopied(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lCopied));
+  EXPECT_EQ(lCopied.NAME, "P-100 in the edit");
   EXPECT_EQ(count("IMAGES"), 2);
   EXPECT_EQ(count("THRESHOLDS"), 1);
 }

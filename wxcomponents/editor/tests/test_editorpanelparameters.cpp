@@ -36,11 +36,12 @@ TEST(EditorParameters, ApplyingARowSetsTheSpectrumSetting) {
       {0, 8192, 4, L"RPM", 60.0f, 0.25f},
       {1, 8192, 1, L"Hz", 1.0f, 1.0f},
       {1, 16384, 2, L"Hz", 0.5f, 0.5f},
-      {7, 4096, 1, L"Hz", 2.0f, 1.0f},  // an unknown unit reads as Hz
+      {7, 4096, 1, L"", 0.75f, 1.0f},  // an unknown unit: nameless, the resolution as it was
   };
   for (const auto& rCase : sCases) {
     SCOPED_TRACE(rCase.mPoints);
     SpectrumViewSetting lSetting;
+    lSetting.setFFTSpectrumResolution(0.75f);
     ParameterTuple lRow = parameters(rCase.mUnit, rCase.mPoints, rCase.mWeight);
     lRow.FREQXMIN = 5;
     lRow.FREQXMAX = 800;
@@ -61,6 +62,18 @@ TEST(EditorParameters, ApplyingARowSetsTheSpectrumSetting) {
     EXPECT_EQ(lSetting.getPeakMode(), kvo::PeakModeType::sPkPk);
     EXPECT_FLOAT_EQ(lSetting.getDbReferenceLevel(), 0.01f);
   }
+}
+
+TEST(EditorParameters, UnknownYScaleAndPeakModeGiveNamelessConstants) {
+  SpectrumViewSetting lSetting;
+  ParameterTuple lRow = parameters(7, 4096, 1);
+  lRow.YSCALETYPE_FK = 5;
+  lRow.PEAKMODE_FK = 9;
+  kvo::applySpectrumParameters(lRow, lSetting);
+  EXPECT_EQ(lSetting.getYScaleType(), kvo::YScaleType::sInvalid);
+  EXPECT_EQ(lSetting.getYScaleType().getName(), L"");
+  EXPECT_EQ(lSetting.getPeakMode(), kvo::PeakModeType::sInvalid);
+  EXPECT_EQ(lSetting.getXMeasurementUnit(), kvo::SpectrumXMeasurementUnit::sInvalid);
 }
 
 TEST(EditorParameters, DivisorsThatAreNoPositiveNumberLeaveTheSettingAlone) {

@@ -13,6 +13,7 @@
 #include "wxcomponents/inspection/tormidaactivityselection.h"
 
 #include "guiharness.h"
+#include "scripteddialogs.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -396,14 +397,18 @@ TEST_F(NewMachineInstanceTest, ValidationNeedsAModelAndOneText) {
 }
 
 TEST_F(NewMachineInstanceTest, CreateClosesOnlyWhenValid) {
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
   const int lResult = guitest::runModal(mDialog, [this] {
     mDialog.mLocationTC->ChangeValue("Hall 7");
-    guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));  // no model: refused
+    guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));  // no model: refused, and said
     EXPECT_TRUE(mDialog.IsModal());
     mDialog.mMachineModelsCB->SetSelection(1);
     guitest::sendClick(mDialog.FindWindow("ID_NEWMACHINEINSTANCE_CREATEBT"));
   });
   EXPECT_EQ(lResult, wxID_OK);
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "Choose the machine model of the new instance.");
   EXPECT_EQ(mDialog.mLocation, "Hall 7");
   EXPECT_EQ(mDialog.mSerialNumber, "");
   EXPECT_EQ(mDialog.mIdentification, "");

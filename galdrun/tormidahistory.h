@@ -1,0 +1,61 @@
+// The inspection history that an import of the models database carries over:
+// the machine instances and test reports of the replaced database, and the
+// models those instances are of that the imported database lacks, with all
+// they reference (manufacturer, family, tests, measures, parameters,
+// thresholds, pictures and their lists).
+//
+//   kvo::InspectionHistory lHistory;
+//   kvo::readInspectionHistory(rEngine, lHistory);      // the old database
+//   rEngine.connect(lImportedCopy, lUser, lPassword);
+//   kvo::HistoryCount lKept;
+//   if (!kvo::carryInspectionHistory(rEngine, lHistory, lKept)) ...;  // nothing written
+//
+// A model of the imported database is the instance's model when it has the
+// instance's key and name, else when it has the name; otherwise the old
+// model is copied. Rows keep their keys where the imported database has no
+// row with that key and get a key from the table's generator where it has;
+// the references follow. The generators are moved past every kept key.
+#pragma once
+
+#include "wxcomponents/modelsdb/qmeditorinspectiontuples.h"
+#include "wxcomponents/modelsdb/qmeditortuples.h"
+
+#include <cstddef>
+#include <vector>
+
+class QueryEngine;
+
+namespace kvo {
+
+struct InspectionHistory {
+  std::vector<MachineInstanceTuple> mInstances;
+  std::vector<TestReportTuple> mReports;
+  // The rows the instances' models may need, whole tables.
+  std::vector<ModelTuple> mModels;
+  std::vector<ManufacturerTuple> mManufacturers;
+  std::vector<FamilyTuple> mFamilies;
+  std::vector<TestListTuple> mTestLists;
+  std::vector<TestTuple> mTests;
+  std::vector<MeasureListTuple> mMeasureLists;
+  std::vector<MeasureTuple> mMeasures;
+  std::vector<ParameterTuple> mParameters;
+  std::vector<ThresholdListTuple> mThresholdLists;
+  std::vector<ThresholdTuple> mThresholds;
+  std::vector<ImageListTuple> mImageLists;
+  std::vector<ImageTuple> mImages;
+};
+
+struct HistoryCount {
+  std::size_t mInstances = 0;
+  std::size_t mReports = 0;
+  std::size_t mModels = 0;  // models copied with their tests
+};
+
+// Reads the history of the engine's database in a transaction of its own;
+// false when a read failed.
+bool readInspectionHistory(QueryEngine& rEngine, InspectionHistory& rHistory);
+// Writes the history into the engine's database in one transaction: true
+// when it was committed, false (rolled back, rCount left zero) otherwise.
+bool carryInspectionHistory(QueryEngine& rEngine, const InspectionHistory& pHistory, HistoryCount& rCount);
+
+}  // namespace kvo
