@@ -245,7 +245,9 @@ TEST_F(TCPIPReaderTest, SimulatedModuleStreamsAgainAfterStopAndAfterCloseAndOpen
   for (int lRound = 0; lRound < 4; ++lRound) {
     Collector lCollector;
     const std::wstring lId = mReader->registerPlugin(&lCollector, &Collector::take, 800);
-    if (!mReader->isOpen()) ASSERT_TRUE(mReader->open()) << lRound;
+    if (!mReader->isOpen()) {
+      ASSERT_TRUE(mReader->open()) << lRound;
+    }
     ASSERT_TRUE(mReader->run()) << lRound;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     if (lRound % 2 == 0) {
