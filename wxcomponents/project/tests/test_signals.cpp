@@ -457,17 +457,18 @@ TEST_F(SignalsTest, RmsRecordKeepsTheBandThroughInit) {
   EXPECT_EQ(lLoaded->mRMSUnit->getId(), L"RMSXYZ");
 }
 
-TEST_F(SignalsTest, ModuleRecordIsEmptyAndLoadsADefaultFilter) {
+TEST_F(SignalsTest, ModuleRecordKeepsItsFilter) {
   boost::shared_ptr<ModuleSignal> lSignal = boost::make_shared<ModuleSignal>();
   lSignal->init();
+  ASSERT_NE(IIRUnit().isLowPassFilterEnabled(), true);
   lSignal->mIIRUnit->setLowPassFilterEnabled(true);
   const std::string lText = Records::save(boost::shared_ptr<SignalWrapper>(lSignal));
-  EXPECT_EQ(lText.find("IIRUnit"), std::string::npos) << lText;
+  EXPECT_NE(lText.find("IIRUnit"), std::string::npos) << lText;
   const boost::shared_ptr<ModuleSignal> lLoaded =
       boost::dynamic_pointer_cast<ModuleSignal>(Records::load<SignalWrapper>(lText));
   ASSERT_TRUE(lLoaded);
   ASSERT_TRUE(lLoaded->init());
-  EXPECT_EQ(lLoaded->mIIRUnit->isLowPassFilterEnabled(), IIRUnit().isLowPassFilterEnabled());
+  EXPECT_TRUE(lLoaded->mIIRUnit->isLowPassFilterEnabled());
 }
 
 TEST_F(SignalsTest, FftRecordKeepsTheUnitsSettingsAndTakesTheCurrentLength) {
