@@ -355,4 +355,20 @@ TEST_F(NotifyProcessEventTest, AReaderPostsAgainOnceItsEventIsAcceptedOrDropped)
   EXPECT_TRUE(lBusy.pendingByReader().empty());
 }
 
+TEST_F(NotifyProcessEventTest, ReadersAreHandledInTheOrderOfTheirFirstPendingPost) {
+  std::vector<boost::shared_ptr<PostingReader>> lReaders;
+  for (int i = 0; i < 3; ++i) lReaders.push_back(boost::make_shared<PostingReader>(1, 1));
+  QueueFrame lFrame;
+  std::vector<DeviceReader*> lOrder;
+  lFrame.Bind(wxEVT_NOTIFY_PROCESS,
+              [&](NotifyProcessEvent& rEvent) { lOrder.push_back(kvo::acceptNotifyProcessEvent(rEvent).get()); });
+  for (std::size_t i : {0u, 1u, 0u, 2u, 1u, 0u})
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&lFrame, nullptr, lReaders[i]->getNotifyPointer()));
+  lFrame.ProcessPendingEvents();
+  lFrame.ProcessPendingEvents();
+  lFrame.ProcessPendingEvents();
+  const std::vector<DeviceReader*> lExpected = {lReaders[0].get(), lReaders[1].get(), lReaders[2].get()};
+  EXPECT_EQ(lOrder, lExpected);
+}
+
 }  // namespace
