@@ -307,8 +307,11 @@ TEST_F(NotifyProcessEventTest, WhileTheHandlerIsBusyEachReaderHasOneEventPending
     EXPECT_EQ(rGot.mFirst.front(), 0u);
     for (std::size_t k = 1; k < rGot.mFirst.size(); ++k)
       ASSERT_EQ(rGot.mFirst[k], rGot.mFirst[k - 1] + rGot.mCount[k - 1]) << k;
-    // All but the last chunk, which waits for one sample more.
-    EXPECT_EQ(rGot.mFirst.back() + rGot.mCount.back() + lChunk, lBlocks * lBlock);
+    // All, or all but the last chunk: the reader posts once a chunk and a
+    // sample wait, an earlier event handled late takes the last chunk too.
+    const std::uint32_t lEnd = rGot.mFirst.back() + rGot.mCount.back();
+    EXPECT_LE(lEnd, lBlocks * lBlock);
+    EXPECT_GE(lEnd + lChunk, lBlocks * lBlock);
   }
 }
 
