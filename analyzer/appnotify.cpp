@@ -62,10 +62,12 @@ bool AnalyzerApp::notifyProcess(boost::shared_ptr<DeviceReader> pReader) {
 }
 
 void AnalyzerApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) {
+  // Accepted first, so the reader posts again for data arriving from now on;
+  // one run takes everything its buffers hold.
+  const boost::shared_ptr<DeviceReader> lReader = kvo::acceptNotifyProcessEvent(rEvent);
   if (!mFrame.load()) return;
   // The event keeps the reader only weakly: a reader destroyed after the post
   // gives nothing, and a device that left the project is not touched.
-  const boost::shared_ptr<DeviceReader> lReader = rEvent.getDeviceReader();
   if (!lReader) return;
   const boost::shared_ptr<SensorDeviceWrapper> lWrapper = findWrapperOf(lReader->getSensorDevice());
   if (!lWrapper) return;

@@ -1,7 +1,8 @@
 // Reader notifications through the GUI thread's event queue: events posted
 // by 16 reader threads and handled (their readers' plug-ins run) on the GUI
 // thread, counter events_per_second (needed: 100 x 16 devices at 15 events
-// a second = 24,000); and what one post costs the reader thread.
+// a second = 24,000); and what one post costs the reader thread. A reader
+// has one event pending at most, so each reader thread posts once a round.
 #include "wxcomponents/shell/notifyprocessevent.h"
 
 #include "rizazureva/acquisition/devicereader.h"
@@ -49,7 +50,7 @@ class Target : public wxEvtHandler {
 
 void BM_PostToHandler(benchmark::State& rState) {
   const int lThreads = static_cast<int>(rState.range(0));
-  const int lPerRound = 64;
+  const int lPerRound = 1;
   std::vector<boost::shared_ptr<BenchReader>> lReaders;
   for (int i = 0; i < lThreads; ++i) lReaders.push_back(boost::make_shared<BenchReader>());
   Target lTarget;
@@ -94,8 +95,8 @@ void BM_PostToHandler(benchmark::State& rState) {
 }
 BENCHMARK(BM_PostToHandler)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One post as the reader thread pays it; the queue is emptied outside the
-// timing every 1000 posts.
+// One post as the reader thread pays it, mostly while its event is still
+// pending; the queue is emptied outside the timing every 1000 posts.
 void BM_PostCostOnReaderThread(benchmark::State& rState) {
   auto lReader = boost::make_shared<BenchReader>();
   const boost::shared_ptr<DeviceReader> lPointer = lReader->getNotifyPointer();

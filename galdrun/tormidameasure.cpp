@@ -178,7 +178,7 @@ void TormidaApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) {
   rEvent.Skip(false);
   TormidaFrame* lFrame = getFrame();
   if (!lFrame) return;
-  const boost::shared_ptr<DeviceReader> lReader = rEvent.getDeviceReader();
+  const boost::shared_ptr<DeviceReader> lReader = kvo::acceptNotifyProcessEvent(rEvent);
   if (!lReader) return;
   const bool lSuccess = lReader->executeStandardNotifyPlugins();
   KVO_ASSERT(lSuccess, "BUG BUG BUG!");

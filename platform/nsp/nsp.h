@@ -123,6 +123,12 @@ void nspcbMag(const SCplx* pSrc, float* pMag, int pCount);
 // samples in its first 2^pOrder floats and receives the CCS spectrum.
 void nspsRealFft(float* pSamps, int pOrder, int pFlags);
 
+// Out-of-place real transform of 2^pOrder points: pSrc (2^pOrder floats,
+// left unchanged) to its CCS spectrum in pDst (2^pOrder / 2 + 1 values).
+// pFlags as for nspsRealFft. Faster than the in-place form; arrays from
+// nspsMalloc run without a copy.
+void nspsRealFftNip(const float* pSrc, SCplx* pDst, int pOrder, int pFlags);
+
 // Inverse of a CCS spectrum (2^pOrder / 2 + 1 values) into 2^pOrder samples,
 // scaled by 1/n; pSrc is left unchanged. pFlags NSP_Inv, or NSP_Init alone to
 // plan the order.

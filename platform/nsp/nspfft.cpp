@@ -4,6 +4,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 struct FftPlans {
   int mLength = 0;
   fftwf_plan mForward = nullptr;  // in place, n reals -> n/2+1 complex in n+2 floats
+  fftwf_plan mForwardNip = nullptr;  // out of place, n reals -> n/2+1 complex
   fftwf_plan mInverse = nullptr;  // out of place, n/2+1 complex -> n reals (destroys its input)
 };
 
@@ -37,23 +39,25 @@ const FftPlans* plansFor(int pOrder, const char* pFuncName) {
   float* lInOut = static_cast<float*>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(n + 2)));
   float* lReal = static_cast<float*>(fftwf_malloc(sizeof(float) * static_cast<std::size_t>(n)));
   fftwf_plan lForward = nullptr;
+  fftwf_plan lForwardNip = nullptr;
   fftwf_plan lInverse = nullptr;
   if (lInOut && lReal) {
     // FFTW_ESTIMATE plans in milliseconds; FFTW_MEASURE would take up to
     // seconds per size (on the GUI thread) for little gain at these sizes.
     lForward = fftwf_plan_dft_r2c_1d(n, lInOut, reinterpret_cast<fftwf_complex*>(lInOut), FFTW_ESTIMATE);
+    lForwardNip = fftwf_plan_dft_r2c_1d(n, lReal, reinterpret_cast<fftwf_complex*>(lInOut), FFTW_ESTIMATE);
     lInverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(lInOut), lReal, FFTW_ESTIMATE);
   }
   fftwf_free(lInOut);
   fftwf_free(lReal);
-  if (!lForward || !lInverse) {
-    if (lForward) fftwf_destroy_plan(lForward);
-    if (lInverse) fftwf_destroy_plan(lInverse);
+  if (!lForward || !lForwardNip || !lInverse) {
+    for (fftwf_plan lPlan : {lForward, lForwardNip, lInverse})
+      if (lPlan) fftwf_destroy_plan(lPlan);
     nspError(NSP_StsNoMem, pFuncName, "cannot plan the transform", __FILE__, __LINE__);
     return nullptr;
   }
   // Kept for the life of the process; later calls use them without locking.
-  lPlans = new FftPlans{n, lForward, lInverse};
+  lPlans = new FftPlans{n, lForward, lForwardNip, lInverse};
   sPlans[pOrder].store(lPlans, std::memory_order_release);
   return lPlans;
 }
@@ -113,6 +117,35 @@ void nspsRealFft(float* pSamps, int pOrder, int pFlags) {
   std::memcpy(lWork, pSamps, sizeof(float) * static_cast<std::size_t>(n));
   fftwf_execute_dft_r2c(lPlans->mForward, lWork, reinterpret_cast<fftwf_complex*>(lWork));
   std::memcpy(pSamps, lWork, sizeof(float) * static_cast<std::size_t>(n + 2));
+}
+
+void nspsRealFftNip(const float* pSrc, SCplx* pDst, int pOrder, int pFlags) {
+  if ((pFlags & ~(NSP_Init | NSP_Forw)) != 0 || pFlags == 0) {
+    nspError(NSP_StsBadArg, __func__, "flags must be NSP_Init or NSP_Forw", __FILE__, __LINE__);
+    return;
+  }
+  const FftPlans* lPlans = plansFor(pOrder, __func__);
+  if (!lPlans || !(pFlags & NSP_Forw)) return;
+  if (!pSrc || !pDst) {
+    nspError(NSP_StsNullPtr, __func__, "null pointer", __FILE__, __LINE__);
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(lPlans->mLength);
+  float* lOut = reinterpret_cast<float*>(pDst);
+  const bool lOverlap = lOut < pSrc + n && pSrc < lOut + n + 2;
+  if (!lOverlap && planAligned(pSrc) && planAligned(lOut)) {
+    fftwf_execute_dft_r2c(lPlans->mForwardNip, const_cast<float*>(pSrc), reinterpret_cast<fftwf_complex*>(pDst));
+    return;
+  }
+  const std::size_t lOffset = alignedOffset(n);
+  float* lWork = tScratch.get(lOffset + n + 2);
+  if (!lWork) {
+    nspError(NSP_StsNoMem, __func__, "no scratch memory", __FILE__, __LINE__);
+    return;
+  }
+  std::memcpy(lWork, pSrc, sizeof(float) * n);
+  fftwf_execute_dft_r2c(lPlans->mForwardNip, lWork, reinterpret_cast<fftwf_complex*>(lWork + lOffset));
+  std::memcpy(lOut, lWork + lOffset, sizeof(float) * (n + 2));
 }
 
 void nspsCcsFftNip(const SCplx* pSrc, float* pDst, int pOrder, int pFlags) {

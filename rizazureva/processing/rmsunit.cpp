@@ -1,5 +1,6 @@
 #include "rizazureva/processing/rmsunit.h"
 
+#include "platform/nsp/nsp.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
@@ -39,47 +40,103 @@ unsigned int RMSUnit::RMSComputer::transformLength(unsigned int pCount) {
   return lLength;
 }
 
-void RMSUnit::RMSComputer::compute() {
-  mOutput.assign(1, 0.0f);
-  const unsigned int n = transformLength(mCount);
-  // The plans are cached per length by the transform layer; the buffers are
-  // kept while the length stays.
-  if (mFFT.getSampleNumber() != n || !mFFT.hasBuffers()) mFFT.setSampleNumber(n);
-  mFFT.setSampleRate(mSampleRate);
-  float* lInput = mFFT.getInputSamples();
-  if (lInput == nullptr || !(mSampleRate > 0.0f)) return;
-  const unsigned int lCount = mSamples != nullptr ? std::min(mCount, n) : 0;
-  std::copy_n(mSamples, lCount, lInput);
-  std::fill(lInput + lCount, lInput + n, 0.0f);
-  // A short window: without its own mean the zeros continue it without a
-  // step (the transform's mean removal would spread one over the low lines).
-  if (lCount > 0 && lCount < n) {
-    double lMean = 0.0;
-    for (unsigned int i = 0; i < lCount; ++i) lMean += lInput[i];
-    const float lShift = static_cast<float>(lMean / lCount);
-    for (unsigned int i = 0; i < lCount; ++i) lInput[i] -= lShift;
-  }
+void RMSUnit::RMSComputer::NspFree::operator()(float* pBlock) const { nspFree(pBlock); }
 
-  mFFT.computeMagnitude();
-  // The "rms" lines of the result, read from the magnitudes directly (the
-  // result would copy the whole transform on every window).
-  const float lRmsFactor = kvo::Math<float>::sqrt(2.0f) * 0.5f;
-  const float lCorrection = mFFT.getWindowCorrectionFactor();
-  const float* lMagnitude = mFFT.getMagnitude();
+bool RMSUnit::RMSComputer::fitBuffers(unsigned int pLength) {
+  if (mLength == pLength && mInput && mBins) return true;
+  mInput.reset();
+  mBins.reset();
+  mLength = 0;
+  mInput.reset(nspsMalloc(static_cast<int>(pLength)));
+  mBins.reset(nspsMalloc(static_cast<int>(pLength + 2)));
+  if (!mInput || !mBins) return false;
+  mLength = pLength;
+  return true;
+}
 
-  const int lLines = static_cast<int>(mFFT.getSpectrumSize());
-  int lLow = mFFT.getBinIndex(mLowFrequency);
+float* RMSUnit::RMSComputer::getInputBuffer(unsigned int pCount) {
+  return fitBuffers(transformLength(pCount)) ? mInput.get() : nullptr;
+}
+
+void RMSUnit::RMSComputer::fitWeights() {
+  const unsigned int n = mLength;
+  if (mWeightsLength == n && mWeightsRate == mSampleRate && mWeightsLow == mLowFrequency &&
+      mWeightsHigh == mHighFrequency)
+    return;
+  mWeightsLength = n;
+  mWeightsRate = mSampleRate;
+  mWeightsLow = mLowFrequency;
+  mWeightsHigh = mHighFrequency;
+  // Lines and frequencies as the spectrum engine numbers them.
+  auto lLineOf = [&](float pFrequency) {
+    const float q = static_cast<float>(pFrequency / static_cast<float>(mSampleRate));
+    return kvo::detail::truncToInt32(static_cast<double>(q * static_cast<float>(n)) + 0.5);
+  };
+  const int lLines = static_cast<int>(n / 2 + 1);
+  int lLow = lLineOf(mLowFrequency);
   if (lLow <= 0) lLow = 1;
   // A band edge above the Nyquist frequency ends at the last line.
-  const int lHigh = std::min(mFFT.getBinIndex(mHighFrequency), lLines);
-  float lSum = 0.0f;
+  const int lHigh = std::min(lLineOf(mHighFrequency), lLines);
+  mFirstLine = lLow;
+  mWeights.clear();
+  // A_k = |X_k| * (2 / n, 1 / n at n/2) * sqrt(2) / 2 (the "rms" scaling of
+  // a rectangular window, which needs no correction).
+  const float lRmsFactor = kvo::Math<float>::sqrt(2.0f) * 0.5f;
+  const long double lRate = static_cast<long double>(mSampleRate);
   for (int k = lLow; k < lHigh; ++k) {
-    const float lAmplitude = lMagnitude[k] * lRmsFactor * lCorrection;
-    const float lVelocity = lAmplitude / mFFT.getFrequency(static_cast<unsigned int>(k));
-    lSum += lVelocity * lVelocity;
+    const float lScale = (static_cast<unsigned int>(k) < n / 2 ? 2.0f : 1.0f) / static_cast<float>(n);
+    const float f = static_cast<float>(static_cast<long double>(k) / n * lRate);
+    const float w = lScale * lRmsFactor / f;
+    mWeights.push_back(w * w);
   }
+}
+
+void RMSUnit::RMSComputer::compute() {
+  mOutput.assign(1, 0.0f);
+  unsigned int n = transformLength(mCount);
+  if (!(mSampleRate > 0.0f)) return;
+  // A window in the own buffer that now needs another length moves out first.
+  std::vector<float> lMoved;
+  if (mSamples != nullptr && mSamples == mInput.get() && mLength != n) {
+    lMoved.assign(mSamples, mSamples + std::min(mCount, mLength));
+    mSamples = lMoved.data();
+    mCount = static_cast<unsigned int>(lMoved.size());
+    n = transformLength(mCount);
+  }
+  if (!fitBuffers(n)) return;
+  const unsigned int lCount = mSamples != nullptr ? std::min(mCount, n) : 0;
+  if (lCount == 0) return;  // no lines
+  float* lInput = mInput.get();
+  if (mSamples != lInput) std::copy_n(mSamples, lCount, lInput);
+  // The mean of a whole window sits in line 0, which the band never holds:
+  // it is taken off (eight float sums) only so its rounding spreads nothing.
+  // Before the zeros of a short window it would make a step, so that mean
+  // is summed in double.
+  const std::size_t lEnd = lCount;
+  std::size_t i = 0;
+  double lTotal = 0.0;
+  if (lCount == n) {
+    float lSums[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (; i + 8 <= lEnd; i += 8)
+      for (std::size_t j = 0; j < 8; ++j) lSums[j] += lInput[i + j];
+    for (float lPart : lSums) lTotal += lPart;
+  }
+  for (; i < lEnd; ++i) lTotal += lInput[i];
+  const float lMean = static_cast<float>(lTotal / lCount);
+  for (i = 0; i + 8 <= lEnd; i += 8)
+    for (std::size_t j = 0; j < 8; ++j) lInput[i + j] -= lMean;
+  for (; i < lEnd; ++i) lInput[i] -= lMean;
+  std::fill(lInput + lCount, lInput + n, 0.0f);
+
+  SCplx* lBins = reinterpret_cast<SCplx*>(mBins.get());
+  nspsRealFftNip(lInput, lBins, static_cast<int>(kvo::Math<unsigned int>::ceilLog2(n)), NSP_Forw);
+  fitWeights();
+  float lSum = 0.0f;
+  const SCplx* lLine = lBins + mFirstLine;
+  for (std::size_t k = 0; k < mWeights.size(); ++k)
+    lSum += (lLine[k].re * lLine[k].re + lLine[k].im * lLine[k].im) * mWeights[k];
   // The lines of a zero-padded window carry lCount / n of its energy.
-  if (lCount > 0 && lCount < n) lSum *= static_cast<float>(n) / static_cast<float>(lCount);
+  if (lCount < n) lSum *= static_cast<float>(n) / static_cast<float>(lCount);
   mOutput[0] = (1000.0f / kvo::Math<float>::twoPi()) * kvo::Math<float>::sqrt(lSum);
 }
 
@@ -164,8 +221,6 @@ bool RMSUnit::canProcess(kvo::InputChannel* pInput, InputChannelData* pData) {
 }
 
 void RMSUnit::process(kvo::InputChannel* /*pInput*/, InputChannelData* /*pData*/) {
-  if (mReadBuffers[0].size() < mSamplesAvailable)
-    for (std::vector<float>& rBuffer : mReadBuffers) rBuffer.resize(mSamplesAvailable);
   // A device set on the network after the unit was hung on it.
   applyNetworkSampleRate();
 
@@ -179,11 +234,12 @@ void RMSUnit::process(kvo::InputChannel* /*pInput*/, InputChannelData* /*pData*/
     if (lData == nullptr) continue;
     mInputChannelData[i] = lData;
     const unsigned int lReadSize = std::min(rInput.getAvailableItemCount(), mReadBlockSize);
-    if (mReadBuffers[i].size() < lReadSize) mReadBuffers[i].resize(lReadSize);
+    // Straight into the computer's window, prepared there in place.
+    float* lWindow = mComputers[i].getInputBuffer(lReadSize);
     std::size_t lActualRead = 0;
-    const bool lSuccess = rInput.getBuffer().read(lData->mBaseIndex, mReadBuffers[i].data(), lReadSize, lActualRead);
+    const bool lSuccess = lWindow && rInput.getBuffer().read(lData->mBaseIndex, lWindow, lReadSize, lActualRead);
     KVO_ASSERT((lActualRead == lReadSize) && lSuccess, "");
-    mComputers[i].setInput(mReadBuffers[i].data(), static_cast<unsigned int>(lActualRead));
+    mComputers[i].setInput(lWindow, static_cast<unsigned int>(lActualRead));
     mComputers[i].compute();
     mValues[i] = mComputers[i].getOutput()[0];
     lComputed[i] = true;

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RMSUnit : public kvo::ProcessingUnit {
@@ -46,6 +47,10 @@ class RMSUnit : public kvo::ProcessingUnit {
 
     // Not copied: the samples must outlive the next compute.
     void setInput(const float* pSamples, unsigned int pCount);
+    // The computer's own window of pCount samples (null without memory), to
+    // be filled and then given to setInput: the window is then prepared in
+    // place. Valid until the next call.
+    float* getInputBuffer(unsigned int pCount);
     void setSampleRate(float pSampleRate) { mSampleRate = pSampleRate; }
     float getSampleRate() const { return mSampleRate; }
     // Clamped to [0, 2500] Hz.
@@ -55,22 +60,43 @@ class RMSUnit : public kvo::ProcessingUnit {
     float getHighFrequency() const { return mHighFrequency; }
 
     // (1000 / 2 pi) sqrt(sum over lines k_low <= k < k_high of (A_k / f_k)^2),
-    // A_k the RMS amplitude of line k; into getOutput()[0]. A window shorter
-    // than the transform loses its mean and is zero-padded; the sum is scaled
-    // by transform length / window length, so the value is that window's.
+    // A_k the RMS amplitude of line k; into getOutput()[0]. The window loses
+    // its mean; a window shorter than the transform is zero-padded and the
+    // sum scaled by transform length / window length, so the value is that
+    // window's. One real transform (the plan is shared by every computer of
+    // the length) and the lines of the band only.
     void compute();
     const std::vector<float>& getOutput() const { return mOutput; }
     // Transform length for a window of pCount samples.
     static unsigned int transformLength(unsigned int pCount);
 
    private:
+    struct NspFree {
+      void operator()(float* pBlock) const;
+    };
+    typedef std::unique_ptr<float[], NspFree> NspBlock;
+
+    // The transform's buffers for length pLength; false without memory.
+    bool fitBuffers(unsigned int pLength);
+    // The band's first line and per line the factor that turns |X_k|^2 into
+    // (A_k / f_k)^2, for the current length, rate and band.
+    void fitWeights();
+
     std::vector<float> mOutput;
     unsigned int mCount;
     const float* mSamples;
-    FFT<float> mFFT;
     float mSampleRate;
     float mHighFrequency;
     float mLowFrequency;
+    NspBlock mInput;  // the window without its mean, zero-padded
+    NspBlock mBins;   // its spectrum, n/2 + 1 (re, im) pairs
+    unsigned int mLength = 0;
+    std::vector<float> mWeights;
+    int mFirstLine = 1;
+    unsigned int mWeightsLength = 0;
+    float mWeightsRate = 0.0f;
+    float mWeightsLow = -1.0f;
+    float mWeightsHigh = -1.0f;
   };
 
   RMSUnit();
@@ -142,7 +168,6 @@ class RMSUnit : public kvo::ProcessingUnit {
   void clearPendingHops();
 
   InputChannelData* mInputChannelData[3];
-  std::vector<float> mReadBuffers[3];
   unsigned int mSamplesAvailable;
   Input mInputChannels[3];
   Output mOutputChannels[3];

@@ -96,14 +96,14 @@ bool FFTSignal::init() {
     // A loaded unit has no buffers and takes the current length too; N = 0
     // leaves the unit without a length until the control bar sends one.
     if (!rUnit.getFFT().hasBuffers() && lN > 0) rUnit.setSampleNumber(lN);
-    rUnit.resizeOutputBuffer(100);
+    rUnit.resizeOutputBuffer(sResultsKept);
     rUnit.setId(std::wstring(L"FFT") + sAxisNames[i]);
     rUnit.setIntegrationNumber(static_cast<unsigned int>(mIntegrationNumber));
     rUnit.setLowFrequencyRowsZeroed(lRowsZeroed);
     rUnit.setWinMagCorrectionType(lCorrection);
 
     mFFTSink[i].reset(new ResultSink);
-    mFFTSink[i]->setOutputBufferSize(100);
+    mFFTSink[i]->setOutputBufferSize(sResultsKept);
     mFFTSink[i]->setId(std::wstring(L"FFT") + sAxisNames[i] + L"Sink");
     kvo::ProcessingUnitNetwork::connectChannels(mFFT[i].get(), L"out", mFFTSink[i].get(), L"in");
     kvo::ProcessingUnitNetwork::connectChannels(mFFT[i].get(), L"out", mOverallUnit.get(), L"in" + std::to_wstring(i));

@@ -26,6 +26,11 @@ class FFTSignal : public SignalBase, public ObserverBase<SpectrumModel> {
  public:
   // The reference rate the resolutions are given for.
   static constexpr float sReferenceRate = 8192.0f;
+  // Results kept on each FFT unit's output and in each result sink. Their
+  // readers (view, overall unit, exports, thresholds) take the newest only;
+  // a result holds N/2 + 1 bins (2 MiB at N = 524288), so a longer history
+  // would grow a page's memory with every result.
+  static constexpr unsigned int sResultsKept = 2;
 
   FFTSignal() = default;
   ~FFTSignal() override;

@@ -175,6 +175,10 @@ bool TriggeredFFTSignal::init() {
   if (!mTriggerUnit) {
     mTriggerUnit.reset(new TriggerUnit);
     mTriggerUnit->setOutputBufferSize(sTriggerBufferSize);
+    for (int k = 0; k < 3; ++k)
+      if (auto* lOutput =
+              dynamic_cast<TriggerUnit::Output*>(mTriggerUnit->getOutputChannel(L"outForFFT" + std::to_wstring(k))))
+        lOutput->getBuffer().setSize(sTriggerFFTBufferSize);
     mTriggerUnit->setId(L"trigger");
     mTriggerCreated = true;
   }

@@ -73,7 +73,12 @@ class TriggeredFFTView : public ViewWrapper {
 
 class TriggeredFFTSignal : public SignalBase {
  public:
-  static constexpr std::size_t sTriggerBufferSize = 400 * sBufferSize;
+  // The trigger's time outputs "out0".."out2" hand each block on to the
+  // time sinks at once; its FFT outputs "outForFFT0".."outForFFT2" hold one
+  // window (N samples, at most the longest transform, whatever the device's
+  // rate) and the block that completes it.
+  static constexpr std::size_t sTriggerBufferSize = sBufferSize;
+  static constexpr std::size_t sTriggerFFTBufferSize = FFT<float>::sMaxSampleNumber + sBufferSize;
 
   TriggeredFFTSignal();
   ~TriggeredFFTSignal() override;

@@ -11,6 +11,12 @@
 // The event never owns the reader, nor keeps it alive: it holds a weak
 // reference, so an event still queued when its reader is destroyed finds no
 // reader and runs nothing.
+//
+// A reader has at most one event pending: while its event waits in a queue,
+// further posts of the same reader add nothing, since the data wait in the
+// reader's buffers and the handler runs all its plug-ins can take. The
+// pending state ends when the handler accepts the event (acceptNotifyProcessEvent,
+// runNotifiedReader) or, at the latest, when the queued event is destroyed.
 #pragma once
 
 #include <wx/event.h>
@@ -19,9 +25,16 @@
 #include <boost/weak_ptr.hpp>
 
 struct DeviceReader;
+struct NotifyPendingTicket;
 
 class NotifyProcessEvent;
 wxDECLARE_EVENT(wxEVT_NOTIFY_PROCESS, NotifyProcessEvent);
+
+namespace kvo {
+bool postNotifyProcessEvent(wxEvtHandler* pTarget, wxObject* pEventObject,
+                            const boost::shared_ptr<DeviceReader>& pReader);
+boost::shared_ptr<DeviceReader> acceptNotifyProcessEvent(const NotifyProcessEvent& pEvent);
+}  // namespace kvo
 
 class NotifyProcessEvent : public wxNotifyEvent {
  public:
@@ -38,7 +51,12 @@ class NotifyProcessEvent : public wxNotifyEvent {
   wxEvent* Clone() const override;
 
  private:
+  friend bool kvo::postNotifyProcessEvent(wxEvtHandler*, wxObject*, const boost::shared_ptr<DeviceReader>&);
+  friend boost::shared_ptr<DeviceReader> kvo::acceptNotifyProcessEvent(const NotifyProcessEvent&);
+
   boost::weak_ptr<DeviceReader> mReader;
+  // The reader's pending state, shared by the copies of a posted event.
+  boost::shared_ptr<NotifyPendingTicket> mPending;
 
   wxDECLARE_DYNAMIC_CLASS_NO_ASSIGN(NotifyProcessEvent);
 };
@@ -46,13 +64,21 @@ class NotifyProcessEvent : public wxNotifyEvent {
 namespace kvo {
 
 // Reader thread: posts an event naming pReader, with pEventObject as its
-// event object, to pTarget's queue and wakes the GUI thread. False (nothing
-// posted) without a target or reader. Never waits for the GUI thread.
+// event object, to pTarget's queue and wakes the GUI thread, unless an event
+// of pReader is still pending (then nothing more is queued). True when an
+// event of pReader is pending afterwards; false (nothing posted) without a
+// target or reader. Never waits for the GUI thread.
 bool postNotifyProcessEvent(wxEvtHandler* pTarget, wxObject* pEventObject,
                             const boost::shared_ptr<DeviceReader>& pReader);
 
-// GUI thread: runs the plug-ins of the event's reader; false (nothing run)
-// when the reader is gone or none was stored.
+// GUI thread, first thing in the handler: ends the reader's pending state,
+// so data arriving from now on post again, and gives the reader while it
+// exists (empty when it is gone or none was stored).
+boost::shared_ptr<DeviceReader> acceptNotifyProcessEvent(const NotifyProcessEvent& pEvent);
+
+// GUI thread: accepts the event and runs the plug-ins of its reader on
+// everything its buffers hold; false (nothing run) when the reader is gone
+// or none was stored.
 bool runNotifiedReader(const NotifyProcessEvent& pEvent);
 
 }  // namespace kvo

@@ -74,6 +74,19 @@ TEST_F(NspTest, RealFftMatchesDirectDftAndRoundTrips) {
       nspsCcsFftNip(reinterpret_cast<const SCplx*>(lData), lBack.data() + lShift, lOrder, NSP_Inv);
       for (int i = 0; i < n; ++i) EXPECT_NEAR(lBack[static_cast<std::size_t>(i + lShift)], x[i], 1e-5f) << i;
       EXPECT_EQ(std::vector<float>(lData, lData + n + 2), lSpectrum);  // source unchanged
+
+      // Out of place, from the samples to a second block (aligned or not).
+      std::copy(x.begin(), x.end(), lData);
+      float* lOutBlock = nspsMalloc(n + 2 + 1);
+      ASSERT_NE(lOutBlock, nullptr);
+      SCplx* lBins = reinterpret_cast<SCplx*>(lOutBlock + lShift);
+      nspsRealFftNip(lData, lBins, lOrder, NSP_Forw);
+      for (int k = 0; k <= n / 2; ++k) {
+        EXPECT_NEAR(lBins[k].re, lSpectrum[2 * k], 1e-5 * n) << k;
+        EXPECT_NEAR(lBins[k].im, lSpectrum[2 * k + 1], 1e-5 * n) << k;
+      }
+      EXPECT_EQ(std::vector<float>(lData, lData + n), x);  // source unchanged
+      nspFree(lOutBlock);
       nspFree(lBlock);
     }
   }
@@ -94,6 +107,14 @@ TEST_F(NspTest, BadArgumentsReachTheHandler) {
       {"order0", [] { nspsRealFft(sBuffer, 0, NSP_Forw); }, NSP_StsBadOrder, "nspsRealFft"},
       {"order28", [] { nspsRealFft(sBuffer, 28, NSP_Init); }, NSP_StsBadOrder, "nspsRealFft"},
       {"nullData", [] { nspsRealFft(nullptr, 3, NSP_Forw); }, NSP_StsNullPtr, "nspsRealFft"},
+      {"nipOrder0", [] { nspsRealFftNip(sBuffer, reinterpret_cast<SCplx*>(sBuffer + 16), 0, NSP_Forw); },
+       NSP_StsBadOrder, "nspsRealFftNip"},
+      {"nipNullSource", [] { nspsRealFftNip(nullptr, reinterpret_cast<SCplx*>(sBuffer), 3, NSP_Forw); },
+       NSP_StsNullPtr, "nspsRealFftNip"},
+      {"nipNullDestination", [] { nspsRealFftNip(sBuffer, nullptr, 3, NSP_Forw); }, NSP_StsNullPtr,
+       "nspsRealFftNip"},
+      {"nipBadFlags", [] { nspsRealFftNip(sBuffer, reinterpret_cast<SCplx*>(sBuffer + 16), 3, NSP_Inv); },
+       NSP_StsBadArg, "nspsRealFftNip"},
       {"inverseInPlace", [] { nspsRealFft(sBuffer, 3, NSP_Inv); }, NSP_StsBadArg, "nspsRealFft"},
       {"forwardNip", [] { nspsCcsFftNip(reinterpret_cast<SCplx*>(sBuffer), sBuffer, 3, NSP_Forw); }, NSP_StsBadArg,
        "nspsCcsFftNip"},

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,6 +352,99 @@ TEST_F(RMSUnitTest, VersionZeroRecordKeepsTheDefaultBand) {
   EXPECT_EQ(lLoaded.getId(), L"rms");
   EXPECT_EQ(lLoaded.getLowFrequency(), lDefault.getLowFrequency());
   EXPECT_EQ(lLoaded.getHighFrequency(), lDefault.getHighFrequency());
+}
+
+// The velocity RMS as the spectrum engine gives it: its transform with the
+// magnitudes of every line and their "rms" scaling, summed over the band.
+float engineRms(const std::vector<float>& pWindow, float pRate, float pLow, float pHigh) {
+  const unsigned int n = RMSUnit::RMSComputer::transformLength(static_cast<unsigned int>(pWindow.size()));
+  FFT<float> lFFT;
+  lFFT.setSampleNumber(n);
+  lFFT.setSampleRate(pRate);
+  const unsigned int lCount = std::min(static_cast<unsigned int>(pWindow.size()), n);
+  float* lInput = lFFT.getInputSamples();
+  std::copy_n(pWindow.begin(), lCount, lInput);
+  std::fill(lInput + lCount, lInput + n, 0.0f);
+  if (lCount > 0 && lCount < n) {
+    double lMean = 0.0;
+    for (unsigned int i = 0; i < lCount; ++i) lMean += lInput[i];
+    for (unsigned int i = 0; i < lCount; ++i) lInput[i] -= static_cast<float>(lMean / lCount);
+  }
+  lFFT.computeMagnitude();
+  kvo::PeakModeType lRms = kvo::PeakModeType::sRms;
+  const FFT<float>::Result& rResult = lFFT.getResult(lRms);
+  int lLow = lFFT.getBinIndex(std::min(pLow, 2500.0f));
+  if (lLow <= 0) lLow = 1;
+  const int lHigh = std::min(lFFT.getBinIndex(std::min(pHigh, 2500.0f)), static_cast<int>(rResult.Frequencies.size()));
+  double lSum = 0.0;
+  for (int k = lLow; k < lHigh; ++k) {
+    const double v = rResult.Frequencies[static_cast<std::size_t>(k)].Magnitude / rResult.Frequencies[k].Frequency;
+    lSum += v * v;
+  }
+  if (lCount > 0 && lCount < n) lSum *= static_cast<double>(n) / lCount;
+  return static_cast<float>(1000.0 / (2.0 * kPi) * std::sqrt(lSum));
+}
+
+TEST(RMSComputerTest, AgreesWithTheSpectrumEngineWithin1e5Relative) {
+  std::mt19937 lGen(7);
+  std::normal_distribution<float> lNoise(0.0f, 1.0f);
+  auto lSines = [](std::vector<std::pair<double, double>> pLines, double pOffset, double pRate) {
+    return [pLines, pOffset, pRate](unsigned int k) {
+      double v = pOffset;
+      for (const auto& rLine : pLines) v += rLine.second * std::sin(2.0 * kPi * rLine.first * k / pRate);
+      return static_cast<float>(v);
+    };
+  };
+  struct Case {
+    const char* mName;
+    unsigned int mCount;
+    float mRate;
+    float mLow;
+    float mHigh;
+    std::function<float(unsigned int)> mSignal;
+  };
+  const Case lCases[] = {
+      {"sine, default band", 16384, 8192, 10, 1000, lSines({{80, 5}}, 0, 8192)},
+      {"three lines on gravity", 16384, 8192, 10, 1000, lSines({{37, 1}, {160, 2}, {900, 0.5}}, 9.81, 8192)},
+      {"small line on gravity", 16384, 8192, 10, 1000, lSines({{300, 0.001}}, 9.81, 8192)},
+      {"noise, wide band", 16384, 8192, 2, 2500, [&](unsigned int) { return 0.2f * lNoise(lGen) - 3.0f; }},
+      {"short window", 1000, 8192, 10, 1000, lSines({{120, 3}}, 9.81, 8192)},
+      {"long window", 20000, 8192, 10, 1000, lSines({{55, 2}, {610, 1}}, 1.0, 8192)},
+      {"band past Nyquist", 16384, 4096, 10, 2500, lSines({{2040, 1}, {100, 1}}, 0.0, 4096)},
+      {"band from line 0", 16384, 16384, 0, 500, lSines({{3, 4}, {250, 1}}, 0.5, 16384)},
+      {"line off the grid", 16384, 8192, 10, 1000, lSines({{80.3, 5}}, 0, 8192)},
+  };
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(rCase.mName);
+    std::vector<float> lWindow(rCase.mCount);
+    for (unsigned int k = 0; k < rCase.mCount; ++k) lWindow[k] = rCase.mSignal(k);
+    RMSUnit::RMSComputer lComputer;
+    lComputer.setSampleRate(rCase.mRate);
+    lComputer.setLowFrequency(rCase.mLow);
+    lComputer.setHighFrequency(rCase.mHigh);
+    // Three times: the second window reuses the buffers and the band's
+    // weights, the third is prepared in the computer's own buffer.
+    for (int lRound = 0; lRound < 3; ++lRound) {
+      if (lRound < 2) {
+        lComputer.setInput(lWindow.data(), rCase.mCount);
+      } else {
+        float* lOwn = lComputer.getInputBuffer(rCase.mCount);
+        ASSERT_NE(lOwn, nullptr);
+        std::copy(lWindow.begin(), lWindow.end(), lOwn);
+        lComputer.setInput(lOwn, rCase.mCount);
+      }
+      lComputer.compute();
+      ASSERT_EQ(lComputer.getOutput().size(), 1u);
+      const float lExpected = engineRms(lWindow, rCase.mRate, rCase.mLow, rCase.mHigh);
+      ASSERT_GT(lExpected, 0.0f);
+      EXPECT_NEAR(lComputer.getOutput()[0], lExpected, 1e-5f * lExpected) << lRound;
+    }
+  }
+  // No samples: no lines.
+  RMSUnit::RMSComputer lEmpty;
+  lEmpty.setInput(nullptr, 0);
+  lEmpty.compute();
+  EXPECT_EQ(lEmpty.getOutput()[0], 0.0f);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The triggered-FFT page: a new page's level line, hidden averaging and
 // windowing controls, weight 1 and Rectangular, equal halves split again
 // after an unsplit, spectra names by signal type, the record round trip
-// keeping the level line and the trigger's stored stop time. One page at a
-// time: the trigger's six outputs take about 157 MB.
+// keeping the level line and the trigger's stored stop time, windows up to
+// the longest transform through the trigger's outputs.
 #include "wxcomponents/project/triggeredfftsignal.h"
 
 #include "guiharness.h"
@@ -20,6 +20,7 @@
 #include <wx/splitter.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <sstream>
@@ -144,6 +145,53 @@ TEST(TriggeredFFTPage, SingleTriggerGivesOneSpectrumPerAxisAndSelectsItsWindow) 
               1e-4);
   EXPECT_NEAR(lSpan, lN / lRate, 2.0 / lRate);
   EXPECT_LE(lSelection->getEndTime(), 0.0);
+}
+
+// The trigger's outputs hold what a window needs: time outputs of one
+// block, FFT outputs of the longest window and a block. Spectra come, with
+// the line at the sine's frequency, for windows up to the longest transform.
+TEST(TriggeredFFTPage, WindowsUpToTheLongestTransformPassTheTriggersOutputs) {
+  struct Case {
+    kvo::TriggerModeType mMode;
+    unsigned int mN;
+  };
+  // A single capture of the longest transform does not fit the pretrigger
+  // store (2^20 samples with the block that completes it): the finest
+  // resolution offered is the longest single window.
+  const Case lCases[] = {{kvo::TriggerModeType::sSingle, 16384},
+                         {kvo::TriggerModeType::sSingle, 524288},
+                         {kvo::TriggerModeType::sNone, 16384},
+                         {kvo::TriggerModeType::sNone, FFT<float>::sMaxSampleNumber}};
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(rCase.mN);
+    SCOPED_TRACE(rCase.mMode.getValue());
+    Page p;
+    TriggerUnit& rTrigger = *p.mSignal->getTriggerUnit();
+    for (int k = 0; k < 3; ++k) {
+      auto* lTime = dynamic_cast<TriggerUnit::Output*>(rTrigger.getOutputChannel(L"out" + std::to_wstring(k)));
+      auto* lFFT = dynamic_cast<TriggerUnit::Output*>(rTrigger.getOutputChannel(L"outForFFT" + std::to_wstring(k)));
+      ASSERT_TRUE(lTime && lFFT);
+      EXPECT_EQ(lTime->getBuffer().getSize(), SignalBase::sBufferSize);
+      EXPECT_EQ(lFFT->getBuffer().getSize(), FFT<float>::sMaxSampleNumber + SignalBase::sBufferSize);
+    }
+    for (FFTUnit* lUnit : {p.mSignal->mFFTUnitX.get(), p.mSignal->mFFTUnitY.get(), p.mSignal->mFFTUnitZ.get()})
+      lUnit->setSampleNumber(rCase.mN);
+    rTrigger.setMode(rCase.mMode);
+    rTrigger.setLevel(1.0f);
+    rTrigger.setAxisEnabled(0, true);
+    const float lAmplitudes[3] = {2, 3, 4};
+    p.mRig.feed(rCase.mN * 2 + 16384, 40.0f, lAmplitudes, 800);
+    const float lResolution = static_cast<float>(p.mRig.mDevice->getSampleRate()) / static_cast<float>(rCase.mN);
+    for (auto* lSink : {p.mSignal->mFFTSinkX.get(), p.mSignal->mFFTSinkY.get(), p.mSignal->mFFTSinkZ.get()}) {
+      ASSERT_EQ(lSink->getBuffer()->size(), 1u);
+      const auto& rBins = (*lSink->getBuffer())[0].Frequencies;
+      ASSERT_EQ(rBins.size(), rCase.mN / 2 + 1);
+      const auto lPeak = std::max_element(rBins.begin(), rBins.end(), [](const auto& a, const auto& b) {
+        return a.Magnitude < b.Magnitude;
+      });
+      EXPECT_NEAR(lPeak->Frequency, 40.0f, 2 * lResolution);
+    }
+  }
 }
 
 }  // namespace

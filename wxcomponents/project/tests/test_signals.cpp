@@ -623,7 +623,8 @@ TEST_F(SignalsTest, FftResultsKeepComingAfterTheDeviceRingWraps) {
   mRig.feed(3 * 16384, 80.0f, {1.0f, 2.0f, 4.0f});  // before the page
   ASSERT_TRUE(lSignal.connect(mRig.mWrapper));
   mRig.feed(10 * 16384, 80.0f, {1.0f, 2.0f, 4.0f});  // five times the device ring
-  EXPECT_EQ(lSignal.mFFTSink[0]->getBuffer()->size(), 10u);
+  // Ten results came; the sink keeps the newest ones only.
+  EXPECT_EQ(lSignal.mFFTSink[0]->getBuffer()->size(), FFTSignal::sResultsKept);
   EXPECT_EQ(lSignal.mFFTSink[2]->getBuffer()->getCollectedItemCounter(), 10u);
 }
 }  // namespace

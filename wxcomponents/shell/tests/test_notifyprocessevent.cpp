@@ -1,8 +1,9 @@
 // The notification event: its copies name the reader without keeping it
-// alive, and events posted by reader threads run the readers' plug-ins on
-// the thread that handles them, in posting order. No display is needed (a
-// console application processes the pending events); this program also
-// runs under ThreadSanitizer.
+// alive, events posted by reader threads run the readers' plug-ins on the
+// thread that handles them, in posting order, and a reader has one event
+// pending at most however long the handling thread is busy. No display is
+// needed (a console application processes the pending events); this
+// program also runs under ThreadSanitizer.
 #include "wxcomponents/shell/notifyprocessevent.h"
 
 #include "rizazureva/acquisition/devicereader.h"
@@ -13,7 +14,10 @@
 
 #include <boost/thread/thread.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,10 +27,12 @@ namespace {
 typedef boost::unique_lock<boost::recursive_mutex> BufferLock;
 
 // A reader whose thread decodes mBlocks blocks of mBlock samples, each
-// followed by the notification step, then ends.
+// followed by the notification step (and a pause of mPause when streaming),
+// then ends.
 class PostingReader : public DeviceReader {
  public:
-  PostingReader(std::uint32_t pBlocks, std::uint32_t pBlock) : mBlocks(pBlocks), mBlock(pBlock) {
+  PostingReader(std::uint32_t pBlocks, std::uint32_t pBlock, boost::chrono::microseconds pPause = {})
+      : mBlocks(pBlocks), mBlock(pBlock), mPause(pPause) {
     allocateBuffers(4 * pBlocks * pBlock);
   }
   ~PostingReader() override { stop(); }
@@ -42,6 +48,7 @@ class PostingReader : public DeviceReader {
     for (std::uint32_t lDone = 0; lDone < mBlocks && !isStopping();) {
       if (produce()) ++lDone;
       notifyPluginsStep();
+      if (mPause.count() > 0) boost::this_thread::sleep_for(mPause);
     }
     mFinished = true;
   }
@@ -52,11 +59,14 @@ class PostingReader : public DeviceReader {
     if (!lDecoded.owns_lock()) return false;
     for (std::uint32_t k = 0; k < mBlock; ++k)
       for (CircularBuffer<float>* lBuffer : mDecodedBufferPointers) lBuffer->push_back(1.0f);
+    mProduced += mBlock;
     return true;
   }
 
   const std::uint32_t mBlocks;
   const std::uint32_t mBlock;
+  const boost::chrono::microseconds mPause;
+  std::atomic<std::uint32_t> mProduced{0};
   std::atomic<bool> mFinished{false};
 };
 
@@ -65,6 +75,20 @@ struct Received {
   std::vector<std::uint32_t> mFirst;
   std::vector<std::uint32_t> mCount;
   bool mOtherThread = false;
+};
+
+// The frame side; tells which readers' events wait in its queue.
+class QueueFrame : public wxEvtHandler {
+ public:
+  std::map<DeviceReader*, int> pendingByReader() {
+    std::map<DeviceReader*, int> lPending;
+    wxCriticalSectionLocker lLock(m_pendingEventsLock);
+    if (!m_pendingEvents) return lPending;
+    for (wxList::compatibility_iterator lNode = m_pendingEvents->GetFirst(); lNode; lNode = lNode->GetNext())
+      if (auto* lEvent = dynamic_cast<NotifyProcessEvent*>(static_cast<wxEvent*>(lNode->GetData())))
+        ++lPending[lEvent->getDeviceReader().get()];
+    return lPending;
+  }
 };
 
 class NotifyProcessEventTest : public ::testing::Test {
@@ -80,7 +104,7 @@ class NotifyProcessEventTest : public ::testing::Test {
   }
 
   static wxInitializer* sInit;
-  wxEvtHandler mFrame;
+  QueueFrame mFrame;
   int mHandled = 0;
   int mRan = 0;
 };
@@ -176,8 +200,9 @@ TEST_F(NotifyProcessEventTest, PostsOfSeveralReaderThreadsRunPluginsHereInOrder)
   }
   wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_GT(lPosted.load(), 0);
-  EXPECT_EQ(mHandled, lPosted.load());
-  EXPECT_EQ(mRan, lPosted.load());
+  EXPECT_GT(mHandled, 0);
+  EXPECT_LE(mHandled, lPosted.load()) << "posts of a reader with an event pending queue nothing";
+  EXPECT_EQ(mRan, mHandled);
   for (std::size_t i = 0; i < lReaders; ++i) {
     SCOPED_TRACE(i);
     const Received& rGot = lReceived[i];
@@ -194,6 +219,159 @@ TEST_F(NotifyProcessEventTest, PostsOfSeveralReaderThreadsRunPluginsHereInOrder)
     // Everything but the last chunk, which waits for more data.
     EXPECT_GE(lTotal + 2 * lChunk, lBlocks * lBlock);
   }
+}
+
+TEST_F(NotifyProcessEventTest, WhileTheHandlerIsBusyEachReaderHasOneEventPendingAndLosesNothing) {
+  const std::size_t lReaders = 16;
+  const std::uint32_t lBlocks = 1000, lBlock = 16, lChunk = 64, lPostsWhileBusy = 20;
+  std::vector<boost::shared_ptr<PostingReader>> lReaderList;
+  std::vector<Received> lReceived(lReaders);
+  std::vector<std::unique_ptr<std::atomic<std::uint32_t>>> lCalls;
+  for (std::size_t i = 0; i < lReaders; ++i) {
+    auto lReader = boost::make_shared<PostingReader>(lBlocks, lBlock, boost::chrono::microseconds(500));
+    Received* lInto = &lReceived[i];
+    lReader->registerPluginCallback(
+        [lInto](const PluginNotificationData& pData) {
+          lInto->mFirst.push_back(pData.getFirstSampleNumber());
+          lInto->mCount.push_back(pData.getSampleCount());
+          return true;
+        },
+        lChunk);
+    lCalls.push_back(std::make_unique<std::atomic<std::uint32_t>>(0));
+    std::atomic<std::uint32_t>* lCount = lCalls.back().get();
+    lReader->setNotifyCallback([this, lCount](boost::shared_ptr<DeviceReader> pReader) {
+      ++*lCount;
+      return kvo::postNotifyProcessEvent(&mFrame, wxAppConsole::GetInstance(), pReader);
+    });
+    lReaderList.push_back(lReader);
+  }
+  for (auto& rReader : lReaderList) ASSERT_TRUE(rReader->run());
+  auto lWaitUntil = [](const std::function<bool()>& pDone, bool pHandle) {
+    for (int k = 0; k < 20000 && !pDone(); ++k) {
+      if (pHandle) wxAppConsole::GetInstance()->ProcessPendingEvents();
+      boost::this_thread::sleep_for(boost::chrono::milliseconds(1));
+    }
+    return pDone();
+  };
+  // Streaming, handled as it comes.
+  ASSERT_TRUE(lWaitUntil(
+      [&] {
+        for (const Received& rGot : lReceived)
+          if (rGot.mFirst.size() < 2) return false;
+        return true;
+      },
+      true));
+  // The handling thread is busy: the readers go on notifying, the queue holds
+  // one event per reader at most.
+  std::vector<std::uint32_t> lCallsBefore;
+  for (const auto& rCount : lCalls) lCallsBefore.push_back(*rCount);
+  int lMostPending = 0;
+  const bool lAllPosted = lWaitUntil(
+      [&] {
+        for (const auto& rPending : mFrame.pendingByReader()) {
+          EXPECT_NE(rPending.first, nullptr);
+          lMostPending = std::max(lMostPending, rPending.second);
+        }
+        for (std::size_t i = 0; i < lReaders; ++i)
+          if (*lCalls[i] < lCallsBefore[i] + lPostsWhileBusy) return false;
+        return true;
+      },
+      false);
+  ASSERT_TRUE(lAllPosted) << "the readers stopped notifying";
+  EXPECT_EQ(lMostPending, 1);
+  EXPECT_EQ(mFrame.pendingByReader().size(), lReaders);
+  // One pass over the queue hands every reader's newest data to its sink.
+  std::vector<std::uint32_t> lProduced;
+  for (auto& rReader : lReaderList) lProduced.push_back(rReader->mProduced);
+  const int lHandledBefore = mHandled;
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  EXPECT_GE(mHandled - lHandledBefore, static_cast<int>(lReaders));
+  for (std::size_t i = 0; i < lReaders; ++i) {
+    SCOPED_TRACE(i);
+    const Received& rGot = lReceived[i];
+    EXPECT_GE(rGot.mFirst.back() + rGot.mCount.back() + lChunk, lProduced[i]);
+  }
+  // To the end: every sample once, in order.
+  ASSERT_TRUE(lWaitUntil(
+      [&] {
+        for (auto& rReader : lReaderList)
+          if (!rReader->mFinished) return false;
+        return true;
+      },
+      true));
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  EXPECT_TRUE(mFrame.pendingByReader().empty());
+  for (std::size_t i = 0; i < lReaders; ++i) {
+    SCOPED_TRACE(i);
+    const Received& rGot = lReceived[i];
+    EXPECT_EQ(rGot.mFirst.front(), 0u);
+    for (std::size_t k = 1; k < rGot.mFirst.size(); ++k)
+      ASSERT_EQ(rGot.mFirst[k], rGot.mFirst[k - 1] + rGot.mCount[k - 1]) << k;
+    // All, or all but the last chunk: the reader posts once a chunk and a
+    // sample wait, an earlier event handled late takes the last chunk too.
+    const std::uint32_t lEnd = rGot.mFirst.back() + rGot.mCount.back();
+    EXPECT_LE(lEnd, lBlocks * lBlock);
+    EXPECT_GE(lEnd + lChunk, lBlocks * lBlock);
+  }
+}
+
+TEST_F(NotifyProcessEventTest, AReaderPostsAgainOnceItsEventIsAcceptedOrDropped) {
+  auto lReader = boost::make_shared<PostingReader>(1, 1);
+  const boost::shared_ptr<DeviceReader> lPointer = lReader->getNotifyPointer();
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(kvo::postNotifyProcessEvent(&mFrame, nullptr, lPointer));
+  EXPECT_EQ(mFrame.pendingByReader()[lReader.get()], 1);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  EXPECT_EQ(mHandled, 1);
+  ASSERT_TRUE(kvo::postNotifyProcessEvent(&mFrame, nullptr, lPointer));
+  EXPECT_EQ(mFrame.pendingByReader()[lReader.get()], 1);
+  // A queue that goes with its event still in it frees the reader too.
+  {
+    QueueFrame lOther;
+    auto lSecond = boost::make_shared<PostingReader>(1, 1);
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&lOther, nullptr, lSecond->getNotifyPointer()));
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&lOther, nullptr, lSecond->getNotifyPointer()));
+    EXPECT_EQ(lOther.pendingByReader()[lSecond.get()], 1);
+    lOther.DeletePendingEvents();
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&lOther, nullptr, lSecond->getNotifyPointer()));
+    EXPECT_EQ(lOther.pendingByReader()[lSecond.get()], 1);
+    lOther.DeletePendingEvents();
+  }
+  // Accepted, the reader posts again while its handler still runs, and the
+  // end of the handled event leaves the new one pending.
+  QueueFrame lBusy;
+  int lRuns = 0;
+  lBusy.Bind(wxEVT_NOTIFY_PROCESS, [&](NotifyProcessEvent& rEvent) {
+    if (++lRuns > 1) return;
+    EXPECT_EQ(kvo::acceptNotifyProcessEvent(rEvent).get(), lReader.get());
+    EXPECT_TRUE(kvo::postNotifyProcessEvent(&lBusy, nullptr, lPointer));
+    EXPECT_TRUE(kvo::postNotifyProcessEvent(&lBusy, nullptr, lPointer));
+  });
+  wxAppConsole::GetInstance()->ProcessPendingEvents();  // mFrame's event
+  ASSERT_TRUE(kvo::postNotifyProcessEvent(&lBusy, nullptr, lPointer));
+  lBusy.ProcessPendingEvents();
+  EXPECT_EQ(lRuns, 1);
+  EXPECT_EQ(lBusy.pendingByReader()[lReader.get()], 1);
+  EXPECT_TRUE(kvo::postNotifyProcessEvent(&lBusy, nullptr, lPointer));
+  EXPECT_EQ(lBusy.pendingByReader()[lReader.get()], 1);
+  lBusy.ProcessPendingEvents();
+  EXPECT_EQ(lRuns, 2);
+  EXPECT_TRUE(lBusy.pendingByReader().empty());
+}
+
+TEST_F(NotifyProcessEventTest, ReadersAreHandledInTheOrderOfTheirFirstPendingPost) {
+  std::vector<boost::shared_ptr<PostingReader>> lReaders;
+  for (int i = 0; i < 3; ++i) lReaders.push_back(boost::make_shared<PostingReader>(1, 1));
+  QueueFrame lFrame;
+  std::vector<DeviceReader*> lOrder;
+  lFrame.Bind(wxEVT_NOTIFY_PROCESS,
+              [&](NotifyProcessEvent& rEvent) { lOrder.push_back(kvo::acceptNotifyProcessEvent(rEvent).get()); });
+  for (std::size_t i : {0u, 1u, 0u, 2u, 1u, 0u})
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&lFrame, nullptr, lReaders[i]->getNotifyPointer()));
+  lFrame.ProcessPendingEvents();
+  lFrame.ProcessPendingEvents();
+  lFrame.ProcessPendingEvents();
+  const std::vector<DeviceReader*> lExpected = {lReaders[0].get(), lReaders[1].get(), lReaders[2].get()};
+  EXPECT_EQ(lOrder, lExpected);
 }
 
 }  // namespace
