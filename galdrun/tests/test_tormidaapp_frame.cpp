@@ -23,6 +23,7 @@
 #include "wxcomponents/inspection/testreportview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/newview.h"
 #include "rizazureva/devices/sensordevice.h"
 
 #include <boost/make_shared.hpp>
@@ -168,6 +169,25 @@ TEST(Frame, PanesMenusAndStatusBar) {
   }
   EXPECT_TRUE(lBar->GetMenu(0)->FindItemByPosition(1)->IsSeparator());
   guitest::saveScreenshot(&frame(), "frame");
+}
+
+TEST(Frame, TheDeviceDialogHoldsOnlyTheDeviceRowAndItsButtons) {
+  ASSERT_NE(app().mDeviceDialog, nullptr);
+  whenModal([] { app().mDeviceDialog->showCentredModal(); },
+            [](wxDialog& rDialog) {
+              guitest::waitUntil([&] { return rDialog.IsShownOnScreen(); });
+              guitest::pump(50);
+              guitest::saveScreenshot(&rDialog, "device_dialog");
+              for (const char* lName : {"ID_STATICTEXT2", "ID_STATICTEXT3", "ID_PANEL9", "ID_PANEL13"})
+                EXPECT_FALSE(rDialog.FindWindow(XRCID(lName))->IsShown()) << lName;
+              const wxRect lDevices = rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB"))->GetRect();
+              const wxRect lOk = rDialog.FindWindow(XRCID("ID_BUTTON"))->GetRect();
+              // The buttons follow the device row directly; the dialog ends below them.
+              EXPECT_GT(lOk.y, lDevices.GetBottom());
+              EXPECT_LT(lOk.y - lDevices.GetBottom(), 24);
+              EXPECT_LT(rDialog.GetClientSize().y - lOk.GetBottom(), 16);
+              rDialog.EndModal(wxID_CANCEL);
+            });
 }
 
 TEST(Frame, UpdateInterfaceStates) {
