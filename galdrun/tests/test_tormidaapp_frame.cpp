@@ -4,8 +4,8 @@
 // by a device that stops sending, the import paths (the old database kept
 // when the chosen file is no database or cannot be copied), a cancelled
 // import from the menu ending the program, and the close question with the
-// geometry restored at the next start. Three simulated sensors; the third
-// stops streaming after 300 ms.
+// geometry restored at the next start, and the device dialog with the device
+// row only. Three simulated sensors; the third stops streaming after 300 ms.
 #include "tormidaappfixture.h"
 #include "tormidachild.h"
 

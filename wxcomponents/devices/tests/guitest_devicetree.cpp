@@ -2,7 +2,8 @@
 // devices: rows per kind, keys (a USB device and its recording are two
 // branches), the bold row following the selection and cleared with its
 // device, removals, the pop-up menu per kind and application name through
-// synthetic right clicks (the clicked row is taken), no in-place editing.
+// synthetic right clicks (the clicked row is taken), no in-place editing,
+// the longest demo row whole in a pane of the default width.
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/devices/devicespane.h"
 

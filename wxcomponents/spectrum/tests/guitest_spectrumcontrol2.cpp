@@ -2,7 +2,7 @@
 // container (items keep their spectrum ids, unknown names included), check
 // marks, colour through the dialog seam, draw mode, Y-unit family, scales,
 // dB entry and overall display; the panel's toggle hides and shows the
-// settings panel.
+// settings panel; the settings bar wraps inside narrow panels.
 #include "wxcomponents/spectrum/tests/spectrumscene.h"
 
 #include "scripteddialogs.h"
