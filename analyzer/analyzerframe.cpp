@@ -149,12 +149,13 @@ void AnalyzerFrame::addPanes() {
   mAuiManager.AddPane(createDevicesPane(), wxAuiPaneInfo().Name(sDevicesPane).Caption(_("Devices")).Left().Layer(2)
                                                .Row(20).Position(0).BestSize(devicesPaneWidth(), 400).MinSize(100, 100)
                                                .TopDockable(false).BottomDockable(false));
+  kvo::allowDevicesPaneWidth(mAuiManager);
 }
 
 int AnalyzerFrame::devicesPaneWidth() const {
   // 240 pixels hold a device's row in the original's 8-point font; here the
   // same 160 dialog units of the frame's font, never less.
-  return std::max(240, ConvertDialogToPixels(wxSize(160, 0)).GetWidth());
+  return std::max({240, ConvertDialogToPixels(wxSize(160, 0)).GetWidth(), kvo::devicesPaneWidth(this)});
 }
 
 wxPanel* AnalyzerFrame::createDevicesPane() {

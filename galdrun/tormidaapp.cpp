@@ -38,6 +38,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <wx/datetime.h>
 #include <wx/filedlg.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/xrc/xh_all.h>
 #include <wx/xrc/xmlres.h>
@@ -55,6 +56,22 @@ const wchar_t* const TormidaApp::sDatabaseFile = L"QMEDITORDB.FDB";
 namespace {
 
 typedef void (wxEvtHandler::*NotifyProcessEventFunction)(NotifyProcessEvent&);
+
+// Hides the other items of the window's row in its grid sizer (its label and filler).
+void hideGridRowOf(wxWindow* pWindow) {
+  wxFlexGridSizer* lGrid = wxDynamicCast(pWindow->GetContainingSizer(), wxFlexGridSizer);
+  if (!lGrid || lGrid->GetCols() <= 0) return;
+  const wxSizerItemList& rItems = lGrid->GetChildren();
+  const size_t lColumns = static_cast<size_t>(lGrid->GetCols());
+  size_t lIndex = 0;
+  for (const wxSizerItem* lItem : rItems) {
+    if (lItem->GetWindow() == pWindow) break;
+    ++lIndex;
+  }
+  if (lIndex == rItems.size()) return;
+  const size_t lFirst = lIndex - lIndex % lColumns;
+  for (size_t lItem = lFirst; lItem < lFirst + lColumns && lItem < rItems.size(); ++lItem) lGrid->Hide(lItem);
+}
 
 // The version of the database layer the program is built for (3.0.0).
 const std::uint32_t sIbppVersion = (3u << 24) | (0u << 16) | (0u << 8);
@@ -252,7 +269,15 @@ bool TormidaApp::OnInit() {
                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   mDeviceDialog->SetTitle(_("Select Quillmeter device"));
   for (const char* lName : {"ID_PANEL9", "ID_PANEL13"})
-    if (wxWindow* lPanel = mDeviceDialog->FindWindow(XRCID(lName))) lPanel->Hide();
+    if (wxWindow* lPanel = mDeviceDialog->FindWindow(XRCID(lName))) {
+      lPanel->Hide();
+      hideGridRowOf(lPanel);
+    }
+  if (wxSizer* lSizer = mDeviceDialog->GetSizer()) {
+    mDeviceDialog->SetMaxSize(wxDefaultSize);
+    lSizer->SetSizeHints(mDeviceDialog);
+    mDeviceDialog->SetMaxSize(wxSize(-1, mDeviceDialog->GetSize().y));
+  }
   mDeviceDialog->Layout();
   mProject->addObserver(mDeviceDialog, ApplicationProject::sSensorDevicesFlag);
 

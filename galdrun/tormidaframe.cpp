@@ -22,6 +22,8 @@
 #include <wx/intl.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+
 const wxString TormidaFrame::sActivitySelectionPane = "ActivitySelectionView";
 const wxString TormidaFrame::sMachineSelectionPane = "MachineInstanceSelectionView";
 const wxString TormidaFrame::sMachineInstancePane = "MachineInstanceView";
@@ -102,6 +104,8 @@ TormidaFrame::TormidaFrame(const wxString& pTitle)
 
   DeviceTree* lTree = nullptr;
   mDevicesPanel = kvo::createDevicesPane(this, sRefreshDevicesId, lTree);
+  // The longest device row where the frame leaves the framework's 30 % for it.
+  const int lDevicesWidth = std::max(GetCharWidth() * 30, kvo::devicesPaneWidth(this));
   mAuiManager.AddPane(mDevicesPanel, wxAuiPaneInfo()
                                          .Name(sDevicesPane)
                                          .Caption(_("Devices"))
@@ -109,7 +113,7 @@ TormidaFrame::TormidaFrame(const wxString& pTitle)
                                          .Layer(10)
                                          .Position(3)
                                          .CloseButton(true)
-                                         .BestSize(wxSize(GetCharWidth() * 30, -1))
+                                         .BestSize(wxSize(lDevicesWidth, -1))
                                          .MinSize(wxSize(100, -1)));
 
   mFileMenu = new wxMenu;

@@ -5,6 +5,7 @@
 #include "analyzer/app.h"
 #include "guiharness.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/devices/devicespane.h"
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/project/axessignal.h"
 #include "wxcomponents/project/measurementsetup.h"
@@ -62,6 +63,19 @@ TEST(DemoStart, EveryDemoDeviceListedAndNewAnalysisEnabled) {
   frame()->GetEventHandler()->ProcessEvent(lEvent);
   EXPECT_TRUE(lEvent.GetSetEnabled() && lEvent.GetEnabled());
   EXPECT_EQ(frame()->GetStatusBar()->GetStatusText(0), "Ready");
+}
+
+// The longest demo row (the network device's, bold when selected) whole in
+// the devices pane at the frame's first size.
+TEST(DemoStart, TheDevicesPaneFitsTheDemoDevicesNames) {
+  ASSERT_TRUE(guitest::showAndWait(frame()));
+  guitest::pump(200);
+  DeviceTree* lTree = frame()->getDeviceTree();
+  lTree->Expand(lTree->getModel()->mRootItem);
+  guitest::pump(100);
+  EXPECT_GE(lTree->GetParent()->GetSize().x, kvo::devicesPaneWidth(frame()) - 4);
+  EXPECT_LE(lTree->GetColumn(0)->GetWidth(), lTree->GetClientSize().x);
+  ASSERT_TRUE(guitest::saveScreenshot(frame(), "devices_pane"));
 }
 
 TEST(DemoStart, LogoCentredInTheEmptyNotebook) {

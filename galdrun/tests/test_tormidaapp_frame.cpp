@@ -3,9 +3,9 @@
 // pane, a measure decided only by its own device, a measure ended with a
 // message by a device that stops sending, the import paths (the old database kept
 // when the chosen file is no database or cannot be copied), a cancelled
-// import from the menu that changes nothing, and the close question with the
-// geometry restored at the next start. Three simulated sensors; the third
-// stops streaming after 300 ms.
+// import from the menu that changes nothing, the close question with the
+// geometry restored at the next start, and the device dialog with the device
+// row only. Three simulated sensors; the third stops streaming after 300 ms.
 #include "tormidaappfixture.h"
 #include "tormidachild.h"
 
@@ -24,6 +24,7 @@
 #include "wxcomponents/inspection/testreportview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/newview.h"
 #include "rizazureva/devices/sensordevice.h"
 
 #include <boost/make_shared.hpp>
@@ -169,6 +170,25 @@ TEST(Frame, PanesMenusAndStatusBar) {
   }
   EXPECT_TRUE(lBar->GetMenu(0)->FindItemByPosition(1)->IsSeparator());
   guitest::saveScreenshot(&frame(), "frame");
+}
+
+TEST(Frame, TheDeviceDialogHoldsOnlyTheDeviceRowAndItsButtons) {
+  ASSERT_NE(app().mDeviceDialog, nullptr);
+  whenModal([] { app().mDeviceDialog->showCentredModal(); },
+            [](wxDialog& rDialog) {
+              guitest::waitUntil([&] { return rDialog.IsShownOnScreen(); });
+              guitest::pump(50);
+              guitest::saveScreenshot(&rDialog, "device_dialog");
+              for (const char* lName : {"ID_STATICTEXT2", "ID_STATICTEXT3", "ID_PANEL9", "ID_PANEL13"})
+                EXPECT_FALSE(rDialog.FindWindow(XRCID(lName))->IsShown()) << lName;
+              const wxRect lDevices = rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB"))->GetRect();
+              const wxRect lOk = rDialog.FindWindow(XRCID("ID_BUTTON"))->GetRect();
+              // The buttons follow the device row directly; the dialog ends below them.
+              EXPECT_GT(lOk.y, lDevices.GetBottom());
+              EXPECT_LT(lOk.y - lDevices.GetBottom(), 24);
+              EXPECT_LT(rDialog.GetClientSize().y - lOk.GetBottom(), 16);
+              rDialog.EndModal(wxID_CANCEL);
+            });
 }
 
 TEST(Frame, UpdateInterfaceStates) {

@@ -2,10 +2,15 @@
 
 #include "wxcomponents/devices/devicetree.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 namespace kvo {
 
@@ -24,6 +29,23 @@ wxPanel* createDevicesPane(wxWindow* pParent, wxWindowID pButtonId, DeviceTree*&
   lColumn->Add(lRow, 0, wxEXPAND | wxALL, 2);
   lColumn->Layout();
   return lPanel;
+}
+
+int devicesPaneWidth(const wxWindow* pWindow) {
+  const wxFont lBold = pWindow->GetFont().Bold();
+  int lText = 0;
+  pWindow->GetTextExtent("Network Quillmeter 3 18g - KV-S-DEMO01", &lText, nullptr, nullptr, nullptr, &lBold);
+  // A device row starts two expanders in; the vertical scroll bar, the
+  // cell's padding and the pane's borders come on top.
+  const int lExpander = pWindow->FromDIP(20);
+  const int lScrollBar = std::max(pWindow->FromDIP(16), wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, pWindow));
+  return lText + 2 * lExpander + lScrollBar + pWindow->FromDIP(16);
+}
+
+void allowDevicesPaneWidth(wxAuiManager& rManager) {
+  double lWidth = 0, lHeight = 0;
+  rManager.GetDockSizeConstraint(&lWidth, &lHeight);
+  rManager.SetDockSizeConstraint(std::max(lWidth, 0.5), lHeight);
 }
 
 }  // namespace kvo

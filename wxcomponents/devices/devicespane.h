@@ -13,6 +13,7 @@
 #include <wx/defs.h>
 
 class DeviceTree;
+class wxAuiManager;
 class wxPanel;
 class wxWindow;
 
@@ -25,5 +26,15 @@ inline constexpr int sDeviceTreeId = 10;
 // 10, 200 wide, taking the free height, name "text") and below it the
 // button (id pButtonId, 30 high, name "button"). rTree gets the tree.
 wxPanel* createDevicesPane(wxWindow* pParent, wxWindowID pButtonId, DeviceTree*& rTree);
+
+// The pane's width that shows a device row of the longest demo form,
+// "Network Quillmeter 3 18g - KV-S-DEMO01" in bold, whole in the tree, in
+// the font of pWindow.
+int devicesPaneWidth(const wxWindow* pWindow);
+
+// Lets side docks of the manager take up to half the frame's width (the
+// framework's 30 % cut that width at the default frame sizes); the limit of
+// top and bottom docks is kept.
+void allowDevicesPaneWidth(wxAuiManager& rManager);
 
 }  // namespace kvo

@@ -87,6 +87,11 @@ void pdfWriteCell(PdfDocument& rPdf, const std::vector<const std::vector<wxStrin
   rPdf.SetX(lX0);
 }
 
+double pdfLineHeight(const PdfDocument& rPdf) {
+  const PdfDocument::FontDescription lFont = rPdf.GetFontDescription();
+  return rPdf.GetFontSize() * ((lFont.mAscent - lFont.mDescent) / 1000.0 + 0.2) / 72.0 * 25.4;
+}
+
 void pdfWriteTextCentred(PdfDocument& rPdf, const wxString& pText, const kvo::Vector2<float>& pCentre) {
   const double lX = rPdf.GetX(), lY = rPdf.GetY();
   const PdfDocument::FontDescription lFont = rPdf.GetFontDescription();

@@ -1,5 +1,5 @@
-// Drawing helpers of the PDF reports: a table written column by column, a
-// text centred on a point and the time graph of a tracks container's first
+// Drawing helpers of the PDF reports: a table written column by column, the
+// line pitch of the current font, a text centred on a point and the time graph of a tracks container's first
 // track. They draw into a document with a page added and a font selected.
 #pragma once
 
@@ -21,6 +21,10 @@ namespace kvo {
 // back at the table's left edge and y below the last column's last cell.
 void pdfWriteCell(PdfDocument& rPdf, const std::vector<const std::vector<wxString>*>& pColumns,
                   const float* pWidths);
+
+// The pitch of text lines in the current font, in millimetres: the font's
+// ascent to descent and a leading of a fifth of its size.
+double pdfLineHeight(const PdfDocument& rPdf);
 
 // The text centred on the point in the current font; the position is kept.
 void pdfWriteTextCentred(PdfDocument& rPdf, const wxString& pText, const kvo::Vector2<float>& pCentre);

@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -96,10 +97,12 @@ wxString VibrationPlatformPanel::createReport() {
   lPdf.Cell(0, 0, wide(_("Notes:")), 0, 1, 'L');
   lPdf.Ln(5);
   if (mNotesTC) {
+    // At least 4 mm a line, and never closer than the font's own line pitch.
+    const double lLineHeight = std::max(4.0, kvo::pdfLineHeight(lPdf));
     for (int lLine = 0; lLine < mNotesTC->GetNumberOfLines(); ++lLine) {
       const wxString lText = mNotesTC->GetLineText(lLine);
       if (lLine == mNotesTC->GetNumberOfLines() - 1 && lText.empty()) break;
-      lPdf.Cell(0, 4, wide(lText), 0, 1, 'L');
+      lPdf.Cell(0, lLineHeight, wide(lText), 0, 1, 'L');
     }
   }
 

@@ -2,8 +2,10 @@
 // devices: rows per kind, keys (a USB device and its recording are two
 // branches), the bold row following the selection and cleared with its
 // device, removals, the pop-up menu per kind and application name through
-// synthetic right clicks (the clicked row is taken), no in-place editing.
+// synthetic right clicks (the clicked row is taken), no in-place editing,
+// the longest demo row whole in a pane of the default width.
 #include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/devices/devicespane.h"
 #include "wxcomponents/project/applicationproject.h"
 
 #include "../../project/tests/projectfakes.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 
 #include <memory>
 #include <string>
@@ -23,9 +26,10 @@
 namespace {
 
 template <typename T>
-boost::shared_ptr<SensorDevice> device(const std::string& pSerial, const std::wstring& pPath = L"") {
+boost::shared_ptr<SensorDevice> device(const std::string& pSerial, const std::wstring& pPath = L"",
+                                       const std::string& pPartNumber = "73864185") {
   const boost::shared_ptr<T> lDevice = boost::make_shared<T>();
-  lDevice->initFromPennixHeaderWrapper(fixtures::wrapper("73864185", "V3.2", pSerial));
+  lDevice->initFromPennixHeaderWrapper(fixtures::wrapper(pPartNumber, "V3.2", pSerial));
   if (!pPath.empty()) lDevice->setPath(pPath);
   return lDevice;
 }
@@ -212,6 +216,42 @@ TEST_F(DeviceTreeTest, AnUnusableDeviceOfOldFirmwareHasARowSayingSo) {
   mProject->setConnectedDevices(boost::make_shared<ApplicationProject::ConnectedDevices>());
   EXPECT_EQ(deviceRows(), 2u);
   for (unsigned i = 0; i < deviceRows(); ++i) EXPECT_EQ(0u, text(child(model().mRootItem, i)).rfind("USB ", 0));
+}
+
+// The longest demo row, selected (bold): whole in a pane of the default width;
+// a narrower tree's column keeps the whole name and scrolls sideways.
+TEST_F(DeviceTreeTest, LongNamesFitThePaneOrScrollSideways) {
+  const auto lDevice = device<QuillmeterTCPIP>("KV-S-DEMO01", L"127.0.0.1", "73864192");
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+  select(lDevice);
+  const wxString lName = model().GetItemText(child(model().mRootItem, 0));
+  ASSERT_EQ(lName, "Network Quillmeter 3 18g - KV-S-DEMO01");
+  int lText = 0;
+  const wxFont lBold = mTree->GetFont().Bold();
+  mTree->GetTextExtent(lName, &lText, nullptr, nullptr, nullptr, &lBold);
+
+  mFrame->frame()->SetSize(wxSize(220, 700));
+  mFrame->client()->Layout();
+  mTree->Expand(model().mRootItem);
+  guitest::pump(100);
+  guitest::saveScreenshot(mFrame->frame(), "narrow");
+  EXPECT_LT(mTree->GetClientSize().x, lText);
+  EXPECT_GE(mTree->GetColumn(0)->GetWidth(), lText + 30);
+  mFrame->frame()->Hide();
+
+  guitest::TestFrame lFrame(wxSize(kvo::devicesPaneWidth(mFrame->frame()), 400));
+  DeviceTree* lTree = nullptr;
+  wxPanel* lPane = kvo::createDevicesPane(lFrame.client(), 6209, lTree);
+  lFrame.client()->GetSizer()->Add(lPane, 1, wxEXPAND);
+  ASSERT_TRUE(lFrame.showAndWait());
+  mProject->markAsNew(mProject->getSensorDevices().get(), true);
+  select(lDevice);
+  ASSERT_EQ(lTree->getModel()->GetItemText(lTree->getModel()->GetNthChild(lTree->getModel()->mRootItem, 0)), lName);
+  lTree->Expand(lTree->getModel()->mRootItem);
+  guitest::pump(100);
+  guitest::saveScreenshot(lFrame.frame(), "default_width");
+  EXPECT_GE(lTree->GetColumn(0)->GetWidth(), lText + 30);
+  EXPECT_LE(lTree->GetColumn(0)->GetWidth(), lTree->GetClientSize().x);
 }
 
 TEST_F(DeviceTreeTest, RowsCannotBeEditedAndTextsAreNotShortened) {

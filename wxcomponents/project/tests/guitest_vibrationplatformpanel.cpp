@@ -236,6 +236,11 @@ TEST_F(ReportTest, PdfHoldsTheTableGraphAndNotes) {
   ASSERT_EQ(lAxisLabel.size(), 1u);
   ASSERT_EQ(lZ.size(), 1u);
   EXPECT_NEAR(lZ[0].centreY(), lAxisLabel[0].centreY(), 0.5);
+  // The note lines, 14 points high, are set apart: a clear gap between their word boxes.
+  auto lFirstNote = guitest::pdfFind(lWords, "first"), lSecondNote = guitest::pdfFind(lWords, "second");
+  ASSERT_EQ(lFirstNote.size(), 1u);
+  ASSERT_EQ(lSecondNote.size(), 1u);
+  EXPECT_GT(lSecondNote[0].mYMin - lFirstNote[0].mYMax, 0.5);
 
   const std::string lPng = (wxString(KVO_SCREENSHOT_DIR) + "/guitest_vibrationplatformpanel_report.png").utf8_string();
   guitest::PdfRaster lPage = guitest::pdfRender(lPath.utf8_string(), 4, lPng);

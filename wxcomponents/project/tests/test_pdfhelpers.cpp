@@ -54,6 +54,29 @@ TEST(PdfWriteCell, ColumnsOfStylesAndPositions) {
   EXPECT_EQ(lPage.countDark(15, 56, 200, 70), 0);
 }
 
+TEST(PdfLineHeight, LinesOfEverySizeStandApart) {
+  for (double lSize : {8.0, 10.0, 14.0, 22.0}) {
+    kvo::PdfDocument lPdf;
+    lPdf.SetFont("Arial", "", lSize);
+    lPdf.AddPage();
+    lPdf.SetXY(15, 40);
+    const double lPitch = kvo::pdfLineHeight(lPdf);
+    lPdf.Cell(0, lPitch, L"Upper line", 0, 1, 'L');
+    lPdf.Cell(0, lPitch, L"Lower line", 0, 1, 'L');
+    EXPECT_DOUBLE_EQ(lPdf.GetY(), 40 + 2 * lPitch) << lSize;
+    ASSERT_TRUE(lPdf.SaveAsFile("lines.pdf"));
+    std::vector<guitest::PdfWord> lWords = pdfWords("lines.pdf");
+    auto lUpper = pdfFind(lWords, "Upper"), lLower = pdfFind(lWords, "Lower");
+    ASSERT_EQ(lUpper.size(), 1u);
+    ASSERT_EQ(lLower.size(), 1u);
+    // A gap of at least a tenth of the size between the glyph boxes, no more than a line.
+    const double lGap = lLower[0].mYMin - lUpper[0].mYMax, lSizeMm = lSize * 25.4 / 72;
+    EXPECT_GT(lGap, 0.1 * lSizeMm) << lSize;
+    EXPECT_LT(lGap, lSizeMm) << lSize;
+    EXPECT_NEAR(lLower[0].mYMin - lUpper[0].mYMin, lPitch, 0.05) << lSize;
+  }
+}
+
 TEST(PdfWriteCell, ShorterColumnsStayOpenAtTheBottom) {
   kvo::PdfDocument lPdf;
   lPdf.SetFont("Arial", "", 10);

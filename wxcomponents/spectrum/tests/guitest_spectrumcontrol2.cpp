@@ -2,7 +2,7 @@
 // container (items keep their spectrum ids, unknown names included), check
 // marks, colour through the dialog seam, draw mode, Y-unit family, scales,
 // dB entry and overall display; the panel's toggle hides and shows the
-// settings panel.
+// settings panel; the settings bar wraps inside narrow panels.
 #include "wxcomponents/spectrum/tests/spectrumscene.h"
 
 #include "scripteddialogs.h"
@@ -17,6 +17,9 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,35 @@ TEST(SpectrumControl2, UnitsScalesColourAndDecibelEntry) {
   EXPECT_TRUE(lKeeper.selectByText("BAR", 1, p->mDrawModeCB));
   EXPECT_FALSE(lKeeper.selectByText("BAR", 1, p->mDrawModeCB));
   EXPECT_TRUE(spectrumXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sNone).empty());
+}
+
+// Every control of the settings bar inside the bar and none over another, with
+// the panel as narrow as a page at 900 pixels and at the smallest frames.
+TEST(SpectrumPanel, TheSettingsBarWrapsInANarrowPanel) {
+  for (int lWidth : {900, 600}) {
+    guitest::TestFrame lFrame(wxSize(lWidth, 500));
+    SpectrumPanel* lPanel = new SpectrumPanel(lFrame.client(), wxID_ANY);
+    lFrame.client()->GetSizer()->Add(lPanel, 1, wxEXPAND);
+    ASSERT_TRUE(lFrame.showAndWait());
+    guitest::pump(50);
+    SpectrumControl2* lBar = lPanel->getSpectrumControl2();
+    ASSERT_TRUE(lBar->IsShown());
+    EXPECT_LE(lBar->GetRect().GetRight(), lPanel->GetClientSize().x);
+    std::vector<wxWindow*> lShown;
+    for (wxWindow* lChild : lBar->GetChildren())
+      if (lChild->IsShown()) lShown.push_back(lChild);
+    ASSERT_GE(lShown.size(), 9u);
+    for (wxWindow* lChild : lShown) {
+      const wxRect lRect = lChild->GetRect();
+      EXPECT_TRUE(wxRect(lBar->GetClientSize()).Contains(lRect)) << lChild->GetName() << " at " << lWidth;
+      for (wxWindow* lOther : lShown) {
+        if (lOther != lChild) {
+          EXPECT_FALSE(lRect.Intersects(lOther->GetRect())) << lChild->GetName();
+        }
+      }
+    }
+    guitest::saveScreenshot(lPanel, "narrow_" + std::to_string(lWidth));
+  }
 }
 
 TEST(SpectrumPanel, ToggleHidesAndShowsTheSettingsPanel) {
