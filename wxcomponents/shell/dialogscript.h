@@ -5,12 +5,13 @@
 // and print dialogs answer "cancelled"; opening a file fails.
 //
 // Script: one answer a line, taken in order: "yes", "no", "ok", "cancel",
-// "choice <index>" or "choice cancel". A box or choice without an answer
+// "choice <index>", "choice cancel" or "show" (the box is shown for real and
+// written down with the answer "shown" before it). A box or choice without an answer
 // left gets "no" / "cancel" / "ok" (by its buttons) or a cancelled choice.
 // Transcript: one line a call, written at once, fields separated by '|'
 // (a line break inside a text written as "\n"):
 //   box|<caption>|<text>|<style, decimal>|<parent: "-" or the window's name>|<answer>
-//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>
+//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>|<preselected index>
 //
 //   kvo::installDialogScriptFromEnvironment();   // first thing in OnInit
 //   int lIndex = kvo::singleChoiceIndex(_("Please choose language:"), _("Language"), lNames, nullptr, 0);
