@@ -93,10 +93,15 @@ wxString VibrationPlatformPanel::createReport() {
   lPdf.Cell(0, 0, L"Notes:", 0, 1, 'L');
   lPdf.Ln(5);
   if (mNotesTC) {
+    // A note line: the font's ascent to descent and a leading of a fifth of
+    // its size, in millimetres.
+    const kvo::PdfDocument::FontDescription lFont = lPdf.GetFontDescription();
+    const double lLineHeight =
+        lPdf.GetFontSize() * ((lFont.mAscent - lFont.mDescent) / 1000.0 + 0.2) / 72.0 * 25.4;
     for (int lLine = 0; lLine < mNotesTC->GetNumberOfLines(); ++lLine) {
       const wxString lText = mNotesTC->GetLineText(lLine);
       if (lLine == mNotesTC->GetNumberOfLines() - 1 && lText.empty()) break;
-      lPdf.Cell(0, 4, wide(lText), 0, 1, 'L');
+      lPdf.Cell(0, lLineHeight, wide(lText), 0, 1, 'L');
     }
   }
 

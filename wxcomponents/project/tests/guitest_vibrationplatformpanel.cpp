@@ -236,6 +236,12 @@ TEST_F(ReportTest, PdfHoldsTheTableGraphAndNotes) {
   ASSERT_EQ(lAxisLabel.size(), 1u);
   ASSERT_EQ(lZ.size(), 1u);
   EXPECT_NEAR(lZ[0].centreY(), lAxisLabel[0].centreY(), 0.5);
+  // The note lines do not touch: the second starts below the first's box.
+  auto lFirstNote = guitest::pdfFind(lWords, "first");
+  auto lSecondNote = guitest::pdfFind(lWords, "second");
+  ASSERT_EQ(lFirstNote.size(), 1u);
+  ASSERT_EQ(lSecondNote.size(), 1u);
+  EXPECT_GT(lSecondNote[0].mYMin, lFirstNote[0].mYMax + 0.2);
 
   const std::string lPng = (wxString(KVO_SCREENSHOT_DIR) + "/guitest_vibrationplatformpanel_report.png").utf8_string();
   guitest::PdfRaster lPage = guitest::pdfRender(lPath.utf8_string(), 4, lPng);
