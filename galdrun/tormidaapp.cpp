@@ -247,7 +247,8 @@ bool TormidaApp::OnInit() {
   mDeviceDialog = new NewViewDialog(lFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   mDeviceDialog->SetTitle(_("Select Quillmeter device"));
-  for (const char* lName : {"ID_PANEL9", "ID_PANEL13"})
+  // The panels' labels go with them: no empty "View type :" row is left.
+  for (const char* lName : {"ID_PANEL9", "ID_PANEL13", "ID_STATICTEXT2", "ID_STATICTEXT3"})
     if (wxWindow* lPanel = mDeviceDialog->FindWindow(XRCID(lName))) lPanel->Hide();
   mDeviceDialog->Layout();
   mProject->addObserver(mDeviceDialog, ApplicationProject::sSensorDevicesFlag);
