@@ -27,6 +27,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 std::uint32_t Oscilloscope::sInstanceCount = 0;
 
@@ -405,6 +407,10 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
   mTextDrawer.beginTextMode();
   float lLastRight = kvo::Math<float>::lowest();
   const float lGap = mPixelUnitConverter.pixelsToUnitsX(8);
+  // The pixel columns and the top of the time labels: a value label that
+  // would overlap one (the bottom left corner) is left out.
+  std::vector<std::pair<int, int>> lTimeColumns;
+  int lTimeTop = 0;
   for (const kvo::Box2<float>& rLine : mTimeGridLines) {
     const float x = rLine.mMin.x;
     const int lColumn = mPixelUnitConverter.unitToPixelX(x);
@@ -421,6 +427,9 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
       const int lCanvasWidth = GetClientSize().GetWidth();
       const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
       mTextDrawer.writeTextWithShadow(lCentre, 10, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
+      lTimeColumns.emplace_back(lCentre - lHalf, lCentre + lHalf);
+      lTimeTop = std::max(lTimeTop, 10 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y)) +
+                                        sLabelMargin);
     }
   }
   for (const kvo::Box2<float>& rLine : mValueGridLines) {
@@ -431,6 +440,12 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
     const int lTop = GetClientSize().GetHeight() - sLabelMargin -
                      static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y));
     const int lRow = std::min(mPixelUnitConverter.unitToPixelY(y), lTop);
+    if (lRow < lTimeTop) {
+      const int lRight = 3 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).getWidth())) + sLabelMargin;
+      const bool lOverlaps = std::any_of(lTimeColumns.begin(), lTimeColumns.end(),
+                                         [lRight](const std::pair<int, int>& rSpan) { return rSpan.first < lRight; });
+      if (lOverlaps) continue;
+    }
     mTextDrawer.setTextColor(lTextColor);
     mTextDrawer.setShadowColor(kvo::Color::BLACK());
     mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);

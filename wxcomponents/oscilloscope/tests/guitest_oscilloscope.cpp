@@ -162,6 +162,10 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
   EXPECT_EQ(guitest::countPixels(lShot, wxRect(w - 1, h - 24, 1, 24), lLabel), 0);
   EXPECT_GT(guitest::countPixels(lShot, wxRect(0, 1, 30, 16), lLabel), 0);
   EXPECT_EQ(guitest::countPixels(lShot, wxRect(0, 0, 30, 1), lLabel), 0);
+  // The bottom left corner is the first time label's: the value label of the
+  // bottom line ("-20") is left out instead of drawn over it (it reached
+  // below the time labels' glyphs).
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(2, h - 3, 40, 3), lLabel), 0);
   // Background between grid lines, tracks and selection.
   EXPECT_TRUE(isNear(pixel(lShot, lScene.at(-1.45f, -6.0f).x, lScene.at(-1.45f, -6.0f).y), *wxBLACK, 4));
   // A vertical grid line: about half its pixels lit (stipple).
