@@ -653,6 +653,26 @@ void Oscilloscope::drawSelection() {
   if (lCentre + lHalf > mViewport.mMax.x) lCentre -= lHalf;
   const kvo::Vector2<int> lPosition =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lTop - 2.0f * lD10));
+  // A dark box behind the statistics keeps them readable over busy traces.
+  {
+    const double lHeaderWidth = mTextDrawer.getTextBBox(lHeader).getWidth();
+    const float lBoxHalf =
+        mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(lWidest, lHeaderWidth) / 2.0 + 6.0));
+    const float lY = lTop - 2.0f * lD10;
+    const float lBoxTop = lY + mPixelUnitConverter.pixelsToUnitsY(16);
+    const float lBoxBottom =
+        lY - mPixelUnitConverter.pixelsToUnitsY(static_cast<unsigned int>(15 * lLines.size() + 6));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.75f);
+    glBegin(GL_QUADS);
+    glVertex2f(lCentre - lBoxHalf, lBoxBottom);
+    glVertex2f(lCentre - lBoxHalf, lBoxTop);
+    glVertex2f(lCentre + lBoxHalf, lBoxTop);
+    glVertex2f(lCentre + lBoxHalf, lBoxBottom);
+    glEnd();
+    glDisable(GL_BLEND);
+  }
   mTextDrawer.beginTextMode();
   mTextDrawer.writeTextWithShadow(lPosition.x, lPosition.y, lHeader, GLTextDrawer::CENTER,
                                   GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);

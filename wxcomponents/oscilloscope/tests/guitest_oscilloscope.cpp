@@ -203,6 +203,9 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
   const wxRect lTextArea(columnOf(lScene, -1.3f), 15, columnOf(lScene, -0.2f) - columnOf(lScene, -1.3f), 70);
   EXPECT_GT(guitest::countColour(lShot, lTextArea, *wxYELLOW, 40), 20);
   EXPECT_GT(guitest::countColour(lShot, lTextArea, *wxCYAN, 40), 20);
+  // On its dark box: the maximum threshold's red row does not show through
+  // behind the text.
+  for (float x : {-1.04f, -0.46f}) EXPECT_FALSE(near(lShot, lScene.at(x, 16.5f), *wxRED, 1, 30)) << x;
   // Time labels along the bottom.
   EXPECT_GT(guitest::countPixels(lShot, wxRect(0, h - 22, w, 14),
                                  [](const wxColour& c) { return isNear(c, *wxYELLOW, 40); }),
