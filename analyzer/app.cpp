@@ -6,6 +6,7 @@
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
 #include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/globalsettingsdialog.h"
 #include "wxcomponents/shell/newview.h"
@@ -17,6 +18,7 @@
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
+#include "wxcomponents/shell/modaldialogs.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"
@@ -47,11 +49,15 @@ typedef void (wxEvtHandler::*NotifyProcessEventFunction)(NotifyProcessEvent&);
 #define KVO_EVT_NOTIFY_PROCESS(func) \
   wx__DECLARE_EVT0(wxEVT_NOTIFY_PROCESS, wxEVENT_HANDLER_CAST(NotifyProcessEventFunction, func))
 
-// SIGTERM reaches the main loop here: the session's forced close.
+// SIGTERM reaches the main loop here: the session's forced close. A box that
+// is up ends first; the close follows once its loop has returned.
 void onTerminateSignal(int) {
-  wxCloseEvent lEvent(wxEVT_END_SESSION);
-  lEvent.SetEventObject(wxTheApp);
-  wxTheApp->ProcessEvent(lEvent);
+  kvo::endModalDialogs();
+  wxTheApp->CallAfter([]() {
+    wxCloseEvent lEvent(wxEVT_END_SESSION);
+    lEvent.SetEventObject(wxTheApp);
+    wxTheApp->ProcessEvent(lEvent);
+  });
 }
 
 }  // namespace
@@ -136,6 +142,11 @@ std::wstring AnalyzerApp::userDataFile(const std::wstring& pName) {
 
 bool AnalyzerApp::OnInit() {
   kvo::installDialogScriptFromEnvironment();
+  IApplication::set(this);
+  setApplicationName(L"QMAnalyzer");
+  setMajorMinorBuildPatchVersionString(L"1.5.6923.0");
+  // An installed program's working folder is read-only: the log then goes to the user data folder.
+  kvo::setLogFallbackFolder(kvo::toANSI(getUserDataDirectory()));
   delete wxLog::SetActiveTarget(new wxLogDEBUG_OUTPUT);
   wxHandleFatalExceptions(true);
   std::set_terminate(onTerminate);
@@ -146,9 +157,6 @@ bool AnalyzerApp::OnInit() {
   kvo::PrintSettings::getInstance();
   kvo::PrintSettings::init();
 
-  IApplication::set(this);
-  setApplicationName(L"QMAnalyzer");
-  setMajorMinorBuildPatchVersionString(L"1.5.6923.0");
 
   if (!D2XX_DLL::getInstance().isLoaded()) {
     showStartupError(_("The Quillmeter USB driver has not been activated yet! Please, install the USB driver which is "
@@ -175,13 +183,14 @@ bool AnalyzerApp::OnInit() {
   createEditorPage();
   mShortcutTimer.StartOnce(900);
   mFrame->Show();
+  // The end of the session on this platform: SIGTERM closes the frame by force
+  // (from here on, so also while a box of the last used setup is up).
+  SetSignalHandler(SIGTERM, onTerminateSignal);
   KVO_LOG(1, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
   KVO_LOG(1, wxGetOsDescription().ToStdWstring());
   loadLastUsedSetup();
   Bind(wxEVT_TIMER, &AnalyzerApp::onNotifyTimer, this, mNotifyTimer.GetId());
   mNotifyTimer.StartOnce(100);
-  // The end of the session on this platform: SIGTERM closes the frame by force.
-  SetSignalHandler(SIGTERM, onTerminateSignal);
   return true;
 }
 

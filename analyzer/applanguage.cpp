@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <langinfo.h>
@@ -21,6 +22,17 @@
 namespace {
 
 const wchar_t* const sLanguageFile = L"language.txt";
+
+// The user's message language by the POSIX order (LC_ALL, LC_MESSAGES, LANG)
+// is German.
+bool isGermanLocale() {
+  for (const char* lName : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* lValue = std::getenv(lName);
+    if (!lValue || !*lValue) continue;
+    return std::strncmp(lValue, "de", 2) == 0 && std::strchr("_.@", lValue[2]) != nullptr;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -64,7 +76,8 @@ void AnalyzerApp::chooseStartLanguage() {
 }
 
 wxLanguage AnalyzerApp::chooseLanguage() {
-  const int lIndex = kvo::singleChoiceIndex(_("Please choose language:"), _("Language"), mLanguageNames, nullptr, 0);
+  const int lIndex = kvo::singleChoiceIndex(_("Please choose language:"), _("Language"), mLanguageNames, nullptr,
+                                            isGermanLocale() ? 0 : 1);
   if (lIndex == 0) return wxLANGUAGE_GERMAN;
   if (lIndex == 1) return wxLANGUAGE_ENGLISH_US;
   return wxLANGUAGE_DEFAULT;

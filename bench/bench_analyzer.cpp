@@ -7,6 +7,8 @@
 //   by threads making the reader's driver calls, so the product's share shows;
 // - worst_timer_lateness_ms: the longest stall of the event loop, as the
 //   worst lateness of a 10 ms timer over the 20 s; target below 50 ms;
+// - BM_AnalyzerIdleViews: cpu_per_wall_s with two strip views and two time
+//   pages and no device running; target below 0.02;
 // - startup_s: from the exec of qmanalyzer (as scripts/run execs it, with
 //   the demo devices) until its frame is shown with the devices listed.
 // Run under xvfb-run; needs the build's working folder and simulated driver.
@@ -17,11 +19,15 @@
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/devices/sensordevice.h"
+#include "rizazureva/foundation/unicode.h"
+#include "striprecordings.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/timetoolbar.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <boost/filesystem.hpp>
@@ -52,6 +58,7 @@ const int sDevices = 16;
 const double sWarmUpSeconds = 3.0;
 const double sMeasureSeconds = 20.0;
 const double sDrainSeconds = 5.0;
+const double sIdleSeconds = 10.0;
 
 double startupSeconds = -1.0;
 
@@ -76,6 +83,16 @@ void runFor(double pSeconds) {
     wxTheApp->ProcessIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+// Runs a real event loop for pSeconds, as the program's main loop: it sleeps
+// until an event comes.
+void runLoopFor(double pSeconds) {
+  wxGUIEventLoop lLoop;
+  wxTimer lEnd;
+  lEnd.Bind(wxEVT_TIMER, [&lLoop](wxTimerEvent&) { lLoop.Exit(); });
+  lEnd.StartOnce(static_cast<int>(pSeconds * 1000));
+  lLoop.Run();
 }
 
 // The simulator's own cost: each stream drained with the USB reader's calls.
@@ -180,6 +197,49 @@ void BM_AnalyzerStreaming16Devices(benchmark::State& rState) {
   rState.counters["startup_s"] = startupSeconds;
 }
 BENCHMARK(BM_AnalyzerStreaming16Devices)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The analyzer idle: two strip views on recordings (their previews built)
+// and two time pages, no device running. Counter cpu_per_wall_s: the
+// process's CPU time per wall second over 10 s; target below 0.02.
+void BM_AnalyzerIdleViews(benchmark::State& rState) {
+  AnalyzerApp& rApp = wxGetApp();
+  AnalyzerFrame* lFrame = rApp.getFrame();
+  const auto lMap = ApplicationProject::getInstance()->getSensorDevices();
+  if (!lFrame || !lMap || lMap->size() < 2) {
+    rState.SkipWithError("the simulated sensors are not attached");
+    return;
+  }
+  // The pages an earlier benchmark left go first.
+  while (lFrame->getNotebook()->GetPageCount() > 0) lFrame->destroy(lFrame->getNotebook()->GetPage(0));
+  for (int i = 0; i < 2; ++i) {
+    const std::string lPath = "idle" + std::to_string(i) + ".qma";
+    if (!striptest::writeRecording(lPath, 4, 409600, "KV-S-IDL" + std::to_string(i)) ||
+        !rApp.newFileDevice(kvo::toUTF16(fs::absolute(lPath).string()))) {
+      rState.SkipWithError("a recording could not be loaded");
+      return;
+    }
+  }
+  int lPages = 0;
+  for (const auto& rEntry : *lMap) {
+    if (lPages == 2) break;
+    if (!dynamic_cast<FTDISensorDevice*>(rEntry.first->getSensorDevice().get())) continue;
+    rApp.createAnalysis(rEntry.first, kvo::ViewType::sTime, kvo::SignalType::sAxes,
+                        L"Axes(" + rEntry.first->getSensorDevice()->getSerialNumber() + L")");
+    ++lPages;
+  }
+  runFor(sWarmUpSeconds);  // the previews are built
+  double lCpu = 0, lWall = 0;
+  for (auto _ : rState) {
+    const double lCpuStart = processCpuSeconds();
+    const auto lWallStart = std::chrono::steady_clock::now();
+    runLoopFor(sIdleSeconds);
+    lWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - lWallStart).count();
+    lCpu = processCpuSeconds() - lCpuStart;
+  }
+  rState.counters["cpu_per_wall_s"] = lCpu / lWall;
+  rState.counters["time_pages"] = lPages;
+}
+BENCHMARK(BM_AnalyzerIdleViews)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // A fresh HOME with the language chosen, and a working folder of links to
 // the build's one (its own debug log).

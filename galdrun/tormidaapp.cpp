@@ -162,6 +162,11 @@ void TormidaApp::showError(const wxString& pText) const {
 bool TormidaApp::OnInit() {
   // Runs started by a test answer their boxes from a script.
   kvo::installDialogScriptFromEnvironment();
+  // The log goes to the user data folder when the working folder is read-only.
+  IApplication::set(this);
+  setApplicationName(sApplicationName);
+  setMajorMinorBuildPatchVersionString(sVersion);
+  kvo::setLogFallbackFolder(kvo::toANSI(getUserDataDirectory()));
   // 1. and 2.: the log's level, the framework's log into ours, crash reports.
   if (kvo::sDebugLevel == 0) kvo::sDebugLevel = 10;
   KVO_LOG(10, L"debug level:" << kvo::sDebugLevel);
@@ -172,9 +177,6 @@ bool TormidaApp::OnInit() {
 
   // 4. Identity and folders.
   kvo::PrintSettings::init();
-  IApplication::set(this);
-  setApplicationName(sApplicationName);
-  setMajorMinorBuildPatchVersionString(sVersion);
 
   // 5. One instance per user.
   mSingleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();

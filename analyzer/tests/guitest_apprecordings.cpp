@@ -165,6 +165,33 @@ TEST_F(RecordingsTest, ARecordingBecomesADeviceWithAStripPaneAndAMenuEntry) {
   EXPECT_TRUE(stripEntries().empty()) << "no separator, no entry from 6217 on";
 }
 
+// Two strip panes at the frame's default size take at most about a third
+// of its client height; the notebook keeps the most of it.
+TEST_F(RecordingsTest, TwoStripPanesLeaveTheNotebookMostOfTheHeight) {
+  const wxSize lOldSize = frame()->GetSize();
+  frame()->SetSize(1024, 768);  // the size the frame is built with
+  guitest::pump(100);
+  guitest::ScriptedDialogs lDialogs;
+  load(lDialogs, mFolder.recording("share1.qma", "73864185", "QM0000781"));
+  load(lDialogs, mFolder.recording("share2.qma", "73864185", "QM0000782"));
+  ASSERT_EQ(2u, app().getStripViews().size());
+  guitest::pump(200);
+  const int lClient = frame()->GetClientSize().y;
+  int lStrips = 0;
+  for (StripView* lView : app().getStripViews()) {
+    const wxAuiPaneInfo& rPane = frame()->getAuiManager().GetPane(lView);
+    ASSERT_TRUE(rPane.IsOk() && rPane.IsShown());
+    EXPECT_GE(lView->GetClientSize().y, 60);
+    lStrips += rPane.rect.height;
+  }
+  guitest::saveScreenshot(frame(), "two_strip_panes");
+  EXPECT_LE(lStrips, lClient / 3 + 8) << "client height " << lClient;
+  EXPECT_GE(frame()->getNotebook()->GetSize().y, lClient / 2) << "client height " << lClient;
+  removeFileDevices();
+  frame()->SetSize(lOldSize);
+  guitest::pump(100);
+}
+
 TEST_F(RecordingsTest, AReplayAtItsEndIsClosedWithoutANotice) {
   const std::wstring lPath = mFolder.recording("short.qma", "73864209", "QM0000888", 2048);
   guitest::ScriptedDialogs lDialogs;

@@ -178,11 +178,13 @@ std::string readText(const std::string& pPath) {
 TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {
   namespace fs = boost::filesystem;
   const std::string lPrefix = (fs::current_path() / "install-prefix").string();
+  const std::string lShare = lPrefix + "/share/qmanalyzer";
+  // A previous run left the folder read-only.
+  if (fs::exists(lShare)) fs::permissions(lShare, fs::add_perms | fs::owner_write);
   fs::remove_all(lPrefix);
   ASSERT_EQ(runCommand({KVO_CMAKE_COMMAND, "--install", KVO_BINARY_DIR, "--prefix", lPrefix, "--component",
                         "qmanalyzer"}),
             0);
-  const std::string lShare = lPrefix + "/share/qmanalyzer";
   for (const char* lFile : {"/dialogs/dialogs_unicode.xml", "/data/logo_corvane_toolbar.png",
                             "/de/de/LC_MESSAGES/qmanalyzer_de.mo", "/de/de/LC_MESSAGES/de.mo", "/qmeditordb.fdb"}) {
     EXPECT_TRUE(fs::is_regular_file(lShare + lFile)) << lFile;
@@ -195,14 +197,23 @@ TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {
   EXPECT_THAT(lEntry, HasSubstr("\nPath=" + lShare + "\n"));
   EXPECT_THAT(lEntry, HasSubstr("\nIcon=qmanalyzer\n"));
 
+  // A user who is not root cannot write into the installed folder: the log
+  // goes into the user data folder.
+  fs::permissions(lShare, fs::remove_perms | fs::owner_write | fs::group_write | fs::others_write);
   ProgramRun lRun("installed");
   lRun.setProgram(lPrefix + "/bin/qmanalyzer", lShare);
+  lRun.withoutPermissionOverride();
   lRun.writeLanguageFile("english_us");
   lRun.start();
   ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
   EXPECT_TRUE(lRun.calls("box").empty());
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_FALSE(fs::exists(lShare + "/debug.txt"));
+  const std::string lLog = lRun.readUserFile("debug.txt");
+  EXPECT_THAT(lLog, HasSubstr("debug level:10"));
+  EXPECT_THAT(lLog, HasSubstr("' message: name:QMAnalyzer  ver:1.5.6923.0'"));
+  fs::permissions(lShare, fs::add_perms | fs::owner_write);
 }
 
 TEST(SettingsFile, AFailedSaveIsLoggedAsSuch) {
@@ -388,6 +399,24 @@ TEST(Closing, AfterARecordingWasLoadedYesSavesAndEndsWithZero) {
   EXPECT_THAT(lRun.debugLog(), HasSubstr("Global setting saved."));
 }
 
+// The session's end while the exit question is up: the box ends and the
+// forced close saves.
+TEST(Closing, SigtermWhileABoxIsUpEndsTheBoxAndCloses) {
+  ProgramRun lRun("close-sigterm-box");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("show");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.closeWindow());
+  for (int i = 0; i < 100 && lRun.calls("box").empty(); ++i) pause(50);
+  ASSERT_EQ(lRun.calls("box").size(), 1u);
+  pause(300);  // the box is mapped
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  EXPECT_THAT(lRun.readUserFile("global.xml"), HasSubstr("MainWindowSizePosition"));
+  EXPECT_TRUE(lRun.hasUserFile("lastusedperspective"));
+}
+
 TEST(Crash, EndsWithStatus255WithoutABox) {
   ProgramRun lRun("crash");
   lRun.writeLanguageFile("english_us");
@@ -454,6 +483,36 @@ TEST_P(LanguageStart, FileAndChoice) {
     EXPECT_TRUE(lChoices.empty());
   }
   EXPECT_EQ(lRun.readUserFile("language.txt"), rCase.mFileAfter);
+}
+
+// The choice at the first start preselects the language of the user's locale.
+TEST(LanguageChoice, PreselectsTheLocaleLanguage) {
+  struct LocaleCase {
+    const char* mAll;
+    const char* mMessages;
+    const char* mLang;
+    const char* mPreselected;
+  };
+  const LocaleCase lCases[] = {{"", "", "de_DE.UTF-8", "0"},
+                               {"", "", "en_US.UTF-8", "1"},
+                               {"", "de_AT.UTF-8", "en_GB.UTF-8", "0"},
+                               {"C.UTF-8", "", "de_DE.UTF-8", "1"},
+                               {"", "", "", "1"}};
+  for (const LocaleCase& rCase : lCases) {
+    ProgramRun lRun("language-locale");
+    lRun.setEnvironment("LC_ALL", rCase.mAll);
+    lRun.setEnvironment("LC_MESSAGES", rCase.mMessages);
+    lRun.setEnvironment("LANG", rCase.mLang);
+    lRun.answer("choice 1");
+    lRun.start();
+    ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    lRun.terminate();
+    EXPECT_EQ(lRun.wait(), 0);
+    const auto lChoices = lRun.calls("choice");
+    ASSERT_EQ(lChoices.size(), 1u);
+    ASSERT_EQ(lChoices[0].size(), 6u);
+    EXPECT_EQ(lChoices[0][5], rCase.mPreselected) << rCase.mAll << "|" << rCase.mMessages << "|" << rCase.mLang;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

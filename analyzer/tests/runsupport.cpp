@@ -1,5 +1,8 @@
 #include "runsupport.h"
 
+// Before X11, whose macro None clashes with a name of the test framework.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +21,8 @@
 #include <thread>
 #include <unistd.h>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 namespace fs = boost::filesystem;
 
@@ -106,6 +111,10 @@ ProgramRun::~ProgramRun() {
     ::kill(mPid, SIGKILL);
     ::waitpid(mPid, nullptr, 0);
   }
+  // GTK's critical warnings are faults of the program's layout.
+  std::istringstream lOutput(readFile(mFolder + "/output.txt"));
+  for (std::string lLine; std::getline(lOutput, lLine);)
+    if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
 }
 
 void ProgramRun::shareHomeWith(const ProgramRun& pOther) {
@@ -149,6 +158,8 @@ void ProgramRun::start(const std::vector<std::string>& pArguments) {
   mPid = ::fork();
   if (mPid == 0) {
     if (::chdir(mWork.c_str()) != 0) ::_exit(127);
+    // Dropped from the bounding set, the override stays off after exec.
+    if (mNoOverride && ::geteuid() == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) ::_exit(126);
     const int lOutput = ::open((mFolder + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (lOutput >= 0) {
       ::dup2(lOutput, 1);

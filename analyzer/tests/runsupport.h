@@ -40,6 +40,9 @@ class ProgramRun {
   void setEnvironment(const std::string& pName, const std::string& pValue);
   // Runs the program from a folder of its own instead of the build's.
   void setProgram(const std::string& pPath, const std::string& pWorkingFolder);
+  // The program runs without root's override of file permissions, so
+  // read-only folders refuse it as they refuse any user.
+  void withoutPermissionOverride() { mNoOverride = true; }
 
   void start(const std::vector<std::string>& pArguments = {});
   // True once a window of this process with the title pTitle (by default
@@ -80,6 +83,7 @@ class ProgramRun {
   std::map<std::string, std::string> mEnvironment;
   pid_t mPid = -1;
   int mStatus = -1;
+  bool mNoOverride = false;
 };
 
 }  // namespace runtest

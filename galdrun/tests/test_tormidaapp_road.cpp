@@ -97,6 +97,12 @@ std::string runQueuedTest(const std::string& pExpectedTest, const wxString& pNot
   whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); },
             [](wxDialog& rDialog) {
               EXPECT_EQ(rDialog.GetTitle(), "Select Quillmeter device");
+              // Only the device choice and its buttons: no view- or signal-type row, not even its label.
+              for (const char* lName : {"ID_PANEL9", "ID_PANEL13", "ID_STATICTEXT2", "ID_STATICTEXT3"}) {
+                wxWindow* lHidden = rDialog.FindWindow(XRCID(lName));
+                EXPECT_TRUE(lHidden && !lHidden->IsShown()) << lName;
+              }
+              guitest::saveScreenshot(&rDialog, "device_dialog");
               wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
               ASSERT_NE(lDevices, nullptr);
               ASSERT_EQ(lDevices->GetCount(), 1u);

@@ -8,6 +8,7 @@
 
 #include "platform/ibpp/ibpp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -62,6 +63,15 @@ class ProgramRun {
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
 
+  // GTK's critical warnings are faults of the program's layout.
+  ~ProgramRun() {
+    std::istringstream lErrors(readFile(mFolder / "stderr.txt"));
+    for (std::string lLine; std::getline(lErrors, lLine);)
+      if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
   // Whether the program holds its single-instance lock in HOME.
   bool holdsInstanceLock() const {
     for (const auto& rEntry : fs::directory_iterator(mHome))
@@ -112,6 +122,8 @@ class ProgramRun {
     posix_spawn_file_actions_t lActions;
     posix_spawn_file_actions_init(&lActions);
     posix_spawn_file_actions_addchdir_np(&lActions, mFolder.c_str());
+    posix_spawn_file_actions_addopen(&lActions, 2, (mFolder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     pid_t lChild = -1;
     EXPECT_EQ(posix_spawn(&lChild, lArgv[0], &lActions, nullptr, lArgv.data(), lEnvp.data()), 0);
     posix_spawn_file_actions_destroy(&lActions);

@@ -7,7 +7,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,9 @@ namespace {
 
 // Wide stream buffer that narrows every character to one byte (U+0000..U+00FF
 // as themselves, anything else as '?'), turns "\n" into CR LF and hands the
-// bytes to a binary file buffer. Buffered; never flushed per entry.
+// bytes to a binary file buffer. Every line end writes the bytes through to
+// the file, so an entry is whole on disk as soon as it is written, even when
+// the process is killed right after it.
 class NarrowingFileBuf : public std::wstreambuf {
  public:
   NarrowingFileBuf() { mBytes.reserve(sCapacity + 2); }
@@ -42,12 +46,14 @@ class NarrowingFileBuf : public std::wstreambuf {
     if (traits_type::eq_int_type(pChar, traits_type::eof())) return traits_type::not_eof(pChar);
     if (!mFile.is_open()) return traits_type::eof();
     put(traits_type::to_char_type(pChar));
+    if (mLineEnded && !drain()) return traits_type::eof();
     return pChar;
   }
 
   std::streamsize xsputn(const wchar_t* pText, std::streamsize pCount) override {
     if (!mFile.is_open()) return 0;
     for (std::streamsize i = 0; i < pCount; ++i) put(pText[i]);
+    if (mLineEnded && !drain()) return 0;
     return pCount;
   }
 
@@ -63,6 +69,7 @@ class NarrowingFileBuf : public std::wstreambuf {
     if (pChar == L'\n') {
       mBytes.push_back('\r');
       mBytes.push_back('\n');
+      mLineEnded = true;
     } else {
       const auto lCode = static_cast<std::uint32_t>(pChar);
       mBytes.push_back(lCode <= 0xFFu ? static_cast<char>(lCode) : '?');
@@ -77,17 +84,45 @@ class NarrowingFileBuf : public std::wstreambuf {
             static_cast<std::streamsize>(mBytes.size());
       mBytes.clear();
     }
+    mLineEnded = false;
     return mFile.pubsync() == 0 && lOk;
   }
 
   std::filebuf mFile;
   std::vector<char> mBytes;
+  bool mLineEnded = false;
 };
+
+std::string& fallbackFolder() {
+  static std::string* const sFolder = new std::string;
+  return *sFolder;
+}
+
+std::string& openPath() {
+  static std::string* const sPath = new std::string;
+  return *sPath;
+}
 
 class LogFile {
  public:
   LogFile() : mStream(&mBuffer) {
-    if (!mBuffer.open("debug.txt")) mStream.setstate(std::ios::badbit);
+    if (mBuffer.open("debug.txt")) {
+      std::error_code lError;
+      const std::filesystem::path lFolder = std::filesystem::current_path(lError);
+      openPath() = lError ? std::string("debug.txt") : (lFolder / "debug.txt").string();
+      return;
+    }
+    // An installed program's working folder is often read-only.
+    if (!fallbackFolder().empty()) {
+      std::error_code lError;
+      std::filesystem::create_directories(fallbackFolder(), lError);
+      const std::string lPath = (std::filesystem::path(fallbackFolder()) / "debug.txt").string();
+      if (mBuffer.open(lPath.c_str())) {
+        openPath() = lPath;
+        return;
+      }
+    }
+    mStream.setstate(std::ios::badbit);
   }
   ~LogFile() { mStream.flush(); }
 
@@ -173,6 +208,16 @@ std::wostream& getLogStream() { return logFile().stream(); }
 void closeLogStream() {
   boost::recursive_mutex::scoped_lock lLock(getLogMutex());
   logFile().close();
+}
+
+void setLogFallbackFolder(const std::string& pFolder) {
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  fallbackFolder() = pFolder;
+}
+
+std::string getLogFilePath() {
+  boost::recursive_mutex::scoped_lock lLock(getLogMutex());
+  return openPath();
 }
 
 namespace detail {

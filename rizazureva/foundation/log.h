@@ -27,15 +27,23 @@ namespace kvo {
 extern std::uint32_t sDebugLevel;
 
 // The log lock (recursive) and the wide log stream on "debug.txt" in the
-// current folder, both created on first use. Wide characters reach the file
-// as one byte each (U+0000..U+00FF as themselves, anything else as '?');
-// every "\n" becomes CR LF.
+// current folder (or in the fallback folder when the current one takes no
+// file), both created on first use. Wide characters reach the file as one
+// byte each (U+0000..U+00FF as themselves, anything else as '?'); every "\n"
+// becomes CR LF, and every line end writes the file through.
 boost::recursive_mutex& getLogMutex();
 std::wostream& getLogStream();
 
 // Flushes and closes the log stream under the lock (at the analyzer's exit);
 // entries written afterwards vanish without error.
 void closeLogStream();
+
+// The folder (created when missing) that takes "debug.txt" when it cannot be
+// created in the current folder; set before the log's first use.
+void setLogFallbackFolder(const std::string& pFolder);
+// The absolute path of the open log file; empty when none could be opened
+// (or before the first use).
+std::string getLogFilePath();
 
 namespace detail {
 

@@ -27,6 +27,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 std::uint32_t Oscilloscope::sInstanceCount = 0;
 
@@ -405,6 +407,10 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
   mTextDrawer.beginTextMode();
   float lLastRight = kvo::Math<float>::lowest();
   const float lGap = mPixelUnitConverter.pixelsToUnitsX(8);
+  // The pixel columns and the top of the time labels: a value label that
+  // would overlap one (the bottom left corner) is left out.
+  std::vector<std::pair<int, int>> lTimeColumns;
+  int lTimeTop = 0;
   for (const kvo::Box2<float>& rLine : mTimeGridLines) {
     const float x = rLine.mMin.x;
     const int lColumn = mPixelUnitConverter.unitToPixelX(x);
@@ -421,6 +427,9 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
       const int lCanvasWidth = GetClientSize().GetWidth();
       const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
       mTextDrawer.writeTextWithShadow(lCentre, 10, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
+      lTimeColumns.emplace_back(lCentre - lHalf, lCentre + lHalf);
+      lTimeTop = std::max(lTimeTop, 10 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y)) +
+                                        sLabelMargin);
     }
   }
   for (const kvo::Box2<float>& rLine : mValueGridLines) {
@@ -431,6 +440,12 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
     const int lTop = GetClientSize().GetHeight() - sLabelMargin -
                      static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y));
     const int lRow = std::min(mPixelUnitConverter.unitToPixelY(y), lTop);
+    if (lRow < lTimeTop) {
+      const int lRight = 3 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).getWidth())) + sLabelMargin;
+      const bool lOverlaps = std::any_of(lTimeColumns.begin(), lTimeColumns.end(),
+                                         [lRight](const std::pair<int, int>& rSpan) { return rSpan.first < lRight; });
+      if (lOverlaps) continue;
+    }
     mTextDrawer.setTextColor(lTextColor);
     mTextDrawer.setShadowColor(kvo::Color::BLACK());
     mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
@@ -638,6 +653,26 @@ void Oscilloscope::drawSelection() {
   if (lCentre + lHalf > mViewport.mMax.x) lCentre -= lHalf;
   const kvo::Vector2<int> lPosition =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lTop - 2.0f * lD10));
+  // A dark box behind the statistics keeps them readable over busy traces.
+  {
+    const double lHeaderWidth = mTextDrawer.getTextBBox(lHeader).getWidth();
+    const float lBoxHalf =
+        mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(lWidest, lHeaderWidth) / 2.0 + 6.0));
+    const float lY = lTop - 2.0f * lD10;
+    const float lBoxTop = lY + mPixelUnitConverter.pixelsToUnitsY(16);
+    const float lBoxBottom =
+        lY - mPixelUnitConverter.pixelsToUnitsY(static_cast<unsigned int>(15 * lLines.size() + 6));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.75f);
+    glBegin(GL_QUADS);
+    glVertex2f(lCentre - lBoxHalf, lBoxBottom);
+    glVertex2f(lCentre - lBoxHalf, lBoxTop);
+    glVertex2f(lCentre + lBoxHalf, lBoxTop);
+    glVertex2f(lCentre + lBoxHalf, lBoxBottom);
+    glEnd();
+    glDisable(GL_BLEND);
+  }
   mTextDrawer.beginTextMode();
   mTextDrawer.writeTextWithShadow(lPosition.x, lPosition.y, lHeader, GLTextDrawer::CENTER,
                                   GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);

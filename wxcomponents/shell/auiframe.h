@@ -39,6 +39,12 @@ class AuiFrame : public wxFrame, public WindowDestroyer {
 
   wxAuiManager& getAuiManager() { return mAuiManager; }
 
+  // The first show lays the frame out at its own size: the toolkit's
+  // placeholder allocation of 2 x 1 pixels, which the framework keeps while
+  // it waits for the window manager's frame extents, gave the menu bar and
+  // the scroll bars negative sizes (GTK critical warnings at every start).
+  bool Show(bool pShow = true) override;
+
  protected:
   // Bodies the concrete frames may use for the three notebook operations.
   // The selected page of pNotebook, null for none or an invalid selection.

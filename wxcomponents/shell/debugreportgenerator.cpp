@@ -1,6 +1,7 @@
 #include "wxcomponents/shell/debugreportgenerator.h"
 
 #include "rizazureva/foundation/iapplication.h"
+#include "rizazureva/foundation/log.h"
 
 #include <wx/filename.h>
 
@@ -10,7 +11,9 @@ wxString generateDebugReport(wxDebugReport::Context pContext) {
   wxDebugReport* lReport = new wxDebugReport;
   const wxString lFolder = lReport->GetDirectory();
   lReport->AddAll(pContext);
-  const wxString lLog = wxFileName("debug.txt").GetAbsolutePath();
+  // Where the log was opened (the working folder or the user data folder).
+  const std::string lOpened = kvo::getLogFilePath();
+  const wxString lLog = lOpened.empty() ? wxFileName("debug.txt").GetAbsolutePath() : wxString::FromUTF8(lOpened);
   if (wxFileName::FileExists(lLog)) lReport->AddFile(lLog, "The debug.txt file.");
   if (const IApplication* lApp = IApplication::get()) {
     const wxString lSettings = wxString(lApp->getUserDataDirectory()) + "/global.xml";

@@ -4,6 +4,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/choicdlg.h>
+#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 #include <cstdio>
@@ -48,7 +49,12 @@ class ScriptDialogs : public IUserDialogs {
   int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
     int lAnswer = (pStyle & wxYES_NO) ? wxNO : (pStyle & wxCANCEL) ? wxCANCEL : wxOK;
     std::string lNext;
-    if (takeAnswer(lNext) && lNext.rfind("choice", 0) != 0) {
+    if (takeAnswer(lNext) && lNext == "show") {
+      write("box|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + std::to_string(pStyle) + "|" +
+            (pParent ? oneLine(pParent->GetName()) : std::string("-")) + "|shown");
+      return wxMessageBox(pMessage, pCaption, pStyle, pParent);
+    }
+    if (!lNext.empty() && lNext.rfind("choice", 0) != 0) {
       if (lNext == "yes") lAnswer = wxYES;
       if (lNext == "no") lAnswer = wxNO;
       if (lNext == "ok") lAnswer = wxOK;
@@ -60,7 +66,7 @@ class ScriptDialogs : public IUserDialogs {
     return lAnswer;
   }
 
-  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices) {
+  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices, int pInitial) {
     int lIndex = -1;
     std::string lNext;
     if (takeAnswer(lNext) && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
@@ -69,7 +75,8 @@ class ScriptDialogs : public IUserDialogs {
     }
     std::string lEntries;
     for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
-    write("choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|" + std::to_string(lIndex));
+    write("choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|" + std::to_string(lIndex) +
+          "|" + std::to_string(pInitial));
     return lIndex;
   }
 
@@ -112,22 +119,22 @@ class ScriptDialogs : public IUserDialogs {
   std::deque<std::string> mAnswers;
 };
 
+ScriptDialogs* sScript = nullptr;  // lives to the process's end
+
 }  // namespace
 
 bool installDialogScriptFromEnvironment() {
   const char* lScript = std::getenv("QM_DIALOG_SCRIPT");
   if (!lScript || !*lScript) return false;
-  static ScriptDialogs* sDialogs = new ScriptDialogs(lScript);  // lives to the process's end
-  setUserDialogs(sDialogs);
-  setSingleChoiceSeam([](const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices) {
-    return sDialogs->choice(pMessage, pCaption, pChoices);
-  });
+  if (!sScript) sScript = new ScriptDialogs(lScript);
+  setUserDialogs(sScript);
   return true;
 }
 
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection) {
   if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
+  if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pInitialSelection);
   return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,
                                 pInitialSelection);
 }

@@ -7,13 +7,14 @@
 // opening a file fails.
 //
 // Script: one answer a line, taken in order: "yes", "no", "ok", "cancel",
-// "choice <index>", "choice cancel" or "file <path>". A box or choice
-// without an answer left gets "no" / "cancel" / "ok" (by its buttons) or a
-// cancelled choice.
+// "choice <index>", "choice cancel", "file <path>" or "show" (the box is
+// shown for real and written down with the answer "shown" before it). A box
+// or choice without an answer left gets "no" / "cancel" / "ok" (by its
+// buttons) or a cancelled choice.
 // Transcript: one line a call, written at once, fields separated by '|'
 // (a line break inside a text written as "\n"):
 //   box|<caption>|<text>|<style, decimal>|<parent: "-" or the window's name>|<answer>
-//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>
+//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>|<preselected index>
 //   file|<message>|<the path answered, or "cancel">
 //
 //   kvo::installDialogScriptFromEnvironment();   // first thing in OnInit

@@ -123,7 +123,25 @@ void StripView::onPreviewPass(wxThreadEvent& rEvent) {
 }
 
 void StripView::onTimer(wxTimerEvent&) {
-  if (!mClosing) Refresh(false);
+  if (mClosing) return;
+  // Nothing new (no device playing, the preview complete): no repaint.
+  if (currentState() == mShown) {
+    mRefreshTimer.Start(-1, wxTIMER_ONE_SHOT);
+    return;
+  }
+  Refresh(false);
+}
+
+StripView::ShownState StripView::currentState() {
+  ShownState lState;
+  lState.mScanned = mPreview.getScannedBytes();
+  lState.mSize = mPreview.getStreamSize();
+  if (mReader) {
+    boost::recursive_timed_mutex::scoped_lock lLock(mReader->getRawDataLoggingMutex());
+    lState.mOpen = mReader->isOpen();
+    if (lState.mOpen && mDevCtrl) mDevCtrl->getPosition(lState.mPosition);
+  }
+  return lState;
 }
 
 void StripView::onPaint(wxPaintEvent&) {
@@ -195,6 +213,7 @@ void StripView::render(wxDC&) {
     }
   }
 
+  mShown = currentState();
   if (mReader) {
     boost::recursive_timed_mutex::scoped_lock lLock(mReader->getRawDataLoggingMutex());
     if (mReader->isOpen()) {

@@ -117,6 +117,19 @@ class StripView : public GLCanvas {
   void updateAcquisitionTimeLogged();
   void drawAxes();
   void updateRulers();
+  // What a paint shows of the reader and the preview; the timer repaints
+  // only when it differs from what the last paint showed.
+  struct ShownState {
+    bool mOpen = false;
+    std::uint64_t mPosition = 0;
+    std::int64_t mScanned = -1;
+    std::int64_t mSize = -1;
+    bool operator==(const ShownState& rOther) const {
+      return mOpen == rOther.mOpen && mPosition == rOther.mPosition && mScanned == rOther.mScanned &&
+             mSize == rOther.mSize;
+    }
+  };
+  ShownState currentState();
 
   bool mRulersDirty;
   bool mViewportDirty;
@@ -127,6 +140,7 @@ class StripView : public GLCanvas {
   bool mInitialized;
   kvo::TrackPreview mPreview;
   wxTimer mRefreshTimer;
+  ShownState mShown;
   bool mClosing;
   // The preview ended; its close of the reader is queued to this thread.
   std::atomic<bool> mPreviewEndQueued;

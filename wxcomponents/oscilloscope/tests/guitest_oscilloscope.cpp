@@ -164,6 +164,10 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
   EXPECT_EQ(guitest::countPixels(lShot, wxRect(w - 1, h - 24, 1, 24), lLabel), 0);
   EXPECT_GT(guitest::countPixels(lShot, wxRect(0, 1, 30, 16), lLabel), 0);
   EXPECT_EQ(guitest::countPixels(lShot, wxRect(0, 0, 30, 1), lLabel), 0);
+  // The bottom left corner is the first time label's: the value label of the
+  // bottom line ("-20") is left out instead of drawn over it (it reached
+  // below the time labels' glyphs).
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(2, h - 3, 40, 3), lLabel), 0);
   // Background between grid lines, tracks and selection.
   EXPECT_TRUE(isNear(pixel(lShot, lScene.at(-1.45f, -6.0f).x, lScene.at(-1.45f, -6.0f).y), *wxBLACK, 4));
   // A vertical grid line: about half its pixels lit (stipple).
@@ -201,6 +205,9 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
   const wxRect lTextArea(columnOf(lScene, -1.3f), 15, columnOf(lScene, -0.2f) - columnOf(lScene, -1.3f), 70);
   EXPECT_GT(guitest::countColour(lShot, lTextArea, *wxYELLOW, 40), 20);
   EXPECT_GT(guitest::countColour(lShot, lTextArea, *wxCYAN, 40), 20);
+  // On its dark box: the maximum threshold's red row does not show through
+  // behind the text.
+  for (float x : {-1.04f, -0.46f}) EXPECT_FALSE(near(lShot, lScene.at(x, 16.5f), *wxRED, 1, 30)) << x;
   // Time labels along the bottom.
   EXPECT_GT(guitest::countPixels(lShot, wxRect(0, h - 22, w, 14),
                                  [](const wxColour& c) { return isNear(c, *wxYELLOW, 40); }),

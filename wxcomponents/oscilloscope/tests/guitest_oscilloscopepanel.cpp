@@ -108,10 +108,11 @@ TEST(OscilloscopePanel, ScreenshotsOfThreeTracksWithAndWithoutBars) {
     EXPECT_EQ(s.control()->mSettingBT->GetValue(), rShot.mSettings);
     const wxImage lShot = guitest::grabWindow(s.mFrame.client());
     ASSERT_TRUE(lShot.IsOk());
-    // The canvas's black reaches down to the first bar below it.
+    // The canvas's black reaches down to the first bar below it (the row may
+    // be the bottom grid line, stippled: half of it black).
     const int lCanvasBottom = bottom(s.mPanel->getOscilloscope());
     const int lWidth = lShot.GetWidth();
-    EXPECT_GT(guitest::countColour(lShot, wxRect(0, lCanvasBottom - 3, lWidth, 1), *wxBLACK, 8), lWidth / 2)
+    EXPECT_GE(guitest::countColour(lShot, wxRect(0, lCanvasBottom - 3, lWidth, 1), *wxBLACK, 8), lWidth / 2)
         << rShot.mName;
     EXPECT_LT(guitest::countColour(lShot, wxRect(0, lCanvasBottom + 20, lWidth, 1), *wxBLACK, 8), lWidth / 2)
         << rShot.mName;

@@ -189,3 +189,28 @@ TEST_F(StripViewFixture, ClosingDuringThePreviewJoinsTheThreadAndASecondStartIsR
   close();  // the view's destructor stops and joins the thread
   EXPECT_FALSE(mReader->isOpen());
 }
+
+// With nothing new (preview complete, no device playing) the view repaints
+// only when the system asks; a new play position repaints it.
+TEST_F(StripViewFixture, AnIdleViewDoesNotRepaintAndANewPlayPositionDoes) {
+  load(4, 409600);
+  waitForPreview();
+  int lPaints = 0;
+  mView->Bind(wxEVT_PAINT, [&lPaints](wxPaintEvent& rEvent) {
+    ++lPaints;
+    rEvent.Skip();
+  });
+  guitest::pump(400);  // a paint still pending from the preview's end
+  lPaints = 0;
+  guitest::pump(1200);  // four periods of the refresh timer
+  EXPECT_EQ(lPaints, 0);
+
+  ASSERT_TRUE(mReader->open());
+  std::uint64_t lSize = 0;
+  ASSERT_TRUE(mReader->getSize(lSize));
+  ASSERT_TRUE(mReader->setPosition(lSize / 3));
+  EXPECT_TRUE(guitest::waitUntil([&lPaints] { return lPaints > 0; }, 5000));
+  const int lAfterMove = lPaints;
+  guitest::pump(1200);
+  EXPECT_LE(lPaints, lAfterMove + 1);
+}
