@@ -91,10 +91,16 @@ TEST(SaveCanvasImage, OnlyTheDialogsAnswerSavesAndBareNamesGetTheFiltersExtensio
       ASSERT_GT(lBoxes.size(), lBox);
       EXPECT_EQ(lBoxes[lBox].mText, "Successfully saved the image to " + lWritten);
       ++lBox;
-      if (lWritten != lTyped) EXPECT_FALSE(wxFileName::FileExists(lTyped)) << "the bare name stays unwritten";
+      if (lWritten != lTyped) {
+        EXPECT_FALSE(wxFileName::FileExists(lTyped)) << "the bare name stays unwritten";
+      }
     } else {
-      if (!lExisting.empty()) EXPECT_EQ(contents(lExisting), "old contents");
-      if (lExisting != lTyped) EXPECT_FALSE(wxFileName::FileExists(lTyped));
+      if (!lExisting.empty()) {
+        EXPECT_EQ(contents(lExisting), "old contents");
+      }
+      if (lExisting != lTyped) {
+        EXPECT_FALSE(wxFileName::FileExists(lTyped));
+      }
     }
     EXPECT_EQ(lBoxes.size(), lBox);
   }
