@@ -58,20 +58,30 @@ enum class XmlArchiveForm { sNarrow, sWide };
 // form can be built on and destroyed without ending the process; otherwise
 // false with the reason in rProblem. Accepts the subset of XML the archives
 // write: no comments, CDATA sections, processing instructions or empty-element
-// tags inside the root, no '<' or '>' in attribute values.
-bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem);
+// tags inside the root, no '<' or '>' in attribute values. Refuses what the
+// archive cannot read safely: control characters XML does not allow (as
+// bytes or references), class numbers beyond the pRegisteredClasses classes
+// the reader registers before reading and those the text introduces in
+// order, object references to objects not met before or of another class,
+// tracking and version attributes away from a class's first appearance, and
+// collection counts ("count") larger than the text could hold.
+bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem,
+                         unsigned int pRegisteredClasses = 0);
 
 // Checks pText (for wide archives: UTF-8) and runs pRead on an archive built
 // on it. Archive is boost::archive::xml_iarchive or boost::archive::xml_wiarchive.
 // True when the reader returned; otherwise false with the reason in rProblem.
-// Never throws, never terminates.
+// Never throws, never terminates. pRegisteredClasses: the classes pRead
+// registers on the archive before it reads (see checkXmlArchiveText).
 template <class Archive>
-bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses = 0);
 
 // The same for the file pPath (a UTF-8 path), read whole first. A missing or
 // unreadable file, a folder or any other file that is not a regular file
 // (a pipe, a device) fail with their reason.
 template <class Archive>
-bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses = 0);
 
 }  // namespace kvo
