@@ -24,6 +24,7 @@
 #include "wxcomponents/widgets/xmlresources.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -277,6 +278,13 @@ void AnalyzerApp::loadLastUsedSetup() {
   const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
   if (!wxFileExists(lPath)) return;
   if (!mProject->load(lPath.ToStdWstring())) {
+    // The exit writes a new setup in its place: the one that could not be
+    // loaded is kept beside it.
+    const wxString lKept = lPath + L".bak";
+    if (wxCopyFile(lPath, lKept, true))
+      KVO_LOG(1, L"the last used measurement setup that could not be loaded is kept as " << lKept.ToStdWstring());
+    else
+      KVO_LOG(1, L"Error: the last used measurement setup could not be kept as " << lKept.ToStdWstring());
     kvo::userDialogs().messageBox(_("Could not load the last used measurement setup."), _("Warning"),
                                   wxOK | wxICON_EXCLAMATION, GetTopWindow());
   }

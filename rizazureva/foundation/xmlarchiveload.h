@@ -38,10 +38,14 @@
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/void_cast.hpp>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kvo {
 
@@ -85,3 +89,75 @@ bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive
                         unsigned int pRegisteredClasses = 0);
 
 }  // namespace kvo
+
+namespace kvo {
+namespace detail {
+
+// The object a shared pointer's load had made when it failed goes to the
+// archive's shared-pointer helper, which frees it with the archive. pRead
+// points to the object of its most derived class, not yet cast to T.
+template <class Archive, class T>
+void adoptPartlyRead(Archive& rArchive, T* pRead) {
+  if (!pRead) return;
+  try {
+    typedef typename boost::serialization::type_info_implementation<T>::type TypeInfo;
+    const boost::serialization::extended_type_info& rDeclared =
+        boost::serialization::singleton<TypeInfo>::get_const_instance();
+    T* lObject = pRead;
+    if constexpr (std::is_polymorphic<T>::value) {
+      const boost::serialization::extended_type_info* lTrue =
+          boost::serialization::singleton<TypeInfo>::get_const_instance().get_derived_extended_type_info(*pRead);
+      if (!lTrue) return;
+      lObject = static_cast<T*>(const_cast<void*>(boost::serialization::void_upcast(*lTrue, rDeclared, pRead)));
+      if (!lObject) return;
+    }
+    boost::shared_ptr<T> lOwner;
+    rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+                boost::serialization::shared_ptr_helper_id)
+        .reset(lOwner, lObject);
+  } catch (...) {
+    // not freed: the failure of the load is reported as it is
+  }
+}
+
+// The library's load of a shared pointer, except that a failed load of the
+// object leaves it to the archive to free (the library loses it).
+template <class Archive, class T>
+void loadSharedPointer(Archive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  if (pVersion < 1) {
+    boost::serialization::load<Archive, T>(rArchive, rPointer, pVersion);
+    return;
+  }
+  T* lRead = nullptr;
+  try {
+    rArchive >> boost::serialization::make_nvp("px", lRead);
+  } catch (...) {
+    adoptPartlyRead(rArchive, lRead);
+    throw;
+  }
+  rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+              boost::serialization::shared_ptr_helper_id)
+      .reset(rPointer, lRead);
+}
+
+}  // namespace detail
+}  // namespace kvo
+
+// Shared pointers read from the XML input archives use the load above
+// (found by argument-dependent lookup, more specialised than the library's)
+// in every file that includes this header.
+namespace boost {
+namespace serialization {
+
+template <class T>
+void load(boost::archive::xml_iarchive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  kvo::detail::loadSharedPointer(rArchive, rPointer, pVersion);
+}
+
+template <class T>
+void load(boost::archive::xml_wiarchive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  kvo::detail::loadSharedPointer(rArchive, rPointer, pVersion);
+}
+
+}  // namespace serialization
+}  // namespace boost
