@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <locale>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -451,8 +452,31 @@ class ArchiveTextCheck {
 // even when a reader caught an archive error and went on.
 struct ReadComplete {};
 
+struct ConstructedObject {
+  unsigned long mNumber;
+  const boost::serialization::extended_type_info* mType;
+  detail::ObjectDeleter mDeleter;
+};
+
+struct ConstructedObjects {
+  std::map<const void*, ConstructedObject> mObjects;
+  unsigned long mNext = 0;
+};
+
+ConstructedObjects& constructedObjects() {
+  static thread_local ConstructedObjects sObjects;
+  return sObjects;
+}
+
+// Empties the note of constructed objects when a load begins and ends.
+struct ConstructedObjectsScope {
+  ConstructedObjectsScope() { detail::forgetConstructed(); }
+  ~ConstructedObjectsScope() { detail::forgetConstructed(); }
+};
+
 template <class Archive, class Stream>
 bool readArchive(Stream& rStream, unsigned int pFlags, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+  const ConstructedObjectsScope lScope;
   try {
     rStream.imbue(std::locale::classic());
     Archive lArchive(rStream, pFlags);
@@ -532,6 +556,33 @@ bool readWholeFile(const std::string& pPath, std::string& rText, std::string& rP
 }
 
 }  // namespace
+
+namespace detail {
+
+void noteConstructed(const void* pObject, const boost::serialization::extended_type_info* pType,
+                     ObjectDeleter pDeleter) {
+  ConstructedObjects& rObjects = constructedObjects();
+  rObjects.mObjects[pObject] = ConstructedObject{rObjects.mNext++, pType, pDeleter};
+}
+
+unsigned long nextConstructed() { return constructedObjects().mNext; }
+
+bool constructedSince(const void* pObject, unsigned long pFrom, const boost::serialization::extended_type_info*& rType,
+                      ObjectDeleter& rDeleter) {
+  const ConstructedObjects& rObjects = constructedObjects();
+  const auto lIt = rObjects.mObjects.find(pObject);
+  if (lIt == rObjects.mObjects.end() || lIt->second.mNumber < pFrom) return false;
+  rType = lIt->second.mType;
+  rDeleter = lIt->second.mDeleter;
+  return true;
+}
+
+void forgetConstructed() {
+  constructedObjects().mObjects.clear();
+  constructedObjects().mNext = 0;
+}
+
+}  // namespace detail
 
 bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem,
                          unsigned int pRegisteredClasses) {

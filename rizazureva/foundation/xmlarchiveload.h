@@ -93,23 +93,51 @@ bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive
 namespace kvo {
 namespace detail {
 
+// The objects the archive of this thread constructed for pointers during
+// the load that runs, numbered in order (the archive may fail after
+// allocating an object and before constructing it, and a pointer may refer
+// to an object read before). Emptied when a load begins and ends.
+typedef void (*ObjectDeleter)(const void*);
+void noteConstructed(const void* pObject, const boost::serialization::extended_type_info* pType,
+                     ObjectDeleter pDeleter);
+// The number the next constructed object gets.
+unsigned long nextConstructed();
+// The class and deleter of pObject when it was constructed as number pFrom
+// or later; false otherwise.
+bool constructedSince(const void* pObject, unsigned long pFrom, const boost::serialization::extended_type_info*& rType,
+                      ObjectDeleter& rDeleter);
+void forgetConstructed();
+
+template <class T>
+void deleteObject(const void* pObject) {
+  delete static_cast<const T*>(pObject);
+}
+
+template <class T>
+const boost::serialization::extended_type_info& typeInfoOf() {
+  return boost::serialization::singleton<
+      typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
+}
+
 // The object a shared pointer's load had made when it failed goes to the
-// archive's shared-pointer helper, which frees it with the archive. pRead
-// points to the object of its most derived class, not yet cast to T.
+// archive's shared-pointer helper, which frees it with the archive; memory
+// the archive allocated but never constructed an object in is left alone.
+// pRead points to the object of its most derived class, not yet cast to T;
+// pFrom is nextConstructed() before the pointer was read.
 template <class Archive, class T>
-void adoptPartlyRead(Archive& rArchive, T* pRead) {
-  if (!pRead) return;
+void adoptPartlyRead(Archive& rArchive, T* pRead, unsigned long pFrom) {
+  const boost::serialization::extended_type_info* lType = nullptr;
+  ObjectDeleter lDeleter = nullptr;
+  if (!pRead || !constructedSince(pRead, pFrom, lType, lDeleter)) return;
   try {
-    typedef typename boost::serialization::type_info_implementation<T>::type TypeInfo;
-    const boost::serialization::extended_type_info& rDeclared =
-        boost::serialization::singleton<TypeInfo>::get_const_instance();
-    T* lObject = pRead;
-    if constexpr (std::is_polymorphic<T>::value) {
-      const boost::serialization::extended_type_info* lTrue =
-          boost::serialization::singleton<TypeInfo>::get_const_instance().get_derived_extended_type_info(*pRead);
-      if (!lTrue) return;
-      lObject = static_cast<T*>(const_cast<void*>(boost::serialization::void_upcast(*lTrue, rDeclared, pRead)));
-      if (!lObject) return;
+    const boost::serialization::extended_type_info& rDeclared = typeInfoOf<T>();
+    T* lObject = lType == &rDeclared
+                     ? pRead
+                     : static_cast<T*>(const_cast<void*>(boost::serialization::void_upcast(*lType, rDeclared, pRead)));
+    if (!lObject) {
+      // An object of a class the pointer cannot hold: nothing else refers to it.
+      lDeleter(pRead);
+      return;
     }
     boost::shared_ptr<T> lOwner;
     rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
@@ -129,10 +157,11 @@ void loadSharedPointer(Archive& rArchive, boost::shared_ptr<T>& rPointer, const 
     return;
   }
   T* lRead = nullptr;
+  const unsigned long lFrom = nextConstructed();
   try {
     rArchive >> boost::serialization::make_nvp("px", lRead);
   } catch (...) {
-    adoptPartlyRead(rArchive, lRead);
+    adoptPartlyRead(rArchive, lRead, lFrom);
     throw;
   }
   rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
@@ -143,11 +172,25 @@ void loadSharedPointer(Archive& rArchive, boost::shared_ptr<T>& rPointer, const 
 }  // namespace detail
 }  // namespace kvo
 
-// Shared pointers read from the XML input archives use the load above
-// (found by argument-dependent lookup, more specialised than the library's)
-// in every file that includes this header.
+// Shared pointers read from the XML input archives use the load above, and
+// objects made for pointers the construction below (found by
+// argument-dependent lookup, more specialised than the library's), in every
+// file that includes this header.
 namespace boost {
 namespace serialization {
+
+// Objects made for pointers are constructed as the library does, and noted.
+template <class T>
+void load_construct_data(boost::archive::xml_iarchive&, T* pObject, const unsigned int) {
+  access::construct(pObject);
+  kvo::detail::noteConstructed(pObject, &kvo::detail::typeInfoOf<T>(), &kvo::detail::deleteObject<T>);
+}
+
+template <class T>
+void load_construct_data(boost::archive::xml_wiarchive&, T* pObject, const unsigned int) {
+  access::construct(pObject);
+  kvo::detail::noteConstructed(pObject, &kvo::detail::typeInfoOf<T>(), &kvo::detail::deleteObject<T>);
+}
 
 template <class T>
 void load(boost::archive::xml_iarchive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
