@@ -36,6 +36,7 @@
 // its own: any thread may load its own archive.
 #pragma once
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -149,13 +150,15 @@ void adoptPartlyRead(Archive& rArchive, T* pRead, unsigned long pFrom) {
 }
 
 // The library's load of a shared pointer, except that a failed load of the
-// object leaves it to the archive to free (the library loses it).
+// object leaves it to the archive to free (the library loses it); the form
+// of class version 0 is refused.
 template <class Archive, class T>
 void loadSharedPointer(Archive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
-  if (pVersion < 1) {
-    boost::serialization::load<Archive, T>(rArchive, rPointer, pVersion);
-    return;
-  }
+  // The form of serialization libraries before 1.33 (2005), which loses
+  // what a failed load made: no file of this program holds it.
+  if (pVersion < 1)
+    boost::serialization::throw_exception(
+        boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
   T* lRead = nullptr;
   const unsigned long lFrom = nextConstructed();
   try {
