@@ -259,12 +259,9 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
   return pageTitleOf(mNotebook, pPage, rTitle);
 }
 
-bool AnalyzerFrame::destroy(wxWindow* pContainer) {
-  const int lIndex = pContainer ? mNotebook->GetPageIndex(pContainer) : wxNOT_FOUND;
-  const bool lSuccess = lIndex != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lIndex));
-  KVO_ASSERT(lSuccess, L"Error : have not been able to destroy the container!");
-  return lSuccess;
-}
+// A panel that never became a page (its page failed before it was added)
+// is destroyed directly.
+bool AnalyzerFrame::destroy(wxWindow* pContainer) { return destroyNotebookPage(mNotebook, pContainer); }
 
 void AnalyzerFrame::onExit(wxCommandEvent& rEvent) {
   rEvent.Skip(false);

@@ -26,6 +26,7 @@
 #include "wxcomponents/shell/xmlresources.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -291,8 +292,18 @@ void AnalyzerApp::createEditorPage() {
 void AnalyzerApp::loadLastUsedSetup() {
   const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
   if (!wxFileExists(lPath)) return;
+  // The exit writes a new setup in its place: one that could not be loaded
+  // is kept beside it before the user is told.
   loadSetupTelling(lPath.ToStdWstring(), _("Could not load the last used measurement setup."), _("Warning"),
-                   wxICON_EXCLAMATION);
+                   wxICON_EXCLAMATION, [&lPath]() {
+                     const wxString lKept = lPath + L".bak";
+                     if (wxCopyFile(lPath, lKept, true))
+                       KVO_LOG(1, L"the last used measurement setup that could not be loaded is kept as "
+                                      << lKept.ToStdWstring());
+                     else
+                       KVO_LOG(1, L"Error: the last used measurement setup could not be kept as "
+                                      << lKept.ToStdWstring());
+                   });
 }
 
 int AnalyzerApp::OnExit() {

@@ -190,7 +190,9 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   void loadLastUsedSetup();
   // Loads the setup at pPath; one box tells the failure (pFailure, its
   // caption and icon) and the pages that could not be restored, if any.
-  bool loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption, long pIcon);
+  // pOnFailure, when given, runs after a failed load and before the box.
+  bool loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption, long pIcon,
+                        const std::function<void()>& pOnFailure = {});
   void showStartupError(const wxString& pText, const wxString& pCaption, long pStyle, wxWindow* pParent);
 
   bool toggleFramePane(wxWindow* pWindow, bool pShow);

@@ -49,9 +49,10 @@ void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
 }
 
 bool AnalyzerApp::loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption,
-                                   long pIcon) {
+                                   long pIcon, const std::function<void()>& pOnFailure) {
   std::vector<std::wstring> lUnrestored;
   const bool lLoaded = mProject->load(pPath, &lUnrestored);
+  if (!lLoaded && pOnFailure) pOnFailure();
   wxString lText = lLoaded ? wxString() : pFailure;
   if (!lUnrestored.empty()) {
     if (!lText.empty()) lText += "\n\n";

@@ -98,5 +98,75 @@ int main(int pArgc, char** pArgv) {
   std::vector<fuzz::Bytes> lReads;
   for (std::size_t lPackets : {100, 7, 0, 300}) lReads.push_back(fuzz::stream(lPackets, false, lRandom));
   writeSeeds(lFolder, "fuzz_usbkite_stream", {fuzz::joinFrames(lReads, 2)});
+
+  // Sample streams of the preview, the first byte choosing the version.
+  writeSeeds(lFolder, "fuzz_strippreview",
+             {controlled(0x01, fuzz::stream(300, false, lRandom)), controlled(0x00, fuzz::stream(40, false, lRandom))});
+
+  // The hand-written records of the setup tests: an Axes page with its
+  // trigger, an FFT page with one spectrum in "m/s²".
+  const std::string lArchive =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+      "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n";
+  const std::string lAxes =
+      lArchive +
+      "<SensorDeviceCount>1</SensorDeviceCount>\n"
+      "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+      "<Trigger class_id=\"13\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"14\" tracking_level=\"1\" version=\"1\" object_id=\"_1\">\n"
+      "<Mode class_id=\"15\" tracking_level=\"0\" version=\"0\"><name>NONE</name><value>0</value></Mode>\n"
+      "<Level>1.25</Level><LevelUnit>0</LevelUnit><Delay>500</Delay><DelayUnit>1</DelayUnit><Slope>0</Slope>"
+      "<StopTime>0</StopTime>\n</px>\n</Trigger>\n"
+      "<IIRUnit class_id=\"16\" tracking_level=\"0\" version=\"1\"><px class_id=\"-1\"></px></IIRUnit>\n"
+      "</px>\n</SignalWrapper>\n"
+      "<ViewWrapper class_id=\"18\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"7\" tracking_level=\"1\" version=\"0\" object_id=\"_2\">\n"
+      "<ViewWrapper class_id=\"19\" tracking_level=\"0\" version=\"0\"><Id>Axes(KV-S-FIX001 - old)</Id></ViewWrapper>\n"
+      "<OscilloscopeSetting class_id=\"20\" tracking_level=\"0\" version=\"1\"><px class_id=\"-1\"></px>"
+      "</OscilloscopeSetting>\n"
+      "<Tracks class_id=\"22\" tracking_level=\"0\" version=\"1\"><px class_id=\"-1\"></px></Tracks>\n"
+      "</px>\n</ViewWrapper>\n</boost_serialization>\n";
+  const std::string lFft =
+      lArchive +
+      "<SensorDeviceCount>1</SensorDeviceCount>\n"
+      "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"3\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+      "<SignalWrapper class_id=\"13\" tracking_level=\"0\" version=\"0\"><SignalType class_id=\"14\" "
+      "tracking_level=\"0\" version=\"0\"><name>FFTACCELERATION</name><value>3</value></SignalType></SignalWrapper>\n"
+      "<mFFT0 class_id=\"15\" tracking_level=\"0\" version=\"1\"><px class_id=\"-1\"></px></mFFT0>\n"
+      "<mFFT1><px class_id=\"-1\"></px></mFFT1>\n<mFFT2><px class_id=\"-1\"></px></mFFT2>\n</px>\n</SignalWrapper>\n"
+      "<ViewWrapper class_id=\"17\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"8\" tracking_level=\"1\" version=\"0\" object_id=\"_1\">\n"
+      "<ViewWrapper class_id=\"18\" tracking_level=\"0\" version=\"0\"><Id>x(KV-S-FIX001)</Id></ViewWrapper>\n"
+      "<SpectrumViewSettings class_id=\"19\" tracking_level=\"0\" version=\"1\"><px class_id=\"-1\"></px>"
+      "</SpectrumViewSettings>\n"
+      "<Spectrums class_id=\"21\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"22\" tracking_level=\"1\" version=\"0\" object_id=\"_2\">\n"
+      "<SelectedSpectrumId>Acceleration X</SelectedSpectrumId>\n"
+      "<Spectrums class_id=\"23\" tracking_level=\"0\" version=\"0\"><count>1</count><item_version>0</item_version>\n"
+      "<item class_id=\"24\" tracking_level=\"0\" version=\"0\"><first>Acceleration X</first>\n"
+      "<second class_id=\"25\" tracking_level=\"0\" version=\"1\">\n"
+      "<px class_id=\"26\" tracking_level=\"1\" version=\"2\" object_id=\"_3\">\n"
+      "<Identification class_id=\"27\" tracking_level=\"0\" version=\"0\"><Id>Acceleration X</Id></Identification>\n"
+      "<DrawColor class_id=\"28\" tracking_level=\"0\" version=\"0\"><mName>GREEN</mName><mRed>0</mRed>"
+      "<mGreen>1</mGreen><mBlue>0</mBlue><mAlpha>1</mAlpha></DrawColor>\n"
+      "<YScale>1</YScale><DrawStyle>1</DrawStyle>"
+      "<DrawMode class_id=\"29\" tracking_level=\"0\" version=\"0\"><name>LINE</name><value>0</value></DrawMode>\n"
+      "<DrawWidth>2</DrawWidth><Visible>1</Visible><MeasureUnit>m/s\xC2\xB2</MeasureUnit>\n"
+      "<Peaks class_id=\"30\" tracking_level=\"0\" version=\"0\"><count>0</count><item_version>1</item_version>"
+      "</Peaks>\n<TargetMeasureUnit>m/s\xC2\xB2</TargetMeasureUnit>\n"
+      "</px>\n</second>\n</item>\n</Spectrums>\n</px>\n</Spectrums>\n</px>\n</ViewWrapper>\n"
+      "</boost_serialization>\n";
+  writeSeeds(lFolder, "fuzz_setup", {bytes(lAxes), bytes(lFft), bytes(lArchive + "<SensorDeviceCount>0</SensorDeviceCount>\n</boost_serialization>\n")});
+
+  // Hot-spot texts as stored (no archive end) and completed.
+  const std::string lHotSpot =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+      "<boost_serialization signature=\"serialization::archive\" version=\"9\">\n"
+      "<pHotSpot class_id=\"0\" tracking_level=\"0\" version=\"0\">\n\t<mMin class_id=\"1\" tracking_level=\"0\" "
+      "version=\"0\">\n\t\t<x>10</x>\n\t\t<y>20</y>\n\t</mMin>\n\t<mMax>\n\t\t<x>110</x>\n\t\t<y>80</y>\n\t</mMax>\n"
+      "</pHotSpot>\n";
+  writeSeeds(lFolder, "fuzz_hotspot", {bytes(lHotSpot), bytes(lHotSpot + "</boost_serialization>\n")});
   return 0;
 }

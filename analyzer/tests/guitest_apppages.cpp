@@ -11,6 +11,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/project/fftsignal.h"
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/project/views.h"
@@ -19,6 +20,7 @@
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
+#include <boost/make_shared.hpp>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/uiaction.h>
@@ -181,6 +183,21 @@ TEST_F(PagesTest, PairsOutsideTheTableAreLoggedAndMakeNoPage) {
   EXPECT_NE(std::string::npos, lLog.newText().find("Error: the ViewType does not match any existing one!"));
   EXPECT_FALSE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sFrequency, SignalType::sRMS, L"x"));
   EXPECT_EQ(lPages, notebook()->GetPageCount());
+  EXPECT_TRUE(pagesOf(L"APPT0001").empty());
+}
+
+// A pair whose signal cannot attach to its view (as a damaged setup could
+// ask): the panel the view made never becomes a page and is destroyed with
+// the record, so nothing is left to read the freed record at idle.
+TEST_F(PagesTest, APanelThatNeverBecameAPageIsDestroyed) {
+  const std::size_t lPages = notebook()->GetPageCount();
+  const std::size_t lChildren = notebook()->GetChildren().GetCount();
+  const auto lView = boost::make_shared<TimeView>();
+  lView->setId(L"x");
+  EXPECT_FALSE(project()->createSignalViewDevice(boost::make_shared<FFTSignal>(), lView, wrapperOf(L"APPT0001")));
+  guitest::pump(20);
+  EXPECT_EQ(lPages, notebook()->GetPageCount());
+  EXPECT_EQ(lChildren, notebook()->GetChildren().GetCount());
   EXPECT_TRUE(pagesOf(L"APPT0001").empty());
 }
 

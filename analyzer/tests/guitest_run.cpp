@@ -120,24 +120,54 @@ TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
   EXPECT_THAT(lLog, HasSubstr("Global setting saved."));
 }
 
-TEST(LastUsedSetup, ADamagedOneWarnsAndTheWindowComes) {
-  ProgramRun lRun("damaged-setup");
-  lRun.writeLanguageFile("english_us");
-  lRun.writeUserFile("lastusedperspective", "<?xml version=\"1.0\"?>\n<boost_serialization>broken");
-  lRun.answer("ok");
-  lRun.start();
-  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
-  const auto lBoxes = lRun.calls("box");
-  ASSERT_EQ(lBoxes.size(), 1u);
-  EXPECT_EQ(lBoxes[0][1], "Warning");
-  EXPECT_EQ(lBoxes[0][2], "Could not load the last used measurement setup.");
-  EXPECT_EQ(std::stol(lBoxes[0][3]) & sIconMask, 0x100);
-  EXPECT_EQ(lBoxes[0][4], "frame");
-  // Closing writes a sound one in its place.
-  lRun.terminate();
-  EXPECT_EQ(lRun.wait(), 0);
-  EXPECT_THAT(lRun.readUserFile("lastusedperspective"), HasSubstr("boost_serialization"));
-  EXPECT_THAT(lRun.readUserFile("lastusedperspective"), Not(HasSubstr("broken")));
+// Setups that once ended every start-up (a jump through the archive's class
+// table at a negative index; a caption whose conversion never ended) and a
+// cut one: each is kept as "lastusedperspective.bak", the warning comes and
+// the window, and closing writes a sound setup in its place.
+TEST(LastUsedSetup, ADamagedOneIsKeptWarnsAndTheWindowComes) {
+  const std::string lHeader =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+      "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+      "<SensorDeviceCount>1</SensorDeviceCount>\n";
+  const struct {
+    const char* mName;
+    std::string mText;
+  } sCases[] = {
+      {"cut", "<?xml version=\"1.0\"?>\n<boost_serialization>broken"},
+      {"negative-class", lHeader +
+                             "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">"
+                             "<px class_id=\"-9\"></px></SignalWrapper>\n"
+                             "<ViewWrapper class_id=\"13\" tracking_level=\"0\" version=\"1\">"
+                             "<px class_id=\"-1\"></px></ViewWrapper>\n</boost_serialization>\n"},
+      {"nul-caption", lHeader +
+                          "<SignalWrapper class_id=\"12\" tracking_level=\"0\" version=\"1\">"
+                          "<px class_id=\"-1\"></px></SignalWrapper>\n"
+                          "<ViewWrapper class_id=\"14\" tracking_level=\"0\" version=\"1\">\n"
+                          "<px class_id=\"7\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+                          "<ViewWrapper class_id=\"15\" tracking_level=\"0\" version=\"0\"><Id>Axes(KV-S-" +
+                          std::string(1, '\0') + "AAAAA1)</Id></ViewWrapper>\n</px>\n</ViewWrapper>\n"
+                          "</boost_serialization>\n"},
+  };
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mName);
+    ProgramRun lRun(std::string("damaged-setup-") + rCase.mName);
+    lRun.writeLanguageFile("english_us");
+    lRun.writeUserFile("lastusedperspective", rCase.mText);
+    lRun.answer("ok");
+    lRun.start();
+    ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    const auto lBoxes = lRun.calls("box");
+    ASSERT_EQ(lBoxes.size(), 1u);
+    EXPECT_EQ(lBoxes[0][1], "Warning");
+    EXPECT_EQ(lBoxes[0][2], "Could not load the last used measurement setup.");
+    EXPECT_EQ(std::stol(lBoxes[0][3]) & sIconMask, 0x100);
+    EXPECT_EQ(lBoxes[0][4], "frame");
+    lRun.terminate();
+    EXPECT_EQ(lRun.wait(), 0);
+    EXPECT_EQ(lRun.readUserFile("lastusedperspective.bak"), rCase.mText);
+    EXPECT_THAT(lRun.readUserFile("lastusedperspective"), HasSubstr("<SensorDeviceCount>"));
+    EXPECT_NE(lRun.readUserFile("lastusedperspective"), rCase.mText);
+  }
 }
 
 TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {

@@ -100,9 +100,11 @@ bool RawDataRecorder::start(const std::wstring& pBaseName, const boost::posix_ti
   const std::wstring lFileName = makeFileName(pBaseName, lSerialNumber, lNow);
   KVO_LOG(10, L"lFileName = " << lFileName);
 
+  mFailureReason.clear();
   const int lFile = createFile(lFileName);
   if (lFile < 0) {
     const int lError = errno;
+    mFailureReason = errnoText(lError);
     KVO_LOG(10, L"Error: cannot start log to file " << lFileName << L" (" << errnoText(lError) << L")");
     KVO_LOG(10, L"Uscita...");
     return false;
@@ -129,6 +131,7 @@ bool RawDataRecorder::start(const std::wstring& pBaseName, const boost::posix_ti
   const std::uint8_t* lImage = lHeader.createHeader(lHeaderSize);
   if (!lImage || !writeAll(lImage, lHeaderSize)) {
     const int lError = errno;
+    mFailureReason = errnoText(lError);
     KVO_LOG(10, L"Error: could not write the header of the file! (" << errnoText(lError) << L")");
     closeFile();
     if (::unlink(toANSI(lFileName).c_str()) != 0)
@@ -220,7 +223,8 @@ bool RawDataRecorder::write(const unsigned char* pData, std::uint32_t pCount) {
     }
   }
   if (!lOk) {
-    fail(L"writing " + toWString(static_cast<unsigned int>(lWhole)) + L" bytes failed (" + errnoText(errno) + L")");
+    mFailureReason = errnoText(errno);
+    fail(L"writing " + toWString(static_cast<unsigned int>(lWhole)) + L" bytes failed (" + mFailureReason + L")");
     return false;
   }
   if (lWhole > 0) {

@@ -66,6 +66,9 @@ class RawDataRecorder {
   // The last recording ended by a write error; cleared by the next start.
   bool hasFailed() const { return mFailed; }
   const std::wstring& getErrorText() const { return mErrorText; }
+  // The system's text of the error that ended the last recording or refused
+  // the last start ("No space left on device"); empty when none did.
+  const std::wstring& getFailureReason() const { return mFailureReason; }
   // Raw bytes written to the file, and the budget (0 without a limit).
   std::uint64_t getBytesWritten() const { return mFileBytes; }
   std::uint64_t getMaxBytes() const { return mMaxBytes; }
@@ -101,6 +104,7 @@ class RawDataRecorder {
   std::vector<unsigned char> mScratch;
   bool mFailed;
   std::wstring mErrorText;
+  std::wstring mFailureReason;
 };
 
 // The decoded-data log: one line "<n>, <x>, <y>, <z>\n" per sample (number

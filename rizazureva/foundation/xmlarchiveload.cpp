@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <locale>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -24,6 +25,8 @@ namespace {
 
 const std::string_view sRootName = "boost_serialization";
 const std::string_view sSignature = "serialization::archive";
+// Fewest bytes of a collection item, "<item></item>".
+const std::size_t sMinimumItemBytes = 13;
 
 // "line L, column C" of a byte offset (both from 1, the column in bytes).
 std::string placeOf(std::string_view pText, std::size_t pAt) {
@@ -79,10 +82,11 @@ std::size_t findInvalidUtf8(std::string_view pText) {
 // elements on a stack of their own.
 class ArchiveTextCheck {
  public:
-  explicit ArchiveTextCheck(std::string_view pText) : mText(pText), mAt(0) {}
+  ArchiveTextCheck(std::string_view pText, XmlArchiveForm pForm, unsigned int pRegisteredClasses)
+      : mText(pText), mAt(0), mForm(pForm), mRegisteredClasses(pRegisteredClasses), mClasses(pRegisteredClasses) {}
 
   bool run(std::string& rProblem) {
-    const bool lGood = header() && body() && trailer();
+    const bool lGood = characters() && header() && body() && trailer();
     if (!lGood) rProblem = mProblem;
     return lGood;
   }
@@ -105,6 +109,28 @@ class ArchiveTextCheck {
   }
   static bool isNameChar(char pChar) {
     return isNameStart(pChar) || (pChar >= '0' && pChar <= '9') || pChar == '-' || pChar == '.';
+  }
+
+  // XML 1.0 allows no control character but tab, line feed and carriage
+  // return (the narrow archive's string conversion never ends on a NUL).
+  static bool isForbiddenCode(std::uint32_t pCode) {
+    return (pCode < 0x20 && pCode != '\t' && pCode != '\n' && pCode != '\r') || (pCode >= 0xD800 && pCode <= 0xDFFF) ||
+           pCode == 0xFFFE || pCode == 0xFFFF;
+  }
+
+  bool characters() {
+    for (std::size_t i = 0; i < mText.size(); ++i) {
+      const unsigned char lChar = static_cast<unsigned char>(mText[i]);
+      if (isForbiddenCode(lChar)) return fail(i, "the control character " + hexCode(lChar) + ", which XML does not allow");
+    }
+    return true;
+  }
+
+  static std::string hexCode(std::uint32_t pCode) {
+    static const char sDigits[] = "0123456789ABCDEF";
+    std::string lText;
+    for (int lShift = pCode > 0xFFFF ? 20 : 12; lShift >= 0; lShift -= 4) lText += sDigits[(pCode >> lShift) & 0xFu];
+    return "U+" + lText;
   }
 
   bool skipSpace() {
@@ -166,6 +192,11 @@ class ArchiveTextCheck {
         if (lValue > 0x10FFFF) return fail(lFrom, "a character reference beyond U+10FFFF");
       }
       if (lDigits > 0 && peek() == ';') {
+        if (isForbiddenCode(lValue))
+          return fail(lFrom, "a character reference to " + hexCode(lValue) + ", which XML does not allow");
+        // The narrow archive keeps the low byte of a reference's value.
+        if (mForm == XmlArchiveForm::sNarrow && lValue > 0x7F)
+          return fail(lFrom, "a character reference beyond U+007F, which the narrow archive cannot read");
         ++mAt;
         return true;
       }
@@ -216,7 +247,114 @@ class ArchiveTextCheck {
       return fail(lFrom, "an empty-element tag <" + std::string(lName) + "/>, which the archive cannot read");
     ++mAt;
     if (pRoot && !rootAttributes(lFrom, lName, lAttributes)) return false;
+    if (!pRoot && !objectAttributes(lFrom, lAttributes)) return false;
+    if (lName == "count" && !collectionCount(lFrom)) return false;
     mOpen.push_back(lName);
+    return true;
+  }
+
+  typedef std::vector<std::pair<std::string_view, std::string_view>> Attributes;
+
+  // A decimal number of at most 9 digits, '-' first when pSigned.
+  static bool number(std::string_view pValue, bool pSigned, long& rNumber) {
+    bool lNegative = false;
+    if (pSigned && !pValue.empty() && pValue.front() == '-') {
+      lNegative = true;
+      pValue.remove_prefix(1);
+    }
+    if (pValue.empty() || pValue.size() > 9) return false;
+    rNumber = 0;
+    for (char lChar : pValue) {
+      if (lChar < '0' || lChar > '9') return false;
+      rNumber = rNumber * 10 + (lChar - '0');
+    }
+    if (lNegative) rNumber = -rNumber;
+    return true;
+  }
+
+  // The attributes the archive gives an object: a class is numbered where
+  // the archive meets it (after the registered ones; a pointer may register
+  // its declared class unseen, one number each), a reference names a class
+  // met before; objects are numbered in file order, a reference names an
+  // object met before of the same class. Tracking, version and class name
+  // go with a class's first appearance only.
+  bool objectAttributes(std::size_t pAt, const Attributes& pAttributes) {
+    const std::string_view* lClassId = nullptr;
+    const std::string_view* lClassReference = nullptr;
+    const std::string_view* lObjectId = nullptr;
+    const std::string_view* lObjectReference = nullptr;
+    const std::string_view* lTracking = nullptr;
+    const std::string_view* lVersion = nullptr;
+    const std::string_view* lClassName = nullptr;
+    for (const auto& rAttribute : pAttributes) {
+      if (rAttribute.first == "class_id") lClassId = &rAttribute.second;
+      else if (rAttribute.first == "class_id_reference") lClassReference = &rAttribute.second;
+      else if (rAttribute.first == "object_id") lObjectId = &rAttribute.second;
+      else if (rAttribute.first == "object_id_reference") lObjectReference = &rAttribute.second;
+      else if (rAttribute.first == "tracking_level") lTracking = &rAttribute.second;
+      else if (rAttribute.first == "version") lVersion = &rAttribute.second;
+      else if (rAttribute.first == "class_name") lClassName = &rAttribute.second;
+      else return fail(pAt, "the attribute " + std::string(rAttribute.first) + ", which the archive does not know");
+    }
+    if (lClassId && lClassReference) return fail(pAt, "a class number and a class reference on one element");
+    if (lObjectId && lObjectReference) return fail(pAt, "an object number and an object reference on one element");
+    long lClass = -2;  // none given
+    if (lClassId) {
+      if (!number(*lClassId, true, lClass) || lClass < -1)
+        return fail(pAt, "the class number \"" + std::string(*lClassId) + "\" is out of range");
+      if (lClass == -1) {
+        if (pAttributes.size() != 1) return fail(pAt, "an empty pointer with attributes of an object");
+        ++mUnseenClasses;
+        return true;
+      }
+      if (static_cast<unsigned long>(lClass) < mRegisteredClasses) {
+        ++mUnseenClasses;
+      } else if (static_cast<unsigned long>(lClass) >= mClasses) {
+        if (static_cast<unsigned long>(lClass) > mClasses + mUnseenClasses)
+          return fail(pAt, "the class number " + std::to_string(lClass) + " beyond the classes met so far");
+        mClasses = static_cast<unsigned long>(lClass) + 1;
+        mUnseenClasses = 0;
+      }
+    } else if (lClassReference) {
+      if (!number(*lClassReference, false, lClass) || static_cast<unsigned long>(lClass) >= mClasses)
+        return fail(pAt, "the class reference \"" + std::string(*lClassReference) + "\" names no class met so far");
+      ++mUnseenClasses;
+    }
+    if ((lTracking || lVersion || lClassName) && !lClassId)
+      return fail(pAt, "tracking, version or class name on an element that starts no class");
+    long lValue = 0;
+    if (lTracking && (!number(*lTracking, false, lValue) || lValue > 1))
+      return fail(pAt, "the tracking level \"" + std::string(*lTracking) + "\" is neither 0 nor 1");
+    if (lVersion && !number(*lVersion, false, lValue))
+      return fail(pAt, "the version \"" + std::string(*lVersion) + "\" is no number");
+    if (lObjectId) {
+      if (!objectNumber(*lObjectId, lValue) || static_cast<std::size_t>(lValue) != mObjectClasses.size())
+        return fail(pAt, "the object number \"" + std::string(*lObjectId) + "\" is not the next one");
+      mObjectClasses.push_back(lClass);
+    } else if (lObjectReference) {
+      if (!objectNumber(*lObjectReference, lValue) || static_cast<std::size_t>(lValue) >= mObjectClasses.size())
+        return fail(pAt, "the object reference \"" + std::string(*lObjectReference) + "\" names no object met so far");
+      const long lObjectClass = mObjectClasses[static_cast<std::size_t>(lValue)];
+      if (lClass < 0 || lObjectClass != lClass)
+        return fail(pAt, "the object reference \"" + std::string(*lObjectReference) +
+                             "\" names an object of another class");
+    }
+    return true;
+  }
+
+  static bool objectNumber(std::string_view pValue, long& rNumber) {
+    return pValue.size() > 1 && pValue.front() == '_' && number(pValue.substr(1), false, rNumber);
+  }
+
+  // A collection's count: a number of items the text could hold
+  // ("<item></item>" each).
+  bool collectionCount(std::size_t pAt) {
+    std::size_t lEnd = mAt;
+    while (lEnd < mText.size() && mText[lEnd] >= '0' && mText[lEnd] <= '9') ++lEnd;
+    long lCount = 0;
+    if (!number(mText.substr(mAt, lEnd - mAt), false, lCount) ||
+        static_cast<std::size_t>(lCount) > mText.size() / sMinimumItemBytes)
+      return fail(pAt, "a collection count the text cannot hold");
     return true;
   }
 
@@ -299,6 +437,11 @@ class ArchiveTextCheck {
 
   std::string_view mText;
   std::size_t mAt;
+  XmlArchiveForm mForm;
+  unsigned long mRegisteredClasses;
+  unsigned long mClasses;            // numbers given so far
+  unsigned long mUnseenClasses = 0;  // classes pointers may have registered since
+  std::vector<long> mObjectClasses;  // per object number its class, -2 when not told
   std::vector<std::string_view> mOpen;
   std::string mProblem;
 };
@@ -309,8 +452,31 @@ class ArchiveTextCheck {
 // even when a reader caught an archive error and went on.
 struct ReadComplete {};
 
+struct ConstructedObject {
+  unsigned long mNumber;
+  const boost::serialization::extended_type_info* mType;
+  detail::ObjectDeleter mDeleter;
+};
+
+struct ConstructedObjects {
+  std::map<const void*, ConstructedObject> mObjects;
+  unsigned long mNext = 0;
+};
+
+ConstructedObjects& constructedObjects() {
+  static thread_local ConstructedObjects sObjects;
+  return sObjects;
+}
+
+// Empties the note of constructed objects when a load begins and ends.
+struct ConstructedObjectsScope {
+  ConstructedObjectsScope() { detail::forgetConstructed(); }
+  ~ConstructedObjectsScope() { detail::forgetConstructed(); }
+};
+
 template <class Archive, class Stream>
 bool readArchive(Stream& rStream, unsigned int pFlags, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+  const ConstructedObjectsScope lScope;
   try {
     rStream.imbue(std::locale::classic());
     Archive lArchive(rStream, pFlags);
@@ -391,7 +557,35 @@ bool readWholeFile(const std::string& pPath, std::string& rText, std::string& rP
 
 }  // namespace
 
-bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem) {
+namespace detail {
+
+void noteConstructed(const void* pObject, const boost::serialization::extended_type_info* pType,
+                     ObjectDeleter pDeleter) {
+  ConstructedObjects& rObjects = constructedObjects();
+  rObjects.mObjects[pObject] = ConstructedObject{rObjects.mNext++, pType, pDeleter};
+}
+
+unsigned long nextConstructed() { return constructedObjects().mNext; }
+
+bool constructedSince(const void* pObject, unsigned long pFrom, const boost::serialization::extended_type_info*& rType,
+                      ObjectDeleter& rDeleter) {
+  const ConstructedObjects& rObjects = constructedObjects();
+  const auto lIt = rObjects.mObjects.find(pObject);
+  if (lIt == rObjects.mObjects.end() || lIt->second.mNumber < pFrom) return false;
+  rType = lIt->second.mType;
+  rDeleter = lIt->second.mDeleter;
+  return true;
+}
+
+void forgetConstructed() {
+  constructedObjects().mObjects.clear();
+  constructedObjects().mNext = 0;
+}
+
+}  // namespace detail
+
+bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem,
+                         unsigned int pRegisteredClasses) {
   if (pForm == XmlArchiveForm::sWide) {
     const std::size_t lBadAt = findInvalidUtf8(pText);
     if (lBadAt != std::string_view::npos) {
@@ -399,13 +593,14 @@ bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::stri
       return false;
     }
   }
-  return ArchiveTextCheck(pText).run(rProblem);
+  return ArchiveTextCheck(pText, pForm, pRegisteredClasses).run(rProblem);
 }
 
 template <class Archive>
-bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses) {
   try {
-    if (!checkXmlArchiveText(pText, formOf<Archive>(), rProblem)) return false;
+    if (!checkXmlArchiveText(pText, formOf<Archive>(), rProblem, pRegisteredClasses)) return false;
     return readArchiveText(pText, pRead, rProblem);
   } catch (const std::exception& lException) {
     rProblem = std::string("cannot be read: ") + lException.what();
@@ -416,11 +611,12 @@ bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>&
 }
 
 template <class Archive>
-bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem) {
+bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses) {
   try {
     std::string lText;
     if (!readWholeFile(pPath, lText, rProblem)) return false;
-    return loadXmlArchiveText<Archive>(lText, pRead, rProblem);
+    return loadXmlArchiveText<Archive>(lText, pRead, rProblem, pRegisteredClasses);
   } catch (const std::exception& lException) {
     rProblem = std::string("cannot be read: ") + lException.what();
   } catch (...) {
@@ -431,15 +627,15 @@ bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive
 
 template bool loadXmlArchiveText<boost::archive::xml_iarchive>(std::string_view,
                                                                const XmlArchiveReader<boost::archive::xml_iarchive>&,
-                                                               std::string&);
+                                                               std::string&, unsigned int);
 template bool loadXmlArchiveText<boost::archive::xml_wiarchive>(std::string_view,
                                                                 const XmlArchiveReader<boost::archive::xml_wiarchive>&,
-                                                                std::string&);
+                                                                std::string&, unsigned int);
 template bool loadXmlArchiveFile<boost::archive::xml_iarchive>(const std::string&,
                                                                const XmlArchiveReader<boost::archive::xml_iarchive>&,
-                                                               std::string&);
+                                                               std::string&, unsigned int);
 template bool loadXmlArchiveFile<boost::archive::xml_wiarchive>(const std::string&,
                                                                 const XmlArchiveReader<boost::archive::xml_wiarchive>&,
-                                                                std::string&);
+                                                                std::string&, unsigned int);
 
 }  // namespace kvo

@@ -36,12 +36,17 @@
 // its own: any thread may load its own archive.
 #pragma once
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/void_cast.hpp>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kvo {
 
@@ -58,20 +63,147 @@ enum class XmlArchiveForm { sNarrow, sWide };
 // form can be built on and destroyed without ending the process; otherwise
 // false with the reason in rProblem. Accepts the subset of XML the archives
 // write: no comments, CDATA sections, processing instructions or empty-element
-// tags inside the root, no '<' or '>' in attribute values.
-bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem);
+// tags inside the root, no '<' or '>' in attribute values. Refuses what the
+// archive cannot read safely: control characters XML does not allow (as
+// bytes or references), class numbers beyond the pRegisteredClasses classes
+// the reader registers before reading and those the text introduces in
+// order, object references to objects not met before or of another class,
+// tracking and version attributes away from a class's first appearance, and
+// collection counts ("count") larger than the text could hold.
+bool checkXmlArchiveText(std::string_view pText, XmlArchiveForm pForm, std::string& rProblem,
+                         unsigned int pRegisteredClasses = 0);
 
 // Checks pText (for wide archives: UTF-8) and runs pRead on an archive built
 // on it. Archive is boost::archive::xml_iarchive or boost::archive::xml_wiarchive.
 // True when the reader returned; otherwise false with the reason in rProblem.
-// Never throws, never terminates.
+// Never throws, never terminates. pRegisteredClasses: the classes pRead
+// registers on the archive before it reads (see checkXmlArchiveText).
 template <class Archive>
-bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+bool loadXmlArchiveText(std::string_view pText, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses = 0);
 
 // The same for the file pPath (a UTF-8 path), read whole first. A missing or
 // unreadable file, a folder or any other file that is not a regular file
 // (a pipe, a device) fail with their reason.
 template <class Archive>
-bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem);
+bool loadXmlArchiveFile(const std::string& pPath, const XmlArchiveReader<Archive>& pRead, std::string& rProblem,
+                        unsigned int pRegisteredClasses = 0);
 
 }  // namespace kvo
+
+namespace kvo {
+namespace detail {
+
+// The objects the archive of this thread constructed for pointers during
+// the load that runs, numbered in order (the archive may fail after
+// allocating an object and before constructing it, and a pointer may refer
+// to an object read before). Emptied when a load begins and ends.
+typedef void (*ObjectDeleter)(const void*);
+void noteConstructed(const void* pObject, const boost::serialization::extended_type_info* pType,
+                     ObjectDeleter pDeleter);
+// The number the next constructed object gets.
+unsigned long nextConstructed();
+// The class and deleter of pObject when it was constructed as number pFrom
+// or later; false otherwise.
+bool constructedSince(const void* pObject, unsigned long pFrom, const boost::serialization::extended_type_info*& rType,
+                      ObjectDeleter& rDeleter);
+void forgetConstructed();
+
+template <class T>
+void deleteObject(const void* pObject) {
+  delete static_cast<const T*>(pObject);
+}
+
+template <class T>
+const boost::serialization::extended_type_info& typeInfoOf() {
+  return boost::serialization::singleton<
+      typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
+}
+
+// The object a shared pointer's load had made when it failed goes to the
+// archive's shared-pointer helper, which frees it with the archive; memory
+// the archive allocated but never constructed an object in is left alone.
+// pRead points to the object of its most derived class, not yet cast to T;
+// pFrom is nextConstructed() before the pointer was read.
+template <class Archive, class T>
+void adoptPartlyRead(Archive& rArchive, T* pRead, unsigned long pFrom) {
+  const boost::serialization::extended_type_info* lType = nullptr;
+  ObjectDeleter lDeleter = nullptr;
+  if (!pRead || !constructedSince(pRead, pFrom, lType, lDeleter)) return;
+  try {
+    const boost::serialization::extended_type_info& rDeclared = typeInfoOf<T>();
+    T* lObject = lType == &rDeclared
+                     ? pRead
+                     : static_cast<T*>(const_cast<void*>(boost::serialization::void_upcast(*lType, rDeclared, pRead)));
+    if (!lObject) {
+      // An object of a class the pointer cannot hold: nothing else refers to it.
+      lDeleter(pRead);
+      return;
+    }
+    boost::shared_ptr<T> lOwner;
+    rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+                boost::serialization::shared_ptr_helper_id)
+        .reset(lOwner, lObject);
+  } catch (...) {
+    // not freed: the failure of the load is reported as it is
+  }
+}
+
+// The library's load of a shared pointer, except that a failed load of the
+// object leaves it to the archive to free (the library loses it); the form
+// of class version 0 is refused.
+template <class Archive, class T>
+void loadSharedPointer(Archive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  // The form of serialization libraries before 1.33 (2005), which loses
+  // what a failed load made: no file of this program holds it.
+  if (pVersion < 1)
+    boost::serialization::throw_exception(
+        boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
+  T* lRead = nullptr;
+  const unsigned long lFrom = nextConstructed();
+  try {
+    rArchive >> boost::serialization::make_nvp("px", lRead);
+  } catch (...) {
+    adoptPartlyRead(rArchive, lRead, lFrom);
+    throw;
+  }
+  rArchive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+              boost::serialization::shared_ptr_helper_id)
+      .reset(rPointer, lRead);
+}
+
+}  // namespace detail
+}  // namespace kvo
+
+// Shared pointers read from the XML input archives use the load above, and
+// objects made for pointers the construction below (found by
+// argument-dependent lookup, more specialised than the library's), in every
+// file that includes this header.
+namespace boost {
+namespace serialization {
+
+// Objects made for pointers are constructed as the library does, and noted.
+template <class T>
+void load_construct_data(boost::archive::xml_iarchive&, T* pObject, const unsigned int) {
+  access::construct(pObject);
+  kvo::detail::noteConstructed(pObject, &kvo::detail::typeInfoOf<T>(), &kvo::detail::deleteObject<T>);
+}
+
+template <class T>
+void load_construct_data(boost::archive::xml_wiarchive&, T* pObject, const unsigned int) {
+  access::construct(pObject);
+  kvo::detail::noteConstructed(pObject, &kvo::detail::typeInfoOf<T>(), &kvo::detail::deleteObject<T>);
+}
+
+template <class T>
+void load(boost::archive::xml_iarchive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  kvo::detail::loadSharedPointer(rArchive, rPointer, pVersion);
+}
+
+template <class T>
+void load(boost::archive::xml_wiarchive& rArchive, boost::shared_ptr<T>& rPointer, const unsigned int pVersion) {
+  kvo::detail::loadSharedPointer(rArchive, rPointer, pVersion);
+}
+
+}  // namespace serialization
+}  // namespace boost

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "rizazureva/foundation/constant.h"
+#include "rizazureva/foundation/xmlarchiveload.h"
 
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/shared_ptr.hpp>
@@ -26,6 +27,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 template <typename T>
@@ -90,12 +92,16 @@ class FFT {
       rArchive >> boost::serialization::make_nvp("Frequencies", lFrequencies);
       Frequencies.assign(lFrequencies.begin(), lFrequencies.end());
       // The archive does not free an engine it created for the pointer when
-      // the engine's own load fails: that engine is freed here.
+      // the engine's own load fails: that engine is freed here (the XML input
+      // archives leave it to their shared-pointer helper, see
+      // xmlarchiveload.h).
       failedLoad() = nullptr;
       try {
         rArchive >> boost::serialization::make_nvp("FFTComputer", FFTComputer);
       } catch (...) {
-        delete failedLoad();
+        if constexpr (!std::is_same<Archive, boost::archive::xml_iarchive>::value &&
+                      !std::is_same<Archive, boost::archive::xml_wiarchive>::value)
+          delete failedLoad();
         failedLoad() = nullptr;
         throw;
       }

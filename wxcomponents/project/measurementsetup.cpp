@@ -18,9 +18,11 @@
 #include <clocale>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <locale.h>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,9 @@ typedef std::pair<boost::shared_ptr<SignalWrapper>, boost::shared_ptr<ViewWrappe
 // before) and a collection item ("<item></item>").
 const std::size_t sMinimumPageBytes = 48;
 const std::size_t sMinimumItemBytes = 13;
+
+// The classes registerTypes gives numbers (0 to 11).
+const unsigned int sRegisteredClasses = 12;
 
 std::string fileSystemPath(const std::wstring& pPath) { return wxString(pPath).utf8_string(); }
 
@@ -141,6 +146,39 @@ class Utf8CharacterTypes {
   locale_t mPrevious = static_cast<locale_t>(0);
 };
 
+template <class Signal>
+bool hasClass(SignalWrapper* pSignal) {
+  return typeid(*pSignal) == typeid(Signal);
+}
+
+bool isOneOf(kvo::SignalType pType, std::initializer_list<kvo::SignalType> pTypes) {
+  for (const kvo::SignalType& rType : pTypes)
+    if (pType == rType) return true;
+  return false;
+}
+
+// True for the pairs of signal and view a new analysis makes: a time view
+// with axes, module or RMS; a frequency view with an FFT signal of an FFT
+// type; a triggered view with a triggered FFT signal of a triggered type; the
+// vibrometer and the vibration platform with their own signals.
+bool isAnalysisPair(SignalWrapper* pSignal, ViewWrapper* pView) {
+  using kvo::SignalType;
+  const std::type_info& rView = typeid(*pView);
+  if (rView == typeid(TimeView))
+    return hasClass<AxesSignal>(pSignal) || hasClass<ModuleSignal>(pSignal) || hasClass<RMSSignal>(pSignal);
+  if (rView == typeid(FrequencyView))
+    return hasClass<FFTSignal>(pSignal) &&
+           isOneOf(static_cast<FFTSignal*>(pSignal)->getSignalType(),
+                   {SignalType::sFFTAcceleration, SignalType::sFFTVelocity, SignalType::sFFTDisplacement});
+  if (rView == typeid(TriggeredFFTView))
+    return hasClass<TriggeredFFTSignal>(pSignal) &&
+           isOneOf(static_cast<TriggeredFFTSignal*>(pSignal)->getSignalType(),
+                   {SignalType::sTriggeredFFTAcc, SignalType::sTriggeredFFTVel, SignalType::sTriggeredFFTDisp});
+  if (rView == typeid(VibrometerView)) return hasClass<VibrometerSignal>(pSignal);
+  if (rView == typeid(VPView)) return hasClass<VPSignal>(pSignal);
+  return false;
+}
+
 // The serial number named in a page caption, empty when there is none.
 std::wstring serialNumberOf(const std::wstring& pCaption) {
   static const boost::regex sSerialNumber("(KV-S-[A-Z0-9]{6,6}){1,1}");
@@ -235,7 +273,7 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
             lPages.push_back(lPage);
           }
         },
-        lProblem);
+        lProblem, sRegisteredClasses);
   }
   if (!lRead) {
     KVO_LOG(10, L"Error: the measurement setup " << pPath << L" " << kvo::toUnicode(lProblem)
@@ -251,6 +289,12 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
   for (StoredPage& rPage : lPages) {
     if (!rPage.first || !rPage.second) {
       KVO_LOG(10, L"Error: a page of " << pPath << L" has no signal or no view, it is skipped!");
+      lComplete = false;
+      continue;
+    }
+    if (!isAnalysisPair(rPage.first.get(), rPage.second.get())) {
+      KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath
+                                      << L" pairs a signal with a view of another kind, it is skipped!");
       lComplete = false;
       continue;
     }

@@ -11,6 +11,9 @@
 #pragma once
 
 #include "rizazureva/foundation/constant.h"
+// Its load of shared pointers frees what a failed load had made; included
+// wherever the page classes are read.
+#include "rizazureva/foundation/xmlarchiveload.h"
 #include "wxcomponents/project/axessignal.h"
 #include "wxcomponents/project/fftsignal.h"
 #include "wxcomponents/project/modulesignal.h"

@@ -190,6 +190,7 @@ void TimeToolbar::onUpdateTools(wxUpdateUIEvent& rEvent) {
       setToolBitmapOnce(sStartStopId, lRunning ? mStopImage : mStartImage);
       return;
     case sRecordingId: {
+      if (GetToolToggled(sRecordingId)) reportFailedRecordings(*lProject);
       if (!lWrapper || !lRunning) {
         rEvent.Enable(false);
         rEvent.Check(false);
@@ -210,6 +211,40 @@ void TimeToolbar::onUpdateTools(wxUpdateUIEvent& rEvent) {
     default:
       return;
   }
+}
+
+void TimeToolbar::reportFailedRecordings(ApplicationProject& rProject) {
+  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = rProject.getSensorDevices();
+  if (!lDevices) return;
+  bool lRecording = false;
+  bool lFailed = false;
+  for (const auto& rEntry : *lDevices) {
+    if (!rEntry.first || !rEntry.first->getSensorDevice()) continue;
+    DeviceReader* lReader = rEntry.first->getSensorDevice()->getDeviceReader();
+    if (!lReader) continue;
+    // Never waits on a reader: a busy one is looked at on a later pass.
+    boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex(), boost::try_to_lock);
+    if (!lLock.owns_lock()) {
+      lRecording = true;
+      continue;
+    }
+    const kvo::RawDataRecorder& rRecorder = lReader->getRawDataRecorder();
+    if (rRecorder.isActive()) {
+      lRecording = true;
+      continue;
+    }
+    if (!rRecorder.hasFailed() || !mReportedFailures.insert(rRecorder.getFileName()).second) continue;
+    lFailed = true;
+    const wxString lText =
+        wxString::Format(_("The recording into the file %s has stopped: the file could not be written (%s). It keeps "
+                           "the %s bytes recorded before."),
+                         wxString(rRecorder.getFileName()), wxString(rRecorder.getFailureReason()),
+                         wxString::Format("%llu", static_cast<unsigned long long>(rRecorder.getBytesWritten())));
+    KVO_LOG(1, lText.ToStdWstring());
+    // Told once the update pass is over.
+    CallAfter([lText] { kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, nullptr); });
+  }
+  if (lFailed && !lRecording) ToggleTool(sRecordingId, false);
 }
 
 void TimeToolbar::onDeviceSelected(wxCommandEvent&) {
@@ -268,9 +303,11 @@ void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
         lRecording = true;
       } else {
         SensorDevice* lReaderDevice = lReader->getSensorDevice();
+        const std::wstring& rReason = lReader->getRawDataRecorder().getFailureReason();
         kvo::userDialogs().messageBox(
             wxT("Error : have not been able to open the acquisition file of the sensor: ") +
-                wxString(lReaderDevice ? lReaderDevice->getSerialNumber() : std::wstring()) + wxT("!"),
+                wxString(lReaderDevice ? lReaderDevice->getSerialNumber() : std::wstring()) + wxT("!") +
+                (rReason.empty() ? wxString() : wxT("\n") + wxString(rReason)),
             wxT("Error"), wxOK | wxICON_ERROR, nullptr);
       }
     }

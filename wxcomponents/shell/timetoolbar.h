@@ -25,6 +25,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <set>
 #include <string>
 
 class ApplicationProject;
@@ -61,6 +62,10 @@ class TimeToolbar : public wxAuiToolBar, public IObserver {
   void onSelectFile(wxCommandEvent& rEvent);
   void onUpdateTools(wxUpdateUIEvent& rEvent);
   void onDeviceSelected(wxCommandEvent& rEvent);
+  // While the recording tool is on: a recording a write error ended is told
+  // once (file, bytes kept, the system's reason); when no device records any
+  // more, the tool goes off.
+  void reportFailedRecordings(ApplicationProject& rProject);
   void syncDeviceItems(ApplicationProject& rProject);
   // Sets a tool's bitmap or label only when it changes (each idle pass asks).
   void setToolBitmapOnce(int pId, const wxBitmap& pBitmap);
@@ -68,6 +73,7 @@ class TimeToolbar : public wxAuiToolBar, public IObserver {
 
   wxBitmapComboBox* mDeviceNameCB = nullptr;
   std::wstring mAcquisitionFilePath;
+  std::set<std::wstring> mReportedFailures;  // files of failed recordings already told
   wxTextCtrl* mFileNameTC = nullptr;
   wxBitmap mDeviceImage;
   wxBitmap mFileDeviceImage;

@@ -317,13 +317,19 @@ TEST_F(RawRecorderTest, WriteErrorStopsTheRecordingAndKeepsWholePackets) {
   EXPECT_FALSE(r.isActive());
   EXPECT_TRUE(r.hasFailed());
   EXPECT_NE(r.getErrorText().find(L"the recording is stopped"), std::wstring::npos);
+  EXPECT_EQ(r.getFailureReason(), L"File too large");
+  EXPECT_EQ(r.getBytesWritten(), 80u);
   EXPECT_EQ(rawPart(r.getFileName()), Bytes(lData.begin(), lData.begin() + 80));
   EXPECT_FALSE(r.write(lData.data() + 120, 40));
 
   // A new start clears the failure.
   ASSERT_TRUE(r.start(kvo::toUTF16(mDir + "/again"), pt::time_duration(pt::not_a_date_time), &mDevice, 5.0f));
   EXPECT_FALSE(r.hasFailed());
+  EXPECT_TRUE(r.getFailureReason().empty());
   EXPECT_TRUE(r.stop());
+  // A start that cannot create its file keeps the reason.
+  EXPECT_FALSE(r.start(kvo::toUTF16(mDir + "/absent/run"), pt::time_duration(pt::not_a_date_time), &mDevice, 5.0f));
+  EXPECT_EQ(r.getFailureReason(), L"No such file or directory");
 }
 
 TEST_F(RawRecorderTest, PartlyWrittenHeaderIsRemoved) {
@@ -339,6 +345,7 @@ TEST_F(RawRecorderTest, PartlyWrittenHeaderIsRemoved) {
   EXPECT_TRUE(files().empty());
   EXPECT_TRUE(mDevice.getStartTime().is_not_a_date_time());
   EXPECT_NE(logBytes().find("Error: could not write the header of the file!"), std::string::npos);
+  EXPECT_EQ(r.getFailureReason(), L"File too large");
 }
 
 // ------------------------------------------------------------- decoded log

@@ -108,6 +108,9 @@ TEST(HotSpotText, EmptyOrDamagedTextsGiveTheZeroBox) {
       {"inner element renamed", storedText("pHotSpot", "mLow")},
       {"not a number", storedText("pHotSpot").replace(lGood.find("110"), 3, "abc")},
       {"other signature", std::string(lGood).replace(lGood.find("serialization::archive"), 22, "other")},
+      {"a mismatched end tag", std::string(lGood).replace(lGood.find("</x>"), 4, "</yot>")},
+      {"a NUL byte", std::string(lGood).replace(lGood.find("110"), 1, std::string(1, '\0'))},
+      {"a negative class number", std::string(lGood).replace(lGood.find("class_id=\"1\""), 12, "class_id=\"-9\"")},
   };
   for (const Case& rCase : sCases) EXPECT_TRUE(sameBox(hotSpotFromString(rCase.mText), HotSpot())) << rCase.mWhat;
 }

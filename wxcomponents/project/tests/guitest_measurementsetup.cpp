@@ -432,7 +432,14 @@ TEST_F(MeasurementSetupTest, AFileThatCannotBeReadLeavesThePagesAsTheyWere) {
       {"negative collection count",
        lGood.substr(0, lCount) + "<count>-1" + lGood.substr(lGood.find("</count>", lCount))},
       {"unregistered class", replaced(lGood, "<px class_id=\"7\"", "<px class_id=\"77\"")},
+      // Both once ended the process: a jump through the archive's class
+      // table at a negative index, an endless conversion of the caption.
+      {"negative class number", replaced(lGood, "<px class_id=\"-1\"", "<px class_id=\"-9\"")},
+      {"NUL byte in a caption", replaced(lGood, "(KV-S-KEEP01", std::string("(KV-S-KE\0EP01", 13))},
+      {"class number out of order", replaced(lGood, "<px class_id=\"7\"", "<px class_id=\"30\"")},
   };
+  ASSERT_NE(std::string::npos, lGood.find("<px class_id=\"-1\""));
+  ASSERT_NE(std::string::npos, lGood.find("(KV-S-KEEP01"));
   for (const auto& rCase : sCases) {
     SCOPED_TRACE(rCase.mName);
     writeText(mPath, rCase.mText);

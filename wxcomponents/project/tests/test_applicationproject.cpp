@@ -5,12 +5,17 @@
 #include "projectfakes.h"
 
 #include "rizazureva/testsupport/ftdisim_support.h"
+#include "wxcomponents/project/measurementsetup.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/intl.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -380,6 +385,89 @@ TEST_F(ProjectTest, WrapperTextForm) {
   lTail << L"] mDR=" << static_cast<const void*>(lDevice.get()) << L" mProcessingUnitNetwork="
         << static_cast<const void*>(lWrapper->getNetwork().get()) << L" ]";
   EXPECT_NE(lForm.find(lTail.str()), std::wstring::npos) << lForm;
+}
+
+// Setups that cannot be loaded, without a frame (also run under the
+// sanitizers): the load refuses them without a page made, and frees
+// whatever the archive had read before it failed.
+class SetupLoadTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    char lTemplate[] = "/tmp/qmsetupload-XXXXXX";
+    const int lFd = ::mkstemp(lTemplate);
+    ASSERT_GE(lFd, 0);
+    ::close(lFd);
+    mPath = lTemplate;
+    mDevice = usbDevice("KV-S-AAAAA1");
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(mDevice));
+    mWrapper = wrapperOf(mDevice);
+  }
+  void TearDown() override {
+    std::remove(mPath.c_str());
+    ProjectTest::TearDown();
+  }
+  // The setup text of one page record of pSignal and pView (no panel made).
+  std::string setupOf(const boost::shared_ptr<SignalWrapper>& pSignal, const boost::shared_ptr<ViewWrapper>& pView) {
+    pView->setId(L"Axes(KV-S-AAAAA1)");
+    EXPECT_TRUE(mProject->addSignalViewDevice(boost::make_shared<SignalViewDevice>(pSignal, pView, mWrapper)));
+    EXPECT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+    mProject->destroyAllSignalViewDevice(mWrapper);
+    std::ifstream lFile(mPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  }
+  bool load(const std::string& pText) {
+    std::ofstream(mPath, std::ios::binary | std::ios::trunc) << pText;
+    return mProject->load(kvo::toUnicode(mPath));
+  }
+  static std::string replaced(std::string pText, const std::string& pFrom, const std::string& pTo) {
+    const std::size_t lAt = pText.find(pFrom);
+    EXPECT_NE(std::string::npos, lAt) << pFrom;
+    if (lAt != std::string::npos) pText.replace(lAt, pFrom.size(), pTo);
+    return pText;
+  }
+  std::string mPath;
+  boost::shared_ptr<SensorDevice> mDevice;
+  boost::shared_ptr<SensorDeviceWrapper> mWrapper;
+};
+
+TEST_F(SetupLoadTest, DamagedSetupsAreRefusedAndWhatWasReadIsFreed) {
+  const boost::shared_ptr<AxesSignal> lSignal = boost::make_shared<AxesSignal>();
+  lSignal->mTriggerUnit = boost::make_shared<TriggerUnit>();
+  const std::string lGood = setupOf(lSignal, boost::make_shared<TimeView>());
+  load(lGood);  // no frame: the page is not made, but the file reads
+  ASSERT_EQ(mLog.newText().find("the pages stay as they were"), std::string::npos);
+  const struct {
+    const char* mWhat;
+    std::string mText;
+  } sCases[] = {
+      {"negative class number", replaced(lGood, "class_id=\"-1\"", "class_id=\"-9\"")},
+      {"NUL byte in the caption", replaced(lGood, "(KV-S-AAAAA1)", std::string("(KV-S-\0AAAAA1)", 14))},
+      {"control character in the caption", replaced(lGood, "(KV-S-AAAAA1)", "(KV-S-\x01" "AAAAA1)")},
+      {"mismatched end tag", replaced(lGood, "</Level>", "</Levex>")},
+      // The archive fails after it has made the 12 MB trigger unit and the
+      // signal holding it.
+      {"a value that is no number after the trigger unit", replaced(lGood, "<Slope>", "<Slope>x")},
+      // ... after the signal, inside the view.
+      {"an element of the view renamed",
+       replaced(replaced(lGood, "<OscilloscopeSetting ", "<OscilloscopeSettinx "), "</OscilloscopeSetting>",
+                "</OscilloscopeSettinx>")},
+  };
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mWhat);
+    EXPECT_FALSE(load(rCase.mText));
+    EXPECT_NE(mLog.newText().find("the pages stay as they were"), std::string::npos);
+    EXPECT_TRUE((*mProject->getSensorDevices())[mWrapper].empty());
+  }
+}
+
+TEST_F(SetupLoadTest, APairANewAnalysisNeverMakesIsRefused) {
+  // An FFT signal with a time view: it could never attach to its view.
+  const std::string lText = setupOf(boost::make_shared<FFTSignal>(), boost::make_shared<TimeView>());
+  mProject->mFrame = nullptr;
+  EXPECT_FALSE(load(lText));
+  EXPECT_NE(mLog.newText().find("pairs a signal with a view of another kind"), std::string::npos);
+  EXPECT_TRUE((*mProject->getSensorDevices())[mWrapper].empty());
 }
 
 }  // namespace

@@ -35,8 +35,10 @@
 #include <wx/textctrl.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -362,6 +364,91 @@ TEST_F(Toolbars, RecordingToggleRecordsEveryRunningDeviceFromOneBaseNameAndStops
   }
   for (const std::string& rName : filesIn(lFolder)) std::remove(rName.c_str());
   ::rmdir(lFolder);
+}
+
+// A full disk while recording (the process's file size limit in its place):
+// the recording stops with its whole packets, the user is told once which
+// file, how much it keeps and why, and the tool goes off; a new recording
+// that cannot open its file names the reason.
+TEST_F(Toolbars, AFailedWriteStopsTheRecordingTellsOnceAndTheToolGoesOff) {
+  ftdisim::SimDevices lSim({"ftdi_serial = TBFULL\nserial_number = TB-FULL\n"});
+  boost::shared_ptr<SensorDevice> lDevice;
+  {
+    ftdisim::FakeTime lTime;
+    ASSERT_TRUE(DeviceDirectory::scanUSBDevice(L"TBFULL", L"Quillmeter", lDevice));
+  }
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+  const auto lWrapper = mProject->getSensorDeviceWrapper(*lDevice);
+  DeviceReader* lReader = lDevice->getDeviceReader();
+  ASSERT_TRUE(lReader->open());
+  ASSERT_TRUE(lReader->run());
+  lDevice->setAcquiring(true);
+  select(lWrapper);
+  mTime->ToggleTool(TimeToolbar::sStartStopId, true);
+
+  char lFolder[] = "/tmp/kvo-toolbar-full-XXXXXX";
+  ASSERT_NE(::mkdtemp(lFolder), nullptr);
+  const kvo::RawDataRecorder& rRecorder = lReader->getRawDataRecorder();
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(std::string(lFolder) + "/full"));
+    lDialogs.answerMessageBox(wxOK);
+    toggle(mTime, TimeToolbar::sRecordingId, true);
+    ASSERT_TRUE(lReader->isRawDataLoggingActive());
+    EXPECT_TRUE(guitest::waitUntil([&] { return rRecorder.getBytesWritten() >= 1024; }, 5000));
+    {
+      // The file may grow no further: the reader's next write fails.
+      void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit lSaved;
+      ::getrlimit(RLIMIT_FSIZE, &lSaved);
+      struct stat lStat;
+      ASSERT_EQ(::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat), 0);
+      rlimit lLimit = lSaved;
+      lLimit.rlim_cur = static_cast<rlim_t>(lStat.st_size);
+      ::setrlimit(RLIMIT_FSIZE, &lLimit);
+      const bool lFailed = guitest::waitUntil([&] {
+        boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex());
+        return rRecorder.hasFailed();
+      }, 5000);
+      ::setrlimit(RLIMIT_FSIZE, &lSaved);
+      std::signal(SIGXFSZ, lHandler);
+      ASSERT_TRUE(lFailed);
+    }
+    EXPECT_TRUE(guitest::waitUntil([&] {
+      updateUI();
+      return !lDialogs.callsOf(guitest::DialogKind::MessageBox).empty();
+    }, 3000));
+    for (int i = 0; i < 5; ++i) updateUI();
+    const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_EQ(lBoxes.size(), 1u);
+    const std::string lText = kvo::toANSI(lBoxes[0].mText.ToStdWstring());
+    EXPECT_NE(lText.find(kvo::toANSI(rRecorder.getFileName())), std::string::npos) << lText;
+    EXPECT_NE(lText.find("File too large"), std::string::npos) << lText;
+    EXPECT_NE(lText.find(" " + std::to_string(rRecorder.getBytesWritten()) + " bytes"), std::string::npos) << lText;
+    EXPECT_EQ(lBoxes[0].mStyle, wxOK | wxICON_ERROR);
+    EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+    EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording Off");
+    struct stat lStat;
+    ASSERT_EQ(::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(lStat.st_size),
+              PennixFileAcquisitionHeader::sVersion4HeaderSize + rRecorder.getBytesWritten());
+  }
+  {
+    // The folder is gone: the open error names the reason.
+    for (const std::string& rName : filesIn(lFolder)) std::remove(rName.c_str());
+    ::rmdir(lFolder);
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    toggle(mTime, TimeToolbar::sRecordingId, true);
+    const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
+    ASSERT_EQ(lBoxes.size(), 1u);
+    EXPECT_EQ(lBoxes[0].mText, "Error : have not been able to open the acquisition file of the sensor: TB-FULL!\n"
+                               "No such file or directory");
+    EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  }
+  lDevice->setAcquiring(false);
+  lReader->stop();
+  lReader->close();
 }
 
 TEST_F(Toolbars, ChosenBaseNameIsKeptWrappedAndItsFolderRemembered) {
