@@ -259,55 +259,62 @@ void showOnlyX(SpectrumScene& rScene, const FFT<float>::Result& pResult) {
 }  // namespace
 
 TEST(SpectrumView, MoreBinsThanColumnsDrawEachColumnsExtremes) {
-  SpectrumScene lScene;
   const FFT<float>::Result lResult = finestResult();
   ASSERT_EQ(lResult.Frequencies.size(), 262145u);
-  lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, 2500.0);
-  showOnlyX(lScene, lResult);
-  ASSERT_TRUE(lScene.show());
-  const wxImage lImage = lScene.shot();
-  ASSERT_TRUE(lImage.IsOk());
-  guitest::saveScreenshot(lImage, "line_finest_reduced");
-  SpectrumView* v = lScene.mView;
-  const int w = v->GetClientSize().x;
-  const SpectrumDrawCache& rCache = v->getDrawCaches().at(boost::weak_ptr<Spectrum>(lScene.mSpectrum[0]));
-  EXPECT_TRUE(rCache.mReduced);
-  EXPECT_LE(rCache.mVertices.size(), static_cast<std::size_t>(2 * w));
-  // The spike at its full height, the dip at its full depth.
-  const wxColour lYellow(255, 255, 0);
-  EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1000.0f, 3.5f), lYellow));
-  EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1500.0f, 0.05f), lYellow));
-  // Every column shows its bins' highest and lowest pixel, and nothing lit
-  // lies outside the reach of its own and its neighbours' bins.
-  std::map<int, std::pair<int, int>> lReach;  // column -> top and bottom row
-  for (const FFT<float>::FrequencyEntry& rEntry : lResult.Frequencies) {
-    if (rEntry.Frequency > 2500.0f) break;
-    const wxPoint p = lScene.at(rEntry.Frequency, rEntry.Magnitude);
-    auto lIt = lReach.find(p.x);
-    if (lIt == lReach.end())
-      lReach[p.x] = std::make_pair(p.y, p.y);
-    else
-      lIt->second = std::make_pair(std::min(lIt->second.first, p.y), std::max(lIt->second.second, p.y));
-  }
-  auto lLit = [&](int x, int y) { return guitest::isNear(guitest::pixel(lImage, x, y), lYellow, 40); };
-  const int lTopRow = lScene.at(0.0f, 4.0f).y;
-  const int lBottomRow = lScene.at(0.0f, 0.0f).y;
-  int lChecked = 0;
-  for (int x = 80; x < w - 30; ++x) {
-    ASSERT_TRUE(lReach.count(x) && lReach.count(x - 1) && lReach.count(x + 1)) << x;
-    const std::pair<int, int>& rOwn = lReach[x];
-    EXPECT_TRUE(lLit(x, rOwn.first) || lLit(x, rOwn.first - 1) || lLit(x, rOwn.first + 1)) << x;
-    EXPECT_TRUE(lLit(x, rOwn.second) || lLit(x, rOwn.second - 1) || lLit(x, rOwn.second + 1)) << x;
-    const int lTop = std::min({lReach[x - 1].first, rOwn.first, lReach[x + 1].first}) - 1;
-    const int lBottom = std::max({lReach[x - 1].second, rOwn.second, lReach[x + 1].second}) + 1;
-    for (int y = lTopRow; y <= lBottomRow; ++y) {
-      if (y < lTop || y > lBottom) {
-        EXPECT_FALSE(lLit(x, y)) << x << ", " << y;
-      }
+  for (const bool lBar : {false, true}) {
+    SpectrumScene lScene;
+    lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, 2500.0);
+    showOnlyX(lScene, lResult);
+    if (lBar) lScene.mSpectrum[0]->DrawMode = kvo::SpectrumDrawModeType::sBar;
+    ASSERT_TRUE(lScene.show());
+    const wxImage lImage = lScene.shot();
+    ASSERT_TRUE(lImage.IsOk());
+    guitest::saveScreenshot(lImage, lBar ? "bars_finest_reduced" : "line_finest_reduced");
+    SpectrumView* v = lScene.mView;
+    const int w = v->GetClientSize().x;
+    const SpectrumDrawCache& rCache = v->getDrawCaches().at(boost::weak_ptr<Spectrum>(lScene.mSpectrum[0]));
+    EXPECT_TRUE(rCache.mReduced) << lBar;
+    EXPECT_LE(rCache.mVertices.size(), static_cast<std::size_t>(3 * w)) << lBar;
+    // The spike at its full height; the line's dip at its full depth.
+    const wxColour lYellow(255, 255, 0);
+    EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1000.0f, 3.5f), lYellow)) << lBar;
+    if (!lBar) {
+      EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1500.0f, 0.05f), lYellow));
     }
-    ++lChecked;
+    // Every column shows its bins' highest and lowest pixel (a bar is filled
+    // down to 0), and nothing lit lies beyond the reach of its own and its
+    // neighbours' bins.
+    std::map<int, std::pair<int, int>> lReach;  // column -> top and bottom row
+    for (const FFT<float>::FrequencyEntry& rEntry : lResult.Frequencies) {
+      if (rEntry.Frequency > 2500.0f) break;
+      const wxPoint p = lScene.at(rEntry.Frequency, rEntry.Magnitude);
+      auto lIt = lReach.find(p.x);
+      if (lIt == lReach.end())
+        lReach[p.x] = std::make_pair(p.y, p.y);
+      else
+        lIt->second = std::make_pair(std::min(lIt->second.first, p.y), std::max(lIt->second.second, p.y));
+    }
+    auto lLit = [&](int x, int y) { return guitest::isNear(guitest::pixel(lImage, x, y), lYellow, 40); };
+    const int lTopRow = lScene.at(0.0f, 4.0f).y;
+    const int lBottomRow = lScene.at(0.0f, 0.0f).y;
+    int lChecked = 0;
+    for (int x = 80; x < w - 30; ++x) {
+      ASSERT_TRUE(lReach.count(x) && lReach.count(x - 1) && lReach.count(x + 1)) << x;
+      const std::pair<int, int>& rOwn = lReach[x];
+      const int lLow = lBar ? (rOwn.second + lBottomRow) / 2 : rOwn.second;
+      EXPECT_TRUE(lLit(x, rOwn.first) || lLit(x, rOwn.first - 1) || lLit(x, rOwn.first + 1)) << lBar << " " << x;
+      EXPECT_TRUE(lLit(x, lLow) || lLit(x, lLow - 1) || lLit(x, lLow + 1)) << lBar << " " << x;
+      const int lTop = std::min({lReach[x - 1].first, rOwn.first, lReach[x + 1].first}) - 1;
+      const int lBottom = lBar ? lBottomRow : std::max({lReach[x - 1].second, rOwn.second, lReach[x + 1].second}) + 1;
+      for (int y = lTopRow; y <= lBottomRow; ++y) {
+        if (y < lTop || y > lBottom) {
+          EXPECT_FALSE(lLit(x, y)) << lBar << " " << x << ", " << y;
+        }
+      }
+      ++lChecked;
+    }
+    EXPECT_GT(lChecked, 600);
   }
-  EXPECT_GT(lChecked, 600);
 }
 
 TEST(SpectrumView, AsManyBinsAsColumnsDrawEveryBin) {
