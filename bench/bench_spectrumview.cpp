@@ -5,6 +5,9 @@
 // Targets: frames_per_second >= 30 with unchanged spectra; with new results
 // every frame (all three caches rebuilt, as when live) still >= 30, the cost
 // of one rebuild reported as rebuild_ms.
+// BM_SpectrumRedrawFinest: the same at the finest resolution, 524288-point
+// FFTs (262145 bins each, drawn from their extremes per pixel column).
+// Target: unchanged_frame_ms < 20; rebuild_ms is the cost of one new result.
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/oscilloscope/tests/fakedevice.h"
 
@@ -26,19 +29,20 @@
 namespace {
 
 const unsigned int kSamples = 32768;
+const unsigned int kFinestSamples = 524288;
 const float kRate = 8192.0f;
 
 struct WideDevice : public osctest::FakeDevice {
   WideDevice() : osctest::FakeDevice(kRate) { mFrequencyRange = kvo::Range<float>(0.0f, 4096.0f); }
 };
 
-FFT<float>::Result sineResult(double pFrequency, double pAmplitude, unsigned int pSeed) {
+FFT<float>::Result sineResult(double pFrequency, double pAmplitude, unsigned int pSeed, unsigned int pSamples) {
   FFT<float> lFFT;
   lFFT.setSampleRate(kRate);
-  lFFT.setSampleNumber(kSamples);
+  lFFT.setSampleNumber(pSamples);
   float* lInput = lFFT.getInputSamples();
   std::uint32_t lNoise = pSeed * 2654435761u + 1u;
-  for (unsigned int i = 0; i < kSamples; ++i) {
+  for (unsigned int i = 0; i < pSamples; ++i) {
     lNoise = lNoise * 1664525u + 1013904223u;
     lInput[i] = static_cast<float>(pAmplitude * std::sin(2.0 * 3.14159265358979 * pFrequency * i / kRate) +
                                    0.01 * (static_cast<double>(lNoise >> 8) / 16777216.0 - 0.5));
@@ -61,7 +65,7 @@ struct Scene {
   FFT<float>::Result mResults[3][2];
   bool mReady = false;
 
-  Scene(bool pBar, bool pLog) {
+  Scene(bool pBar, bool pLog, unsigned int pSamples) {
     mFrame.reset(new guitest::TestFrame(wxSize(1200, 800), "bench_spectrumview"));
     mDevice = boost::make_shared<WideDevice>();
     mWrapper = osctest::makeWrapper(mDevice);
@@ -76,8 +80,8 @@ struct Scene {
     const wchar_t* const lIds[] = {L"Acceleration X", L"Acceleration Y", L"Acceleration Z"};
     const kvo::Color lColors[] = {kvo::Color::YELLOW(), kvo::Color::CYAN(), kvo::Color::MAGENT()};
     for (int k = 0; k < 3; ++k) {
-      mResults[k][0] = sineResult(500.0 * (k + 1), k + 1.0, 2 * k);
-      mResults[k][1] = sineResult(500.0 * (k + 1) + 10.0, k + 1.0, 2 * k + 1);
+      mResults[k][0] = sineResult(500.0 * (k + 1), k + 1.0, 2 * k, pSamples);
+      mResults[k][1] = sineResult(500.0 * (k + 1) + 10.0, k + 1.0, 2 * k + 1, pSamples);
       mSpectrum[k] = boost::make_shared<Spectrum>();
       mSpectrum[k]->setId(lIds[k]);
       mSpectrum[k]->DrawColor = lColors[k];
@@ -111,11 +115,11 @@ struct Scene {
   }
 };
 
-void BM_SpectrumRedraw(benchmark::State& rState) {
+void runRedraw(benchmark::State& rState, unsigned int pSamples) {
   const bool lBar = rState.range(0) != 0;
   const bool lLog = rState.range(1) != 0;
   const bool lLive = rState.range(2) != 0;
-  Scene s(lBar, lLog);
+  Scene s(lBar, lLog, pSamples);
   if (!s.mReady) {
     rState.SkipWithError("no shown 1200 x 800 view");
     return;
@@ -142,7 +146,15 @@ void BM_SpectrumRedraw(benchmark::State& rState) {
   rState.counters["unchanged_frame_ms"] = lUnchanged * 1000.0;
   rState.SetLabel(std::string(lBar ? "BAR" : "LINE") + (lLog ? " log" : " linear") + (lLive ? " live" : " unchanged"));
 }
+void BM_SpectrumRedraw(benchmark::State& rState) { runRedraw(rState, kSamples); }
 BENCHMARK(BM_SpectrumRedraw)
+    ->ArgsProduct({{1, 0}, {0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+void BM_SpectrumRedrawFinest(benchmark::State& rState) { runRedraw(rState, kFinestSamples); }
+BENCHMARK(BM_SpectrumRedrawFinest)
     ->ArgsProduct({{1, 0}, {0, 1}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,7 @@
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include "wxcomponents/canvas/canvascommands.h"
+#include "wxcomponents/spectrum/columnextremes.h"
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/canvas/glmisc.h"
@@ -52,6 +53,29 @@ const unsigned int sMargin = 20;
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
 
 const int sHighest = std::numeric_limits<int>::max();
+
+// The vertices of a curve from its extremes per pixel column, each at the
+// column's centre: a line runs through both extremes in the order the bins
+// reach them; a bar rises from pYMin to the column's highest bin and back,
+// and a column whose bins all lie below pYMin has none.
+void appendColumnVertices(const std::vector<kvo::Vector2<float>>& pBand, float pOrigin, float pColumnWidth,
+                          bool pBar, float pYMin, std::vector<kvo::Vector2<float>>& rVertices) {
+  std::vector<kvo::ColumnExtremes> lColumns;
+  kvo::reduceToColumns(pBand.data(), pBand.size(), pOrigin, pColumnWidth, lColumns);
+  rVertices.reserve(3 * lColumns.size());
+  for (const kvo::ColumnExtremes& c : lColumns) {
+    const float x = pOrigin + (static_cast<float>(c.mColumn) + 0.5f) * pColumnWidth;
+    if (pBar) {
+      if (c.mMax < pYMin) continue;
+      rVertices.emplace_back(x, pYMin);
+      rVertices.emplace_back(x, c.mMax);
+      rVertices.emplace_back(x, pYMin);
+    } else {
+      rVertices.emplace_back(x, c.first());
+      if (c.mMax != c.mMin) rVertices.emplace_back(x, c.second());
+    }
+  }
+}
 
 }  // namespace
 
@@ -347,7 +371,15 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
   }
   const bool lBar = rCache.mDrawMode == kvo::SpectrumDrawModeType::sBar;
   const bool lLine = rCache.mDrawMode == kvo::SpectrumDrawModeType::sLine;
-  rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
+  std::size_t lInBand = 0;
+  for (const kvo::Vector2<float>& rPoint : lPoints)
+    if (rPoint.x >= rCache.mLow && rPoint.x <= rCache.mHigh) ++lInBand;
+  rCache.mReduced = (lBar || lLine) && rCache.mColumns > 0 && lInBand > static_cast<std::size_t>(rCache.mColumns);
+  std::vector<kvo::Vector2<float>> lBand;
+  if (rCache.mReduced)
+    lBand.reserve(lInBand);
+  else
+    rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
   float lPeakValue = 0.0f;
   for (std::size_t i = 0; i < n; ++i) {
     const float f = lPoints[i].x;
@@ -360,7 +392,9 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
       rCache.mPeakIndex = static_cast<unsigned int>(i);
       lPeakValue = v;
     }
-    if (lBar) {
+    if (rCache.mReduced) {
+      lBand.push_back(lPoints[i]);
+    } else if (lBar) {
       if (v < rCache.mYMin) continue;
       const float lLeft = i == 0 ? f : f - pHalf;
       const float lRight = f + pHalf;
@@ -377,6 +411,9 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
       if (i + 1 < n) rCache.mVertices.push_back(lMid(i));
     }
   }
+  if (rCache.mReduced)
+    appendColumnVertices(lBand, mViewBox.mMin.x, mPixelUnitConverter.pixelsToUnitsX(1), lBar, rCache.mYMin,
+                         rCache.mVertices);
 }
 
 void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
@@ -420,6 +457,8 @@ void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
   lUpdate(rCache.mPeakRange, mSetting->getPeakRange());
   // Bars stand on YMin; the logarithmic mapping also depends on YMax.
   lUpdate(rCache.mYMax, mSetting->getYMax());
+  // The pixel columns of a reduced curve follow the width.
+  lUpdate(rCache.mColumns, mClientSize.x);
   if (lChanged) rebuild(rCache, lHalf);
 
   color4(rSpectrum->DrawColor);

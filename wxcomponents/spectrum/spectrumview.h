@@ -3,8 +3,10 @@
 // peak-range band, the highest peak and the spectra's own peaks, thresholds,
 // overall labels, the focus frame and the active tool's overlay. Each
 // spectrum's vertices are kept in a cache that is rebuilt only when its
-// newest result, appearance or the scale changed; a cache lives as long as
-// its spectrum.
+// newest result, appearance, the scale or the width changed; a cache lives
+// as long as its spectrum. A curve with more bins in the shown band than the
+// canvas has pixel columns is drawn from its bins' extremes per column, so a
+// frame costs the same at any FFT length; peaks stay on the true bins.
 //
 //   SpectrumView* lView = new SpectrumView(lPanel, wxID_ANY);
 //   lView->setModel(lModel, ObserverFlags(~0u));
@@ -62,6 +64,8 @@ struct SpectrumDrawCache {
   float mYMin = 0.0f;
   float mYMax = 0.0f;
   std::wstring mMeasureUnit;
+  int mColumns = 0;      // the canvas width in pixels
+  bool mReduced = false;  // the vertices are the extremes per pixel column
 };
 
 class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public kvo::Identification {

@@ -2,6 +2,7 @@
 // lines, linear and logarithmic, Hz and RPM, with a peak range, a flipped
 // marker, the three threshold kinds and overall labels, probed at points
 // computed through the view's converter; the vertex caches' rebuilds; the
+// extremes per pixel column of curves with more bins than columns; the
 // context menu, focus and identifiers.
 #include "spectrumscene.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using spectest::SpectrumScene;
 
@@ -223,4 +225,118 @@ TEST(SpectrumView, FocusRepaintsWithTheFrame) {
   EXPECT_FALSE(lScene.mView->hasFocus());
   lImage = lScene.shot();
   EXPECT_EQ(guitest::countColour(lImage, wxRect(0, 0, lImage.GetWidth(), 1), *wxWHITE, 10), 0);
+}
+
+namespace {
+
+// 262145 bins of 1/64 Hz (524288 samples at 8192 per second): values in
+// [0.5, 1) with a one-bin spike to 3.5 at 1000 Hz and a dip to 0.05 at
+// 1500 Hz.
+FFT<float>::Result finestResult() {
+  FFT<float>::Result lResult = spectest::sineResult({{1000, 1.0f}}, 524288, 8192.0f);
+  std::uint32_t lState = 7u;
+  for (FFT<float>::FrequencyEntry& rEntry : lResult.Frequencies) {
+    lState = lState * 1664525u + 1013904223u;
+    rEntry.Magnitude = 0.5f + 0.5f * static_cast<float>(lState >> 8) / 16777216.0f;
+  }
+  lResult.Frequencies[64000].Magnitude = 3.5f;
+  lResult.Frequencies[96000].Magnitude = 0.05f;
+  return lResult;
+}
+
+// Only X shown, selected, as a line without its peak marker.
+void showOnlyX(SpectrumScene& rScene, const FFT<float>::Result& pResult) {
+  for (auto& rSpectrum : rScene.mSpectrum) {
+    rSpectrum->DrawMode = kvo::SpectrumDrawModeType::sLine;
+    rSpectrum->setPeakMarkerShown(false);
+    rSpectrum->Visible = rSpectrum == rScene.mSpectrum[0];
+    rSpectrum->getResultSink()->push_back(pResult);
+  }
+  rScene.mSpectrums->selectSpectrum(L"Acceleration X");
+  rScene.mModel->markAsNew(rScene.mSpectrums.get());
+}
+
+}  // namespace
+
+TEST(SpectrumView, MoreBinsThanColumnsDrawEachColumnsExtremes) {
+  const FFT<float>::Result lResult = finestResult();
+  ASSERT_EQ(lResult.Frequencies.size(), 262145u);
+  for (const bool lBar : {false, true}) {
+    SpectrumScene lScene;
+    lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, 2500.0);
+    showOnlyX(lScene, lResult);
+    if (lBar) lScene.mSpectrum[0]->DrawMode = kvo::SpectrumDrawModeType::sBar;
+    ASSERT_TRUE(lScene.show());
+    const wxImage lImage = lScene.shot();
+    ASSERT_TRUE(lImage.IsOk());
+    guitest::saveScreenshot(lImage, lBar ? "bars_finest_reduced" : "line_finest_reduced");
+    SpectrumView* v = lScene.mView;
+    const int w = v->GetClientSize().x;
+    const SpectrumDrawCache& rCache = v->getDrawCaches().at(boost::weak_ptr<Spectrum>(lScene.mSpectrum[0]));
+    EXPECT_TRUE(rCache.mReduced) << lBar;
+    EXPECT_LE(rCache.mVertices.size(), static_cast<std::size_t>(3 * w)) << lBar;
+    // The spike at its full height; the line's dip at its full depth.
+    const wxColour lYellow(255, 255, 0);
+    EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1000.0f, 3.5f), lYellow)) << lBar;
+    if (!lBar) {
+      EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(1500.0f, 0.05f), lYellow));
+    }
+    // Every column shows its bins' highest and lowest pixel (a bar is filled
+    // down to 0), and nothing lit lies beyond the reach of its own and its
+    // neighbours' bins.
+    std::map<int, std::pair<int, int>> lReach;  // column -> top and bottom row
+    for (const FFT<float>::FrequencyEntry& rEntry : lResult.Frequencies) {
+      if (rEntry.Frequency > 2500.0f) break;
+      const wxPoint p = lScene.at(rEntry.Frequency, rEntry.Magnitude);
+      auto lIt = lReach.find(p.x);
+      if (lIt == lReach.end())
+        lReach[p.x] = std::make_pair(p.y, p.y);
+      else
+        lIt->second = std::make_pair(std::min(lIt->second.first, p.y), std::max(lIt->second.second, p.y));
+    }
+    auto lLit = [&](int x, int y) { return guitest::isNear(guitest::pixel(lImage, x, y), lYellow, 40); };
+    const int lTopRow = lScene.at(0.0f, 4.0f).y;
+    const int lBottomRow = lScene.at(0.0f, 0.0f).y;
+    int lChecked = 0;
+    for (int x = 80; x < w - 30; ++x) {
+      ASSERT_TRUE(lReach.count(x) && lReach.count(x - 1) && lReach.count(x + 1)) << x;
+      const std::pair<int, int>& rOwn = lReach[x];
+      const int lLow = lBar ? (rOwn.second + lBottomRow) / 2 : rOwn.second;
+      EXPECT_TRUE(lLit(x, rOwn.first) || lLit(x, rOwn.first - 1) || lLit(x, rOwn.first + 1)) << lBar << " " << x;
+      EXPECT_TRUE(lLit(x, lLow) || lLit(x, lLow - 1) || lLit(x, lLow + 1)) << lBar << " " << x;
+      const int lTop = std::min({lReach[x - 1].first, rOwn.first, lReach[x + 1].first}) - 1;
+      const int lBottom = lBar ? lBottomRow : std::max({lReach[x - 1].second, rOwn.second, lReach[x + 1].second}) + 1;
+      for (int y = lTopRow; y <= lBottomRow; ++y) {
+        if (y < lTop || y > lBottom) {
+          EXPECT_FALSE(lLit(x, y)) << lBar << " " << x << ", " << y;
+        }
+      }
+      ++lChecked;
+    }
+    EXPECT_GT(lChecked, 600);
+  }
+}
+
+TEST(SpectrumView, AsManyBinsAsColumnsDrawEveryBin) {
+  SpectrumScene lScene;
+  // 1025 bins of 1 Hz.
+  const FFT<float>::Result lResult = spectest::sineResult({{50, 1.0f}}, 2048, 2048.0f);
+  showOnlyX(lScene, lResult);
+  ASSERT_TRUE(lScene.show());
+  SpectrumView* v = lScene.mView;
+  const int w = v->GetClientSize().x;
+  ASSERT_LT(w, 1024);
+  const boost::weak_ptr<Spectrum> lKey(lScene.mSpectrum[0]);
+  // w bins from 0 to w - 1 Hz: the bins' own line, one point and two
+  // midpoints per bin.
+  lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, w - 1.0);
+  const wxImage lImage = lScene.shot();
+  EXPECT_FALSE(v->getDrawCaches().at(lKey).mReduced);
+  EXPECT_EQ(v->getDrawCaches().at(lKey).mVertices.size(), static_cast<std::size_t>(3 * w - 1));
+  EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(50.0f, 1.0f), wxColour(255, 255, 0)));
+  // One bin more than columns: reduced.
+  lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, w);
+  lScene.shot();
+  EXPECT_TRUE(v->getDrawCaches().at(lKey).mReduced);
+  EXPECT_LE(v->getDrawCaches().at(lKey).mVertices.size(), static_cast<std::size_t>(2 * w));
 }
