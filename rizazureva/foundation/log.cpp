@@ -6,6 +6,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +22,18 @@ namespace {
 
 // Wide stream buffer that narrows every character to one byte (U+0000..U+00FF
 // as themselves, anything else as '?'), turns "\n" into CR LF and hands the
-// bytes to a binary file buffer. Every line end writes the bytes through to
-// the file, so an entry is whole on disk as soon as it is written, even when
-// the process is killed right after it.
+// bytes to an unbuffered binary file. Every line end writes the bytes through
+// to the file, so an entry is whole on disk as soon as it is written, even
+// when the process is killed right after it. Bytes the file does not take (a
+// full disk, a size limit) wait for the next line or flush; a failed write
+// never stops the log.
 class NarrowingFileBuf : public std::wstreambuf {
  public:
   NarrowingFileBuf() { mBytes.reserve(sCapacity + 2); }
   ~NarrowingFileBuf() override { close(); }
 
   bool open(const char* pName) {
+    mFile.pubsetbuf(nullptr, 0);
     return mFile.open(pName, std::ios::out | std::ios::trunc | std::ios::binary) != nullptr;
   }
 
@@ -46,20 +50,21 @@ class NarrowingFileBuf : public std::wstreambuf {
     if (traits_type::eq_int_type(pChar, traits_type::eof())) return traits_type::not_eof(pChar);
     if (!mFile.is_open()) return traits_type::eof();
     put(traits_type::to_char_type(pChar));
-    if (mLineEnded && !drain()) return traits_type::eof();
+    if (mLineEnded) drain();
     return pChar;
   }
 
   std::streamsize xsputn(const wchar_t* pText, std::streamsize pCount) override {
     if (!mFile.is_open()) return 0;
     for (std::streamsize i = 0; i < pCount; ++i) put(pText[i]);
-    if (mLineEnded && !drain()) return 0;
+    if (mLineEnded) drain();
     return pCount;
   }
 
   int sync() override {
     if (!mFile.is_open()) return -1;
-    return drain() ? 0 : -1;
+    drain();
+    return 0;
   }
 
  private:
@@ -74,18 +79,18 @@ class NarrowingFileBuf : public std::wstreambuf {
       const auto lCode = static_cast<std::uint32_t>(pChar);
       mBytes.push_back(lCode <= 0xFFu ? static_cast<char>(lCode) : '?');
     }
-    if (mBytes.size() >= sCapacity) drain();
+    if (mBytes.size() >= 2 * sCapacity) drain();
   }
 
-  bool drain() {
-    bool lOk = true;
-    if (!mBytes.empty()) {
-      lOk = mFile.sputn(mBytes.data(), static_cast<std::streamsize>(mBytes.size())) ==
-            static_cast<std::streamsize>(mBytes.size());
-      mBytes.clear();
-    }
+  // Writes what waits; what the file does not take stays for the next try,
+  // at most sCapacity bytes of it (the oldest go first).
+  void drain() {
     mLineEnded = false;
-    return mFile.pubsync() == 0 && lOk;
+    if (mBytes.empty()) return;
+    const std::streamsize lWritten = mFile.sputn(mBytes.data(), static_cast<std::streamsize>(mBytes.size()));
+    if (lWritten > 0) mBytes.erase(mBytes.begin(), mBytes.begin() + lWritten);
+    if (mBytes.size() > sCapacity)
+      mBytes.erase(mBytes.begin(), mBytes.begin() + static_cast<std::ptrdiff_t>(mBytes.size() - sCapacity));
   }
 
   std::filebuf mFile;

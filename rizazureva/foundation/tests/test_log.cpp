@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <boost/regex.hpp>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,31 @@ TEST_F(LogFormat, EmptyAssertionTextClosesDirectly) {
   kvo::sDebugLevel = 10;
   KVO_ASSERT(false, "");
   EXPECT_THAT(newLogBytes(), HasSubstr("' assert: 'false' : ''\r\n"));
+}
+
+// A file that takes nothing more for a while (a full disk, here a size limit
+// at its present length): what is logged meanwhile waits and reaches the file
+// once it takes bytes again; the log goes on.
+TEST_F(LogFormat, EntriesTheFileRefusesWaitAndTheLogGoesOn) {
+  kvo::sDebugLevel = 10;
+  probe::logMessage(L"before");
+  newLogBytes();
+  rlimit lSaved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &lSaved), 0);
+  void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lLimit = lSaved;
+  lLimit.rlim_cur = static_cast<rlim_t>(fileBytes().size());
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lLimit), 0);
+  probe::logMessage(L"while the file is full");
+  const std::string lDuring = fileBytes();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lSaved), 0);
+  std::signal(SIGXFSZ, lHandler);
+  EXPECT_EQ(lDuring.find("while the file is full"), std::string::npos);
+  probe::logMessage(L"after it");
+  const std::string lAfter = newLogBytes();
+  EXPECT_NE(lAfter.find("message: while the file is full'\r\n"), std::string::npos) << lAfter;
+  EXPECT_NE(lAfter.find("message: after it'\r\n"), std::string::npos) << lAfter;
+  EXPECT_LT(lAfter.find("while the file is full"), lAfter.find("after it"));
 }
 
 TEST_F(LogFormat, EveryLineEndIsCrLf) {
