@@ -451,21 +451,27 @@ TEST(SoftAP, StateReportsReachTheStatusAndTheSettingsDialog) {
   EXPECT_TRUE(lBox->GetValue());
 }
 
-TEST(PageDestruction, AWindowThatIsNoPageIsNotDestroyed) {
-  wxPanel* lStranger = new wxPanel(frame()->getNotebook());
-  EXPECT_FALSE(frame()->destroy(lStranger));
+// A child of the notebook that never became a page (a page rolled back while
+// it was built) is destroyed; a window outside the notebook is not.
+TEST(PageDestruction, OnlyPagesAndChildrenOfTheNotebookAreDestroyed) {
+  wxPanel* lOutsider = new wxPanel(frame());
+  EXPECT_FALSE(frame()->destroy(lOutsider));
   EXPECT_FALSE(frame()->destroy(nullptr));
+  wxString lTitle;
+  EXPECT_FALSE(frame()->getNotebookPageTitle(lOutsider, lTitle));
+  EXPECT_TRUE(lTitle.empty());
+  lOutsider->Destroy();
+  wxPanel* lUnadded = new wxPanel(frame()->getNotebook());
+  const wxWindowID lUnaddedId = lUnadded->GetId();
+  EXPECT_TRUE(frame()->destroy(lUnadded));
+  EXPECT_FALSE(frame()->getNotebook()->FindWindow(lUnaddedId));
   wxPanel* lPage = new wxPanel(frame()->getNotebook());
   frame()->getNotebook()->AddPage(lPage, "page");
-  wxString lTitle;
   EXPECT_TRUE(frame()->getNotebookPageTitle(lPage, lTitle));
   EXPECT_EQ(lTitle, "page");
   EXPECT_EQ(frame()->getCurrentNotebookPage(), lPage);
   EXPECT_TRUE(frame()->destroy(lPage));
   EXPECT_EQ(frame()->getNotebook()->GetPageCount(), 0u);
-  EXPECT_FALSE(frame()->getNotebookPageTitle(lStranger, lTitle));
-  EXPECT_TRUE(lTitle.empty());
-  lStranger->Destroy();
 }
 
 // Narrow archives under the program's locale: texts beyond ASCII ("m/s²")
