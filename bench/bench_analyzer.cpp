@@ -12,6 +12,7 @@
 // - startup_s: from the exec of qmanalyzer (as scripts/run execs it, with
 //   the demo devices) until its frame is shown with the devices listed.
 // Run under xvfb-run; needs the build's working folder and simulated driver.
+#include "analyzerbenchrun.h"
 #include "analyzer/analyzerframe.h"
 #include "analyzer/app.h"
 #include "guistartup.h"
@@ -243,17 +244,7 @@ BENCHMARK(BM_AnalyzerIdleViews)->Iterations(1)->UseRealTime()->Unit(benchmark::k
 
 // A fresh HOME with the language chosen, and a working folder of links to
 // the build's one (its own debug log).
-void prepareRun(const fs::path& pRoot) {
-  fs::remove_all(pRoot);
-  const fs::path lUserData = pRoot / "home/.config/QMAnalyzer/1.5.6923.0";
-  fs::create_directories(lUserData);
-  std::ofstream((lUserData / "language.txt").string()) << "english_us";
-  // Boxes are answered "ok" instead of waiting for a user.
-  std::ofstream((pRoot / "script").string()).flush();
-  fs::create_directories(pRoot / "work");
-  for (const char* lEntry : {"dialogs", "data", "de", "qmeditordb.fdb"})
-    fs::create_symlink(fs::path(KVO_WORKDIR) / lEntry, pRoot / "work" / lEntry);
-}
+using analyzerbench::prepareRun;
 
 // Whether a viewable top window of process pPid is titled "QMAnalyzer ...".
 bool hasShownFrame(Display* pDisplay, Window pWindow, pid_t pPid) {
@@ -340,24 +331,7 @@ int main(int argc, char** argv) {
       lDevices << "[bench" << i << "]\nftdi_serial = " << ftdiSerialOf(i) << "\nserial_number = KV-S-BEN" << 100 + i
                << "\nfirmware_part_number = 73864185\nversion = V3.3\n\n";
   }
-  ::setenv("QM_SIM_DEVICES", (lRoot / "devices.ini").c_str(), 1);
-  ::setenv("HOME", (lRoot / "streaming/home").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (lRoot / "streaming/home/.config").c_str(), 1);
-  ::setenv("QM_DIALOG_SCRIPT", (lRoot / "streaming/script").c_str(), 1);
-  ::chdir((lRoot / "streaming/work").c_str());
-  int lArgc = 1;
-  if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::Print, createAnalyzerApp())) return 1;
-  wxGetApp().getFrame()->SetSize(wxRect(0, 0, 1200, 900));
-  benchmark::RunSpecifiedBenchmarks();
-  // Ends as the program does: the frame closes (devices and pages go) first.
-  if (AnalyzerFrame* lFrame = wxGetApp().getFrame()) lFrame->Close(true);
-  for (int i = 0; i < 50; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  guitest::stopGui();
-  benchmark::Shutdown();
+  if (!analyzerbench::runBenchmarks(argv, lRoot / "streaming", lRoot / "devices.ini")) return 1;
   fs::remove_all(lRoot);
   return 0;
 }

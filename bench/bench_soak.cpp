@@ -14,6 +14,7 @@
 // - longest_gui_stall_ms: the longest single turn of the event loop.
 // Not part of the test run: it takes minutes. Run under xvfb-run; needs the
 // build's working folder and simulated driver.
+#include "analyzerbenchrun.h"
 #include "analyzer/analyzerframe.h"
 #include "analyzer/app.h"
 #include "guistartup.h"
@@ -165,17 +166,7 @@ BENCHMARK(BM_AnalyzerSoak16Devices)->Iterations(1)->UseRealTime()->Unit(benchmar
 
 // A fresh HOME with the language chosen, and a working folder of links to
 // the build's one (its own debug log).
-void prepareRun(const fs::path& pRoot) {
-  fs::remove_all(pRoot);
-  const fs::path lUserData = pRoot / "home/.config/QMAnalyzer/1.5.6923.0";
-  fs::create_directories(lUserData);
-  std::ofstream((lUserData / "language.txt").string()) << "english_us";
-  // Boxes are answered "ok" instead of waiting for a user.
-  std::ofstream((pRoot / "script").string()).flush();
-  fs::create_directories(pRoot / "work");
-  for (const char* lEntry : {"dialogs", "data", "de", "qmeditordb.fdb"})
-    fs::create_symlink(fs::path(KVO_WORKDIR) / lEntry, pRoot / "work" / lEntry);
-}
+using analyzerbench::prepareRun;
 
 // Takes --soak_minutes=M (the measured minutes after the warm-up) out of the
 // arguments.
@@ -209,24 +200,7 @@ int main(int argc, char** argv) {
                << "\nfirmware_part_number = 73864185\nversion = V3.3\n\n";
     }
   }
-  ::setenv("QM_SIM_DEVICES", (lRoot / "devices.ini").c_str(), 1);
-  ::setenv("HOME", (lRoot / "soak/home").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (lRoot / "soak/home/.config").c_str(), 1);
-  ::setenv("QM_DIALOG_SCRIPT", (lRoot / "soak/script").c_str(), 1);
-  ::chdir((lRoot / "soak/work").c_str());
-  int lArgc = 1;
-  if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::Print, createAnalyzerApp())) return 1;
-  wxGetApp().getFrame()->SetSize(wxRect(0, 0, 1200, 900));
-  benchmark::RunSpecifiedBenchmarks();
-  // Ends as the program does: the frame closes (devices and pages go) first.
-  if (AnalyzerFrame* lFrame = wxGetApp().getFrame()) lFrame->Close(true);
-  for (int i = 0; i < 50; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  guitest::stopGui();
-  benchmark::Shutdown();
+  if (!analyzerbench::runBenchmarks(argv, lRoot / "soak", lRoot / "devices.ini")) return 1;
   fs::remove_all(lRoot);
   return 0;
 }
