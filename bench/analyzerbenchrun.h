@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace analyzerbench {
@@ -49,6 +50,12 @@ inline bool runBenchmarks(char** argv, const fs::path& pRun, const fs::path& pDe
   ::setenv("HOME", (pRun / "home").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (pRun / "home/.config").c_str(), 1);
   ::setenv("QM_DIALOG_SCRIPT", (pRun / "script").c_str(), 1);
+  // The embedded engine's lock files would otherwise go to the run's user
+  // data folder, which the benchmark removes before the engine shuts down at
+  // exit (and the engine aborts when they are gone).
+  const fs::path lLocks = fs::temp_directory_path() / ("qm-bench-firebird-" + std::to_string(::getuid()));
+  fs::create_directories(lLocks);
+  ::setenv("FIREBIRD_LOCK", lLocks.c_str(), 0);
   if (::chdir((pRun / "work").c_str()) != 0) return false;
   int lArgc = 1;
   if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::Print, createAnalyzerApp())) return false;
