@@ -87,6 +87,8 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   ExportToSpreadsheetDialog* getExportToSpreadsheetDialog() { return mExportToSpreadsheetDialog; }
   const kvo::Box2<float>& getViewport() const { return mViewport; }
   const VertexRings& getVertexRings() const { return mVertexRings; }
+  // The boxes (pixels, y up) of the time labels the last frame drew.
+  const std::vector<kvo::Box3<double>>& getTimeLabelBoxes() const { return mTimeLabelBoxes; }
 
   // Brings the track's ring up to date with the samples added since.
   void updateTrackVertices(const TrackPtr& pTrack);
@@ -136,12 +138,16 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   void drawSelection();
   void drawLevelLines();
   void dropLeftRings(const std::vector<TrackPtr>& pTracks);
+  // The time labels along the bottom, thinned out to keep apart; their boxes
+  // go to mTimeLabelBoxes.
+  void drawTimeLabels(const kvo::Color& pColor);
   // Takes the screenshot upright; throws the user's message.
   wxImage takeScreenshot();
 
   GLTextDrawer mTextDrawer;
   std::vector<kvo::Box2<float>> mTimeGridLines;
   std::vector<kvo::Box2<float>> mValueGridLines;
+  std::vector<kvo::Box3<double>> mTimeLabelBoxes;
   VertexRings mVertexRings;
   kvo::Box2<float> mViewport;
   kvo::Vector2<int> mPixelSize;
