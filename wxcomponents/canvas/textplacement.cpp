@@ -13,11 +13,7 @@ Box3<double> moved(const Box3<double>& pBox, double pDx, double pDy) {
   return lBox;
 }
 
-// Whether the boxes come closer than pGap on both axes (x-y only).
-bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap) {
-  return a.mMin.x < b.mMax.x + pGap && b.mMin.x < a.mMax.x + pGap && a.mMin.y < b.mMax.y + pGap &&
-         b.mMin.y < a.mMax.y + pGap;
-}
+bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap) { return TextPlacement::tooClose(a, b, pGap); }
 
 // The labels of one stride, edges resolved; false when two inner ones collide.
 bool strideFits(const std::vector<Box3<double>>& pBoxes, long long pFirstIndex, long long pStride, double pGap,
@@ -88,6 +84,11 @@ Box3<double> TextPlacement::stackApart(const Box3<double>& pBox, const std::vect
     if (lFree(lMoved)) return lMoved;
   }
   return pBox;
+}
+
+bool TextPlacement::tooClose(const Box3<double>& a, const Box3<double>& b, double pGap) {
+  return a.mMin.x < b.mMax.x + pGap && b.mMin.x < a.mMax.x + pGap && a.mMin.y < b.mMax.y + pGap &&
+         b.mMin.y < a.mMax.y + pGap;
 }
 
 double TextPlacement::score(const Box3<double>& pBox, const Box3<double>& pViewport) {

@@ -50,6 +50,10 @@ struct TextPlacement {
   static bool placeText(const Box3<double>& pTextBox, const Vector3<double>& pAnchor, int pMode, int pFitFlags,
                         const Box3<double>& pViewport, const Vector3<double>& pOffset, Box3<double>& rPlaced);
 
+  // Whether the boxes come closer than pGap on both x and y (overlapping
+  // boxes do for any gap of 0 or more).
+  static bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap);
+
   // Which labels of a row to draw: pBoxes are their placed boxes, left to
   // right, pFirstIndex the grid index of the first. Drawn are the labels
   // whose grid index is a multiple of the smallest stride of 1, 2, 5, 10,

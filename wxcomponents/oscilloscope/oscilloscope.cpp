@@ -420,11 +420,10 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
     mTextDrawer.setPosition(3, lRow, 0);
     kvo::Box3<double> lBox;
     if (!mTextDrawer.computePlacement(lText.c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY, lBox)) continue;
-    const bool lOverlaps = std::any_of(mTimeLabelBoxes.begin(), mTimeLabelBoxes.end(), [&lBox](const kvo::Box3<double>& r) {
-      return lBox.mMin.x < r.mMax.x + sLabelMargin && r.mMin.x < lBox.mMax.x + sLabelMargin &&
-             lBox.mMin.y < r.mMax.y + sLabelMargin && r.mMin.y < lBox.mMax.y + sLabelMargin;
-    });
-    if (lOverlaps) continue;
+    if (std::any_of(mTimeLabelBoxes.begin(), mTimeLabelBoxes.end(), [&lBox](const kvo::Box3<double>& r) {
+          return kvo::TextPlacement::tooClose(lBox, r, sLabelMargin);
+        }))
+      continue;
     mTextDrawer.setTextColor(lTextColor);
     mTextDrawer.setShadowColor(kvo::Color::BLACK());
     mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
