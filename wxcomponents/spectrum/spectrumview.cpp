@@ -316,7 +316,7 @@ void SpectrumView::render(wxDC&) {
   updateYScale();
   mDrawnTexts.clear();
   mPendingPeakLabels.clear();
-  mPeakMarkerBoxes.clear();
+  mPeakLabelObstacles.clear();
   const kvo::Color& rBackground = GlobalSetting::get()->getBackgroundColor();
   glClearColor(rBackground.mRed, rBackground.mGreen, rBackground.mBlue, rBackground.mAlpha);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -683,8 +683,13 @@ void SpectrumView::drawAxes() {
       lLinear ? lSelected->getTargetMeasureUnit()
               : _("dB (ref ").ToStdWstring() + kvo::scientificDisplay(lRef, 5, -3, sHighest) +
                     lSelected->getTargetMeasureUnit() + _(")").ToStdWstring();
-  writeText(lTopLeft.x + 40, lTopLeft.y - 20, lYTitle, GLTextDrawer::LEFT,
-            GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  const int lTitleFit = GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY;
+  writeText(lTopLeft.x + 40, lTopLeft.y - 20, lYTitle, GLTextDrawer::LEFT, lTitleFit);
+  // The peaks' labels keep clear of the title.
+  kvo::Box3<double> lTitleBox;
+  mTextDrawer.setPosition(lTopLeft.x + 40, lTopLeft.y - 20, 0);
+  if (mTextDrawer.computePlacement(lYTitle.c_str(), GLTextDrawer::LEFT, lTitleFit, lTitleBox))
+    mPeakLabelObstacles.push_back(lTitleBox);
   const kvo::Vector2<int> lBottomRight =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMax.x, mViewBox.mMin.y));
   writeText(lBottomRight.x - 5, lBottomRight.y + 40,
@@ -736,7 +741,7 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
           ? kvo::scientificDisplay(v, 2, -2, sHighest) + L" " + rSpectrum->getTargetMeasureUnit()
           : kvo::scientificDisplay(toDecibel(v, mSetting->getDbReferenceLevel()), 4, -5, sHighest) + L" " + L"dB";
   const float lMarkerBottom = lTip.y;
-  mPeakMarkerBoxes.emplace_back(mPixelUnitConverter.unitToPixelX(f - w), mPixelUnitConverter.unitToPixelY(lMarkerBottom),
+  mPeakLabelObstacles.emplace_back(mPixelUnitConverter.unitToPixelX(f - w), mPixelUnitConverter.unitToPixelY(lMarkerBottom),
                                 0.0, mPixelUnitConverter.unitToPixelX(f + w),
                                 mPixelUnitConverter.unitToPixelY(lMarkerBottom + h), 0.0);
   PendingPeakLabel lLabel;
@@ -751,7 +756,7 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
 void SpectrumView::drawPeakLabels() {
   mPeakLabelBoxes.clear();
   if (mPendingPeakLabels.empty()) {
-    mPeakMarkerBoxes.clear();
+    mPeakLabelObstacles.clear();
     return;
   }
   mTextDrawer.beginTextMode();
@@ -759,7 +764,7 @@ void SpectrumView::drawPeakLabels() {
   mTextDrawer.setOffset(20, 0, 0);
   // Each block of lines is moved up or down clear of every marker and of
   // the blocks placed before.
-  std::vector<kvo::Box3<double>> lTaken(mPeakMarkerBoxes);
+  std::vector<kvo::Box3<double>> lTaken(mPeakLabelObstacles);
   for (const PendingPeakLabel& rLabel : mPendingPeakLabels) {
     kvo::Box3<double> lBlock;
     bool lHasBlock = false;
@@ -790,7 +795,7 @@ void SpectrumView::drawPeakLabels() {
   mTextDrawer.endTextMode();
   mTextDrawer.setOffset(0, 0, 0);
   mPendingPeakLabels.clear();
-  mPeakMarkerBoxes.clear();
+  mPeakLabelObstacles.clear();
 }
 
 // ----------------------------------------------------------------- exports

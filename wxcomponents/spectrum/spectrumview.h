@@ -136,8 +136,8 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   void drawAxes();
   // The marker; its label block is queued for drawPeakLabels.
   void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum);
-  // The queued label blocks, each moved vertically clear of every marker and
-  // of the blocks before it.
+  // The queued label blocks, each moved vertically clear of every marker,
+  // the Y title and the blocks before it.
   void drawPeakLabels();
 
   void onSize(wxSizeEvent& rEvent);
@@ -192,7 +192,7 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
     std::vector<std::wstring> mLines;  // frequency, value, the peak's own label
   };
   std::vector<PendingPeakLabel> mPendingPeakLabels;
-  std::vector<kvo::Box3<double>> mPeakMarkerBoxes;  // pixels, y up
+  std::vector<kvo::Box3<double>> mPeakLabelObstacles;  // the markers and the Y title; pixels, y up
   std::vector<kvo::Box3<double>> mPeakLabelBoxes;
   float mUnitFactor;  // mMeasureUnit to mTargetMeasureUnit
 
