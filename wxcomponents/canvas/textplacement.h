@@ -54,8 +54,9 @@ struct TextPlacement {
   // boxes do for any gap of 0 or more).
   static bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap);
 
-  // Which labels of a row to draw: pBoxes are their placed boxes, left to
-  // right, pFirstIndex the grid index of the first. Drawn are the labels
+  // Which labels of a row (or a column) to draw: pBoxes are their placed
+  // boxes, left to right (bottom to top), pFirstIndex the grid index of the
+  // first. Drawn are the labels
   // whose grid index is a multiple of the smallest stride of 1, 2, 5, 10,
   // 20, 50, ... that leaves at least pGap between neighbours; should the
   // first or the last label (moved inwards to stay whole) still come too

@@ -51,7 +51,8 @@ namespace {
 
 const unsigned short sGridStipple = 0xAAAA;
 const int sLabelMargin = 2;  // pixels between a moved axis label and the canvas edge
-const double sLabelGap = 6.0;  // pixels at least between neighbouring time labels
+const double sLabelGap = 6.0;       // pixels at least between neighbouring time labels
+const double sValueLabelGap = 4.0;  // and between neighbouring value labels
 
 void color3(const kvo::Color& pColor) { glColor3f(pColor.mRed, pColor.mGreen, pColor.mBlue); }
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
@@ -407,27 +408,7 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
   const kvo::Color lTextColor = pTrack->getDrawColor();
   mTextDrawer.beginTextMode();
   drawTimeLabels(lTextColor);
-  for (const kvo::Box2<float>& rLine : mValueGridLines) {
-    float y = rLine.mMin.y;
-    if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
-    const std::wstring lText = kvo::scientificDisplay(y, 3, -3, INT_MAX);
-    // A label on the top line is moved down until it is whole.
-    const int lTop = GetClientSize().GetHeight() - sLabelMargin -
-                     static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y));
-    const int lRow = std::min(mPixelUnitConverter.unitToPixelY(y), lTop);
-    // A value label that would touch a time label (the bottom left corner)
-    // is left out.
-    mTextDrawer.setPosition(3, lRow, 0);
-    kvo::Box3<double> lBox;
-    if (!mTextDrawer.computePlacement(lText.c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY, lBox)) continue;
-    if (std::any_of(mTimeLabelBoxes.begin(), mTimeLabelBoxes.end(), [&lBox](const kvo::Box3<double>& r) {
-          return kvo::TextPlacement::tooClose(lBox, r, sLabelMargin);
-        }))
-      continue;
-    mTextDrawer.setTextColor(lTextColor);
-    mTextDrawer.setShadowColor(kvo::Color::BLACK());
-    mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
-  }
+  drawValueLabels(lTextColor, pTrack->getYScale());
   mTextDrawer.endTextMode();
 
   mTextDrawer.beginTextMode();
@@ -435,6 +416,43 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewport.mMin.x, mViewport.mMax.y));
   mTextDrawer.writeTextWithShadow(lCorner.x + 35, lCorner.y - 20, pTrack->getMeasureUnit(), GLTextDrawer::LEFT, 0);
   mTextDrawer.endTextMode();
+}
+
+void Oscilloscope::drawValueLabels(const kvo::Color& pColor, float pStep) {
+  mValueLabelBoxes.clear();
+  std::vector<std::wstring> lTexts;
+  std::vector<int> lRows;
+  std::vector<kvo::Box3<double>> lBoxes;
+  for (const kvo::Box2<float>& rLine : mValueGridLines) {
+    float y = rLine.mMin.y;
+    if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
+    lTexts.push_back(kvo::scientificDisplay(y, 3, -3, INT_MAX));
+    // A label on the top line is moved down until it is whole.
+    const int lTop = GetClientSize().GetHeight() - sLabelMargin -
+                     static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lTexts.back()).mMax.y));
+    lRows.push_back(std::min(mPixelUnitConverter.unitToPixelY(y), lTop));
+    mTextDrawer.setPosition(3, lRows.back(), 0);
+    kvo::Box3<double> lBox(3, lRows.back(), 0, 3, lRows.back(), 0);
+    mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY, lBox);
+    lBoxes.push_back(lBox);
+  }
+  // Bottom to top, thinned out like the time labels.
+  const long long lFirst =
+      pStep > 0.0f && !mValueGridLines.empty() ? std::llround(mValueGridLines.front().mMin.y / pStep) : 0;
+  const std::vector<bool> lShown = kvo::TextPlacement::thinOutRow(lBoxes, lFirst, sValueLabelGap);
+  mTextDrawer.setTextColor(pColor);
+  mTextDrawer.setShadowColor(kvo::Color::BLACK());
+  for (std::size_t i = 0; i < lBoxes.size(); ++i) {
+    // A value label that would touch a time label (the bottom left corner)
+    // is left out.
+    const kvo::Box3<double>& rBox = lBoxes[i];
+    if (!lShown[i] || std::any_of(mTimeLabelBoxes.begin(), mTimeLabelBoxes.end(), [&rBox](const kvo::Box3<double>& r) {
+          return kvo::TextPlacement::tooClose(rBox, r, sLabelMargin);
+        }))
+      continue;
+    mTextDrawer.writeTextWithShadow(3, lRows[i], lTexts[i], GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
+    mValueLabelBoxes.push_back(rBox);
+  }
 }
 
 void Oscilloscope::drawTimeLabels(const kvo::Color& pColor) {

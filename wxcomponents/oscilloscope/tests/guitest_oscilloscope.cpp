@@ -222,7 +222,8 @@ struct TimeLabelCase {
 };
 
 // Time labels at any width and zoom: none overlaps another, the newest ("0")
-// stays at the right border, and the drawn glyphs keep to the boxes.
+// stays at the right border, and the drawn glyphs keep to the boxes. The
+// value labels keep apart from each other and from the time labels.
 TEST(OscilloscopeCanvas, TimeLabelsNeverOverlap) {
   const TimeLabelCase lCases[] = {{"scale_100ms", 800, 50, 100.0},
                                   // "1100" moved inwards from the left border met "1050".
@@ -256,6 +257,16 @@ TEST(OscilloscopeCanvas, TimeLabelsNeverOverlap) {
         const int lTop = h - static_cast<int>(std::ceil(lBoxes[i].mMax.y));
         const int lHeight = static_cast<int>(lBoxes[i].getHeight());
         EXPECT_EQ(guitest::countPixels(lShot, wxRect(lLeft, lTop, lRight - lLeft, lHeight), lLabel), 0) << i;
+      }
+    }
+    const std::vector<kvo::Box3<double>> lValues = lScene.mCanvas->getValueLabelBoxes();
+    ASSERT_GE(lValues.size(), 2u);
+    for (std::size_t i = 0; i < lValues.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GE(lValues[i].mMin.y - lValues[i - 1].mMax.y, 1.0) << i;
+      }
+      for (const kvo::Box3<double>& rTime : lBoxes) {
+        EXPECT_FALSE(kvo::TextPlacement::tooClose(lValues[i], rTime, 1.0)) << i;
       }
     }
   }
