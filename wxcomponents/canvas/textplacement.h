@@ -16,6 +16,8 @@
 #include "rizazureva/foundation/box3.h"
 #include "rizazureva/foundation/vector3.h"
 
+#include <vector>
+
 namespace kvo {
 
 struct TextPlacement {
@@ -47,6 +49,26 @@ struct TextPlacement {
   // mode that is none of the three.
   static bool placeText(const Box3<double>& pTextBox, const Vector3<double>& pAnchor, int pMode, int pFitFlags,
                         const Box3<double>& pViewport, const Vector3<double>& pOffset, Box3<double>& rPlaced);
+
+  // Whether the boxes come closer than pGap on both x and y (overlapping
+  // boxes do for any gap of 0 or more).
+  static bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap);
+
+  // Which labels of a row (or a column) to draw: pBoxes are their placed
+  // boxes, left to right (bottom to top), pFirstIndex the grid index of the
+  // first. Drawn are the labels
+  // whose grid index is a multiple of the smallest stride of 1, 2, 5, 10,
+  // 20, 50, ... that leaves at least pGap between neighbours; should the
+  // first or the last label (moved inwards to stay whole) still come too
+  // close to its neighbour, the neighbour is left out. The subset stays put
+  // while the row scrolls by whole grid steps.
+  static std::vector<bool> thinOutRow(const std::vector<Box3<double>>& pBoxes, long long pFirstIndex, double pGap);
+
+  // pBox moved up or down, the least distance, to keep pGap from each box of
+  // pTaken and to lie between the viewport's bottom and top; unmoved when it
+  // clears them already or when no such place exists.
+  static Box3<double> stackApart(const Box3<double>& pBox, const std::vector<Box3<double>>& pTaken, double pGap,
+                                 const Box3<double>& pViewport);
 };
 
 }  // namespace kvo

@@ -51,6 +51,8 @@ namespace {
 
 const unsigned short sGridStipple = 0xAAAA;
 const int sLabelMargin = 2;  // pixels between a moved axis label and the canvas edge
+const double sLabelGap = 6.0;       // pixels at least between neighbouring time labels
+const double sValueLabelGap = 4.0;  // and between neighbouring value labels
 
 void color3(const kvo::Color& pColor) { glColor3f(pColor.mRed, pColor.mGreen, pColor.mBlue); }
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
@@ -405,51 +407,8 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
 
   const kvo::Color lTextColor = pTrack->getDrawColor();
   mTextDrawer.beginTextMode();
-  float lLastRight = kvo::Math<float>::lowest();
-  const float lGap = mPixelUnitConverter.pixelsToUnitsX(8);
-  // The pixel columns and the top of the time labels: a value label that
-  // would overlap one (the bottom left corner) is left out.
-  std::vector<std::pair<int, int>> lTimeColumns;
-  int lTimeTop = 0;
-  for (const kvo::Box2<float>& rLine : mTimeGridLines) {
-    const float x = rLine.mMin.x;
-    const int lColumn = mPixelUnitConverter.unitToPixelX(x);
-    mTextDrawer.setTextColor(lTextColor);
-    mTextDrawer.setShadowColor(kvo::Color::BLACK());
-    double lValue = -static_cast<double>(x) * 1000.0;
-    if (kvo::Math<double>::isEqual(lValue, 0.0, 0.001)) lValue = 0.0;
-    const std::wstring lText = kvo::scientificDisplay(lValue, 2, -2, INT_MAX);
-    if (x >= lLastRight + lGap) {
-      const double lWidth = mTextDrawer.getTextBBox(lText).getWidth();
-      lLastRight = x + mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(0.0, lWidth)));
-      // The first and the last label stay whole inside the canvas.
-      const int lHalf = static_cast<int>(std::ceil(lWidth / 2.0)) + sLabelMargin;
-      const int lCanvasWidth = GetClientSize().GetWidth();
-      const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
-      mTextDrawer.writeTextWithShadow(lCentre, 10, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
-      lTimeColumns.emplace_back(lCentre - lHalf, lCentre + lHalf);
-      lTimeTop = std::max(lTimeTop, 10 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y)) +
-                                        sLabelMargin);
-    }
-  }
-  for (const kvo::Box2<float>& rLine : mValueGridLines) {
-    float y = rLine.mMin.y;
-    if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
-    const std::wstring lText = kvo::scientificDisplay(y, 3, -3, INT_MAX);
-    // A label on the top line is moved down until it is whole.
-    const int lTop = GetClientSize().GetHeight() - sLabelMargin -
-                     static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).mMax.y));
-    const int lRow = std::min(mPixelUnitConverter.unitToPixelY(y), lTop);
-    if (lRow < lTimeTop) {
-      const int lRight = 3 + static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lText).getWidth())) + sLabelMargin;
-      const bool lOverlaps = std::any_of(lTimeColumns.begin(), lTimeColumns.end(),
-                                         [lRight](const std::pair<int, int>& rSpan) { return rSpan.first < lRight; });
-      if (lOverlaps) continue;
-    }
-    mTextDrawer.setTextColor(lTextColor);
-    mTextDrawer.setShadowColor(kvo::Color::BLACK());
-    mTextDrawer.writeTextWithShadow(3, lRow, lText, GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
-  }
+  drawTimeLabels(lTextColor);
+  drawValueLabels(lTextColor, pTrack->getYScale());
   mTextDrawer.endTextMode();
 
   mTextDrawer.beginTextMode();
@@ -457,6 +416,83 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewport.mMin.x, mViewport.mMax.y));
   mTextDrawer.writeTextWithShadow(lCorner.x + 35, lCorner.y - 20, pTrack->getMeasureUnit(), GLTextDrawer::LEFT, 0);
   mTextDrawer.endTextMode();
+}
+
+void Oscilloscope::drawValueLabels(const kvo::Color& pColor, float pStep) {
+  mValueLabelBoxes.clear();
+  std::vector<std::wstring> lTexts;
+  std::vector<int> lRows;
+  std::vector<kvo::Box3<double>> lBoxes;
+  for (const kvo::Box2<float>& rLine : mValueGridLines) {
+    float y = rLine.mMin.y;
+    if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
+    lTexts.push_back(kvo::scientificDisplay(y, 3, -3, INT_MAX));
+    // A label on the top line is moved down until it is whole.
+    const int lTop = GetClientSize().GetHeight() - sLabelMargin -
+                     static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lTexts.back()).mMax.y));
+    lRows.push_back(std::min(mPixelUnitConverter.unitToPixelY(y), lTop));
+    mTextDrawer.setPosition(3, lRows.back(), 0);
+    kvo::Box3<double> lBox(3, lRows.back(), 0, 3, lRows.back(), 0);
+    mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY, lBox);
+    lBoxes.push_back(lBox);
+  }
+  // Bottom to top, thinned out like the time labels.
+  const long long lFirst =
+      pStep > 0.0f && !mValueGridLines.empty() ? std::llround(mValueGridLines.front().mMin.y / pStep) : 0;
+  const std::vector<bool> lShown = kvo::TextPlacement::thinOutRow(lBoxes, lFirst, sValueLabelGap);
+  mTextDrawer.setTextColor(pColor);
+  mTextDrawer.setShadowColor(kvo::Color::BLACK());
+  for (std::size_t i = 0; i < lBoxes.size(); ++i) {
+    // A value label that would touch a time label (the bottom left corner)
+    // is left out.
+    const kvo::Box3<double>& rBox = lBoxes[i];
+    if (!lShown[i] || std::any_of(mTimeLabelBoxes.begin(), mTimeLabelBoxes.end(), [&rBox](const kvo::Box3<double>& r) {
+          return kvo::TextPlacement::tooClose(rBox, r, sLabelMargin);
+        }))
+      continue;
+    mTextDrawer.writeTextWithShadow(3, lRows[i], lTexts[i], GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY);
+    mValueLabelBoxes.push_back(rBox);
+  }
+}
+
+void Oscilloscope::drawTimeLabels(const kvo::Color& pColor) {
+  mTimeLabelBoxes.clear();
+  if (mTimeGridLines.empty()) return;
+  const int lCanvasWidth = GetClientSize().GetWidth();
+  std::vector<std::wstring> lTexts;
+  std::vector<kvo::Box3<double>> lBoxes;
+  std::vector<int> lCentres;
+  lTexts.reserve(mTimeGridLines.size());
+  lCentres.reserve(mTimeGridLines.size());
+  lBoxes.reserve(mTimeGridLines.size());
+  for (const kvo::Box2<float>& rLine : mTimeGridLines) {
+    const float x = rLine.mMin.x;
+    double lValue = -static_cast<double>(x) * 1000.0;
+    if (kvo::Math<double>::isEqual(lValue, 0.0, 0.001)) lValue = 0.0;
+    lTexts.push_back(kvo::scientificDisplay(lValue, 2, -2, INT_MAX));
+    // The first and the last label stay whole inside the canvas.
+    const double lWidth = mTextDrawer.getTextBBox(lTexts.back()).getWidth();
+    const int lHalf = static_cast<int>(std::ceil(lWidth / 2.0)) + sLabelMargin;
+    const int lColumn = mPixelUnitConverter.unitToPixelX(x);
+    const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
+    mTextDrawer.setPosition(lCentre, 10, 0);
+    kvo::Box3<double> lBox(lCentre, 10, 0, lCentre, 10, 0);
+    mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY, lBox);
+    lBoxes.push_back(lBox);
+    lCentres.push_back(lCentre);
+  }
+  // Grid index of the first line: the labels kept are the same while the
+  // view scrolls.
+  const double lStep = mSetting ? mSetting->getXScale() * static_cast<double>(0.001f) : 0.1;
+  const long long lFirst = lStep > 0.0 ? std::llround(static_cast<double>(mTimeGridLines.front().mMin.x) / lStep) : 0;
+  const std::vector<bool> lShown = kvo::TextPlacement::thinOutRow(lBoxes, lFirst, sLabelGap);
+  mTextDrawer.setTextColor(pColor);
+  mTextDrawer.setShadowColor(kvo::Color::BLACK());
+  for (std::size_t i = 0; i < lBoxes.size(); ++i) {
+    if (!lShown[i]) continue;
+    mTextDrawer.writeTextWithShadow(lCentres[i], 10, lTexts[i], GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY);
+    mTimeLabelBoxes.push_back(lBoxes[i]);
+  }
 }
 
 void Oscilloscope::drawThresholds(const TrackPtr& pTrack) {

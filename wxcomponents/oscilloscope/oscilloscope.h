@@ -87,6 +87,10 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   ExportToSpreadsheetDialog* getExportToSpreadsheetDialog() { return mExportToSpreadsheetDialog; }
   const kvo::Box2<float>& getViewport() const { return mViewport; }
   const VertexRings& getVertexRings() const { return mVertexRings; }
+  // The boxes (pixels, y up) of the time labels and of the value labels the
+  // last frame drew, left to right and bottom to top.
+  const std::vector<kvo::Box3<double>>& getTimeLabelBoxes() const { return mTimeLabelBoxes; }
+  const std::vector<kvo::Box3<double>>& getValueLabelBoxes() const { return mValueLabelBoxes; }
 
   // Brings the track's ring up to date with the samples added since.
   void updateTrackVertices(const TrackPtr& pTrack);
@@ -136,12 +140,20 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   void drawSelection();
   void drawLevelLines();
   void dropLeftRings(const std::vector<TrackPtr>& pTracks);
+  // The time labels along the bottom, thinned out to keep apart; their boxes
+  // go to mTimeLabelBoxes.
+  void drawTimeLabels(const kvo::Color& pColor);
+  // The value labels at the left, thinned out the same way (pStep: the
+  // grid's value step); one touching a time label is left out.
+  void drawValueLabels(const kvo::Color& pColor, float pStep);
   // Takes the screenshot upright; throws the user's message.
   wxImage takeScreenshot();
 
   GLTextDrawer mTextDrawer;
   std::vector<kvo::Box2<float>> mTimeGridLines;
   std::vector<kvo::Box2<float>> mValueGridLines;
+  std::vector<kvo::Box3<double>> mTimeLabelBoxes;
+  std::vector<kvo::Box3<double>> mValueLabelBoxes;
   VertexRings mVertexRings;
   kvo::Box2<float> mViewport;
   kvo::Vector2<int> mPixelSize;

@@ -53,6 +53,7 @@ const unsigned int sMargin = 20;
 void color4(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
 
 const int sHighest = std::numeric_limits<int>::max();
+const double sPeakLabelGap = 3.0;  // pixels at least between the label blocks of two peaks
 
 // The vertices of a curve from its extremes per pixel column, each at the
 // column's centre: a line runs through both extremes in the order the bins
@@ -314,6 +315,8 @@ void SpectrumView::render(wxDC&) {
   fetchModel(true);
   updateYScale();
   mDrawnTexts.clear();
+  mPendingPeakLabels.clear();
+  mPeakLabelObstacles.clear();
   const kvo::Color& rBackground = GlobalSetting::get()->getBackgroundColor();
   glClearColor(rBackground.mRed, rBackground.mGreen, rBackground.mBlue, rBackground.mAlpha);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -347,6 +350,7 @@ void SpectrumView::render(wxDC&) {
       SpectrumPtr lTop = lSelected;
       drawSpectrum(lTop);
     }
+    drawPeakLabels();
     if (!lSpectrums.empty() && mSetting && mSetting->isShowOverall()) drawOverallLabels(lSpectrums);
   }
   if (mHasFocus) drawFocusFrame();
@@ -381,13 +385,17 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
   else
     rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
   float lPeakValue = 0.0f;
+  // The lowest lines an integrating transform zeroes hold no signal: no peak.
+  const FFT<float>* lEngine = rCache.mResult.FFTComputer.get();
+  const std::size_t lZeroed =
+      lEngine && lEngine->getIntegrationNumber() > 0 ? lEngine->getLowFrequencyRowsZeroed() : 0u;
   for (std::size_t i = 0; i < n; ++i) {
     const float f = lPoints[i].x;
     const float v = lPoints[i].y;
     if (f < rCache.mLow || f > rCache.mHigh) continue;
-    const bool lCandidate = rCache.mPeakRangeActive ? (!rCache.mPeakRange.isInvalidated() &&
-                                                       rCache.mPeakRange.contain(f, 0.0f))
-                                                    : i > 1;
+    const bool lCandidate = i >= lZeroed && (rCache.mPeakRangeActive ? (!rCache.mPeakRange.isInvalidated() &&
+                                                                        rCache.mPeakRange.contain(f, 0.0f))
+                                                                     : i > 1);
     if (lCandidate && (rCache.mPeakIndex == 0xFFFFFFFFu || v > lPeakValue)) {
       rCache.mPeakIndex = static_cast<unsigned int>(i);
       lPeakValue = v;
@@ -675,8 +683,13 @@ void SpectrumView::drawAxes() {
       lLinear ? lSelected->getTargetMeasureUnit()
               : _("dB (ref ").ToStdWstring() + kvo::scientificDisplay(lRef, 5, -3, sHighest) +
                     lSelected->getTargetMeasureUnit() + _(")").ToStdWstring();
-  writeText(lTopLeft.x + 40, lTopLeft.y - 20, lYTitle, GLTextDrawer::LEFT,
-            GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+  const int lTitleFit = GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY;
+  writeText(lTopLeft.x + 40, lTopLeft.y - 20, lYTitle, GLTextDrawer::LEFT, lTitleFit);
+  // The peaks' labels keep clear of the title.
+  kvo::Box3<double> lTitleBox;
+  mTextDrawer.setPosition(lTopLeft.x + 40, lTopLeft.y - 20, 0);
+  if (mTextDrawer.computePlacement(lYTitle.c_str(), GLTextDrawer::LEFT, lTitleFit, lTitleBox))
+    mPeakLabelObstacles.push_back(lTitleBox);
   const kvo::Vector2<int> lBottomRight =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMax.x, mViewBox.mMin.y));
   writeText(lBottomRight.x - 5, lBottomRight.y + 40,
@@ -727,17 +740,62 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
       mYScaleType == kvo::YScaleType::sLinear
           ? kvo::scientificDisplay(v, 2, -2, sHighest) + L" " + rSpectrum->getTargetMeasureUnit()
           : kvo::scientificDisplay(toDecibel(v, mSetting->getDbReferenceLevel()), 4, -5, sHighest) + L" " + L"dB";
+  const float lMarkerBottom = lTip.y;
+  mPeakLabelObstacles.emplace_back(mPixelUnitConverter.unitToPixelX(f - w), mPixelUnitConverter.unitToPixelY(lMarkerBottom),
+                                0.0, mPixelUnitConverter.unitToPixelX(f + w),
+                                mPixelUnitConverter.unitToPixelY(lMarkerBottom + h), 0.0);
+  PendingPeakLabel lLabel;
+  lLabel.mX = mPixelUnitConverter.unitToPixelX(lTip.x);
+  lLabel.mRow = mPixelUnitConverter.unitToPixelY(lTip.y);
+  lLabel.mColor = pPeak.Color;
+  lLabel.mLines = {lFrequency, lValue};
+  if (!pPeak.Label.empty()) lLabel.mLines.push_back(pPeak.Label);
+  mPendingPeakLabels.push_back(lLabel);
+}
+
+void SpectrumView::drawPeakLabels() {
+  mPeakLabelBoxes.clear();
+  if (mPendingPeakLabels.empty()) {
+    mPeakLabelObstacles.clear();
+    return;
+  }
   mTextDrawer.beginTextMode();
-  mTextDrawer.setTextColor(pPeak.Color);
   mTextDrawer.setShadowColor(kvo::Color::BLACK());
   mTextDrawer.setOffset(20, 0, 0);
-  const int x = mPixelUnitConverter.unitToPixelX(lTip.x);
-  const int r = mPixelUnitConverter.unitToPixelY(lTip.y);
-  writeText(x, r + 5, lFrequency, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
-  writeText(x, r + 17, lValue, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
-  if (!pPeak.Label.empty()) writeText(x, r + 29, pPeak.Label, GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY);
+  // Each block of lines is moved up or down clear of every marker and of
+  // the blocks placed before.
+  std::vector<kvo::Box3<double>> lTaken(mPeakLabelObstacles);
+  for (const PendingPeakLabel& rLabel : mPendingPeakLabels) {
+    kvo::Box3<double> lBlock;
+    bool lHasBlock = false;
+    for (std::size_t k = 0; k < rLabel.mLines.size(); ++k) {
+      kvo::Box3<double> lBox;
+      mTextDrawer.setPosition(rLabel.mX, rLabel.mRow + 5 + 12 * static_cast<int>(k), 0);
+      if (!mTextDrawer.computePlacement(rLabel.mLines[k].c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY,
+                                        lBox))
+        continue;
+      lBlock = lHasBlock ? kvo::Box3<double>(std::min(lBlock.mMin.x, lBox.mMin.x), std::min(lBlock.mMin.y, lBox.mMin.y),
+                                             0.0, std::max(lBlock.mMax.x, lBox.mMax.x),
+                                             std::max(lBlock.mMax.y, lBox.mMax.y), 0.0)
+                         : lBox;
+      lHasBlock = true;
+    }
+    if (!lHasBlock) continue;  // no font
+    const kvo::Box3<double> lPlaced =
+        kvo::TextPlacement::stackApart(lBlock, lTaken, sPeakLabelGap, mTextDrawer.getViewport());
+    const int lShift = static_cast<int>(std::lround(lPlaced.mMin.y - lBlock.mMin.y));
+    lBlock.offsetY(lShift);
+    lTaken.push_back(lBlock);
+    mPeakLabelBoxes.push_back(lBlock);
+    mTextDrawer.setTextColor(rLabel.mColor);
+    for (std::size_t k = 0; k < rLabel.mLines.size(); ++k)
+      writeText(rLabel.mX, rLabel.mRow + 5 + 12 * static_cast<int>(k) + lShift, rLabel.mLines[k], GLTextDrawer::LEFT,
+                GLTextDrawer::FIT_HORIZONTALLY);
+  }
   mTextDrawer.endTextMode();
   mTextDrawer.setOffset(0, 0, 0);
+  mPendingPeakLabels.clear();
+  mPeakLabelObstacles.clear();
 }
 
 // ----------------------------------------------------------------- exports

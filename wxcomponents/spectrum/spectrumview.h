@@ -124,6 +124,8 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   const DrawCaches& getDrawCaches() const { return mDrawCaches; }
   // The texts the last pass wrote, in order.
   const std::vector<std::wstring>& getDrawnTexts() const { return mDrawnTexts; }
+  // The boxes (pixels, y up) of the peaks' label blocks the last pass drew.
+  const std::vector<kvo::Box3<double>>& getPeakLabelBoxes() const { return mPeakLabelBoxes; }
 
   void render(wxDC& rDC) override;
   void initGL();
@@ -132,7 +134,11 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   void drawThresholds(SpectrumPtr& rSpectrum);
   void drawPeakRange();
   void drawAxes();
+  // The marker; its label block is queued for drawPeakLabels.
   void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum);
+  // The queued label blocks, each moved vertically clear of every marker,
+  // the Y title and the blocks before it.
+  void drawPeakLabels();
 
   void onSize(wxSizeEvent& rEvent);
   void onPaint(wxPaintEvent& rEvent);
@@ -178,6 +184,16 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   DrawCaches mDrawCaches;
   std::uint64_t mRebuildCount;
   std::vector<std::wstring> mDrawnTexts;
+  // The peaks' labels wait until every marker is drawn.
+  struct PendingPeakLabel {
+    int mX = 0;
+    int mRow = 0;
+    kvo::Color mColor;
+    std::vector<std::wstring> mLines;  // frequency, value, the peak's own label
+  };
+  std::vector<PendingPeakLabel> mPendingPeakLabels;
+  std::vector<kvo::Box3<double>> mPeakLabelObstacles;  // the markers and the Y title; pixels, y up
+  std::vector<kvo::Box3<double>> mPeakLabelBoxes;
   float mUnitFactor;  // mMeasureUnit to mTargetMeasureUnit
 
   wxDECLARE_EVENT_TABLE();

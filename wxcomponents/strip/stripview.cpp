@@ -35,6 +35,8 @@
 
 namespace {
 
+const double sLabelGap = 6.0;  // pixels at least between two axis labels
+
 wxDEFINE_EVENT(EVT_STRIP_PREVIEW_PASS, wxThreadEvent);
 
 void setGLColor(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
@@ -284,22 +286,55 @@ void StripView::drawAxes() {
   mTextDrawer.beginTextMode();
   mTextDrawer.setTextColor(lContrast);
   mTextDrawer.setShadowColor(lBackground);
-  const unsigned lDecimals = static_cast<unsigned>(std::max(getLabelDecimals(), 0));
-  for (const Segment& rSegment : mTimeGridLines) {
-    const float t = rSegment.first.x;
-    const int lPx = mConverter.unitToPixelX(lDuration > 0.0f ? (n / lDuration) * t : 0.0f);
-    // The labels of the first and the last line move inwards to stay whole.
-    mTextDrawer.writeTextWithShadow(lPx, 1, kvo::TimeSpan(t * 1000.0).toString(lDecimals), GLTextDrawer::CENTER,
-                                    GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
-  }
+  drawTimeLabels(lDuration > 0.0f ? n / lDuration : 0.0f);
   mTextDrawer.setPointSize(10);
   for (const Segment& rSegment : mValueGridLines) {
     const float v = rSegment.first.y;
     const int lPy = mConverter.unitToPixelY(v);
-    mTextDrawer.writeTextWithShadow(20, lPy, kvo::scientificDisplay(v, 2, -2, kvo::Math<int>::highest()),
-                                    GLTextDrawer::CENTER, GLTextDrawer::FIT_VERTICALLY);
+    const std::wstring lText = kvo::scientificDisplay(v, 2, -2, kvo::Math<int>::highest());
+    // The corner belongs to the time label: a value label touching one is
+    // left out.
+    mTextDrawer.setPosition(20, lPy, 0);
+    kvo::Box3<double> lBox;
+    if (!mTextDrawer.computePlacement(lText.c_str(), GLTextDrawer::CENTER, GLTextDrawer::FIT_VERTICALLY, lBox)) continue;
+    if (std::any_of(mAxisLabelBoxes.begin(), mAxisLabelBoxes.end(),
+                    [&lBox](const kvo::Box3<double>& r) { return kvo::TextPlacement::tooClose(lBox, r, sLabelGap); }))
+      continue;
+    mTextDrawer.writeTextWithShadow(20, lPy, lText, GLTextDrawer::CENTER, GLTextDrawer::FIT_VERTICALLY);
+    mAxisLabelBoxes.push_back(lBox);
   }
   mTextDrawer.endTextMode();
+}
+
+void StripView::drawTimeLabels(float pPointsPerSecond) {
+  mAxisLabelBoxes.clear();
+  const unsigned lDecimals = static_cast<unsigned>(std::max(getLabelDecimals(), 0));
+  std::vector<std::wstring> lTexts;
+  std::vector<kvo::Box3<double>> lBoxes;
+  std::vector<kvo::Vector2<int>> lAnchors;
+  for (const Segment& rSegment : mTimeGridLines) {
+    const float t = rSegment.first.x;
+    lTexts.push_back(kvo::TimeSpan(t * 1000.0).toString(lDecimals));
+    // Centred a pixel above the bottom, whole; the labels of the first and
+    // the last line move inwards to stay whole.
+    const kvo::Box3<double> lText = mTextDrawer.getTextBBox(lTexts.back());
+    const int lRow = 1 + static_cast<int>(std::ceil(lText.getHeight() / 2.0));
+    lAnchors.emplace_back(mConverter.unitToPixelX(pPointsPerSecond * t), lRow);
+    mTextDrawer.setPosition(lAnchors.back().x, lRow, 0);
+    kvo::Box3<double> lBox(lText);
+    mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY, lBox);
+    lBoxes.push_back(lBox);
+  }
+  const float lStep = mTimeRuler.getMajorStep();
+  const long long lFirst =
+      lStep > 0.0f && !mTimeGridLines.empty() ? std::llround(mTimeGridLines.front().first.x / lStep) : 0;
+  const std::vector<bool> lShown = kvo::TextPlacement::thinOutRow(lBoxes, lFirst, sLabelGap);
+  for (std::size_t i = 0; i < lBoxes.size(); ++i) {
+    if (!lShown[i]) continue;
+    mTextDrawer.writeTextWithShadow(lAnchors[i].x, lAnchors[i].y, lTexts[i], GLTextDrawer::CENTER,
+                                    GLTextDrawer::FIT_HORIZONTALLY);
+    mAxisLabelBoxes.push_back(lBoxes[i]);
+  }
 }
 
 void StripView::updateRulers() {

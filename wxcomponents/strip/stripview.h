@@ -80,6 +80,8 @@ class StripView : public GLCanvas {
   float getMaxPreviewValue() const { return mPreview.getMaxValue(); }
   int getLabelDecimals() const { return mPreview.getLabelDecimals(); }
   unsigned getPointCount() const { return static_cast<unsigned>(mPreview.getPoints().size()); }
+  // The boxes (pixels, y up) of the time and value labels the last frame drew.
+  const std::vector<kvo::Box3<double>>& getAxisLabelBoxes() const { return mAxisLabelBoxes; }
   bool isInitialized() const { return mInitialized; }
 
   // Asks for the target file of an export; false when cancelled.
@@ -116,6 +118,9 @@ class StripView : public GLCanvas {
   void updateAcquisitionTime();
   void updateAcquisitionTimeLogged();
   void drawAxes();
+  // The time labels along the bottom, thinned out to keep apart; their boxes
+  // start mAxisLabelBoxes.
+  void drawTimeLabels(float pPointsPerSecond);
   void updateRulers();
   // What a paint shows of the reader and the preview; the timer repaints
   // only when it differs from what the last paint showed.
@@ -135,6 +140,7 @@ class StripView : public GLCanvas {
   bool mViewportDirty;
   std::vector<Segment> mTimeGridLines;
   std::vector<Segment> mValueGridLines;
+  std::vector<kvo::Box3<double>> mAxisLabelBoxes;
   RulerHelper mValueRuler;
   RulerHelper mTimeRuler;
   bool mInitialized;

@@ -214,6 +214,64 @@ TEST(OscilloscopeCanvas, ThreeTracksGridSelectionThresholdsAndLevelLine) {
             50);
 }
 
+struct TimeLabelCase {
+  const char* mName;
+  int mWidth;
+  unsigned int mCell;  // pixels per division
+  double mScale;       // ms per division
+};
+
+// Time labels at any width and zoom: none overlaps another, the newest ("0")
+// stays at the right border, and the drawn glyphs keep to the boxes. The
+// value labels keep apart from each other and from the time labels.
+TEST(OscilloscopeCanvas, TimeLabelsNeverOverlap) {
+  const TimeLabelCase lCases[] = {{"scale_100ms", 800, 50, 100.0},
+                                  // "1100" moved inwards from the left border met "1050".
+                                  {"scale_50ms_cell_40", 880, 40, 50.0},
+                                  {"cell_25", 600, 25, 100.0},
+                                  {"scale_10ms_cell_16", 400, 16, 10.0},
+                                  {"cell_12", 700, 12, 100.0}};
+  for (const TimeLabelCase& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    Scene lScene(wxSize(c.mWidth, 300));
+    lScene.mModel->getSetting()->mGridCellSize = kvo::Vector2<unsigned int>(c.mCell, c.mCell);
+    lScene.mModel->getSetting()->setXScale(c.mScale);
+    ASSERT_TRUE(lScene.show());
+    const wxImage lShot = lScene.shot();
+    ASSERT_TRUE(lShot.IsOk());
+    guitest::saveScreenshot(lShot, std::string("time_labels_") + c.mName);
+    const int w = lShot.GetWidth();
+    const int h = lShot.GetHeight();
+    const std::vector<kvo::Box3<double>> lBoxes = lScene.mCanvas->getTimeLabelBoxes();
+    ASSERT_GE(lBoxes.size(), 2u);
+    EXPECT_GE(lBoxes.front().mMin.x, 0.0);
+    EXPECT_LE(lBoxes.back().mMax.x, w);
+    EXPECT_GT(lBoxes.back().mMax.x, w - 16);
+    const auto lLabel = [](const wxColour& k) { return k.Red() > 150 && k.Green() > 150 && k.Blue() < 100; };
+    for (std::size_t i = 1; i < lBoxes.size(); ++i) {
+      EXPECT_GE(lBoxes[i].mMin.x - lBoxes[i - 1].mMax.x, 4.0) << i;
+      // No yellow glyph pixel between the two boxes in the labels' rows.
+      const int lLeft = static_cast<int>(std::ceil(lBoxes[i - 1].mMax.x)) + 1;
+      const int lRight = static_cast<int>(std::floor(lBoxes[i].mMin.x)) - 1;
+      if (lRight > lLeft) {
+        const int lTop = h - static_cast<int>(std::ceil(lBoxes[i].mMax.y));
+        const int lHeight = static_cast<int>(lBoxes[i].getHeight());
+        EXPECT_EQ(guitest::countPixels(lShot, wxRect(lLeft, lTop, lRight - lLeft, lHeight), lLabel), 0) << i;
+      }
+    }
+    const std::vector<kvo::Box3<double>> lValues = lScene.mCanvas->getValueLabelBoxes();
+    ASSERT_GE(lValues.size(), 2u);
+    for (std::size_t i = 0; i < lValues.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GE(lValues[i].mMin.y - lValues[i - 1].mMax.y, 1.0) << i;
+      }
+      for (const kvo::Box3<double>& rTime : lBoxes) {
+        EXPECT_FALSE(kvo::TextPlacement::tooClose(lValues[i], rTime, 1.0)) << i;
+      }
+    }
+  }
+}
+
 TEST(OscilloscopeCanvas, StatisticsTextsAndUnsetGrid) {
   Scene lScene;
   lScene.mTracks[1]->setId(L"RMS Velocity Y");

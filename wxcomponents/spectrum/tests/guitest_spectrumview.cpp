@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using spectest::SpectrumScene;
@@ -129,6 +130,81 @@ TEST(SpectrumView, LinesLogarithmicAndFlippedMarker) {
   EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(200.0f, lTop - 2 * h), wxColour(255, 0, 255), 2));
   // A line vertex at the peak.
   EXPECT_TRUE(SpectrumScene::near(lImage, lScene.at(200.0f, 3.0f), wxColour(255, 0, 255)));
+}
+
+// Two spectra peaking a few pixels apart (3 Hz and 40 Hz of equal height on a
+// narrow view): their label blocks are stacked apart, each whole in the view.
+TEST(SpectrumView, LabelsOfNearPeaksStackApart) {
+  SpectrumScene lScene(wxSize(400, 300));
+  lScene.mSpectrum[0]->getResultSink()->push_back(spectest::sineResult({{40, 2.0f}}));
+  lScene.mSpectrum[2]->getResultSink()->push_back(spectest::sineResult({{3, 2.0f}}));
+  lScene.mSpectrum[1]->Visible = false;
+  lScene.mModel->markAsNew(lScene.mSpectrums.get());
+  ASSERT_TRUE(lScene.show());
+  const wxImage lImage = lScene.shot();
+  ASSERT_TRUE(lImage.IsOk());
+  guitest::saveScreenshot(lImage, "near_peaks");
+  SpectrumView* v = lScene.mView;
+  EXPECT_TRUE(hasText(v, L"40" + _(" Hz").ToStdWstring()));
+  EXPECT_TRUE(hasText(v, L"3" + _(" Hz").ToStdWstring()));
+  const std::vector<kvo::Box3<double>>& rBoxes = v->getPeakLabelBoxes();
+  ASSERT_EQ(rBoxes.size(), 2u);
+  // Unmoved, the blocks would share rows and columns.
+  EXPECT_LT(std::fabs(rBoxes[0].mMin.x - rBoxes[1].mMin.x), 60.0);
+  EXPECT_FALSE(kvo::TextPlacement::tooClose(rBoxes[0], rBoxes[1], 2.0));
+  for (const kvo::Box3<double>& rBox : rBoxes) {
+    EXPECT_GE(rBox.mMin.y, 0.0);
+    EXPECT_LE(rBox.mMax.y, lImage.GetHeight());
+  }
+  // The glyphs follow the boxes: the rows between the two blocks hold no
+  // yellow or magenta text.
+  const kvo::Box3<double>& rLow = rBoxes[0].mMin.y < rBoxes[1].mMin.y ? rBoxes[0] : rBoxes[1];
+  const kvo::Box3<double>& rHigh = rBoxes[0].mMin.y < rBoxes[1].mMin.y ? rBoxes[1] : rBoxes[0];
+  const int lTop = lImage.GetHeight() - static_cast<int>(std::floor(rHigh.mMin.y));
+  const int lBottom = lImage.GetHeight() - static_cast<int>(std::ceil(rLow.mMax.y));
+  const int lLeft = static_cast<int>(std::max(rLow.mMin.x, rHigh.mMin.x));
+  const int lRight = static_cast<int>(std::min(rLow.mMax.x, rHigh.mMax.x));
+  ASSERT_GT(lRight, lLeft);
+  if (lBottom > lTop) {
+    const wxRect lBetween(lLeft, lTop, lRight - lLeft, lBottom - lTop);
+    EXPECT_EQ(guitest::countColour(lImage, lBetween, *wxYELLOW, 40), 0);
+    EXPECT_EQ(guitest::countColour(lImage, lBetween, wxColour(255, 0, 255), 40), 0);
+  }
+}
+
+// A velocity spectrum: the integration zeroes the lowest 25 lines, so a band
+// of only those has no peak, and a wider one marks the largest line above.
+TEST(SpectrumView, PeakMarkerSkipsTheLinesTheIntegrationZeroes) {
+  SpectrumScene lScene;
+  lScene.mSpectrum[0]->getResultSink()->push_back(spectest::sineResult({{3, 2.0f}, {40, 2.0f}}, spectest::kSamples,
+                                                                       spectest::kRate, 1));
+  lScene.mSpectrum[1]->Visible = false;
+  lScene.mSpectrum[2]->Visible = false;
+  lScene.mSpectrums->selectSpectrum(L"Acceleration X");
+  lScene.mModel->markAsNew(lScene.mSpectrums.get());
+  const struct {
+    const char* mName;
+    double mHigh;
+    bool mPeakRange;
+    unsigned int mPeak;
+  } lCases[] = {{"band_of_zeroed_lines", 20.0, false, 0xFFFFFFFFu},
+                {"peak_range_of_zeroed_lines", 100.0, true, 0xFFFFFFFFu},
+                {"wider_band", 100.0, false, 40u}};
+  ASSERT_TRUE(lScene.show());
+  for (const auto& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    lScene.mSetting->RangeHz = kvo::Vector2<double>(0.0, c.mHigh);
+    lScene.mSetting->setPeakRange(kvo::Range<float>(0.0f, 2500.0f, 0.0f, 20.0f));
+    lScene.mSetting->setPeakRangeActive(c.mPeakRange);
+    lScene.mModel->markAsNew(lScene.mSetting.get());
+    const wxImage lImage = lScene.shot();
+    guitest::saveScreenshot(lImage, std::string("velocity_") + c.mName);
+    const SpectrumView::DrawCaches& rCaches = lScene.mView->getDrawCaches();
+    const auto lIt = rCaches.find(boost::weak_ptr<Spectrum>(lScene.mSpectrum[0]));
+    ASSERT_NE(lIt, rCaches.end());
+    EXPECT_EQ(lIt->second.mPeakIndex, c.mPeak);
+    EXPECT_EQ(lScene.mView->getPeakLabelBoxes().size(), c.mPeak == 0xFFFFFFFFu ? 0u : 1u);
+  }
 }
 
 TEST(SpectrumView, RpmLabelsAndOverallValues) {

@@ -20,12 +20,14 @@ const unsigned int kSamples = 1024;
 const float kRate = 1024.0f;
 
 // The magnitudes of sines of the given frequencies (whole Hz) and peak
-// amplitudes, rectangular window, peak mode "peak".
+// amplitudes, rectangular window, peak mode "peak"; integrated pIntegration
+// times (the engine's lowest 25 lines zeroed then).
 inline FFT<float>::Result sineResult(const std::vector<std::pair<int, float>>& pSines, unsigned int pSamples = kSamples,
-                                     float pRate = kRate) {
+                                     float pRate = kRate, unsigned int pIntegration = 0) {
   FFT<float> lFFT;
   lFFT.setSampleRate(pRate);
   lFFT.setSampleNumber(pSamples);
+  lFFT.setIntegrationNumber(pIntegration);
   lFFT.setWindowingFunction(kvo::WindowingFunction::sRectangular);
   lFFT.setWinMagCorrectionType(kvo::WinMagCorrectionType::sNone);
   float* lInput = lFFT.getInputSamples();

@@ -72,6 +72,32 @@ TEST_F(StripViewFixture, LoadFlowDrawsThePreviewWhileBuiltAndAfterWithCaptionAnd
   EXPECT_NEAR(lGreen.front(), lCursor.GetWidth() / 2, 2);
 }
 
+// The axis labels: none overlaps another or leaves the view; the first time
+// label holds the bottom left corner whole.
+TEST_F(StripViewFixture, AxisLabelsStayWholeAndApart) {
+  load(4, 1677722);
+  waitForPreview();
+  const wxImage lShot = grab();
+  guitest::saveScreenshot(lShot, "axis_labels");
+  ASSERT_TRUE(lShot.IsOk());
+  const int w = lShot.GetWidth();
+  const int h = lShot.GetHeight();
+  const auto lWhite = [](const wxColour& c) { return c.Red() > 150 && c.Green() > 150 && c.Blue() > 150; };
+  // "0:0:0" above the bottom row, not cut by it.
+  EXPECT_GT(guitest::countPixels(lShot, wxRect(0, h - 16, 40, 14), lWhite), 10);
+  EXPECT_EQ(guitest::countPixels(lShot, wxRect(0, h - 1, 40, 1), lWhite), 0);
+  const std::vector<kvo::Box3<double>> lBoxes = mView->getAxisLabelBoxes();
+  ASSERT_GE(lBoxes.size(), 4u);
+  for (std::size_t i = 0; i < lBoxes.size(); ++i) {
+    EXPECT_GE(lBoxes[i].mMin.x, 0.0) << i;
+    EXPECT_GE(lBoxes[i].mMin.y, 0.0) << i;
+    EXPECT_LE(lBoxes[i].mMax.x, w) << i;
+    EXPECT_LE(lBoxes[i].mMax.y, h) << i;
+    for (std::size_t j = i + 1; j < lBoxes.size(); ++j)
+      EXPECT_FALSE(kvo::TextPlacement::tooClose(lBoxes[i], lBoxes[j], 2.0)) << i << " " << j;
+  }
+}
+
 TEST_F(StripViewFixture, LeftButtonSetsSelectionReplayStartAndStartTimeOtherButtonsDoNothing) {
   for (std::uint16_t lVersion : {4, 3}) {
     SCOPED_TRACE(lVersion);
