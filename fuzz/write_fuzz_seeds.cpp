@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets, from the tests' fixtures:
 // write_fuzz_seeds <folder> makes <folder>/<target>/seed-<n> for each.
+#include "analyzer/tests/language_texts.h"
 #include "fuzz/fuzz_target.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/testsupport/parser_inputs.h"
@@ -98,6 +99,11 @@ int main(int pArgc, char** pArgv) {
   std::vector<fuzz::Bytes> lReads;
   for (std::size_t lPackets : {100, 7, 0, 300}) lReads.push_back(fuzz::stream(lPackets, false, lRandom));
   writeSeeds(lFolder, "fuzz_usbkite_stream", {fuzz::joinFrames(lReads, 2)});
+
+  std::vector<fuzz::Bytes> lLanguageTexts;
+  for (const language_test::LanguageText& rText : language_test::languageTexts())
+    lLanguageTexts.push_back(bytes(rText.mText));
+  writeSeeds(lFolder, "fuzz_language", lLanguageTexts);
 
   // Sample streams of the preview, the first byte choosing the version.
   writeSeeds(lFolder, "fuzz_strippreview",
