@@ -2,6 +2,7 @@
 // with its catalogues and the library's number locale.
 #include "analyzer/app.h"
 
+#include "analyzer/languagefile.h"
 #include "analyzer/tostring.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
@@ -46,16 +47,7 @@ void AnalyzerApp::keepUtf8CharacterType() {
 bool AnalyzerApp::readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage) {
   std::ifstream lIn(kvo::toANSI(pPath));
   if (!lIn.is_open()) return false;
-  std::string lLine;
-  std::getline(lIn, lLine);
-  KVO_LOG(15, L"language=" << kvo::toUnicode(lLine));
-  rLanguage = wxLANGUAGE_ENGLISH_US;
-  if (lLine == "german") {
-    rLanguage = wxLANGUAGE_GERMAN;
-    KVO_LOG(15, L"lang set to de");
-  } else if (lLine == "english_us") {
-    KVO_LOG(15, L"lang set to en_us");
-  }
+  rLanguage = readLanguageText(lIn);
   return true;
 }
 

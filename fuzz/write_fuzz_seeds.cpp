@@ -1,13 +1,19 @@
 // Writes the seed corpora of the fuzz targets, from the tests' fixtures:
 // write_fuzz_seeds <folder> makes <folder>/<target>/seed-<n> for each.
+#include "analyzer/tests/language_texts.h"
 #include "fuzz/fuzz_target.h"
+#include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/parser_inputs.h"
 #include "rizazureva/testsupport/support_network.h"
 #include "rizazureva/testsupport/usbkite_support.h"
 
 #include <boost/filesystem.hpp>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -27,6 +33,39 @@ void writeSeeds(const fs::path& pFolder, const std::string& pTarget, const std::
 }
 
 fuzz::Bytes bytes(const std::string& pText) { return fuzz::Bytes(pText.begin(), pText.end()); }
+
+// The reads of an enumeration of three simulated USBKites with these part
+// numbers as they answered, dealt into frames as fuzz_usbkite_enumeration
+// reads them; empty unless the enumeration found all three.
+fuzz::Bytes recordedEnumeration(const std::vector<const char*>& pPartNumbers) {
+  std::vector<std::string> lSections;
+  for (std::size_t i = 0; i < fuzz::sEnumerationConverters; ++i)
+    lSections.push_back(std::string("model = usbkite\nftdi_serial = ") + fuzz::sEnumerationSerials[i] +
+                        "\nfirmware_part_number = " + pPartNumbers[i] + "\nserial_number = KV-K-" +
+                        std::to_string(i + 1));
+  ftdisim::SimDevices lDevices(lSections);
+  ftdisim::FakeTime lTime;
+  std::vector<std::vector<fuzz::Bytes>> lScripts;
+  {
+    fuzz::ConverterReplies lRecording(true);
+    unsigned int lCount = 0;
+    try {
+      USBKiteDevice::enumerateAllDeviceInfo(lCount);
+    } catch (const USBKiteException&) {
+      return fuzz::Bytes();
+    }
+    if (lCount != fuzz::sEnumerationConverters) return fuzz::Bytes();
+    for (const char* lSerial : fuzz::sEnumerationSerials) lScripts.push_back(lRecording.script(lSerial));
+  }
+  std::vector<fuzz::Bytes> lFrames;
+  for (std::size_t k = 0; k < fuzz::sEnumerationMaxFrames; ++k) {
+    const std::vector<fuzz::Bytes>& rScript = lScripts[k % fuzz::sEnumerationConverters];
+    const std::size_t lRead = k / fuzz::sEnumerationConverters;
+    lFrames.push_back(lRead < rScript.size() ? rScript[lRead] : fuzz::Bytes());
+  }
+  while (!lFrames.empty() && lFrames.back().empty()) lFrames.pop_back();
+  return fuzz::joinFrames(lFrames, 1);
+}
 
 // The control byte of an extractor input and its stream.
 fuzz::Bytes controlled(std::uint8_t pControl, const fuzz::Bytes& pStream) {
@@ -95,9 +134,37 @@ int main(int pArgc, char** pArgv) {
   }
   writeSeeds(lFolder, "fuzz_usbkite_reply", lReplies);
 
+  // No network device answers during the enumerations, and the query does not wait.
+  ::setenv("QM_DISCOVERY_TARGET", "127.0.0.1:47931", 1);
+  ::setenv("QM_DISCOVERY_TIMEOUT_MS", "0", 1);
+  if (!D2XX_DLL::getInstance().isLoaded()) {
+    std::cerr << "write_fuzz_seeds: the simulated driver is not loaded\n";
+    return 1;
+  }
+  // The driver stays loaded after the layer lets it go at exit, so that the
+  // leak check there still reaches the simulated devices' state.
+  ::dlopen("libftd2xx.so", RTLD_NOW | RTLD_NOLOAD);
+  std::vector<fuzz::Bytes> lEnumerations;
+  for (std::size_t lFirst = 0; lFirst < 6; lFirst += 3) {
+    std::vector<const char*> lParts;
+    for (std::size_t i = 0; i < fuzz::sEnumerationConverters; ++i)
+      lParts.push_back(usbkite::sFirmwarePartNumbers[lFirst + i].mText);
+    lEnumerations.push_back(recordedEnumeration(lParts));
+    if (lEnumerations.back().empty()) {
+      std::cerr << "write_fuzz_seeds: cannot record the USBKite enumeration\n";
+      return 1;
+    }
+  }
+  writeSeeds(lFolder, "fuzz_usbkite_enumeration", lEnumerations);
+
   std::vector<fuzz::Bytes> lReads;
   for (std::size_t lPackets : {100, 7, 0, 300}) lReads.push_back(fuzz::stream(lPackets, false, lRandom));
   writeSeeds(lFolder, "fuzz_usbkite_stream", {fuzz::joinFrames(lReads, 2)});
+
+  std::vector<fuzz::Bytes> lLanguageTexts;
+  for (const language_test::LanguageText& rText : language_test::languageTexts())
+    lLanguageTexts.push_back(bytes(rText.mText));
+  writeSeeds(lFolder, "fuzz_language", lLanguageTexts);
 
   // Sample streams of the preview, the first byte choosing the version.
   writeSeeds(lFolder, "fuzz_strippreview",

@@ -37,13 +37,17 @@
 #pragma once
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/xml_archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/void_cast.hpp>
 
+#include <cstring>
 #include <functional>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,6 +112,35 @@ unsigned long nextConstructed();
 bool constructedSince(const void* pObject, unsigned long pFrom, const boost::serialization::extended_type_info*& rType,
                       ObjectDeleter& rDeleter);
 void forgetConstructed();
+
+// True when the end tag that comes next in pStream (after white space) has
+// a name of more than pLength characters. Reads ahead on the stream's buffer
+// and goes back; false when the buffer cannot go back (not a string or file
+// stream) or the stream has failed.
+template <class Char>
+bool nextEndTagLongerThan(std::basic_istream<Char>& rStream, std::size_t pLength) {
+  typedef std::char_traits<Char> Traits;
+  std::basic_streambuf<Char>* lBuffer = rStream.rdbuf();
+  if (!rStream.good() || !lBuffer) return false;
+  const typename Traits::pos_type lStart = lBuffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (lStart == typename Traits::pos_type(typename Traits::off_type(-1))) return false;
+  const auto isSpace = [](typename Traits::int_type pChar) {
+    return pChar == Traits::to_int_type(' ') || pChar == Traits::to_int_type('\t') ||
+           pChar == Traits::to_int_type('\r') || pChar == Traits::to_int_type('\n');
+  };
+  typename Traits::int_type lChar = lBuffer->sgetc();
+  while (isSpace(lChar)) lChar = lBuffer->snextc();
+  bool lLonger = false;
+  if (lChar == Traits::to_int_type('<') && lBuffer->snextc() == Traits::to_int_type('/')) {
+    std::size_t lLength = 0;
+    for (lChar = lBuffer->snextc(); !Traits::eq_int_type(lChar, Traits::eof()) && lChar != Traits::to_int_type('>') &&
+                                    !isSpace(lChar) && !lLonger;
+         lChar = lBuffer->snextc())
+      lLonger = ++lLength > pLength;
+  }
+  lBuffer->pubseekpos(lStart, std::ios_base::in);
+  return lLonger;
+}
 
 template <class T>
 void deleteObject(const void* pObject) {
@@ -206,4 +239,38 @@ void load(boost::archive::xml_wiarchive& rArchive, boost::shared_ptr<T>& rPointe
 }
 
 }  // namespace serialization
+
+// The archives' check of an element's closing tag against the name the
+// reader expects reads the expected name at the length of the name in the
+// text: a longer name in the text reads past the expected one. Longer names
+// are refused here before that check (with the archive's own exception);
+// the load of a name-value pair is otherwise the library's. The outermost
+// element's name is not checked, as in the library.
+namespace archive {
+
+template <>
+template <class T>
+void basic_xml_iarchive<xml_iarchive>::load_override(const serialization::nvp<T>& rPair) {
+  this->This()->load_start(rPair.name());
+  this->detail_common_iarchive::load_override(rPair.value());
+  if (rPair.name() && depth > 1 && !(this->get_flags() & no_xml_tag_checking) &&
+      kvo::detail::nextEndTagLongerThan(this->This()->get_is(), std::strlen(rPair.name())))
+    serialization::throw_exception(
+        xml_archive_exception(xml_archive_exception::xml_archive_tag_mismatch, rPair.name()));
+  this->This()->load_end(rPair.name());
+}
+
+template <>
+template <class T>
+void basic_xml_iarchive<xml_wiarchive>::load_override(const serialization::nvp<T>& rPair) {
+  this->This()->load_start(rPair.name());
+  this->detail_common_iarchive::load_override(rPair.value());
+  if (rPair.name() && depth > 1 && !(this->get_flags() & no_xml_tag_checking) &&
+      kvo::detail::nextEndTagLongerThan(this->This()->get_is(), std::strlen(rPair.name())))
+    serialization::throw_exception(
+        xml_archive_exception(xml_archive_exception::xml_archive_tag_mismatch, rPair.name()));
+  this->This()->load_end(rPair.name());
+}
+
+}  // namespace archive
 }  // namespace boost

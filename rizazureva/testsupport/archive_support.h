@@ -5,6 +5,9 @@
 //   values_test::loadNarrow(lXml, "Setting", lCopy);
 #pragma once
 
+// The loads of the program: shared pointers and element names as it reads them.
+#include "rizazureva/foundation/xmlarchiveload.h"
+
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/archive/xml_wiarchive.hpp>

@@ -1,4 +1,6 @@
 #include "rizazureva/foundation/constant.h"
+// The archive loads of the program (element names as it checks them).
+#include "rizazureva/foundation/xmlarchiveload.h"
 #include "rizazureva/foundation/unicode.h"
 
 #include <gtest/gtest.h>

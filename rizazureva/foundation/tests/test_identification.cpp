@@ -1,4 +1,6 @@
 #include "rizazureva/foundation/identification.h"
+// The archive loads of the program (element names as it checks them).
+#include "rizazureva/foundation/xmlarchiveload.h"
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>

@@ -240,6 +240,19 @@ const std::vector<Damage>& damages() {
        "a collection count the text cannot hold", "a collection count the text cannot hold"},
       {"a mismatched end tag", [](const std::string& t) { return replaced(t, "</Value>", "</Valux>"); },
        "the closing tag </Valux> where </Value> is due", "the closing tag </Valux> where </Value> is due"},
+      // The archive's own check would read past the name it expects.
+      {"an element name one longer than the reader's",
+       [](const std::string& t) { return replaced(replaced(t, "<Value>", "<Values>"), "</Value>", "</Values>"); },
+       "XML start/end tag mismatch - Value", "XML start/end tag mismatch - Value"},
+      {"an element name much longer than the reader's",
+       [](const std::string& t) {
+         const std::string lName = "Value" + std::string(60, 'x');
+         return replaced(replaced(t, "<Value>", "<" + lName + ">"), "</Value>", "</" + lName + ">");
+       },
+       "XML start/end tag mismatch - Value", "XML start/end tag mismatch - Value"},
+      {"an element name shorter than the reader's",
+       [](const std::string& t) { return replaced(replaced(t, "<Count>", "<Coun>"), "</Count>", "</Coun>"); },
+       "XML start/end tag mismatch - Count", "XML start/end tag mismatch - Count"},
   };
   return sDamages;
 }

@@ -1,4 +1,6 @@
 #include "rizazureva/processing/iir.h"
+// The archive loads of the program (element names as it checks them).
+#include "rizazureva/foundation/xmlarchiveload.h"
 
 #include "rizazureva/testsupport/support_logcapture.h"
 

@@ -452,6 +452,11 @@ TEST_F(SetupLoadTest, DamagedSetupsAreRefusedAndWhatWasReadIsFreed) {
       {"an element of the view renamed",
        replaced(replaced(lGood, "<OscilloscopeSetting ", "<OscilloscopeSettinx "), "</OscilloscopeSetting>",
                 "</OscilloscopeSettinx>")},
+      // A longer name than the reader expects, which the archive's own
+      // check would read past.
+      {"an element of the view given a longer name",
+       replaced(replaced(lGood, "<OscilloscopeSetting ", "<OscilloscopeSettingOfTheTimeView "), "</OscilloscopeSetting>",
+                "</OscilloscopeSettingOfTheTimeView>")},
   };
   for (const auto& rCase : sCases) {
     SCOPED_TRACE(rCase.mWhat);
