@@ -66,6 +66,10 @@ struct SpectrumDrawCache {
   std::wstring mMeasureUnit;
   int mColumns = 0;      // the canvas width in pixels
   bool mReduced = false;  // the vertices are the extremes per pixel column
+  // The sink item mResult was last compared with: its buffer's storage and
+  // item count. The same item is not compared again.
+  const void* mSourceStorage = nullptr;
+  std::uint32_t mSourceCount = 0;
 };
 
 class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public kvo::Identification {
@@ -132,7 +136,8 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   void drawThresholds(SpectrumPtr& rSpectrum);
   void drawPeakRange();
   void drawAxes();
-  void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum);
+  // A marker with its frequency and value at bin pPeak.Index of pResult.
+  void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum, const FFT<float>::Result& pResult);
 
   void onSize(wxSizeEvent& rEvent);
   void onPaint(wxPaintEvent& rEvent);
