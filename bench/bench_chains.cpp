@@ -52,14 +52,18 @@ class BenchReader : public DeviceReader {
   }
 
   // Appends one block of sines (x 80 Hz, y 160 Hz, z 37 Hz) and answers the
-  // notification that announces it.
+  // notification that announces it. Whole periods fit a second, so the phase
+  // restarts every second: the sines cost the same however long the
+  // benchmark runs (large arguments would take sin's slow reduction).
   PluginNotificationData appendBlock() {
     std::vector<float> lValues(sBlock);
     const float lHz[3] = {80.0f, 160.0f, 37.0f};
     const std::uint32_t lStart = getDecodedBuffers()[0]->getCollectedItemCounter();
+    const std::uint32_t lPerSecond = static_cast<std::uint32_t>(sRate);
     for (std::size_t i = 0; i < 3; ++i) {
       for (unsigned int k = 0; k < sBlock; ++k)
-        lValues[k] = 5.0f * std::sin(2.0f * static_cast<float>(M_PI) * lHz[i] * static_cast<float>(lStart + k) / sRate);
+        lValues[k] = 5.0f * std::sin(2.0f * static_cast<float>(M_PI) * lHz[i] *
+                                     static_cast<float>((lStart + k) % lPerSecond) / sRate);
       getDecodedBuffers()[i]->write(lValues.data(), sBlock);
     }
     const std::uint32_t lIndex = static_cast<std::uint32_t>(getDecodedBuffers()[0]->size() - sBlock);

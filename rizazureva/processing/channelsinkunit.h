@@ -43,18 +43,28 @@ class ChannelSinkUnitT : public kvo::ProcessingUnit {
   // Moves every unread item into the sink's buffer.
   void process(kvo::InputChannel* pInput, InputChannelData* pData) override {
     if (!mInputChannel.isConnected() || pInput != &mInputChannel || pData == nullptr) return;
-    const CircularBuffer<T>& rSource = mInputChannel.getBuffer();
+    CircularBuffer<T>& rSource = mInputChannel.getBuffer();
     const std::size_t lHeld = rSource.size();
     const std::size_t lBase = pData->mBaseIndex;
     const std::size_t n = lHeld > lBase ? lHeld - lBase : 0;
-    if (mTmpArray.size() != n) mTmpArray.resize(n);
-
-    std::size_t lBeenRead = 0;
-    rSource.read(lBase, mTmpArray.data(), n, lBeenRead);
-    KVO_ASSERT(lBeenRead == mTmpArray.size (),
-               "Warning: read bytes does not correspond to the size of the buffer it's been read from.");
-    const bool lRes = mOutputChannel.getBuffer().write(mTmpArray.data(), lBeenRead);
-    KVO_ASSERT(lRes, "Error: the writing of the data in the output buffer failed!");
+    Buffer& rTarget = mOutputChannel.getBuffer();
+    typename CircularBuffer<T>::ArrayRanges lRuns;
+    // Straight from the source's storage (a spectrum is copied once, not
+    // twice); a block longer than the sink goes the way that keeps only its
+    // last items.
+    if (n > 0 && n <= rTarget.getSize() && rSource.retrieveArrayRanges(lBase, lHeld - 1, lRuns)) {
+      const bool lRes = rTarget.write(lRuns.mFirstStart, lRuns.mFirstCount) &&
+                        rTarget.write(lRuns.mSecondStart, lRuns.mSecondCount);
+      KVO_ASSERT(lRes, "Error: the writing of the data in the output buffer failed!");
+    } else {
+      if (mTmpArray.size() != n) mTmpArray.resize(n);
+      std::size_t lBeenRead = 0;
+      rSource.read(lBase, mTmpArray.data(), n, lBeenRead);
+      KVO_ASSERT(lBeenRead == mTmpArray.size (),
+                 "Warning: read bytes does not correspond to the size of the buffer it's been read from.");
+      const bool lRes = rTarget.write(mTmpArray.data(), lBeenRead);
+      KVO_ASSERT(lRes, "Error: the writing of the data in the output buffer failed!");
+    }
     pInput->hopLastNotificationSampleNumber(static_cast<unsigned int>(n));
   }
 

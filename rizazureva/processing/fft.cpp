@@ -5,6 +5,7 @@
 #include "rizazureva/foundation/misc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -44,8 +45,17 @@ bool entryValueEqual(double a, double b) { return kvo::Math<double>::isEqual(a, 
 template <typename T>
 FFT<T>& FFT<T>::Result::setFFTComputer(const FFT<T>& pEngine) {
   if (!FFTComputer) FFTComputer.reset(new FFT<T>());
-  *FFTComputer = pEngine;
-  return *FFTComputer;
+  FFT<T>& rCopy = *FFTComputer;
+  if (&rCopy == &pEngine) return rCopy;
+  // What operator= copies from an engine without buffers: at N = 2^19 the
+  // buffers would be 8 MiB copied per result.
+  rCopy.freeBuffers();
+  rCopy.mOrder = pEngine.mOrder;
+  rCopy.mSampleNumber = pEngine.mSampleNumber;
+  rCopy.mSampleRate = pEngine.mSampleRate;
+  rCopy.mIntegrationNumber = pEngine.mIntegrationNumber;
+  rCopy.mLowFrequencyRowsZeroed = pEngine.mLowFrequencyRowsZeroed;
+  return rCopy;
 }
 
 template <typename T>
@@ -184,13 +194,20 @@ float FFT<T>::getWindowCorrectionFactor() const {
 }
 
 template <typename T>
-typename FFT<T>::Result& FFT<T>::getResult(kvo::PeakModeType& rMode) {
+const typename FFT<T>::Result& FFT<T>::getResult(kvo::PeakModeType& rMode) {
   if (!buffersFit("empty result")) {
     mResult.Frequencies.clear();
+    mResultLength = 0;
     return mResult;
   }
   const unsigned int lBins = getSpectrumSize();
-  mResult.Frequencies.resize(lBins);
+  // The bin frequencies change with the length and the rate only.
+  if (mResult.Frequencies.size() != lBins || mResultLength != mSampleNumber || !(mResultRate == mSampleRate)) {
+    mResult.Frequencies.resize(lBins);
+    for (unsigned int k = 0; k < lBins; ++k) mResult.Frequencies[k].Frequency = getFrequency(k);
+    mResultLength = mSampleNumber;
+    mResultRate = mSampleRate;
+  }
   mResult.setFFTComputer(*this);
 
   float lModeFactor = 1.0f;
@@ -213,9 +230,7 @@ typename FFT<T>::Result& FFT<T>::getResult(kvo::PeakModeType& rMode) {
       else
         KVO_ASSERT(false, "Bug: invalid peak mode!");
     }
-    FrequencyEntry& rEntry = mResult.Frequencies[k];
-    rEntry.Frequency = getFrequency(k);
-    rEntry.Magnitude = static_cast<float>(m * lCorrection);
+    mResult.Frequencies[k].Magnitude = static_cast<float>(m * lCorrection);
   }
   return mResult;
 }
@@ -277,11 +292,23 @@ void FFT<float>::compute() {
   if (lZeroed > lBinCount) return;
 
   const float lTwoPi = kvo::Math<float>::twoPi();
+  const bool lTwice = mIntegrationNumber == 2;
   for (unsigned int k = std::max(lZeroed, 1u); k <= mSampleNumber / 2; ++k) {
     const float lOmega = lTwoPi * static_cast<float>(k) * c;
     SCplx d{0.0f, lOmega};
-    if (mIntegrationNumber == 2) d = nspcMpy(d, d);
-    lBins[k] = nspcDiv(lBins[k], d);
+    if (lTwice) d = nspcMpy(d, d);
+    // d is j w or -w^2: nspcDiv's double quotient of exact products, rounded
+    // to float, is the float quotient of one part by w (or w^2), which is
+    // what the division below computes (bit for bit, a zero's sign aside).
+    SCplx& rBin = lBins[k];
+    const float lDivisor = lTwice ? -d.re : d.im;
+    if (!(lDivisor > 0.0f) || !std::isfinite(lDivisor) || !std::isfinite(rBin.re) || !std::isfinite(rBin.im)) {
+      rBin = nspcDiv(rBin, d);
+    } else if (lTwice) {
+      rBin = SCplx{-(rBin.re / lDivisor), -(rBin.im / lDivisor)};
+    } else {
+      rBin = SCplx{rBin.im / lDivisor, -(rBin.re / lDivisor)};
+    }
   }
 }
 

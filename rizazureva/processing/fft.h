@@ -69,7 +69,9 @@ class FFT {
 
     Result() = default;
 
-    // Makes FFTComputer on first use, then copies pEngine into it.
+    // Makes FFTComputer on first use, then gives it pEngine's length, order,
+    // rate and integration number: a result needs no buffers, so it holds
+    // none.
     FFT<T>& setFFTComputer(const FFT<T>& pEngine);
 
     // Same length and every entry equal within the float tolerance;
@@ -159,8 +161,8 @@ class FFT {
 
   // Builds the result from the magnitudes of the last computeMagnitude, with
   // the peak mode and the window correction applied. Without buffers the
-  // result is emptied (logged).
-  Result& getResult(kvo::PeakModeType& rMode);
+  // result is emptied (logged). Valid until the next call.
+  const Result& getResult(kvo::PeakModeType& rMode);
 
   // Window correction factor of the current window and correction type (1.0
   // for values outside the table, reported).
@@ -250,6 +252,9 @@ class FFT {
   unsigned int mLowFrequencyRowsZeroed = 25;
   // Length the buffers were allocated for (0 without buffers).
   unsigned int mBufferLength = 0;
+  // Length and rate whose bin frequencies mResult holds (0: none yet).
+  unsigned int mResultLength = 0;
+  T mResultRate = 0;
 };
 
 BOOST_CLASS_VERSION(FFT<float>, 3)

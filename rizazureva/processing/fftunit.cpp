@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 FFTUnit::FFTUnit()
     : mInputChannel(L"in", this),
@@ -52,11 +53,22 @@ void FFTUnit::process(kvo::InputChannel* pInput, InputChannelData* pData) {
   const std::size_t lCount = mLastSpectrum.Frequencies.size();
   if (mAveragedSpectrum.Frequencies.size() != lCount) mAveragedSpectrum.Frequencies.resize(lCount);
   const long double w = mLastSpectrumWeight;
-  for (std::size_t k = 0; k < lCount; ++k) {
-    const FFT<float>::FrequencyEntry& rLast = mLastSpectrum.Frequencies[k];
-    FFT<float>::FrequencyEntry& rAverage = mAveragedSpectrum.Frequencies[k];
-    rAverage.Magnitude = static_cast<float>(w * rLast.Magnitude + (1.0L - w) * rAverage.Magnitude);
-    rAverage.Frequency = rLast.Frequency;
+  if (mLastSpectrumWeight == 1.0f) {
+    // 1 x + 0 a is x, and NaN where a is not finite.
+    const float lNaN = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t k = 0; k < lCount; ++k) {
+      const FFT<float>::FrequencyEntry& rLast = mLastSpectrum.Frequencies[k];
+      FFT<float>::FrequencyEntry& rAverage = mAveragedSpectrum.Frequencies[k];
+      rAverage.Magnitude = std::isfinite(rAverage.Magnitude) ? rLast.Magnitude : lNaN;
+      rAverage.Frequency = rLast.Frequency;
+    }
+  } else {
+    for (std::size_t k = 0; k < lCount; ++k) {
+      const FFT<float>::FrequencyEntry& rLast = mLastSpectrum.Frequencies[k];
+      FFT<float>::FrequencyEntry& rAverage = mAveragedSpectrum.Frequencies[k];
+      rAverage.Magnitude = static_cast<float>(w * rLast.Magnitude + (1.0L - w) * rAverage.Magnitude);
+      rAverage.Frequency = rLast.Frequency;
+    }
   }
 
   mOutputChannel.sendData(&mAveragedSpectrum, 1, true);

@@ -80,9 +80,12 @@ void OverallUnit::setOutputBufferSize(unsigned int pSize) {
 float OverallUnit::computeOverall(const Spectrum& pSpectrum) const {
   float lSum = 0.0f;
   const bool lAll = mFrequencyRange.isInvalidated();
+  // The range's ends as contain(f, 0) takes them, looked up once.
+  const float lLow = lAll ? 0.0f : mFrequencyRange.mMin - 0.0f;
+  const float lHigh = lAll ? 0.0f : mFrequencyRange.mMax + 0.0f;
   for (std::size_t k = 1; k < pSpectrum.Frequencies.size(); ++k) {
     const FFT<float>::FrequencyEntry& rEntry = pSpectrum.Frequencies[k];
-    if (lAll || mFrequencyRange.contain(rEntry.Frequency, 0.0f)) lSum += rEntry.Magnitude * rEntry.Magnitude;
+    if (lAll || (lLow <= rEntry.Frequency && rEntry.Frequency <= lHigh)) lSum += rEntry.Magnitude * rEntry.Magnitude;
   }
   return std::sqrt(lSum);
 }

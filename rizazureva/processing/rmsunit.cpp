@@ -109,16 +109,16 @@ void RMSUnit::RMSComputer::compute() {
   float* lInput = mInput.get();
   if (mSamples != lInput) std::copy_n(mSamples, lCount, lInput);
   // The mean of a whole window sits in line 0, which the band never holds:
-  // it is taken off (eight float sums) only so its rounding spreads nothing.
+  // it is taken off (sixteen float sums) only so its rounding spreads nothing.
   // Before the zeros of a short window it would make a step, so that mean
   // is summed in double.
   const std::size_t lEnd = lCount;
   std::size_t i = 0;
   double lTotal = 0.0;
   if (lCount == n) {
-    float lSums[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    for (; i + 8 <= lEnd; i += 8)
-      for (std::size_t j = 0; j < 8; ++j) lSums[j] += lInput[i + j];
+    float lSums[16] = {};
+    for (; i + 16 <= lEnd; i += 16)
+      for (std::size_t j = 0; j < 16; ++j) lSums[j] += lInput[i + j];
     for (float lPart : lSums) lTotal += lPart;
   }
   for (; i < lEnd; ++i) lTotal += lInput[i];
@@ -131,10 +131,18 @@ void RMSUnit::RMSComputer::compute() {
   SCplx* lBins = reinterpret_cast<SCplx*>(mBins.get());
   nspsRealFftNip(lInput, lBins, static_cast<int>(kvo::Math<unsigned int>::ceilLog2(n)), NSP_Forw);
   fitWeights();
-  float lSum = 0.0f;
+  // Eight partial sums: one running sum would wait on every add.
   const SCplx* lLine = lBins + mFirstLine;
-  for (std::size_t k = 0; k < mWeights.size(); ++k)
-    lSum += (lLine[k].re * lLine[k].re + lLine[k].im * lLine[k].im) * mWeights[k];
+  const float* lWeights = mWeights.data();
+  const std::size_t lLines = mWeights.size();
+  float lParts[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  std::size_t k = 0;
+  for (; k + 8 <= lLines; k += 8)
+    for (std::size_t j = 0; j < 8; ++j)
+      lParts[j] += (lLine[k + j].re * lLine[k + j].re + lLine[k + j].im * lLine[k + j].im) * lWeights[k + j];
+  for (; k < lLines; ++k) lParts[0] += (lLine[k].re * lLine[k].re + lLine[k].im * lLine[k].im) * lWeights[k];
+  float lSum = 0.0f;
+  for (float lPart : lParts) lSum += lPart;
   // The lines of a zero-padded window carry lCount / n of its energy.
   if (lCount < n) lSum *= static_cast<float>(n) / static_cast<float>(lCount);
   mOutput[0] = (1000.0f / kvo::Math<float>::twoPi()) * kvo::Math<float>::sqrt(lSum);

@@ -156,7 +156,16 @@ void TriggerUnit::process(kvo::InputChannel* /*pInput*/, InputChannelData* /*pDa
 }
 
 void TriggerUnit::appendToStores() {
-  for (std::size_t i = 0; i < 3; ++i) mBufferForFFTTrigger[i].write(mWorkBuffers[i].data(), mAvailable);
+  std::size_t lCount = mAvailable;
+  // A window still to be sent takes the block up to its stop only: the
+  // samples after it would push the start of a window as long as the store
+  // out before it is sent (the store is emptied once it is).
+  if (mState == TRIGGERED && !mWindowSent && !mWindowLost) {
+    const std::uint32_t lNext = mBufferForFFTTrigger[0].getCollectedItemCounter();
+    if (!kvo::isAfter(lNext, mWindowStop))
+      lCount = std::min(lCount, static_cast<std::size_t>(mWindowStop - lNext) + 1);
+  }
+  for (std::size_t i = 0; i < 3; ++i) mBufferForFFTTrigger[i].write(mWorkBuffers[i].data(), lCount);
 }
 
 bool TriggerUnit::isSlopeMet(float pPrevious, float pCurrent) const {

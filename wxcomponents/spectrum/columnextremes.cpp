@@ -4,37 +4,46 @@
 
 namespace kvo {
 
+ColumnReducer::ColumnReducer(float pOrigin, float pColumnWidth, std::vector<ColumnExtremes>& rColumns)
+    : mOrigin(static_cast<double>(pOrigin)),
+      mScale(pColumnWidth > 0.0f ? 1.0 / static_cast<double>(pColumnWidth) : 0.0),
+      mValid(pColumnWidth > 0.0f),
+      mColumns(rColumns) {
+  mColumns.clear();
+}
+
+void ColumnReducer::add(float x, float y) {
+  if (!mValid) return;
+  const std::size_t i = mIndex++;
+  const long k = static_cast<long>(std::floor((static_cast<double>(x) - mOrigin) * mScale));
+  if (!mCurrent || k != mCurrent->mColumn) {
+    if (mCurrent) mCurrent->mMinFirst = mMinAt <= mMaxAt;
+    mColumns.emplace_back();
+    mCurrent = &mColumns.back();
+    mCurrent->mColumn = k;
+    mCurrent->mMin = mCurrent->mMax = y;
+    mMinAt = mMaxAt = i;
+    return;
+  }
+  if (y < mCurrent->mMin) {
+    mCurrent->mMin = y;
+    mMinAt = i;
+  }
+  if (y > mCurrent->mMax) {
+    mCurrent->mMax = y;
+    mMaxAt = i;
+  }
+}
+
+void ColumnReducer::finish() {
+  if (mCurrent) mCurrent->mMinFirst = mMinAt <= mMaxAt;
+}
+
 void reduceToColumns(const kvo::Vector2<float>* pPoints, std::size_t pCount, float pOrigin, float pColumnWidth,
                      std::vector<ColumnExtremes>& rColumns) {
-  rColumns.clear();
-  if (pCount == 0 || !(pColumnWidth > 0.0f)) return;
-  const double lScale = 1.0 / static_cast<double>(pColumnWidth);
-  ColumnExtremes* lCurrent = nullptr;
-  std::size_t lMinAt = 0;
-  std::size_t lMaxAt = 0;
-  for (std::size_t i = 0; i < pCount; ++i) {
-    const float v = pPoints[i].y;
-    const long k =
-        static_cast<long>(std::floor((static_cast<double>(pPoints[i].x) - static_cast<double>(pOrigin)) * lScale));
-    if (!lCurrent || k != lCurrent->mColumn) {
-      if (lCurrent) lCurrent->mMinFirst = lMinAt <= lMaxAt;
-      rColumns.emplace_back();
-      lCurrent = &rColumns.back();
-      lCurrent->mColumn = k;
-      lCurrent->mMin = lCurrent->mMax = v;
-      lMinAt = lMaxAt = i;
-      continue;
-    }
-    if (v < lCurrent->mMin) {
-      lCurrent->mMin = v;
-      lMinAt = i;
-    }
-    if (v > lCurrent->mMax) {
-      lCurrent->mMax = v;
-      lMaxAt = i;
-    }
-  }
-  lCurrent->mMinFirst = lMinAt <= lMaxAt;
+  ColumnReducer lReducer(pOrigin, pColumnWidth, rColumns);
+  for (std::size_t i = 0; i < pCount; ++i) lReducer.add(pPoints[i].x, pPoints[i].y);
+  lReducer.finish();
 }
 
 }  // namespace kvo

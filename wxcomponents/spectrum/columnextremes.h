@@ -7,6 +7,12 @@
 //   kvo::reduceToColumns(lPoints.data(), lPoints.size(), lLeft, lColumnWidth, lColumns);
 //   for (const kvo::ColumnExtremes& c : lColumns) ... c.first(), c.second() ...
 //
+// or point by point, without the points in memory:
+//
+//   kvo::ColumnReducer lReducer(lLeft, lColumnWidth, lColumns);
+//   for (...) lReducer.add(x, y);
+//   lReducer.finish();
+//
 // Column k holds the x in [origin + k w, origin + (k + 1) w); points left of
 // the origin fall into negative columns. The points are ordered by x.
 #pragma once
@@ -27,6 +33,26 @@ struct ColumnExtremes {
   // The extremes in the order the curve passes them.
   float first() const { return mMinFirst ? mMin : mMax; }
   float second() const { return mMinFirst ? mMax : mMin; }
+};
+
+// Fills rColumns (emptied first) with the extremes of the points added, left
+// to right; finish completes the last column. A column width that is not
+// positive takes no points.
+class ColumnReducer {
+ public:
+  ColumnReducer(float pOrigin, float pColumnWidth, std::vector<ColumnExtremes>& rColumns);
+  void add(float x, float y);
+  void finish();
+
+ private:
+  double mOrigin;
+  double mScale;
+  bool mValid;
+  std::vector<ColumnExtremes>& mColumns;
+  ColumnExtremes* mCurrent = nullptr;
+  std::size_t mIndex = 0;
+  std::size_t mMinAt = 0;
+  std::size_t mMaxAt = 0;
 };
 
 // Replaces rColumns by the extremes of every column holding at least one of

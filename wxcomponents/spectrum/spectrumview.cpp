@@ -59,12 +59,10 @@ const double sPeakLabelGap = 3.0;  // pixels at least between the label blocks o
 // column's centre: a line runs through both extremes in the order the bins
 // reach them; a bar rises from pYMin to the column's highest bin and back,
 // and a column whose bins all lie below pYMin has none.
-void appendColumnVertices(const std::vector<kvo::Vector2<float>>& pBand, float pOrigin, float pColumnWidth,
+void appendColumnVertices(const std::vector<kvo::ColumnExtremes>& pColumns, float pOrigin, float pColumnWidth,
                           bool pBar, float pYMin, std::vector<kvo::Vector2<float>>& rVertices) {
-  std::vector<kvo::ColumnExtremes> lColumns;
-  kvo::reduceToColumns(pBand.data(), pBand.size(), pOrigin, pColumnWidth, lColumns);
-  rVertices.reserve(3 * lColumns.size());
-  for (const kvo::ColumnExtremes& c : lColumns) {
+  rVertices.reserve(3 * pColumns.size());
+  for (const kvo::ColumnExtremes& c : pColumns) {
     const float x = pOrigin + (static_cast<float>(c.mColumn) + 0.5f) * pColumnWidth;
     if (pBar) {
       if (c.mMax < pYMin) continue;
@@ -367,32 +365,32 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
   // One look-up of the unit conversion per rebuild.
   mUnitFactor = kvo::convertUnit(1.0f, wxString(mMeasureUnit), wxString(mTargetMeasureUnit));
   const bool lLinear = rCache.mYScaleType == kvo::YScaleType::sLinear;
-  std::vector<kvo::Vector2<float>> lPoints(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // Bins are mapped as they are visited: a spectrum of 2^18 bins needs no
+  // copies of its points.
+  auto lValue = [&](std::size_t i) {
     float v = rBins[i].Magnitude * mUnitFactor;
     if (!lLinear) v = mapDecibelToView(toDecibel(v, rCache.mReferenceLevel));
-    lPoints[i] = kvo::Vector2<float>(rBins[i].Frequency, v);
-  }
+    return v;
+  };
   const bool lBar = rCache.mDrawMode == kvo::SpectrumDrawModeType::sBar;
   const bool lLine = rCache.mDrawMode == kvo::SpectrumDrawModeType::sLine;
   std::size_t lInBand = 0;
-  for (const kvo::Vector2<float>& rPoint : lPoints)
-    if (rPoint.x >= rCache.mLow && rPoint.x <= rCache.mHigh) ++lInBand;
+  for (const FFT<float>::FrequencyEntry& rBin : rBins)
+    if (rBin.Frequency >= rCache.mLow && rBin.Frequency <= rCache.mHigh) ++lInBand;
   rCache.mReduced = (lBar || lLine) && rCache.mColumns > 0 && lInBand > static_cast<std::size_t>(rCache.mColumns);
-  std::vector<kvo::Vector2<float>> lBand;
-  if (rCache.mReduced)
-    lBand.reserve(lInBand);
-  else
-    rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
+  const float lColumnWidth = mPixelUnitConverter.pixelsToUnitsX(1);
+  std::vector<kvo::ColumnExtremes> lColumns;
+  kvo::ColumnReducer lReducer(mViewBox.mMin.x, lColumnWidth, lColumns);
+  if (!rCache.mReduced) rCache.mVertices.reserve(lBar ? 4 * n : 3 * n);
   float lPeakValue = 0.0f;
   // The lowest lines an integrating transform zeroes hold no signal: no peak.
   const FFT<float>* lEngine = rCache.mResult.FFTComputer.get();
   const std::size_t lZeroed =
       lEngine && lEngine->getIntegrationNumber() > 0 ? lEngine->getLowFrequencyRowsZeroed() : 0u;
   for (std::size_t i = 0; i < n; ++i) {
-    const float f = lPoints[i].x;
-    const float v = lPoints[i].y;
+    const float f = rBins[i].Frequency;
     if (f < rCache.mLow || f > rCache.mHigh) continue;
+    const float v = lValue(i);
     const bool lCandidate = i >= lZeroed && (rCache.mPeakRangeActive ? (!rCache.mPeakRange.isInvalidated() &&
                                                                         rCache.mPeakRange.contain(f, 0.0f))
                                                                      : i > 1);
@@ -401,7 +399,7 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
       lPeakValue = v;
     }
     if (rCache.mReduced) {
-      lBand.push_back(lPoints[i]);
+      lReducer.add(f, v);
     } else if (lBar) {
       if (v < rCache.mYMin) continue;
       const float lLeft = i == 0 ? f : f - pHalf;
@@ -412,16 +410,18 @@ void SpectrumView::rebuild(SpectrumDrawCache& rCache, float pHalf) {
       rCache.mVertices.emplace_back(lRight, rCache.mYMin);
     } else if (lLine && n > 1) {
       auto lMid = [&](std::size_t a) {
-        return kvo::Vector2<float>((lPoints[a].x + lPoints[a + 1].x) * 0.5f, (lPoints[a].y + lPoints[a + 1].y) * 0.5f);
+        return kvo::Vector2<float>((rBins[a].Frequency + rBins[a + 1].Frequency) * 0.5f,
+                                   (lValue(a) + lValue(a + 1)) * 0.5f);
       };
       if (i > 0) rCache.mVertices.push_back(lMid(i - 1));
-      rCache.mVertices.push_back(lPoints[i]);
+      rCache.mVertices.emplace_back(f, v);
       if (i + 1 < n) rCache.mVertices.push_back(lMid(i));
     }
   }
-  if (rCache.mReduced)
-    appendColumnVertices(lBand, mViewBox.mMin.x, mPixelUnitConverter.pixelsToUnitsX(1), lBar, rCache.mYMin,
-                         rCache.mVertices);
+  if (rCache.mReduced) {
+    lReducer.finish();
+    appendColumnVertices(lColumns, mViewBox.mMin.x, lColumnWidth, lBar, rCache.mYMin, rCache.mVertices);
+  }
 }
 
 void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
@@ -429,7 +429,6 @@ void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
   const boost::shared_ptr<Spectrum::ResultBuffer> lSink = rSpectrum->getResultSink();
   if (!lSink || lSink->size() == 0) return;
   const Spectrum::Result& rNewest = (*lSink)[lSink->size() - 1];
-  mBag.set<FFT<float>::Result>(L"lUnmodifiedRes", rNewest);
   const double lResolution = mBag.get<double>(L"resolution", 0.0);
   const float lHalf = static_cast<float>(lResolution * 0.5);
   KVO_ASSERT((rSpectrum->DrawMode == kvo::SpectrumDrawModeType::sBar) ||
@@ -457,9 +456,17 @@ void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
   lUpdate(rCache.mYMin, mSetting->getYMin());
   lUpdate(rCache.mDrawColor, rSpectrum->DrawColor);
   if (rCache.mDrawColor.mName != rSpectrum->DrawColor.mName) rCache.mDrawColor = rSpectrum->DrawColor;
-  if (rCache.mResult.Frequencies.size() != rNewest.Frequencies.size() || rCache.mResult != rNewest) {
-    rCache.mResult = rNewest;
-    lChanged = true;
+  // Sinks only append: another newest item shows by the count (a buffer
+  // resized gets new storage).
+  const void* lStorage = lSink->getStorage();
+  const std::uint32_t lCount = lSink->getCollectedItemCounter();
+  if (rCache.mSourceStorage != lStorage || rCache.mSourceCount != lCount) {
+    rCache.mSourceStorage = lStorage;
+    rCache.mSourceCount = lCount;
+    if (rCache.mResult.Frequencies.size() != rNewest.Frequencies.size() || rCache.mResult != rNewest) {
+      rCache.mResult = rNewest;
+      lChanged = true;
+    }
   }
   lUpdate(rCache.mPeakRangeActive, mSetting->isPeakRangeActive());
   lUpdate(rCache.mPeakRange, mSetting->getPeakRange());
@@ -476,9 +483,9 @@ void SpectrumView::drawSpectrum(SpectrumPtr& rSpectrum) {
     glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(rCache.mVertices.size()));
   }
   if (rSpectrum->isPeakMarkerShown() && rCache.mPeakIndex != 0xFFFFFFFFu)
-    drawPeak(Peak(rCache.mPeakIndex, rSpectrum->DrawColor, L"", false), rSpectrum);
+    drawPeak(Peak(rCache.mPeakIndex, rSpectrum->DrawColor, L"", false), rSpectrum, rNewest);
   const std::vector<Peak> lPeaks = rSpectrum->Peaks;
-  for (const Peak& rPeak : lPeaks) drawPeak(rPeak, rSpectrum);
+  for (const Peak& rPeak : lPeaks) drawPeak(rPeak, rSpectrum, rNewest);
   drawThresholds(rSpectrum);
 }
 
@@ -698,7 +705,7 @@ void SpectrumView::drawAxes() {
   mTextDrawer.endTextMode();
 }
 
-void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
+void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum, const FFT<float>::Result& pResult) {
   if (!mSetting) return;
   float w = mPixelUnitConverter.pixelsToUnitsX(15);
   float h = mPixelUnitConverter.pixelsToUnitsY(30);
@@ -707,12 +714,10 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum) {
     w *= 0.5f;
     h *= 0.5f;
   }
-  static const FFT<float>::Result sNoResult;
-  const FFT<float>::Result& rResult = mBag.get<FFT<float>::Result>(L"lUnmodifiedRes", sNoResult);
   // A peak outside the bins held draws nothing.
-  if (pPeak.Index >= rResult.Frequencies.size()) return;
-  const float f = rResult.Frequencies[pPeak.Index].Frequency;
-  float v = rResult.Frequencies[pPeak.Index].Magnitude;
+  if (pPeak.Index >= pResult.Frequencies.size()) return;
+  const float f = pResult.Frequencies[pPeak.Index].Frequency;
+  float v = pResult.Frequencies[pPeak.Index].Magnitude;
   convertToTargetUnit(v);
   float y = toYScale(v);
   if (mYScaleType == kvo::YScaleType::sLogarithmic) y = mapDecibelToView(y);

@@ -66,6 +66,10 @@ struct SpectrumDrawCache {
   std::wstring mMeasureUnit;
   int mColumns = 0;      // the canvas width in pixels
   bool mReduced = false;  // the vertices are the extremes per pixel column
+  // The sink item mResult was last compared with: its buffer's storage and
+  // item count. The same item is not compared again.
+  const void* mSourceStorage = nullptr;
+  std::uint32_t mSourceCount = 0;
 };
 
 class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public kvo::Identification {
@@ -134,8 +138,9 @@ class SpectrumView : public GLCanvas, public ObserverBase<SpectrumModel>, public
   void drawThresholds(SpectrumPtr& rSpectrum);
   void drawPeakRange();
   void drawAxes();
-  // The marker; its label block is queued for drawPeakLabels.
-  void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum);
+  // The marker at bin pPeak.Index of pResult; its label block is queued for
+  // drawPeakLabels.
+  void drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum, const FFT<float>::Result& pResult);
   // The queued label blocks, each moved vertically clear of every marker,
   // the Y title and the blocks before it.
   void drawPeakLabels();

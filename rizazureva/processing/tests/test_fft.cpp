@@ -1,6 +1,8 @@
 #include "rizazureva/processing/fft.h"
 
+#include "platform/nsp/nsp.h"
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/misc.h"
 #include "rizazureva/processing/circularbuffer.h"
 
 #include "rizazureva/testsupport/support_logcapture.h"
@@ -254,6 +256,47 @@ TEST_F(FFTTest, IntegrationClosedForms) {
       const double lScale = std::max(1.0, std::hypot(re, im));
       EXPECT_NEAR(s[2 * k], re, 1e-5 * lScale) << c.mName << " bin " << k;
       EXPECT_NEAR(s[2 * k + 1], im, 1e-5 * lScale) << c.mName << " bin " << k;
+    }
+  }
+}
+
+// Each integrated bin is the complex division by j w (or (j w)^2) bit for
+// bit, also where w^2 leaves the float range and where the rate gives w = 0.
+TEST_F(FFTTest, IntegrationIsTheComplexDivisionBitForBit) {
+  struct Case {
+    const char* mName;
+    unsigned mIntegration;
+    float mRate;
+  };
+  const Case kCases[] = {
+      {"velocity", 1, 8192.0f},          {"displacement", 2, 8192.0f},
+      {"velocity, huge w", 1, 3e37f},    {"displacement, w^2 overflows", 2, 3e37f},
+      {"displacement, subnormal w^2", 2, 8e-16f}, {"rate 0", 1, 0.0f},
+  };
+  const unsigned n = 512;
+  auto lSame = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+  for (const Case& c : kCases) {
+    FFT<float> lFFT;
+    lFFT.setSampleRate(c.mRate);
+    lFFT.setSampleNumber(n);
+    lFFT.setLowFrequencyRowsZeroed(0);
+    fillRandom(lFFT, 5);
+    lFFT.setIntegrationNumber(0);
+    lFFT.compute();
+    const std::vector<SCplx> lPlain(reinterpret_cast<const SCplx*>(lFFT.getSpectrum()),
+                                    reinterpret_cast<const SCplx*>(lFFT.getSpectrum()) + n / 2 + 1);
+    lFFT.setIntegrationNumber(c.mIntegration);
+    lFFT.compute();
+    const SCplx* lBins = reinterpret_cast<const SCplx*>(lFFT.getSpectrum());
+    const float lStep = static_cast<float>(c.mRate / static_cast<float>(n) / 1000.0);
+    for (unsigned k = 1; k <= n / 2; ++k) {
+      SCplx d{0.0f, kvo::Math<float>::twoPi() * static_cast<float>(k) * lStep};
+      if (c.mIntegration == 2) d = nspcMpy(d, d);
+      const SCplx lExpected = nspcDiv(lPlain[k], d);
+      EXPECT_TRUE(lSame(lBins[k].re, lExpected.re)) << c.mName << " bin " << k << ": " << lBins[k].re << " vs "
+                                                    << lExpected.re;
+      EXPECT_TRUE(lSame(lBins[k].im, lExpected.im)) << c.mName << " bin " << k << ": " << lBins[k].im << " vs "
+                                                    << lExpected.im;
     }
   }
 }

@@ -354,6 +354,25 @@ TEST_F(TriggerUnitTest, WindowThatLeftTheStoreEndsTheCaptureWithoutSpectrum) {
   EXPECT_NE(logBytes().find("lost its window"), std::string::npos);
 }
 
+// The longest window ends inside a block: the samples after its stop must
+// not push its start out of the store before it is sent.
+TEST_F(TriggerUnitTest, LongestWindowEndingInsideABlockIsCaptured) {
+  const unsigned int lN = FFT<float>::sMaxSampleNumber;
+  mFFT.setSampleNumber(lN);
+  armSingle(10000.5f, 0.0f);  // trigger at sample 10001, window [10002, 10001 + N]
+  const std::size_t lBlock = 800;
+  ASSERT_NE((10001 + lN + 1) % lBlock, 0u);  // the stop is not a block's last sample
+  feed(0, 10001 + lN + 2 * lBlock, lBlock);
+  EXPECT_EQ(mUnit.getState(), TriggerUnit::STOPPED);
+  EXPECT_EQ(mHandlerCalls, 1);
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(mWindows[i].mBlockSizes, std::vector<unsigned int>{lN}) << i;
+    EXPECT_EQ(mWindows[i].mItems.front(), 10000.0f * i + 10002.0f) << i;
+    EXPECT_EQ(mWindows[i].mItems.back(), 10000.0f * i + 10001.0f + lN) << i;
+  }
+  EXPECT_EQ(logBytes().find("lost its window"), std::string::npos);
+}
+
 TEST_F(TriggerUnitTest, TriggerWithoutFFTUnitOrDeviceIsLetPass) {
   mUnit.setMode(kvo::TriggerModeType::sSingle);
   mUnit.setAxisEnabled(0, true);
