@@ -1,7 +1,6 @@
 #include "wxcomponents/shell/toolbaroverflow.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/dcclient.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 
@@ -138,6 +137,9 @@ bool OverflowToolbar::Realize() {
 wxSize OverflowToolbar::DoGetBestSize() const { return mFullSize; }
 
 bool OverflowToolbar::hideCutItems() {
+  // Only once on screen: GTK aborts on a cursor change over a multi-line
+  // field hidden before it was ever shown.
+  if (!IsShownOnScreen()) return false;
   const std::vector<bool> lCut = cutItems(*this, GetClientSize().x);
   bool lChanged = false;
   for (std::size_t i = 0; i < lCut.size(); ++i) {
