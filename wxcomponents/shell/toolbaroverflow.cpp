@@ -107,6 +107,8 @@ OverflowToolbar::OverflowToolbar(wxWindow* pParent, wxWindowID pId, const wxPoin
   Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
     rEvent.Skip();
     if (mRealizing || !mFullSize.IsFullySpecified()) return;
+    // A size change before the bar was on screen (its first show, floating) left items out.
+    if (hideCutItems()) SendSizeEvent();
     if (GetMinSize() != mFullSize) SetMinSize(mFullSize);
     wxAuiManager* lManager = wxAuiManager::GetManager(this);
     wxAuiPaneInfo* lPane = lManager ? &lManager->GetPane(this) : nullptr;
