@@ -11,6 +11,7 @@
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/mystatusbar.h"
 #include "wxcomponents/shell/timetoolbar.h"
+#include "wxcomponents/shell/toolbaroverflow.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/windowsizeposition.h"
@@ -97,7 +98,7 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mStatusBar->setLedColor(0);
   SetStatusBar(mStatusBar);
   SetStatusBarPane(-1);
-  SetMinSize(wxSize(300, 200));
+  SetMinSize(smallestSize());
 
   if (wxWindow* lButton = FindWindow(sRefreshDevicesButtonId)) lButton->SetFocus();
 
@@ -138,18 +139,37 @@ void AnalyzerFrame::addPanes() {
   mTimeToolbar = TimeToolbar::create(this);
   mAuiManager.AddPane(mTimeToolbar, wxAuiPaneInfo().Name(sTimeToolbarPane).Caption(_("Device Commands")).ToolbarPane()
                                         .Top().Row(0).Position(2).Layer(10).LeftDockable(false).RightDockable(false));
-  mTriggerToolbar = TriggerToolbar::create(this);
-  mAuiManager.AddPane(mTriggerToolbar, wxAuiPaneInfo().Name(sTriggerToolbarPane).Caption(_("Trigger Commands"))
-                                           .ToolbarPane().Top().Row(1).Position(0).Layer(10).LeftDockable(false)
-                                           .RightDockable(false));
+  // The mouse tools lead the second row: a narrow frame cuts the trigger bar's end, not them.
   mToolToolbar = ToolToolbar::create(this);
   mAuiManager.AddPane(mToolToolbar, wxAuiPaneInfo().Name(sToolToolbarPane).Caption(_("Tool Buttons")).ToolbarPane()
-                                        .Top().Row(1).Position(10).Layer(10).LeftDockable(false).RightDockable(false));
+                                        .Top().Row(1).Position(0).Layer(10).LeftDockable(false).RightDockable(false));
+  mTriggerToolbar = TriggerToolbar::create(this);
+  mAuiManager.AddPane(mTriggerToolbar, wxAuiPaneInfo().Name(sTriggerToolbarPane).Caption(_("Trigger Commands"))
+                                           .ToolbarPane().Top().Row(1).Position(10).Layer(10).LeftDockable(false)
+                                           .RightDockable(false));
 
   mAuiManager.AddPane(createDevicesPane(), wxAuiPaneInfo().Name(sDevicesPane).Caption(_("Devices")).Left().Layer(2)
                                                .Row(20).Position(0).BestSize(devicesPaneWidth(), 400).MinSize(100, 100)
                                                .TopDockable(false).BottomDockable(false));
   kvo::allowDevicesPaneWidth(mAuiManager);
+}
+
+wxSize AnalyzerFrame::smallestSize() {
+  // Each row's left bar whole, the right one's first item and overflow button, the manager's spacing.
+  const int lSpacing = 16;
+  const int lFirstRow = mViewToolbar->GetMinSize().x + kvo::narrowestWidth(*mTimeToolbar);
+  const int lSecondRow = mToolToolbar->GetMinSize().x + kvo::narrowestWidth(*mTriggerToolbar);
+  return wxSize(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
+}
+
+void AnalyzerFrame::onToolbarResized() {
+  const wxSize lSmallest = smallestSize();
+  SetMinSize(lSmallest);
+  wxSize lSize = GetSize();
+  if (lSize.x < lSmallest.x || lSize.y < lSmallest.y) {
+    lSize.IncTo(lSmallest);
+    SetSize(lSize);
+  }
 }
 
 int AnalyzerFrame::devicesPaneWidth() const {

@@ -97,6 +97,11 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   MyStatusBar* getStatusBar() const { return mStatusBar; }
   int getLanguage() const { return mLanguage; }
 
+  // The smallest frame at which every tool bar command stays reachable: the
+  // left bar of each tool bar row whole, the right one's first item and its
+  // overflow button.
+  wxSize smallestSize();
+  void onToolbarResized() override;
   // Loads the layout stored at the first start.
   void restoreDefaultToolbarsLayout();
   // Shown when the docking manager has a pane for pWindow that is not hidden.

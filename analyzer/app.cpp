@@ -251,7 +251,7 @@ void AnalyzerApp::createFrameAndDialogs() {
   // The refresh of the connected devices offers USB devices with older firmware to the uploader.
   PennixUploaderDlg::installUploadOffer();
 
-  mFrame->SetInitialSize(wxSize(500, 300));
+  mFrame->SetInitialSize(mFrame->GetMinSize());
   TopLevelWindowHelper lHelper;
   lHelper.setWindow(mFrame);
   lHelper.restoreWindowSizePosition();

@@ -21,11 +21,13 @@
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
+#include "wxcomponents/shell/toolbaroverflow.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -41,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -73,8 +76,8 @@ TEST(AnalyzerStart, FrameTitleSizeStatusAndTopWindow) {
   ASSERT_NE(frame(), nullptr);
   EXPECT_EQ(frame()->GetTitle(), "QMAnalyzer - www.corvane.example");
   EXPECT_EQ(wxTheApp->GetTopWindow(), frame());
-  // SetInitialSize also set the minimum.
-  EXPECT_EQ(frame()->GetMinSize(), wxSize(500, 300));
+  // SetInitialSize also set the minimum: the smallest size keeping the tool bars' commands.
+  EXPECT_EQ(frame()->GetMinSize(), frame()->smallestSize());
   EXPECT_TRUE(frame()->IsShown());
   EXPECT_EQ(ApplicationProject::getInstance()->mFrame, frame());
   EXPECT_EQ(frame()->getNotebook()->GetId(), 7399);
@@ -270,6 +273,56 @@ TEST(AnalyzerFrameLayout, DefaultToolbarsLayoutShowsEverythingAgain) {
   EXPECT_TRUE(paneShown(frame()->getDevicesPanel()));
   EXPECT_TRUE(paneShown(frame()->getToolToolbar()));
   EXPECT_EQ(frame()->getAuiManager().GetPane(frame()->getToolToolbar()).dock_row, 1);
+}
+
+// At the smallest size each tool of the device and view bars is on its bar
+// or in its overflow menu, and no control is squeezed below its minimum.
+TEST(AnalyzerFrameLayout, AtTheSmallestSizeEveryToolIsShownOrInTheOverflowMenu) {
+  const bool lWasMaximized = frame()->IsMaximized();
+  frame()->Maximize(false);
+  guitest::pump(200);
+  const wxSize lBefore = frame()->GetSize();
+  ASSERT_LT(frame()->GetMinSize().x, 700);
+  frame()->SetSize(frame()->GetMinSize());
+  ASSERT_TRUE(guitest::waitUntil([] { return frame()->GetSize() == frame()->GetMinSize(); }, 3000));
+  guitest::pump(300);
+  guitest::saveScreenshot(frame(), "smallest");
+  wxAuiToolBar* lBars[] = {frame()->getTimeToolbar(), frame()->getViewToolbar(), frame()->getToolToolbar(),
+                           frame()->getTriggerToolbar()};
+  const char* lNames[] = {"device", "view", "tool", "trigger"};
+  int lInMenus = 0;
+  for (int b = 0; b < 4; ++b) {
+    wxAuiToolBar* lBar = lBars[b];
+    const std::unique_ptr<wxMenu> lMenu = kvo::createOverflowMenu(*lBar);
+    const wxRect lShown(wxPoint(0, 0), lBar->GetClientSize());
+    for (int i = 0; i < static_cast<int>(lBar->GetToolCount()); ++i) {
+      wxAuiToolBarItem* lItem = lBar->FindToolByIndex(i);
+      if (wxWindow* lControl = lItem->GetWindow()) {
+        if (!lControl->IsShown()) continue;
+        EXPECT_GE(lControl->GetSize().x, lControl->GetEffectiveMinSize().x) << lNames[b] << " " << i;
+        EXPECT_LE(lControl->GetRect().GetRight(), lShown.GetRight()) << lNames[b] << " " << i;
+        continue;
+      }
+      if (lItem->GetKind() != wxITEM_NORMAL && lItem->GetKind() != wxITEM_CHECK) continue;
+      const bool lInMenu = lMenu->FindItem(lItem->GetId()) != nullptr;
+      lInMenus += lInMenu;
+      if (b < 2) {
+        EXPECT_TRUE(lInMenu || lShown.Contains(lBar->GetToolRect(lItem->GetId()))) << lNames[b] << " " << lItem->GetLabel();
+      }
+    }
+  }
+  // The narrow frame does put tools into the menus; the device choice stays on its bar.
+  EXPECT_GT(lInMenus, 0);
+  EXPECT_TRUE(frame()->getTimeToolbar()->getDeviceCombo()->IsShown());
+  // Room again: every tool back on the bars.
+  frame()->SetSize(wxSize(1600, 900));
+  ASSERT_TRUE(guitest::waitUntil([] { return frame()->GetSize().x == 1600; }, 3000));
+  guitest::pump(300);
+  guitest::saveScreenshot(frame(), "wide_again");
+  for (int b = 0; b < 4; ++b) EXPECT_TRUE(kvo::overflowTools(*lBars[b]).empty()) << lNames[b];
+  frame()->SetSize(lBefore);
+  frame()->Maximize(lWasMaximized);
+  guitest::pump(200);
 }
 
 TEST(AnalyzerFrameLayout, FullscreenTogglesByTheFramesState) {
@@ -576,9 +629,9 @@ TEST(AnalyzerFrameLayout, AStoredLayoutComesBackWithCurrentCaptions) {
   const wxPoint lTrigger = lRestarted->getTriggerToolbar()->GetPosition();
   const wxPoint lTool = lRestarted->getToolToolbar()->GetPosition();
   ASSERT_EQ(lTrigger.y, lTool.y);
-  ASSERT_LT(lTrigger.x, lTool.x);
-  EXPECT_NEAR(rRestored.GetPane(lRestarted->getToolToolbar()).dock_pos,
-              lRestarted->getTriggerToolbar()->GetMinSize().x, 4);
+  ASSERT_LT(lTool.x, lTrigger.x);
+  EXPECT_NEAR(rRestored.GetPane(lRestarted->getTriggerToolbar()).dock_pos,
+              lRestarted->getToolToolbar()->GetMinSize().x, 4);
   // The first start's layout was stored once and is kept.
   std::wstring lInitial;
   ASSERT_TRUE(rBag.tryGet(lInitial, L"InitialMainFrameAUIPerspective"));

@@ -15,6 +15,7 @@
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/project/views.h"
+#include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/project/vpsignal.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/spectrum/spectrumview.h"
@@ -321,3 +322,44 @@ TEST_F(PagesTest, TheWheelAndCtrlReachTheToolUnderThePointerWithTheFocusElsewher
 }
 
 }  // namespace
+
+namespace {
+
+// Sets the main frame's size and waits until the page has it laid out.
+void sizeFrame(const wxSize& pSize) {
+  frame()->SetSize(pSize);
+  guitest::waitUntil([&] { return frame()->GetSize() == pSize; }, 3000);
+  guitest::pump(300);
+}
+
+}  // namespace
+
+// A vibration-platform page first shown in a wide frame, then in one of 1100
+// pixels and back: no part of the page is squeezed below its minimum (a page
+// too small scrolls) and the right-hand panel lies whole inside the page.
+TEST_F(PagesTest, TheVibrationPlatformPanelStaysWholeWhenTheFrameNarrows) {
+  const bool lWasMaximized = frame()->IsMaximized();
+  frame()->Maximize(false);
+  sizeFrame(wxSize(1600, 900));
+  ASSERT_TRUE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sApplication, SignalType::sVibrationPlatform,
+                                   L"vp page"));
+  auto* lVp = dynamic_cast<VPView*>(pagesOf(L"APPT0001").back()->mView.get());
+  ASSERT_NE(lVp, nullptr);
+  for (const wxSize& rSize : {wxSize(1600, 900), wxSize(1100, 700), wxSize(1600, 900)}) {
+    sizeFrame(rSize);
+    guitest::saveScreenshot(frame(), "vp_page_" + std::to_string(rSize.x));
+    const wxRect lPage = notebook()->GetScreenRect();
+    const wxRect lPanel = lVp->getVibrationPlatformPanel()->GetScreenRect();
+    wxWindow* lParts[] = {lVp->getOscilloscopePanel(), lVp->getSpectrumPanel(), lVp->getVibrationPlatformPanel()};
+    for (wxWindow* lPart : lParts) {
+      EXPECT_GE(lPart->GetSize().x, lPart->GetEffectiveMinSize().x) << rSize.x << " " << lPart->GetName();
+      EXPECT_GE(lPart->GetSize().y, lPart->GetEffectiveMinSize().y) << rSize.x << " " << lPart->GetName();
+    }
+    // Whole inside the page, or the page scrolls to it.
+    const wxSize lVirtual = lVp->getPanel()->GetVirtualSize();
+    EXPECT_TRUE(lPanel.GetRight() <= lPage.GetRight() || lVirtual.x > lVp->getPanel()->GetClientSize().x) << rSize.x;
+    EXPECT_GE(lVirtual.y, lVp->getPanel()->GetSizer()->GetMinSize().y) << rSize.x;
+  }
+  frame()->Maximize(lWasMaximized);
+  guitest::pump(200);
+}

@@ -21,6 +21,7 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/scrolwin.h>
 #include <wx/xrc/xmlres.h>
 
 #include <memory>
@@ -161,6 +162,12 @@ void QMEditorPanel::CreateControls() {
     wxLogError("The layout ID_QMEDITORPANEL lacks a control of the editor panel.");
     return;
   }
+  // The forms keep their sizes in a small page and scroll; the buttons
+  // beside them keep theirs.
+  if (wxScrolledWindow* lScrolled = wxDynamicCast(mParentEmbeddedPanel, wxScrolledWindow)) {
+    lScrolled->SetScrollRate(10, 10);
+    lScrolled->SetMinSize(wxSize(100, 100));
+  }
   if (!mEmbeddedPanel->GetSizer()) mEmbeddedPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
   if (!mModelsTreeHolder->GetSizer()) mModelsTreeHolder->SetSizer(new wxBoxSizer(wxVERTICAL));
 
@@ -229,7 +236,10 @@ void QMEditorPanel::CreateControls() {
 }
 
 void QMEditorPanel::layOutPages() {
-  if (mParentEmbeddedPanel) mParentEmbeddedPanel->Layout();
+  if (mParentEmbeddedPanel) {
+    mParentEmbeddedPanel->Layout();
+    mParentEmbeddedPanel->FitInside();
+  }
   if (mEmbeddedPanel) mEmbeddedPanel->Layout();
 }
 

@@ -17,6 +17,7 @@
 #include <boost/make_shared.hpp>
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -75,8 +76,12 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
     lSizer->SetRows(2);
     lSizer->SetCols(2);
     lSizer->AddGrowableCol(1, 1);
-    mPanel = new wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                         wxT("panel"));
+    // A page smaller than its parts scrolls: the wrapping bars and the panel keep their sizes.
+    wxScrolledWindow* lPage = new wxScrolledWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                   wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, wxT("panel"));
+    lPage->SetScrollRate(10, 10);
+    lPage->SetMinSize(wxSize(100, 100));
+    mPanel = lPage;
     mPanel->SetSizer(lSizer);
     mOscilloscopePanel =
         new OscilloscopePanel(mPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Oscilloscope"));

@@ -38,6 +38,9 @@ class AuiFrame : public wxFrame, public WindowDestroyer {
   virtual wxAuiNotebook* getNotebook() = 0;
 
   wxAuiManager& getAuiManager() { return mAuiManager; }
+  // A docked tool bar changed its width (the device combo widened): the
+  // frame may follow with its smallest size.
+  virtual void onToolbarResized() {}
 
   // The first show lays the frame out at its own size: the toolkit's
   // placeholder allocation of 2 x 1 pixels, which the framework keeps while

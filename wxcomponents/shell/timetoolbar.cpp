@@ -29,7 +29,6 @@
 
 namespace {
 
-const long sToolbarStyle = 73;  // text beside the icons, gripper, horizontal text
 const wxString sNoDevice(20, ' ');
 const int sDeviceComboWidth = 160;
 const int sDeviceComboHeight = 56;
@@ -47,12 +46,12 @@ wxBEGIN_EVENT_TABLE(TimeToolbar, wxAuiToolBar)
 wxEND_EVENT_TABLE()
 
 TimeToolbar* TimeToolbar::create(wxWindow* pParent) {
-  return new TimeToolbar(pParent, wxID_ANY, wxDefaultPosition, wxSize(150, -1), sToolbarStyle);
+  return new TimeToolbar(pParent, wxID_ANY, wxDefaultPosition, wxSize(150, -1), kvo::sToolbarStyle);
 }
 
 TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                          long pStyle, const wxString&)
-    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+    : kvo::OverflowToolbar(pParent, pId, pPosition, pSize, pStyle) {
   mDeviceImage = dataBitmap(L"pennixdev.png");
   mFileDeviceImage = dataBitmap(L"filedev.png");
   mRecordingOffImage = dataBitmap(L"salva.png");
@@ -116,6 +115,7 @@ bool TimeToolbar::observe(IObservable* pObservable, const ObserverFlags&) {
         lManager->Update();
       }
     }
+    if (kvo::AuiFrame* lFrame = dynamic_cast<kvo::AuiFrame*>(wxGetTopLevelParent(this))) lFrame->onToolbarResized();
   }
   return true;
 }
@@ -356,12 +356,12 @@ wxString TimeToolbar::wrapPath(const wxString& pPath, int pWidth) const {
 }
 
 ViewToolbar* ViewToolbar::create(wxWindow* pParent) {
-  return new ViewToolbar(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, sToolbarStyle);
+  return new ViewToolbar(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kvo::sToolbarStyle);
 }
 
 ViewToolbar::ViewToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                          long pStyle, const wxString&)
-    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+    : kvo::OverflowToolbar(pParent, pId, pPosition, pSize, pStyle) {
   AddTool(sNewViewId, _("New Analysis"), dataBitmap(L"new_view.png"), dataBitmap(L"new_view disattiva.png"),
           wxITEM_NORMAL, _("Open a new analysis"), _("Open a new analysis"), nullptr);
   AddTool(sNewFileDeviceId, _("Load Recorded File"), dataBitmap(L"new file device.png"),

@@ -19,6 +19,8 @@
 
 #include "rizazureva/foundation/iobservable.h"
 
+#include "wxcomponents/shell/toolbaroverflow.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 
@@ -33,7 +35,7 @@ class SensorDeviceWrapper;
 class wxBitmapComboBox;
 class wxTextCtrl;
 
-class TimeToolbar : public wxAuiToolBar, public IObserver {
+class TimeToolbar : public kvo::OverflowToolbar, public IObserver {
  public:
   static constexpr int sDeviceComboId = 6403;
   static constexpr int sStartStopId = 6399;
@@ -87,7 +89,7 @@ class TimeToolbar : public wxAuiToolBar, public IObserver {
   wxDECLARE_EVENT_TABLE();
 };
 
-class ViewToolbar : public wxAuiToolBar {
+class ViewToolbar : public kvo::OverflowToolbar {
  public:
   static constexpr int sNewViewId = 6299;
   static constexpr int sNewFileDeviceId = 6300;

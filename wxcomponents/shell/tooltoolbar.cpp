@@ -24,12 +24,12 @@ wxBEGIN_EVENT_TABLE(ToolToolbar, wxAuiToolBar)
 wxEND_EVENT_TABLE()
 
 ToolToolbar* ToolToolbar::create(wxWindow* pParent) {
-  return new ToolToolbar(pParent, wxID_ANY, wxDefaultPosition, wxSize(150, -1), 73);
+  return new ToolToolbar(pParent, wxID_ANY, wxDefaultPosition, wxSize(150, -1), kvo::sToolbarStyle);
 }
 
 ToolToolbar::ToolToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                          long pStyle, const wxString&)
-    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+    : kvo::OverflowToolbar(pParent, pId, pPosition, pSize, pStyle) {
   mPanTool = AddTool(sPanToolId, _("Pan"), dataBitmap(L"pan_icon.png"), wxNullBitmap, wxITEM_CHECK,
                      _("Panning in the time view"), _("Panning in the time view"), nullptr);
   const wxString lSelectionHelp = _("Range selection in the time view and in the frequency view");

@@ -14,6 +14,8 @@
 // on to the parent windows. GUI thread only.
 #pragma once
 
+#include "wxcomponents/shell/toolbaroverflow.h"
+
 #include <wx/aui/auibar.h>
 
 #include <string>
@@ -33,7 +35,7 @@ class ToolCanvases {
   ~ToolCanvases() = default;
 };
 
-class ToolToolbar : public wxAuiToolBar {
+class ToolToolbar : public kvo::OverflowToolbar {
  public:
   static constexpr int sSelectionToolId = 8299;
   static constexpr int sPanToolId = 8300;

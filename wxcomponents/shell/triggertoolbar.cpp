@@ -55,12 +55,12 @@ wxBEGIN_EVENT_TABLE(TriggerToolbar, wxAuiToolBar)
 wxEND_EVENT_TABLE()
 
 TriggerToolbar* TriggerToolbar::create(wxWindow* pParent) {
-  return new TriggerToolbar(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 73);
+  return new TriggerToolbar(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kvo::sToolbarStyle);
 }
 
 TriggerToolbar::TriggerToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                                long pStyle, const wxString&)
-    : wxAuiToolBar(pParent, pId, pPosition, pSize, pStyle) {
+    : kvo::OverflowToolbar(pParent, pId, pPosition, pSize, pStyle) {
   mFrame = wxDynamicCast(pParent, wxFrame);
   AddLabel(sLabelId, _("Trigger "));
   mModeCB = new wxComboBox(this, sModeId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
@@ -144,7 +144,7 @@ void TriggerToolbar::updateLabel(const wxString& pLabel) {
   if (auto* lFrame = dynamic_cast<kvo::AuiFrame*>(mFrame)) {
     wxAuiPaneInfo& rPane = lFrame->getAuiManager().GetPane(this);
     if (rPane.IsOk()) {
-      rPane.BestSize(GetClientSize().x, rPane.best_size.y);
+      rPane.BestSize(GetMinSize().x, rPane.best_size.y);
       lFrame->getAuiManager().Update();
     }
   }

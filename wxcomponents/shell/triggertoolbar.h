@@ -18,6 +18,8 @@
 
 #include "rizazureva/foundation/constant.h"
 
+#include "wxcomponents/shell/toolbaroverflow.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/clntdata.h>
 
@@ -61,7 +63,7 @@ class SlopeClientData : public wxClientData {
   std::int32_t mSlope;
 };
 
-class TriggerToolbar : public wxAuiToolBar {
+class TriggerToolbar : public kvo::OverflowToolbar {
  public:
   static constexpr int sLabelId = 6599;
   static constexpr int sModeId = 6600;

@@ -6,6 +6,7 @@
 // oscilloscope only). Screenshots idle, selected, running, recording.
 #include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/shell/timetoolbar.h"
+#include "wxcomponents/shell/toolbaroverflow.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/windowsizeposition.h"
 
@@ -32,6 +33,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/bmpcbox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <dirent.h>
@@ -45,6 +47,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -484,6 +487,45 @@ TEST_F(Toolbars, ApplicationToolsTravelToTheApplication) {
   for (int lId : {TimeToolbar::sStartStopId, ViewToolbar::sNewViewId, ViewToolbar::sNewFileDeviceId})
     wxTheApp->Unbind(wxEVT_TOOL, lCount, lId);
   EXPECT_EQ(lClicks, 3);
+}
+
+// A narrow frame puts the device bar's last tools into its overflow menu,
+// with their labels and states; choosing one acts as its click on the bar.
+TEST_F(Toolbars, CutToolsAreOfferedInTheOverflowMenuAndActAsAClick) {
+  select(addDevice("KV-S-AAAAA1"));
+  updateUI();
+  mFrame->SetSize(wxSize(260, 500));
+  ASSERT_TRUE(guitest::waitUntil([&] { return mTime->GetClientSize().x <= 260; }, 3000));
+  guitest::pump(200);
+  updateUI();
+  shot("narrow");
+  const std::vector<int> lCut = kvo::overflowTools(*mTime);
+  ASSERT_EQ(lCut, (std::vector<int>{TimeToolbar::sStartStopId, TimeToolbar::sRecordingId, TimeToolbar::sSelectFileId}));
+  // The file name field left the layout; the device choice stays.
+  EXPECT_FALSE(mTime->getFileNameField()->IsShown());
+  EXPECT_TRUE(mTime->getDeviceCombo()->IsShown());
+  const std::unique_ptr<wxMenu> lMenu = kvo::createOverflowMenu(*mTime);
+  ASSERT_EQ(lMenu->GetMenuItemCount(), 3u);
+  EXPECT_EQ(lMenu->FindItem(TimeToolbar::sStartStopId)->GetItemLabelText(), "Start/Stop");
+  EXPECT_TRUE(lMenu->FindItem(TimeToolbar::sStartStopId)->IsCheckable());
+  EXPECT_TRUE(lMenu->IsEnabled(TimeToolbar::sStartStopId));
+  EXPECT_FALSE(lMenu->IsEnabled(TimeToolbar::sRecordingId));  // not running
+  std::vector<int> lChecked;
+  const auto lRecord = [&](wxCommandEvent& rEvent) { lChecked.push_back(rEvent.GetInt()); };
+  wxTheApp->Bind(wxEVT_TOOL, lRecord, TimeToolbar::sStartStopId);
+  kvo::clickTool(*mTime, TimeToolbar::sStartStopId);
+  EXPECT_TRUE(mTime->GetToolToggled(TimeToolbar::sStartStopId));
+  kvo::clickTool(*mTime, TimeToolbar::sRecordingId);  // disabled: nothing happens
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  kvo::clickTool(*mTime, TimeToolbar::sStartStopId);
+  wxTheApp->Unbind(wxEVT_TOOL, lRecord, TimeToolbar::sStartStopId);
+  EXPECT_EQ(lChecked, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(kvo::createOverflowMenu(*mTime)->FindItem(TimeToolbar::sStartStopId)->IsCheckable());
+  // Wide again: nothing left over, the field back.
+  mFrame->SetSize(wxSize(1400, 500));
+  EXPECT_TRUE(guitest::waitUntil([&] { return kvo::overflowTools(*mTime).empty(); }, 3000));
+  guitest::pump(100);
+  EXPECT_TRUE(mTime->getFileNameField()->IsShown());
 }
 
 TEST_F(Toolbars, ToolBarReToolsEveryView) {
