@@ -142,6 +142,18 @@ bool nextEndTagLongerThan(std::basic_istream<Char>& rStream, std::size_t pLength
   return lLonger;
 }
 
+// Throws the archive's tag mismatch when the end tag coming on rStream for
+// the element pName (at nesting pDepth, the outermost being 1) is longer
+// than pName; pFlags are the archive's.
+template <class Char>
+void refuseLongerEndTag(std::basic_istream<Char>& rStream, unsigned int pFlags, const char* pName,
+                        unsigned int pDepth) {
+  if (pName && pDepth > 1 && !(pFlags & boost::archive::no_xml_tag_checking) &&
+      nextEndTagLongerThan(rStream, std::strlen(pName)))
+    boost::serialization::throw_exception(boost::archive::xml_archive_exception(
+        boost::archive::xml_archive_exception::xml_archive_tag_mismatch, pName));
+}
+
 template <class T>
 void deleteObject(const void* pObject) {
   delete static_cast<const T*>(pObject);
@@ -253,10 +265,7 @@ template <class T>
 void basic_xml_iarchive<xml_iarchive>::load_override(const serialization::nvp<T>& rPair) {
   this->This()->load_start(rPair.name());
   this->detail_common_iarchive::load_override(rPair.value());
-  if (rPair.name() && depth > 1 && !(this->get_flags() & no_xml_tag_checking) &&
-      kvo::detail::nextEndTagLongerThan(this->This()->get_is(), std::strlen(rPair.name())))
-    serialization::throw_exception(
-        xml_archive_exception(xml_archive_exception::xml_archive_tag_mismatch, rPair.name()));
+  kvo::detail::refuseLongerEndTag(this->This()->get_is(), this->get_flags(), rPair.name(), depth);
   this->This()->load_end(rPair.name());
 }
 
@@ -265,10 +274,7 @@ template <class T>
 void basic_xml_iarchive<xml_wiarchive>::load_override(const serialization::nvp<T>& rPair) {
   this->This()->load_start(rPair.name());
   this->detail_common_iarchive::load_override(rPair.value());
-  if (rPair.name() && depth > 1 && !(this->get_flags() & no_xml_tag_checking) &&
-      kvo::detail::nextEndTagLongerThan(this->This()->get_is(), std::strlen(rPair.name())))
-    serialization::throw_exception(
-        xml_archive_exception(xml_archive_exception::xml_archive_tag_mismatch, rPair.name()));
+  kvo::detail::refuseLongerEndTag(this->This()->get_is(), this->get_flags(), rPair.name(), depth);
   this->This()->load_end(rPair.name());
 }
 

@@ -13,8 +13,6 @@ Box3<double> moved(const Box3<double>& pBox, double pDx, double pDy) {
   return lBox;
 }
 
-bool tooClose(const Box3<double>& a, const Box3<double>& b, double pGap) { return TextPlacement::tooClose(a, b, pGap); }
-
 // The labels of one stride, edges resolved; false when two inner ones collide.
 bool strideFits(const std::vector<Box3<double>>& pBoxes, long long pFirstIndex, long long pStride, double pGap,
                 std::vector<bool>& rShown) {
@@ -29,21 +27,21 @@ bool strideFits(const std::vector<Box3<double>>& pBoxes, long long pFirstIndex, 
   const bool lLastEdge = !lChosen.empty() && lChosen.back() == n - 1;
   std::vector<bool> lKeep(lChosen.size(), true);
   for (std::size_t j = 1; lFirstEdge && j + 1 < lChosen.size(); ++j) {
-    if (!tooClose(pBoxes[lChosen[0]], pBoxes[lChosen[j]], pGap)) break;
+    if (!TextPlacement::tooClose(pBoxes[lChosen[0]], pBoxes[lChosen[j]], pGap)) break;
     lKeep[j] = false;
   }
   for (std::size_t j = lChosen.size() - 1; lLastEdge && j-- > 1;) {
-    if (!lKeep[j] || !tooClose(pBoxes[lChosen.back()], pBoxes[lChosen[j]], pGap)) break;
+    if (!lKeep[j] || !TextPlacement::tooClose(pBoxes[lChosen.back()], pBoxes[lChosen[j]], pGap)) break;
     lKeep[j] = false;
   }
   // Two edge labels too close to each other: the last one stays.
   if (lChosen.size() >= 2 && lFirstEdge && lLastEdge &&
-      tooClose(pBoxes[lChosen.front()], pBoxes[lChosen.back()], pGap))
+      TextPlacement::tooClose(pBoxes[lChosen.front()], pBoxes[lChosen.back()], pGap))
     lKeep.front() = false;
   std::size_t lPrevious = n;
   for (std::size_t j = 0; j < lChosen.size(); ++j) {
     if (!lKeep[j]) continue;
-    if (lPrevious != n && tooClose(pBoxes[lPrevious], pBoxes[lChosen[j]], pGap)) return false;
+    if (lPrevious != n && TextPlacement::tooClose(pBoxes[lPrevious], pBoxes[lChosen[j]], pGap)) return false;
     lPrevious = lChosen[j];
   }
   rShown.assign(n, false);
