@@ -184,8 +184,13 @@ bool QuillmeterCommunicationHelper::retrieveHeaderWrapperTCPIP(const tcp::endpoi
 
 bool QuillmeterCommunicationHelper::resetTCPIP(tcp::socket& rSocket, unsigned int pTimeOut) {
   try {
+    // The peer is read before the shutdown: a peer that answers our FIN at
+    // once leaves the socket without a peer address. A socket that is not
+    // connected still fails at the shutdown.
+    boost::system::error_code lNoPeer;
+    tcp::endpoint lPeer = rSocket.remote_endpoint(lNoPeer);
     rSocket.shutdown(tcp::socket::shutdown_both);
-    const tcp::endpoint lPeer = rSocket.remote_endpoint();
+    if (lNoPeer) lPeer = rSocket.remote_endpoint();
     rSocket.close();
     return kvo::connectWithTimeOut(rSocket, lPeer, pTimeOut);
   } catch (const boost::system::system_error& rError) {

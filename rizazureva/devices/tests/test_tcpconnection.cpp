@@ -394,6 +394,25 @@ TEST_F(TcpIdentificationTest, SocketResetConnectsAgainToTheSamePeer) {
   EXPECT_EQ(lSocket.remote_endpoint().port(), lServer.port());
 }
 
+// A module that has closed its side answers the shutdown's FIN at once; the
+// reset must still know where to connect again.
+TEST_F(TcpIdentificationTest, SocketResetConnectsAgainToAPeerThatClosedItsSide) {
+  nettest::TcpServer lServer([](int, const std::atomic<bool>&) {});
+  boost::asio::io_context lIo;
+  tcp::socket lSocket(lIo);
+  ASSERT_TRUE(kvo::connectWithTimeOut(lSocket, loopbackEndpoint(lServer.port()), 1000));
+  char lByte;
+  boost::system::error_code lEnd;
+  lSocket.read_some(boost::asio::buffer(&lByte, 1), lEnd);
+  ASSERT_EQ(lEnd, boost::asio::error::eof);
+  for (int lRound = 0; lRound < 20; ++lRound) {
+    ASSERT_TRUE(QuillmeterCommunicationHelper::resetTCPIP(lSocket, 1000)) << "round " << lRound;
+    lSocket.read_some(boost::asio::buffer(&lByte, 1), lEnd);
+    ASSERT_EQ(lEnd, boost::asio::error::eof);
+  }
+  EXPECT_EQ(lServer.accepted(), 21);
+}
+
 TEST_F(TcpIdentificationTest, ReachabilityAnswersWhetherTheModuleAcceptedAConnection) {
   // Accepts and reconnects.
   {
