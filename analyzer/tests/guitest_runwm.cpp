@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -37,11 +38,18 @@ class ScreenWithWindowManager {
       ::_exit(127);
     }
     ::close(lPipe[1]);
-    char lNumber[16] = {};
-    const ssize_t lRead = ::read(lPipe[0], lNumber, sizeof(lNumber) - 1);
+    // The server writes the number and the line end apart, and fails when
+    // the pipe is closed in between: read up to the line end.
+    std::string lText;
+    char lByte = 0;
+    while (lText.size() < 16) {
+      const ssize_t lRead = ::read(lPipe[0], &lByte, 1);
+      if (lRead < 0 && errno == EINTR) continue;
+      if (lRead <= 0 || lByte == '\n') break;
+      lText.push_back(lByte);
+    }
     ::close(lPipe[0]);
-    if (lRead <= 0) return;
-    std::string lText(lNumber);
+    if (lText.empty()) return;
     lText.erase(lText.find_last_not_of("\n ") + 1);
     mName = ":" + lText;
     mManager = ::fork();
