@@ -23,6 +23,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <malloc.h>
 #include <memory>
@@ -52,24 +53,31 @@ class BenchReader : public DeviceReader {
   }
 
   // Appends one block of sines (x 80 Hz, y 160 Hz, z 37 Hz) and answers the
-  // notification that announces it. Whole periods fit a second, so the phase
-  // restarts every second: the sines cost the same however long the
-  // benchmark runs (large arguments would take sin's slow reduction).
+  // notification that announces it. Whole periods fit a second, so one
+  // second of each sine, made once, is copied round: the block costs what a
+  // reader's decoded block costs, not 2400 sines.
   PluginNotificationData appendBlock() {
-    std::vector<float> lValues(sBlock);
-    const float lHz[3] = {80.0f, 160.0f, 37.0f};
     const std::uint32_t lStart = getDecodedBuffers()[0]->getCollectedItemCounter();
-    const std::uint32_t lPerSecond = static_cast<std::uint32_t>(sRate);
     for (std::size_t i = 0; i < 3; ++i) {
-      for (unsigned int k = 0; k < sBlock; ++k)
-        lValues[k] = 5.0f * std::sin(2.0f * static_cast<float>(M_PI) * lHz[i] *
-                                     static_cast<float>((lStart + k) % lPerSecond) / sRate);
-      getDecodedBuffers()[i]->write(lValues.data(), sBlock);
+      const std::vector<float>& rSecond = mSeconds[i];
+      const std::size_t lFrom = lStart % rSecond.size();
+      const std::size_t lFirst = std::min<std::size_t>(sBlock, rSecond.size() - lFrom);
+      getDecodedBuffers()[i]->write(rSecond.data() + lFrom, lFirst);
+      if (lFirst < sBlock) getDecodedBuffers()[i]->write(rSecond.data(), sBlock - lFirst);
     }
     const std::uint32_t lIndex = static_cast<std::uint32_t>(getDecodedBuffers()[0]->size() - sBlock);
     return PluginNotificationData(this, sBlock, lStart, lIndex);
   }
 
+  static std::vector<float> second(float pHz) {
+    const std::uint32_t lPerSecond = static_cast<std::uint32_t>(sRate);
+    std::vector<float> lValues(lPerSecond);
+    for (std::uint32_t k = 0; k < lPerSecond; ++k)
+      lValues[k] = 5.0f * std::sin(2.0f * static_cast<float>(M_PI) * pHz * static_cast<float>(k) / sRate);
+    return lValues;
+  }
+
+  const std::vector<float> mSeconds[3] = {second(80.0f), second(160.0f), second(37.0f)};
   SensorDevice* mDevice = nullptr;
 };
 

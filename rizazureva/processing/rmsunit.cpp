@@ -8,8 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
+
+typedef float Vec4 __attribute__((vector_size(16)));
+
+inline Vec4 load4(const float* p) {
+  Vec4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 float clampBand(float pFrequency) {
   float lValue = pFrequency;
@@ -116,10 +126,17 @@ void RMSUnit::RMSComputer::compute() {
   std::size_t i = 0;
   double lTotal = 0.0;
   if (lCount == n) {
-    float lSums[16] = {};
-    for (; i + 16 <= lEnd; i += 16)
-      for (std::size_t j = 0; j < 16; ++j) lSums[j] += lInput[i + j];
-    for (float lPart : lSums) lTotal += lPart;
+    // Sixteen lanes in four registers (an array of sums would go through
+    // memory on every add).
+    Vec4 a0 = {0.0f, 0.0f, 0.0f, 0.0f}, a1 = a0, a2 = a0, a3 = a0;
+    for (; i + 16 <= lEnd; i += 16) {
+      a0 += load4(lInput + i);
+      a1 += load4(lInput + i + 4);
+      a2 += load4(lInput + i + 8);
+      a3 += load4(lInput + i + 12);
+    }
+    for (const Vec4& rPart : {a0, a1, a2, a3})
+      for (int j = 0; j < 4; ++j) lTotal += rPart[j];
   }
   for (; i < lEnd; ++i) lTotal += lInput[i];
   const float lMean = static_cast<float>(lTotal / lCount);
