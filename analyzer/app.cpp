@@ -123,6 +123,7 @@ AnalyzerApp::AnalyzerApp()
       mDiagnosticDialog(nullptr),
       mUploaderDialog(nullptr),
       mNewViewDialog(nullptr),
+      mNotifyTurns([this](NotifyProcessEvent& rEvent) { runNotification(rEvent); }),
       mLanguage(wxLANGUAGE_ENGLISH_US),
       mEditorPanel(nullptr),
       mDeviceMonitorPeriod(5000),
@@ -191,6 +192,7 @@ bool AnalyzerApp::OnInit() {
   KVO_LOG(1, wxGetOsDescription().ToStdWstring());
   loadLastUsedSetup();
   Bind(wxEVT_TIMER, &AnalyzerApp::onNotifyTimer, this, mNotifyTimer.GetId());
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) { mNotifyTurns.endTurn(rEvent); });
   mNotifyTimer.StartOnce(100);
   return true;
 }
@@ -308,6 +310,7 @@ void AnalyzerApp::loadLastUsedSetup() {
 
 int AnalyzerApp::OnExit() {
   KVO_LOG(10, L"<<");
+  mNotifyTurns.clear();
   if (GlobalSetting::get()->save()) {
     KVO_LOG(10, L"Global setting saved.");
   } else {

@@ -18,6 +18,7 @@
 #include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/iapplication.h"
 #include "wxcomponents/shell/baseapp.h"
+#include "wxcomponents/shell/notifyprocessevent.h"
 
 #include <wx/arrstr.h>
 #include <wx/intl.h>
@@ -124,7 +125,11 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   // Reader threads: posts the reader's notification to the frame; false
   // without a frame (cleared when it closes) or reader.
   bool notifyProcess(boost::shared_ptr<DeviceReader> pReader);
+  // Queues the notification; it runs in this turn of the event loop or a
+  // later one (mNotifyTurns).
   void notifyProcessExecutor(NotifyProcessEvent& rEvent);
+  // Runs the notified reader's plug-ins.
+  void runNotification(NotifyProcessEvent& rEvent);
   void onNotifyTimer(wxTimerEvent& rEvent);
   // Repaints the pages of the reader's device.
   void refreshDeviceViews(DeviceReader& rReader);
@@ -231,6 +236,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   PennixUploaderDlg* mUploaderDialog;
   NewViewDialog* mNewViewDialog;
   kvo::NotifyCounters mNotifyCounters;
+  kvo::NotifyTurns mNotifyTurns;
   std::vector<boost::weak_ptr<SensorDevice>> mDisconnected;
   int mLanguage;
   wxLocale mLocale;

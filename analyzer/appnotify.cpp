@@ -61,7 +61,9 @@ bool AnalyzerApp::notifyProcess(boost::shared_ptr<DeviceReader> pReader) {
   return kvo::postNotifyProcessEvent(lFrame, this, pReader);
 }
 
-void AnalyzerApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) {
+void AnalyzerApp::notifyProcessExecutor(NotifyProcessEvent& rEvent) { mNotifyTurns.take(rEvent); }
+
+void AnalyzerApp::runNotification(NotifyProcessEvent& rEvent) {
   // Accepted first, so the reader posts again for data arriving from now on;
   // one run takes everything its buffers hold.
   const boost::shared_ptr<DeviceReader> lReader = kvo::acceptNotifyProcessEvent(rEvent);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
 
 wxDEFINE_EVENT(wxEVT_NOTIFY_PROCESS, NotifyProcessEvent);
 wxIMPLEMENT_DYNAMIC_CLASS(NotifyProcessEvent, wxNotifyEvent);
@@ -93,6 +94,43 @@ bool runNotifiedReader(const NotifyProcessEvent& pEvent) {
   if (!lReader) return false;
   lReader->executeStandardNotifyPlugins();
   return true;
+}
+
+constexpr std::chrono::milliseconds NotifyTurns::sDefaultBudget;
+
+NotifyTurns::NotifyTurns(Runner pRunner, std::chrono::steady_clock::duration pBudget, Clock pClock)
+    : mRunner(std::move(pRunner)), mBudget(pBudget), mClock(std::move(pClock)) {}
+
+void NotifyTurns::take(const NotifyProcessEvent& rEvent) {
+  mWaiting.emplace_back(new NotifyProcessEvent(rEvent));
+  runTurn();
+}
+
+void NotifyTurns::endTurn(wxIdleEvent& rEvent) {
+  rEvent.Skip();
+  if (!mRan) runTurn();
+  mSpent = std::chrono::steady_clock::duration::zero();
+  mRan = false;
+  if (!mWaiting.empty()) rEvent.RequestMore();
+}
+
+void NotifyTurns::clear() { mWaiting.clear(); }
+
+void NotifyTurns::runTurn() {
+  // Taken off before it runs: a runner that spins a nested event loop runs
+  // the next events from there, still in order.
+  while (!mWaiting.empty() && mSpent < mBudget) {
+    const std::unique_ptr<NotifyProcessEvent> lEvent = std::move(mWaiting.front());
+    mWaiting.pop_front();
+    mRan = true;
+    const std::chrono::steady_clock::time_point lStart = mClock();
+    struct Spend {
+      NotifyTurns& mTurns;
+      std::chrono::steady_clock::time_point mStart;
+      ~Spend() { mTurns.mSpent += mTurns.mClock() - mStart; }
+    } lSpend{*this, lStart};
+    mRunner(*lEvent);
+  }
 }
 
 }  // namespace kvo

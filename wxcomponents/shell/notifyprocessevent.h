@@ -24,6 +24,11 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
 struct DeviceReader;
 struct NotifyPendingTicket;
 
@@ -80,5 +85,49 @@ boost::shared_ptr<DeviceReader> acceptNotifyProcessEvent(const NotifyProcessEven
 // everything its buffers hold; false (nothing run) when the reader is gone
 // or none was stored.
 bool runNotifiedReader(const NotifyProcessEvent& pEvent);
+
+// GUI thread: runs notification events in turns of the event loop, so that
+// timers, input and painting are served between long runs (a device whose
+// finest spectrum is due, several of them at once). A turn runs the waiting
+// events, first come first run, while it has spent less than its budget; the
+// rest wait for the next turn. An event that waits here keeps its reader
+// pending, so a reader never waits twice.
+//
+//   NotifyTurns mTurns([this](NotifyProcessEvent& rEvent) { run(rEvent); });
+//   Bind(wxEVT_NOTIFY_PROCESS, [this](NotifyProcessEvent& rEvent) { mTurns.take(rEvent); });
+//   Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) { mTurns.endTurn(rEvent); });   // on the application
+class NotifyTurns {
+ public:
+  typedef std::function<void(NotifyProcessEvent&)> Runner;
+  typedef std::function<std::chrono::steady_clock::time_point()> Clock;
+
+  static constexpr std::chrono::milliseconds sDefaultBudget{10};
+
+  explicit NotifyTurns(Runner pRunner, std::chrono::steady_clock::duration pBudget = sDefaultBudget,
+                       Clock pClock = &std::chrono::steady_clock::now);
+  NotifyTurns(const NotifyTurns&) = delete;
+  NotifyTurns& operator=(const NotifyTurns&) = delete;
+
+  // Handler of wxEVT_NOTIFY_PROCESS: queues the event behind those waiting
+  // and runs what the turn's budget allows.
+  void take(const NotifyProcessEvent& rEvent);
+  // Handler of the application's idle event, which ends a pass of the event
+  // loop: a pass that ran nothing runs a turn here, then a new turn begins;
+  // more idle time is asked for while events wait. The event is skipped on.
+  void endTurn(wxIdleEvent& rEvent);
+  // Drops the waiting events (their readers post again).
+  void clear();
+  std::size_t waiting() const { return mWaiting.size(); }
+
+ private:
+  void runTurn();
+
+  Runner mRunner;
+  std::chrono::steady_clock::duration mBudget;
+  Clock mClock;
+  std::chrono::steady_clock::duration mSpent{};
+  bool mRan = false;  // in this pass
+  std::deque<std::unique_ptr<NotifyProcessEvent>> mWaiting;
+};
 
 }  // namespace kvo

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -372,6 +374,89 @@ TEST_F(NotifyProcessEventTest, ReadersAreHandledInTheOrderOfTheirFirstPendingPos
   lFrame.ProcessPendingEvents();
   const std::vector<DeviceReader*> lExpected = {lReaders[0].get(), lReaders[1].get(), lReaders[2].get()};
   EXPECT_EQ(lOrder, lExpected);
+}
+
+// Turns: a run of 4 ms on a clock of its own, a budget of 10 ms.
+class NotifyTurnsTest : public NotifyProcessEventTest {
+ protected:
+  NotifyTurnsTest()
+      : mTurns([this](NotifyProcessEvent& rEvent) { run(rEvent); }, std::chrono::milliseconds(10),
+               [this] { return mNow; }) {
+    mQueue.Bind(wxEVT_NOTIFY_PROCESS, [this](NotifyProcessEvent& rEvent) { mTurns.take(rEvent); });
+    for (int i = 0; i < 5; ++i) mReaders.push_back(boost::make_shared<PostingReader>(1, 1));
+  }
+
+  void run(NotifyProcessEvent& rEvent) {
+    mOrder.push_back(kvo::acceptNotifyProcessEvent(rEvent).get());
+    mNow += std::chrono::milliseconds(4);
+  }
+  void post(std::size_t pReader) {
+    ASSERT_TRUE(kvo::postNotifyProcessEvent(&mQueue, nullptr, mReaders[pReader]->getNotifyPointer()));
+  }
+  // The idle event that ends a pass of the event loop; true when it asks
+  // for more.
+  bool endPass() {
+    wxIdleEvent lIdle;
+    mTurns.endTurn(lIdle);
+    return lIdle.MoreRequested();
+  }
+  std::vector<DeviceReader*> readers(std::initializer_list<std::size_t> pIndexes) const {
+    std::vector<DeviceReader*> lReaders;
+    for (std::size_t i : pIndexes) lReaders.push_back(mReaders[i].get());
+    return lReaders;
+  }
+
+  std::chrono::steady_clock::time_point mNow{};
+  kvo::NotifyTurns mTurns;
+  QueueFrame mQueue;
+  std::vector<boost::shared_ptr<PostingReader>> mReaders;
+  std::vector<DeviceReader*> mOrder;
+};
+
+TEST_F(NotifyTurnsTest, APassRunsUntilItsBudgetIsSpentAndTheRestRunInOrderInLaterPasses) {
+  for (std::size_t i : {0u, 1u, 2u, 3u, 4u}) post(i);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  // 0, 4, 8 ms spent before each run: the fourth waits.
+  EXPECT_EQ(mOrder, readers({0, 1, 2}));
+  EXPECT_EQ(mTurns.waiting(), 2u);
+  // Waiting, the readers stay pending: their posts queue nothing.
+  post(3);
+  post(4);
+  EXPECT_TRUE(mQueue.pendingByReader().empty());
+  // A reader that ran posts again, and queues behind those waiting.
+  post(0);
+  EXPECT_TRUE(endPass());  // this pass ran its share
+  EXPECT_EQ(mOrder.size(), 3u);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  EXPECT_EQ(mOrder, readers({0, 1, 2, 3, 4, 0}));
+  EXPECT_EQ(mTurns.waiting(), 0u);
+  EXPECT_FALSE(endPass());
+}
+
+TEST_F(NotifyTurnsTest, APassWithoutEventsRunsTheWaitingOnesAtItsIdleTime) {
+  for (std::size_t i : {0u, 1u, 2u, 3u, 4u}) post(i);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  ASSERT_EQ(mTurns.waiting(), 2u);
+  EXPECT_TRUE(endPass());
+  EXPECT_FALSE(endPass());  // the next pass is idle at once: both run there
+  EXPECT_EQ(mOrder, readers({0, 1, 2, 3, 4}));
+
+  // A reader gone while its event waits: the run finds no reader.
+  for (std::size_t i : {0u, 1u, 2u, 3u}) post(i);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  ASSERT_EQ(mTurns.waiting(), 1u);
+  mReaders[3].reset();
+  EXPECT_TRUE(endPass());
+  EXPECT_FALSE(endPass());
+  EXPECT_EQ(mOrder.back(), nullptr);
+
+  // Dropped events free their readers.
+  for (std::size_t i : {0u, 1u, 2u, 4u}) post(i);
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  ASSERT_EQ(mTurns.waiting(), 1u);
+  mTurns.clear();
+  post(4);
+  EXPECT_EQ(mQueue.pendingByReader()[mReaders[4].get()], 1);
 }
 
 }  // namespace
