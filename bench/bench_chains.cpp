@@ -108,6 +108,12 @@ struct Device {
     mWrapper = boost::make_shared<SensorDeviceWrapper>(DeviceReader::DecodedBuffers{}, mDevice, mAxes);
   }
   void block() { mAxes->processNotification(mReader->appendBlock()); }
+  // Blocks until the decoded buffers (the longest rings) were written round
+  // once: the pages are in use and no first touch of their memory is timed.
+  void warmUp() {
+    const std::size_t lRound = mReader->getDecodedBuffers()[0]->getSize();
+    for (std::size_t lDone = 0; lDone <= lRound + sBlock; lDone += sBlock) block();
+  }
 
   boost::shared_ptr<SensorDevice> mDevice;
   BenchReader* mReader = nullptr;
@@ -174,7 +180,7 @@ void BM_ThreePagesPerDeviceBlock(benchmark::State& rState) {
   const auto lAxes = attachPage(lDevice, lTime.get(), boost::make_shared<AxesSignal>());
   const auto lRms = attachPage(lDevice, lRmsTime.get(), boost::make_shared<RMSSignal>());
   const auto lFft = fftPage(lDevice, lFrequency, 16384);
-  for (int i = 0; i < 200; ++i) lDevice.block();  // rings and windows in use
+  lDevice.warmUp();
   for (auto _ : rState) {
     lDevice.block();
     lTime->getModel()->markAsNew(lTime->getTracks().get(), true);
@@ -203,7 +209,7 @@ void BM_OnePagePerDeviceBlock(benchmark::State& rState) {
   } else {
     lSignal = timePage(lDevice, lKind, lView);
   }
-  for (int i = 0; i < 200; ++i) lDevice.block();
+  lDevice.warmUp();
   for (auto _ : rState) lDevice.block();
   rState.counters["realtime_x"] = realTime(rState, 1);
   lSignal->detach();
