@@ -21,6 +21,49 @@ inline Vec4 load4(const float* p) {
   return v;
 }
 
+inline void store4(float* p, Vec4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The sum of the samples of two runs in sixteen float lanes by their index
+// in the window (the block that spans the runs is gathered), the lanes and
+// then a tail shorter than sixteen added in double.
+double laneSum(const float* const pRuns[2], const std::size_t pCounts[2]) {
+  Vec4 a0 = {0.0f, 0.0f, 0.0f, 0.0f}, a1 = a0, a2 = a0, a3 = a0;
+  // Four registers: an array of sums would go through memory on every add.
+  auto lAdd16 = [&](const float* p) {
+    a0 += load4(p);
+    a1 += load4(p + 4);
+    a2 += load4(p + 8);
+    a3 += load4(p + 12);
+  };
+  const float* p = pRuns[0];
+  std::size_t lLeft = pCounts[0];
+  for (; lLeft >= 16; p += 16, lLeft -= 16) lAdd16(p);
+  float lTail[16];
+  std::size_t lTailCount = lLeft;
+  std::copy_n(p, lLeft, lTail);
+  const float* q = pRuns[1];
+  std::size_t lSecond = pCounts[1];
+  if (lTailCount > 0) {
+    const std::size_t lTaken = std::min(16 - lTailCount, lSecond);
+    std::copy_n(q, lTaken, lTail + lTailCount);
+    lTailCount += lTaken;
+    q += lTaken;
+    lSecond -= lTaken;
+    if (lTailCount == 16) {
+      lAdd16(lTail);
+      lTailCount = 0;
+    }
+  }
+  for (; lSecond >= 16; q += 16, lSecond -= 16) lAdd16(q);
+  std::copy_n(q, lSecond, lTail + lTailCount);
+  lTailCount += lSecond;
+  double lTotal = 0.0;
+  for (const Vec4& rPart : {a0, a1, a2, a3})
+    for (int j = 0; j < 4; ++j) lTotal += rPart[j];
+  for (std::size_t j = 0; j < lTailCount; ++j) lTotal += lTail[j];
+  return lTotal;
+}
+
 float clampBand(float pFrequency) {
   float lValue = pFrequency;
   if (lValue > RMSUnit::sMaxBandFrequency) lValue = RMSUnit::sMaxBandFrequency;
@@ -36,8 +79,15 @@ RMSUnit::RMSComputer::RMSComputer()
     : mCount(0), mSamples(nullptr), mSampleRate(sDefaultSampleRate), mHighFrequency(1000.0f), mLowFrequency(10.0f) {}
 
 void RMSUnit::RMSComputer::setInput(const float* pSamples, unsigned int pCount) {
-  mSamples = pSamples;
-  mCount = pCount;
+  setInput(pSamples, pCount, nullptr, 0);
+}
+
+void RMSUnit::RMSComputer::setInput(const float* pFirst, unsigned int pCount, const float* pSecond,
+                                    unsigned int pSecondCount) {
+  mSamples = pFirst;
+  mCount = pFirst != nullptr ? pCount : 0;
+  mSecond = pSecond;
+  mSecondCount = pSecond != nullptr ? pSecondCount : 0;
 }
 
 void RMSUnit::RMSComputer::setLowFrequency(float pFrequency) { mLowFrequency = clampBand(pFrequency); }
@@ -103,46 +153,49 @@ void RMSUnit::RMSComputer::fitWeights() {
 
 void RMSUnit::RMSComputer::compute() {
   mOutput.assign(1, 0.0f);
-  unsigned int n = transformLength(mCount);
+  unsigned int n = transformLength(mCount + mSecondCount);
   if (!(mSampleRate > 0.0f)) return;
   // A window in the own buffer that now needs another length moves out first.
   std::vector<float> lMoved;
   if (mSamples != nullptr && mSamples == mInput.get() && mLength != n) {
     lMoved.assign(mSamples, mSamples + std::min(mCount, mLength));
-    mSamples = lMoved.data();
-    mCount = static_cast<unsigned int>(lMoved.size());
+    setInput(lMoved.data(), static_cast<unsigned int>(lMoved.size()));
     n = transformLength(mCount);
   }
   if (!fitBuffers(n)) return;
-  const unsigned int lCount = mSamples != nullptr ? std::min(mCount, n) : 0;
+  // The runs cut to the transform.
+  const float* const lRuns[2] = {mSamples, mSecond};
+  std::size_t lCounts[2] = {std::min(mCount, n), 0};
+  lCounts[1] = std::min<std::size_t>(mSecondCount, n - lCounts[0]);
+  const std::size_t lCount = lCounts[0] + lCounts[1];
   if (lCount == 0) return;  // no lines
-  float* lInput = mInput.get();
-  if (mSamples != lInput) std::copy_n(mSamples, lCount, lInput);
   // The mean of a whole window sits in line 0, which the band never holds:
   // it is taken off (sixteen float sums) only so its rounding spreads nothing.
   // Before the zeros of a short window it would make a step, so that mean
   // is summed in double.
-  const std::size_t lEnd = lCount;
-  std::size_t i = 0;
   double lTotal = 0.0;
   if (lCount == n) {
-    // Sixteen lanes in four registers (an array of sums would go through
-    // memory on every add).
-    Vec4 a0 = {0.0f, 0.0f, 0.0f, 0.0f}, a1 = a0, a2 = a0, a3 = a0;
-    for (; i + 16 <= lEnd; i += 16) {
-      a0 += load4(lInput + i);
-      a1 += load4(lInput + i + 4);
-      a2 += load4(lInput + i + 8);
-      a3 += load4(lInput + i + 12);
-    }
-    for (const Vec4& rPart : {a0, a1, a2, a3})
-      for (int j = 0; j < 4; ++j) lTotal += rPart[j];
+    lTotal = laneSum(lRuns, lCounts);
+  } else {
+    for (std::size_t r = 0; r < 2; ++r)
+      for (std::size_t i = 0; i < lCounts[r]; ++i) lTotal += lRuns[r][i];
   }
-  for (; i < lEnd; ++i) lTotal += lInput[i];
-  const float lMean = static_cast<float>(lTotal / lCount);
-  for (i = 0; i + 8 <= lEnd; i += 8)
-    for (std::size_t j = 0; j < 8; ++j) lInput[i + j] -= lMean;
-  for (; i < lEnd; ++i) lInput[i] -= lMean;
+  const float lMean = static_cast<float>(lTotal / static_cast<double>(lCount));
+  // Copied without the mean in one pass (in place for the own window).
+  float* lInput = mInput.get();
+  std::size_t lAt = 0;
+  for (std::size_t r = 0; r < 2; ++r) {
+    const float* lFrom = lRuns[r];
+    float* lTo = lInput + lAt;
+    const Vec4 lMeans = {lMean, lMean, lMean, lMean};
+    std::size_t i = 0;
+    for (; i + 8 <= lCounts[r]; i += 8) {
+      store4(lTo + i, load4(lFrom + i) - lMeans);
+      store4(lTo + i + 4, load4(lFrom + i + 4) - lMeans);
+    }
+    for (; i < lCounts[r]; ++i) lTo[i] = lFrom[i] - lMean;
+    lAt += lCounts[r];
+  }
   std::fill(lInput + lCount, lInput + n, 0.0f);
 
   SCplx* lBins = reinterpret_cast<SCplx*>(mBins.get());
@@ -259,12 +312,15 @@ void RMSUnit::process(kvo::InputChannel* /*pInput*/, InputChannelData* /*pData*/
     if (lData == nullptr) continue;
     mInputChannelData[i] = lData;
     const unsigned int lReadSize = std::min(rInput.getAvailableItemCount(), mReadBlockSize);
-    // Straight into the computer's window, prepared there in place.
-    float* lWindow = mComputers[i].getInputBuffer(lReadSize);
-    std::size_t lActualRead = 0;
-    const bool lSuccess = lWindow && rInput.getBuffer().read(lData->mBaseIndex, lWindow, lReadSize, lActualRead);
-    KVO_ASSERT((lActualRead == lReadSize) && lSuccess, "");
-    mComputers[i].setInput(lWindow, static_cast<unsigned int>(lActualRead));
+    // The window where the ring holds it: the computer copies it once,
+    // without its mean, into the transform.
+    CircularBuffer<float>::ArrayRanges lRuns;
+    const bool lSuccess =
+        lReadSize > 0 &&
+        rInput.getBuffer().retrieveArrayRanges(lData->mBaseIndex, lData->mBaseIndex + lReadSize - 1, lRuns);
+    KVO_ASSERT(lSuccess && lRuns.mFirstCount + lRuns.mSecondCount == lReadSize, "");
+    mComputers[i].setInput(lRuns.mFirstStart, static_cast<unsigned int>(lRuns.mFirstCount), lRuns.mSecondStart,
+                           static_cast<unsigned int>(lRuns.mSecondCount));
     mComputers[i].compute();
     mValues[i] = mComputers[i].getOutput()[0];
     lComputed[i] = true;

@@ -47,6 +47,9 @@ class RMSUnit : public kvo::ProcessingUnit {
 
     // Not copied: the samples must outlive the next compute.
     void setInput(const float* pSamples, unsigned int pCount);
+    // The same for a window in two runs (a ring's span that wraps): pCount
+    // samples from pFirst on, then pSecondCount from pSecond on.
+    void setInput(const float* pFirst, unsigned int pCount, const float* pSecond, unsigned int pSecondCount);
     // The computer's own window of pCount samples (null without memory), to
     // be filled and then given to setInput: the window is then prepared in
     // place. Valid until the next call.
@@ -85,6 +88,8 @@ class RMSUnit : public kvo::ProcessingUnit {
     std::vector<float> mOutput;
     unsigned int mCount;
     const float* mSamples;
+    const float* mSecond = nullptr;
+    unsigned int mSecondCount = 0;
     float mSampleRate;
     float mHighFrequency;
     float mLowFrequency;

@@ -96,8 +96,6 @@ bool runNotifiedReader(const NotifyProcessEvent& pEvent) {
   return true;
 }
 
-constexpr std::chrono::milliseconds NotifyTurns::sDefaultBudget;
-
 NotifyTurns::NotifyTurns(Runner pRunner, std::chrono::steady_clock::duration pBudget, Clock pClock)
     : mRunner(std::move(pRunner)), mBudget(pBudget), mClock(std::move(pClock)) {}
 

@@ -439,6 +439,16 @@ TEST(RMSComputerTest, AgreesWithTheSpectrumEngineWithin1e5Relative) {
       ASSERT_GT(lExpected, 0.0f);
       EXPECT_NEAR(lComputer.getOutput()[0], lExpected, 1e-5f * lExpected) << lRound;
     }
+    // The window in two runs, as a ring holds it across its end, gives the
+    // same bits as in one piece, wherever the cut falls.
+    lComputer.setInput(lWindow.data(), rCase.mCount);
+    lComputer.compute();
+    const float lWhole = lComputer.getOutput()[0];
+    for (unsigned int lCut : {0u, 1u, 15u, 16u, 17u, rCase.mCount / 2 + 3, rCase.mCount - 1, rCase.mCount}) {
+      lComputer.setInput(lWindow.data(), lCut, lWindow.data() + lCut, rCase.mCount - lCut);
+      lComputer.compute();
+      EXPECT_EQ(lComputer.getOutput()[0], lWhole) << "cut at " << lCut;
+    }
   }
   // No samples: no lines.
   RMSUnit::RMSComputer lEmpty;
