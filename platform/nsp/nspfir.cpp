@@ -1,6 +1,7 @@
 #include "platform/nsp/nspfir.h"
 
 #include "platform/nsp/nsp.h"
+#include "platform/nsp/vec4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,15 +88,9 @@ NSPStatus design(const char* pFuncName, Kind pKind, double f1, double f2, double
 // Outputs per chunk: the line holds the previous inputs and one chunk.
 const int kChunk = 1024;
 
-typedef float Vec4 __attribute__((vector_size(16)));
-
-inline Vec4 load4(const float* p) {
-  Vec4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void store4(float* p, Vec4 v) { std::memcpy(p, &v, sizeof v); }
+using nspvec::Vec4;
+using nspvec::load4;
+using nspvec::store4;
 
 // pOut[j] = sum over k of pTaps[k] * pLine[j + k], j < pCount; pTaps holds
 // pTapsLen values and pLine at least pCount + pTapsLen - 1, plus padding so

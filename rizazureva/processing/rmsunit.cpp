@@ -1,6 +1,7 @@
 #include "rizazureva/processing/rmsunit.h"
 
 #include "platform/nsp/nsp.h"
+#include "platform/nsp/vec4.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
@@ -8,20 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
 
-typedef float Vec4 __attribute__((vector_size(16)));
-
-inline Vec4 load4(const float* p) {
-  Vec4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void store4(float* p, Vec4 v) { std::memcpy(p, &v, sizeof v); }
+using nspvec::Vec4;
+using nspvec::load4;
+using nspvec::store4;
 
 // The sum of the samples of two runs in sixteen float lanes by their index
 // in the window (the block that spans the runs is gathered), the lanes and
