@@ -1,9 +1,5 @@
 #include "analyzer/analysistable.h"
 
-#include "wxcomponents/oscilloscope/oscilloscope.h"
-#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
-#include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
-#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/project/axessignal.h"
 #include "wxcomponents/project/fftsignal.h"
@@ -13,8 +9,7 @@
 #include "wxcomponents/project/vibrometersignal.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/project/vpsignal.h"
-#include "wxcomponents/spectrum/spectrumview.h"
-#include "wxcomponents/spectrum/spectrumviewtools.h"
+#include "wxcomponents/shell/tooltoolbar.h"
 
 namespace kvo {
 
@@ -29,25 +24,6 @@ void make(Analysis& rAnalysis) {
   rAnalysis.mView.reset(new View);
   rAnalysis.mSignal.reset(new Signal);
 }
-
-void giveTool(Oscilloscope* pCanvas, bool pPan) {
-  if (!pCanvas) return;
-  if (pPan)
-    pCanvas->setActiveTool(boost::shared_ptr<ITool>(new OscilloscopeZoomingTool(pCanvas)));
-  else
-    pCanvas->setActiveTool(boost::shared_ptr<ITool>(new OscilloscopeSelectionTool(pCanvas)));
-}
-
-void giveTool(SpectrumView* pCanvas, bool pPan) {
-  if (!pCanvas) return;
-  if (pPan)
-    pCanvas->setActiveTool(new SpectrumViewZoomingTool(pCanvas));
-  else
-    pCanvas->setActiveTool(new SpectrumViewSelectionTool(pCanvas));
-}
-
-Oscilloscope* canvasOf(OscilloscopePanel* pPanel) { return pPanel ? pPanel->getOscilloscope() : nullptr; }
-SpectrumView* canvasOf(SpectrumPanel* pPanel) { return pPanel ? pPanel->getSpectrumView() : nullptr; }
 
 }  // namespace
 
@@ -97,19 +73,11 @@ std::wstring makeAnalysisName(const SignalType& pSignalType, const std::wstring&
   return ApplicationProject::computePageTitle(pSignalType) + L"(" + pDeviceLabel + L")";
 }
 
-void applyMouseTool(ViewWrapper& rView, const ViewType& pViewType, bool pPan, bool pSelection) {
-  if (!pPan && !pSelection) return;
-  if (pViewType == ViewType::sTime) {
-    if (TimeView* lView = dynamic_cast<TimeView*>(&rView)) giveTool(canvasOf(lView->getOscilloscopePanel()), pPan);
-  } else if (pViewType == ViewType::sFrequency) {
-    if (FrequencyView* lView = dynamic_cast<FrequencyView*>(&rView))
-      giveTool(canvasOf(lView->getSpectrumPanel()), pPan);
-  } else if (pViewType == ViewType::sTriggered) {
-    if (TriggeredFFTView* lView = dynamic_cast<TriggeredFFTView*>(&rView)) {
-      giveTool(canvasOf(lView->getOscilloscopePanel()), pPan);
-      giveTool(canvasOf(lView->getSpectrumPanel()), pPan);
-    }
-  }
+void applyMouseTool(ViewWrapper& rView, bool pPan, bool pSelection) {
+  if (pPan)
+    ToolToolbar::applyTool(&rView, ToolToolbar::sPanToolId);
+  else if (pSelection)
+    ToolToolbar::applyTool(&rView, ToolToolbar::sSelectionToolId);
 }
 
 }  // namespace kvo

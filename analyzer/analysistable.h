@@ -6,7 +6,7 @@
 //   if (kvo::createAnalysis(lViewType, lSignalType, lAnalysis) == kvo::AnalysisRefusal::eNone) {
 //     lAnalysis.mView->setId(kvo::makeAnalysisName(lSignalType, lLabel));
 //     lProject->createSignalViewDevice(lAnalysis.mSignal, lAnalysis.mView, lWrapper);
-//     kvo::applyMouseTool(*lAnalysis.mView, lViewType, lPan, lSelection);
+//     kvo::applyMouseTool(*lAnalysis.mView, lPan, lSelection);
 //   }
 //
 // GUI thread only (the views make windows later).
@@ -43,10 +43,10 @@ AnalysisRefusal createAnalysis(const ViewType& pViewType, const SignalType& pSig
 // label and ")".
 std::wstring makeAnalysisName(const SignalType& pSignalType, const std::wstring& pDeviceLabel);
 
-// Gives the view's tool canvases (TIME: the oscilloscope; FREQUENCY: the
-// spectrum view; TRIGGERED: both; APPLICATION: none) a new zooming tool when
-// pPan, else a new selection tool when pSelection, else leaves their own.
-// Canvases whose panel does not exist yet are passed over.
-void applyMouseTool(ViewWrapper& rView, const ViewType& pViewType, bool pPan, bool pSelection);
+// Gives the canvases the view offers to the tool bar (ToolToolbar::applyTool,
+// as a click on the bar does) a new zooming tool when pPan, else a new
+// selection tool when pSelection, else leaves their own. Canvases whose
+// panel does not exist yet are passed over.
+void applyMouseTool(ViewWrapper& rView, bool pPan, bool pSelection);
 
 }  // namespace kvo

@@ -6,6 +6,7 @@
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -52,6 +53,10 @@ bool AnalyzerApp::loadSetupTelling(const std::wstring& pPath, const wxString& pF
                                    long pIcon, const std::function<void()>& pOnFailure) {
   std::vector<std::wstring> lUnrestored;
   const bool lLoaded = mProject->load(pPath, &lUnrestored);
+  // The loaded pages take the bar's tool, as new analyses do.
+  AnalyzerFrame* lFrame = mFrame;
+  if (ToolToolbar* lTools = lFrame ? lFrame->getToolToolbar() : nullptr)
+    ToolToolbar::applyToAllPages(lTools->getPressedToolId());
   if (!lLoaded && pOnFailure) pOnFailure();
   wxString lText = lLoaded ? wxString() : pFailure;
   if (!lUnrestored.empty()) {

@@ -92,7 +92,7 @@ bool AnalyzerApp::createAnalysis(const boost::shared_ptr<SensorDeviceWrapper>& p
   AnalyzerFrame* lFrame = mFrame;
   ToolToolbar* lTools = lFrame ? lFrame->getToolToolbar() : nullptr;
   if (lTools)
-    kvo::applyMouseTool(*lAnalysis.mView, pViewType, lTools->GetToolToggled(ToolToolbar::sPanToolId),
+    kvo::applyMouseTool(*lAnalysis.mView, lTools->GetToolToggled(ToolToolbar::sPanToolId),
                         lTools->GetToolToggled(ToolToolbar::sSelectionToolId));
   return true;
 }

@@ -1,20 +1,19 @@
 // One idle pass of the tool bars' user-interface updates (Xvfb): the device,
 // view, tool and trigger tool bars of a main frame, a device of the project
-// selected and running, a triggered page (fake signal and view) shown; each
-// bar's idle update of itself and its tools (UpdateWindowUI, as the
-// framework's idle handling calls it).
+// selected and running, a triggered-FFT page shown; each bar's idle update
+// of itself and its tools (UpdateWindowUI, as the framework's idle handling
+// calls it).
 // Target: us_per_pass <= 160 (1 % of a 60 Hz frame on one core).
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/shell/timetoolbar.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 
-#include "../wxcomponents/shell/tests/triggerpagefakes.h"
+#include "../wxcomponents/shell/tests/notebookframe.h"
 #include "guiharness.h"
 
 #include "rizazureva/devices/sensordevice.h"
-#include "rizazureva/processing/fftunit.h"
-#include "rizazureva/processing/triggerunit.h"
 #include "rizazureva/testsupport/devicefixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +36,6 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
   const boost::shared_ptr<Quillmeter> lDevice = boost::make_shared<Quillmeter>();
   lDevice->initFromPennixHeaderWrapper(fixtures::wrapper("73864185", "V3.2", "KV-S-BENCH1"));
   lProject->addSensorDeviceWrapper(lDevice);
-  projecttest::CallLog lLog;
   {
     shelltest::NotebookFrame* lFrame = new shelltest::NotebookFrame(wxSize(1200, 400));
     lProject->mFrame = lFrame;
@@ -53,14 +51,11 @@ void BM_ToolbarsIdleUpdate(benchmark::State& rState) {
     lFrame->Show();
     guitest::showAndWait(lFrame);
     const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lProject->getSensorDeviceWrapper(*lDevice);
-    kvo::ProcessingUnitNetwork lNetwork;
-    lNetwork.setSensorDevice(lDevice.get());
-    FFTUnit lFFT;
-    lFFT.setProcessingUnitNetwork(&lNetwork);
-    const boost::shared_ptr<TriggerUnit> lUnit = boost::make_shared<TriggerUnit>();
-    lUnit->setFFTUnit(&lFFT);
-    lProject->createSignalViewDevice(boost::make_shared<shelltest::TriggeredSignal>(lLog, lUnit),
-                                     boost::make_shared<projecttest::FakeView>(lLog, "view"), lWrapper);
+    const boost::shared_ptr<TriggeredFFTSignal> lSignal = boost::make_shared<TriggeredFFTSignal>();
+    lSignal->setSignalType(kvo::SignalType::sTriggeredFFTAcc);
+    const boost::shared_ptr<TriggeredFFTView> lPage = boost::make_shared<TriggeredFFTView>();
+    lPage->setId(L"Axes & FFT Acceleration(KV-S-BENCH1)");
+    lProject->createSignalViewDevice(lSignal, lPage, lWrapper);
     const auto lSelection = lProject->getSelection();
     lSelection->mDeviceWrapper = lWrapper;
     lSelection->mSignalViewDevice = lProject->getSensorDevices()->at(lWrapper).back();

@@ -8,12 +8,14 @@
 
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/project/fftsignal.h"
 #include "wxcomponents/project/modulesignal.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/vibrometersignal.h"
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/project/vpsignal.h"
@@ -27,7 +29,9 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <functional>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -141,7 +145,9 @@ TEST_F(PagesTest, EachViewTypeGetsTheToolOfTheBarPanFirst) {
       {ViewType::sFrequency, SignalType::sFFTDisplacement, false, true, nullptr, &lSelS},
       {ViewType::sTriggered, SignalType::sTriggeredFFTAcc, true, true, &lZoomO, &lZoomS},
       {ViewType::sTriggered, SignalType::sTriggeredFFTDisp, false, true, &lSelO, &lSelS},
-      {ViewType::sApplication, SignalType::sVibrationPlatform, true, false, &lSelO, &lSelS},  // gets none
+      // The platform's oscilloscope takes the tool, its spectrum keeps its own.
+      {ViewType::sApplication, SignalType::sVibrationPlatform, true, false, &lZoomO, &lSelS},
+      {ViewType::sApplication, SignalType::sVibrometer, true, false, nullptr, &lZoomS},
   };
   const auto lWrapper = wrapperOf(L"APPT0001");
   for (const ToolCase& rCase : lCases) {
@@ -162,6 +168,7 @@ TEST_F(PagesTest, EachViewTypeGetsTheToolOfTheBarPanFirst) {
       lTime = lVp->getOscilloscopePanel();
       lSpectrum = lVp->getSpectrumPanel();
     }
+    if (auto* lVibrometer = dynamic_cast<VibrometerView*>(lView.get())) lSpectrum = lVibrometer->getSpectrumPanel();
     if (rCase.mOscilloscopeTool) {
       ASSERT_TRUE(lTime) << lName;
       const kvo::ITool& rTool = *lTime->getOscilloscope()->getActiveTool();
@@ -173,6 +180,119 @@ TEST_F(PagesTest, EachViewTypeGetsTheToolOfTheBarPanFirst) {
       EXPECT_EQ(*rCase.mSpectrumTool, typeid(rTool)) << lName;
     }
   }
+}
+
+// Clicks a tool of a bar of the frame with the real pointer.
+void clickTool(wxAuiToolBar* pBar, int pId) {
+  const wxRect lRect = pBar->GetToolRect(pId);
+  ASSERT_FALSE(lRect.IsEmpty()) << pId << " is not on the bar";
+  wxUIActionSimulator lPointer;
+  lPointer.MouseMove(pBar->ClientToScreen(lRect.GetPosition() + lRect.GetSize() / 2));
+  guitest::pump(50);
+  lPointer.MouseClick();
+  ASSERT_TRUE(guitest::waitUntil([&] { return pBar->GetToolToggled(pId); }, 2000));
+  guitest::pump(50);
+}
+
+// A left drag across the canvas, through its handlers, as the pointer makes it.
+void drag(wxWindow* pCanvas) {
+  const wxSize lSize = pCanvas->GetClientSize();
+  const wxPoint lFrom(lSize.x / 2, lSize.y / 3);
+  const wxPoint lTo(lFrom.x - lSize.x / 8, lFrom.y + lSize.y / 4);
+  guitest::sendMouse(pCanvas, wxEVT_LEFT_DOWN, lFrom, guitest::sLeftButtonHeld);
+  for (int i = 1; i <= 4; ++i)
+    guitest::sendMouse(pCanvas, wxEVT_MOTION, lFrom + (lTo - lFrom) * i / 4, guitest::sLeftButtonHeld);
+  guitest::sendMouse(pCanvas, wxEVT_LEFT_UP, lTo);
+  guitest::pump(20);
+}
+
+// What a drag changes on a canvas: its viewport (the time and value range of
+// an oscilloscope, the frequency and value range of a spectrum) and whether
+// it holds a selection (the time range, the peak range).
+struct CanvasState {
+  std::vector<double> mViewport;
+  bool mSelection;
+};
+
+CanvasState stateOf(Oscilloscope* pCanvas) {
+  OscilloscopeModel& rModel = *pCanvas->ObserverBase<OscilloscopeModel>::getModel();
+  const kvo::Box2<float> lBox = rModel.getViewport();
+  return {{lBox.mMin.x, lBox.mMin.y, lBox.mMax.x, lBox.mMax.y}, rModel.getSelection()->isValid()};
+}
+
+CanvasState stateOf(SpectrumView* pCanvas) {
+  const SpectrumViewSetting& rSetting = *pCanvas->getSetting();
+  return {{rSetting.getRangeHzMin(), rSetting.getRangeHzMax(), rSetting.getYMin(), rSetting.getYMax()},
+          rSetting.isPeakRangeActive()};
+}
+
+// The open pages of a streaming device take the tool pressed on the bar:
+// after "Pan" a drag moves each canvas's viewport and selects nothing, after
+// "Selection/Export" a drag selects.
+TEST_F(PagesTest, TheToolBarsToolReachesEveryOpenPage) {
+  frame()->SetSize(wxRect(0, 0, 1400, 900));
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  startStop(true);
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sAxes, L"time"));
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sFrequency, SignalType::sFFTAcceleration, L"fft"));
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTriggered, SignalType::sTriggeredFFTAcc, L"triggered"));
+  const auto lPages = pagesOf(L"APPT0001");
+  ASSERT_EQ(3u, lPages.size());
+  struct Canvas {
+    const char* mName;
+    boost::shared_ptr<SignalViewDevice> mPage;
+    wxWindow* mWindow;
+    std::function<CanvasState()> mState;
+  };
+  std::vector<Canvas> lCanvases;
+  const auto lAddOscilloscope = [&](const char* pName, std::size_t pPage, OscilloscopePanel* pPanel) {
+    ASSERT_TRUE(pPanel) << pName;
+    Oscilloscope* lCanvas = pPanel->getOscilloscope();
+    lCanvases.push_back({pName, lPages[pPage], lCanvas, [lCanvas] { return stateOf(lCanvas); }});
+  };
+  const auto lAddSpectrum = [&](const char* pName, std::size_t pPage, SpectrumPanel* pPanel) {
+    ASSERT_TRUE(pPanel) << pName;
+    SpectrumView* lCanvas = pPanel->getSpectrumView();
+    lCanvases.push_back({pName, lPages[pPage], lCanvas, [lCanvas] { return stateOf(lCanvas); }});
+  };
+  lAddOscilloscope("time", 0, dynamic_cast<TimeView&>(*lPages[0]->mView).getOscilloscopePanel());
+  lAddSpectrum("fft", 1, dynamic_cast<FrequencyView&>(*lPages[1]->mView).getSpectrumPanel());
+  auto& rTriggered = dynamic_cast<TriggeredFFTView&>(*lPages[2]->mView);
+  lAddOscilloscope("triggered time", 2, rTriggered.getOscilloscopePanel());
+  lAddSpectrum("triggered spectrum", 2, rTriggered.getSpectrumPanel());
+  // Every canvas has something to show before it is dragged.
+  ASSERT_TRUE(guitest::waitUntil([&] {
+    for (const auto& rPage : lPages)
+      if (auto* lTime = dynamic_cast<TimeView*>(rPage->mView.get()))
+        if (lTime->getModel()->getTracks()->getTracks().front()->getSamples()->size() < 4096) return false;
+    return true;
+  }, 5000));
+  const auto lShow = [&](const Canvas& rCanvas) {
+    notebook()->SetSelection(static_cast<size_t>(notebook()->GetPageIndex(rCanvas.mPage->mView->getPanel())));
+    guitest::pump(100);
+  };
+
+  clickTool(frame()->getToolToolbar(), ToolToolbar::sPanToolId);
+  EXPECT_FALSE(frame()->getToolToolbar()->GetToolToggled(ToolToolbar::sSelectionToolId));
+  for (const Canvas& rCanvas : lCanvases) {
+    lShow(rCanvas);
+    const CanvasState lBefore = rCanvas.mState();
+    ASSERT_FALSE(lBefore.mSelection) << rCanvas.mName;
+    drag(rCanvas.mWindow);
+    const CanvasState lAfter = rCanvas.mState();
+    EXPECT_NE(lBefore.mViewport, lAfter.mViewport) << rCanvas.mName << ": the pan moves the viewport";
+    EXPECT_FALSE(lAfter.mSelection) << rCanvas.mName << ": the pan selects nothing";
+  }
+  guitest::saveScreenshot(frame(), "panned");
+
+  clickTool(frame()->getToolToolbar(), ToolToolbar::sSelectionToolId);
+  for (const Canvas& rCanvas : lCanvases) {
+    lShow(rCanvas);
+    drag(rCanvas.mWindow);
+    EXPECT_TRUE(rCanvas.mState().mSelection) << rCanvas.mName << ": the drag selects";
+  }
+  guitest::saveScreenshot(frame(), "selected");
+  startStop(false);
 }
 
 TEST_F(PagesTest, PairsOutsideTheTableAreLoggedAndMakeNoPage) {

@@ -1,11 +1,21 @@
 // The running analyzer's measurement-setup commands: the choosers, their
-// boxes, the remembered folder, and a setup saved and loaded back.
+// boxes, the remembered folder, a setup saved and loaded back, and the
+// loaded pages taking the tool bar's mouse tool.
 #include "appcommands.h"
 #include "recordings.h"
 
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
+#include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/views.h"
+#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/shell/tooltoolbar.h"
+#include "wxcomponents/spectrum/spectrumview.h"
+#include "wxcomponents/spectrum/spectrumviewtools.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/filedlg.h>
@@ -145,6 +155,43 @@ TEST_F(SetupsTest, ASavedSetupLoadsBackTheSamePages) {
   command(6205);
   EXPECT_EQ(1u, lDialogs.calls().size()) << "no box after a good load";
   EXPECT_EQ(lSaved, pageTitles());
+}
+
+// The pages a setup brings take the tool the bar has pressed, as new ones do.
+TEST_F(SetupsTest, LoadedPagesTakeThePressedTool) {
+  guitest::ScriptedDialogs lNoBox;
+  ASSERT_TRUE(app().newFileDevice(mFolder.recording("tools.qma", "73864185", "KV-S-AAA003")));
+  const auto lDevice = fileDevice(mFolder.path("tools.qma"));
+  ASSERT_TRUE(lDevice);
+  const std::wstring lLabel = kvo::getSensorDeviceLabel(lDevice->getSensorDevice().get());
+  ASSERT_TRUE(app().createAnalysis(lDevice, ViewType::sTime, SignalType::sAxes, L"Axes(" + lLabel + L")"));
+  ASSERT_TRUE(app().createAnalysis(lDevice, ViewType::sTriggered, SignalType::sTriggeredFFTVel,
+                                   L"Axes & FFT Velocity(" + lLabel + L")"));
+  const std::wstring lPath = mFolder.folder() + L"/tools";
+  ASSERT_TRUE(project()->save(lPath));
+  ToolToolbar* lTools = frame()->getToolToolbar();
+  kvo::clickTool(*lTools, ToolToolbar::sPanToolId);
+  ASSERT_TRUE(lTools->GetToolToggled(ToolToolbar::sPanToolId));
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, lPath);
+    command(6205);
+  }
+  std::vector<const kvo::ITool*> lScopeTools, lSpectrumTools;
+  if (const auto* lPages = project()->findSensorDeviceWrapper(*lDevice->getSensorDevice()))
+    for (const auto& rPage : *lPages) {
+      if (auto* lTime = dynamic_cast<TimeView*>(rPage->mView.get()))
+        lScopeTools.push_back(lTime->getOscilloscopePanel()->getOscilloscope()->getActiveTool());
+      if (auto* lTriggered = dynamic_cast<TriggeredFFTView*>(rPage->mView.get())) {
+        lScopeTools.push_back(lTriggered->getOscilloscopePanel()->getOscilloscope()->getActiveTool());
+        lSpectrumTools.push_back(lTriggered->getSpectrumPanel()->getSpectrumView()->getActiveTool());
+      }
+    }
+  EXPECT_EQ(2u, lScopeTools.size());
+  EXPECT_EQ(1u, lSpectrumTools.size());
+  for (const kvo::ITool* lTool : lScopeTools) EXPECT_TRUE(dynamic_cast<const OscilloscopeZoomingTool*>(lTool));
+  for (const kvo::ITool* lTool : lSpectrumTools) EXPECT_TRUE(dynamic_cast<const SpectrumViewZoomingTool*>(lTool));
+  kvo::clickTool(*lTools, ToolToolbar::sSelectionToolId);
 }
 
 }  // namespace

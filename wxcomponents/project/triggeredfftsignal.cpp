@@ -49,6 +49,14 @@ TriggeredFFTView::~TriggeredFFTView() {
 
 wxWindow* TriggeredFFTView::getPanel() { return mSplitter; }
 
+Oscilloscope* TriggeredFFTView::getToolOscilloscope() const {
+  return mTimePanel ? mTimePanel->getOscilloscope() : nullptr;
+}
+
+SpectrumView* TriggeredFFTView::getToolSpectrumView() const {
+  return mSpectrumPanel ? mSpectrumPanel->getSpectrumView() : nullptr;
+}
+
 bool TriggeredFFTView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
                                    boost::shared_ptr<SignalViewDevice> pOwner) {
   mOwner = pOwner;

@@ -2,10 +2,13 @@
 // panel in a splitter) and TriggeredFFTSignal (filter, trigger unit, three
 // time sinks and three FFT units fed with each triggered window). The
 // trigger's callback marks the window of the shown spectrum in the time view.
+// The view offers both canvases to the frame's mouse tools and its time model
+// to the trigger bar; the signal offers its trigger unit (pagetools.h).
 // GUI thread only; the callback runs inside the trigger unit's processing.
 #pragma once
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/project/signalbase.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
@@ -27,7 +30,7 @@ class OscilloscopePanel;
 class SpectrumPanel;
 class wxSplitterWindow;
 
-class TriggeredFFTView : public ViewWrapper {
+class TriggeredFFTView : public ViewWrapper, public ToolCanvases, public TriggerView {
  public:
   TriggeredFFTView();
   ~TriggeredFFTView() override;
@@ -44,6 +47,9 @@ class TriggeredFFTView : public ViewWrapper {
   OscilloscopePanel* getOscilloscopePanel() const { return mTimePanel; }
   SpectrumPanel* getSpectrumPanel() const { return mSpectrumPanel; }
   wxSplitterWindow* getSplitter() const { return mSplitter; }
+  Oscilloscope* getToolOscilloscope() const override;
+  SpectrumView* getToolSpectrumView() const override;
+  OscilloscopeModel* getTriggerOscilloscopeModel() const override { return mTimeModel.get(); }
 
   template <class Archive>
   void serialize(Archive& rArchive, const unsigned int /*pVersion*/) {
@@ -71,7 +77,7 @@ class TriggeredFFTView : public ViewWrapper {
   wxSplitterWindow* mSplitter = nullptr;  // the notebook owns it
 };
 
-class TriggeredFFTSignal : public SignalBase {
+class TriggeredFFTSignal : public SignalBase, public TriggerSignal {
  public:
   // The trigger's time outputs "out0".."out2" hand each block on to the
   // time sinks at once; its FFT outputs "outForFFT0".."outForFFT2" hold one
@@ -92,7 +98,7 @@ class TriggeredFFTSignal : public SignalBase {
 
   // Selects the triggered window in the time model; changes nothing else.
   void triggerHandler(TriggerUnit* pUnit);
-  boost::shared_ptr<TriggerUnit> getTriggerUnit() const { return mTriggerUnit; }
+  boost::shared_ptr<TriggerUnit> getTriggerUnit() const override { return mTriggerUnit; }
 
   boost::shared_ptr<Sink> mSinkX, mSinkY, mSinkZ;
   boost::shared_ptr<FFTUnit> mFFTUnitX;

@@ -51,6 +51,10 @@ VibrometerView::~VibrometerView() {
 
 wxWindow* VibrometerView::getPanel() { return mPanel; }
 
+SpectrumView* VibrometerView::getToolSpectrumView() const {
+  return mSpectrumPanel ? mSpectrumPanel->getSpectrumView() : nullptr;
+}
+
 bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
                                  boost::shared_ptr<SignalViewDevice> pOwner) {
   mOwner = pOwner;

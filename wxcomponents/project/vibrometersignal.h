@@ -16,6 +16,7 @@
 #pragma once
 
 #include "wxcomponents/project/vibrometercontrol.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/project/signalbase.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
@@ -42,7 +43,7 @@
 class SpectrumPanel;
 class wxPanel;
 
-class VibrometerView : public ViewWrapper {
+class VibrometerView : public ViewWrapper, public ToolCanvases {
  public:
   // RequestedRPM of both peaks of a new page; peak 1 automatic, peak 2 manual.
   static constexpr std::uint32_t sDefaultRPM = 6000;
@@ -63,6 +64,8 @@ class VibrometerView : public ViewWrapper {
   // Null before createPanel.
   VibrometerControl* getVibrometerControl() const { return mControl; }
   SpectrumPanel* getSpectrumPanel() const { return mSpectrumPanel; }
+  Oscilloscope* getToolOscilloscope() const override { return nullptr; }
+  SpectrumView* getToolSpectrumView() const override;
 
   template <class Archive>
   void serialize(Archive& rArchive, const unsigned int pVersion) {

@@ -37,6 +37,8 @@ TimeView::~TimeView() {
 
 wxWindow* TimeView::getPanel() { return mPanel; }
 
+Oscilloscope* TimeView::getToolOscilloscope() const { return mPanel ? mPanel->getOscilloscope() : nullptr; }
+
 bool TimeView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::shared_ptr<SignalViewDevice> pOwner) {
   mOwner = pOwner;
   mContainer = pContainer;
@@ -100,6 +102,8 @@ FrequencyView::~FrequencyView() {
 }
 
 wxWindow* FrequencyView::getPanel() { return mPanel; }
+
+SpectrumView* FrequencyView::getToolSpectrumView() const { return mPanel ? mPanel->getSpectrumView() : nullptr; }
 
 SpectrumControl* FrequencyView::getSpectrumControl() const { return mPanel ? mPanel->getSpectrumControl() : nullptr; }
 

@@ -1,7 +1,7 @@
 // The views of the time and frequency pages: each makes its page window (an
 // oscilloscope or spectrum panel), the models its canvases and controls
 // observe, and keeps the setting and data container a measurement setup
-// stores.
+// stores. Each offers its canvas to the frame's mouse tools (ToolCanvases).
 //
 //   boost::shared_ptr<TimeView> lView(new TimeView);
 //   lView->setId(L"Axes - 1234");
@@ -15,6 +15,7 @@
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/tracks.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/project/signalbase.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
@@ -29,7 +30,7 @@ class OscilloscopePanel;
 class SpectrumPanel;
 class SpectrumControl;
 
-class TimeView : public ViewWrapper {
+class TimeView : public ViewWrapper, public ToolCanvases {
  public:
   TimeView();
   ~TimeView() override;
@@ -46,6 +47,8 @@ class TimeView : public ViewWrapper {
   boost::shared_ptr<OscilloscopePanelModel> getPanelModel() const { return mPanelModel; }
   // Null before createPanel.
   OscilloscopePanel* getOscilloscopePanel() const { return mPanel; }
+  Oscilloscope* getToolOscilloscope() const override;
+  SpectrumView* getToolSpectrumView() const override { return nullptr; }
   boost::shared_ptr<OscilloscopeSetting> getSetting() const { return mSetting; }
   boost::shared_ptr<TracksT<float>> getTracks() const { return mTracks; }
 
@@ -65,7 +68,7 @@ class TimeView : public ViewWrapper {
   boost::shared_ptr<TracksT<float>> mTracks;
 };
 
-class FrequencyView : public ViewWrapper {
+class FrequencyView : public ViewWrapper, public ToolCanvases {
  public:
   FrequencyView();
   ~FrequencyView() override;
@@ -81,6 +84,8 @@ class FrequencyView : public ViewWrapper {
   boost::shared_ptr<SpectrumPanelModel> getPanelModel() const { return mPanelModel; }
   // Null before createPanel.
   SpectrumPanel* getSpectrumPanel() const { return mPanel; }
+  Oscilloscope* getToolOscilloscope() const override { return nullptr; }
+  SpectrumView* getToolSpectrumView() const override;
   // The panel's control bar (null without panel).
   SpectrumControl* getSpectrumControl() const;
   boost::shared_ptr<SpectrumViewSetting> getSetting() const { return mSetting; }

@@ -68,6 +68,10 @@ VPView::~VPView() {
 
 wxWindow* VPView::getPanel() { return mPanel; }
 
+Oscilloscope* VPView::getToolOscilloscope() const {
+  return mOscilloscopePanel ? mOscilloscopePanel->getOscilloscope() : nullptr;
+}
+
 bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::shared_ptr<SignalViewDevice> pOwner) {
   mContainer = pContainer;
   mOwner = pOwner;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/project/signalbase.h"
 #include "wxcomponents/spectrum/spectrum.h"
 #include "wxcomponents/spectrum/spectrumpanelmodel.h"
@@ -30,7 +31,7 @@ void createFFTUnit(boost::shared_ptr<FFTUnit>& rUnit);
 void createSpectrumSinkUnit(boost::shared_ptr<ChannelSinkUnitT<FFT<float>::Result>>& rUnit);
 void createSpectrumPanelSetting(boost::shared_ptr<SpectrumPanelSetting>& rSetting);
 
-class VPView : public ViewWrapper {
+class VPView : public ViewWrapper, public ToolCanvases {
  public:
   VPView();
   ~VPView() override;
@@ -47,6 +48,9 @@ class VPView : public ViewWrapper {
   OscilloscopePanel* getOscilloscopePanel() const { return mOscilloscopePanel; }
   SpectrumPanel* getSpectrumPanel() const { return mSpectrumPanel; }
   VibrationPlatformPanel* getVibrationPlatformPanel() const { return mVibrationPlatformPanel; }
+  // The mouse tools reach the oscilloscope only; the spectrum keeps its own.
+  Oscilloscope* getToolOscilloscope() const override;
+  SpectrumView* getToolSpectrumView() const override { return nullptr; }
 
   template <class Archive>
   void serialize(Archive& rArchive, const unsigned int /*pVersion*/) {

@@ -4,6 +4,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/project/applicationproject.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
@@ -66,12 +67,17 @@ void ToolToolbar::onToolClicked(wxCommandEvent& rEvent) {
   ToggleTool(sPanToolId, lId == mPanTool->GetId());
   ToggleTool(sSelectionToolId, lId == mSelectionTool->GetId());
   Refresh(false);
+  applyToAllPages(lId);
+}
+
+void ToolToolbar::applyToAllPages(int pToolId) {
+  const boost::shared_ptr<ApplicationProject> lProject = ApplicationProject::getInstance();
   const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices =
-      ApplicationProject::getInstance()->getSensorDevices();
+      lProject ? lProject->getSensorDevices() : boost::shared_ptr<ApplicationProject::SensorDevices>();
   if (!lDevices) return;
   for (const auto& rEntry : *lDevices)
     for (const boost::shared_ptr<SignalViewDevice>& rPage : rEntry.second)
-      if (rPage && rPage->mView) applyTool(rPage->mView.get(), lId);
+      if (rPage && rPage->mView) applyTool(rPage->mView.get(), pToolId);
 }
 
 SoftAPObserver::SoftAPObserver() {

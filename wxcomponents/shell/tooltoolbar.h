@@ -7,11 +7,13 @@
 //
 //   ToolToolbar* lTools = ToolToolbar::create(lFrame);      // "Selection/Export" pressed
 //   ToolToolbar::applyTool(lView, lTools->getPressedToolId());   // for a new analysis
+//   ToolToolbar::applyToAllPages(lTools->getPressedToolId());    // after a setup is loaded
 //
-// A view takes part through ToolCanvases: a time view offers its
-// oscilloscope, a triggered-FFT view both canvases, a frequency view its
-// spectrum, a vibration-platform view its oscilloscope only. Tool events go
-// on to the parent windows. GUI thread only.
+// A view takes part through ToolCanvases (project/pagetools.h): a time view
+// offers its oscilloscope, a frequency or vibrometer view its spectrum, a
+// triggered-FFT view both canvases, a vibration-platform view its
+// oscilloscope only. Tool events go on to the parent windows. GUI thread
+// only.
 #pragma once
 
 #include "wxcomponents/shell/toolbaroverflow.h"
@@ -21,19 +23,7 @@
 #include <string>
 #include <vector>
 
-class Oscilloscope;
-class SpectrumView;
 class ViewWrapper;
-
-// The canvases of a view that get the tool bar's tools; null for none.
-class ToolCanvases {
- public:
-  virtual Oscilloscope* getToolOscilloscope() = 0;
-  virtual SpectrumView* getToolSpectrumView() = 0;
-
- protected:
-  ~ToolCanvases() = default;
-};
 
 class ToolToolbar : public kvo::OverflowToolbar {
  public:
@@ -48,6 +38,8 @@ class ToolToolbar : public kvo::OverflowToolbar {
   // Installs a new tool of kind pToolId in the view's canvases; a view that
   // is no ToolCanvases is left alone.
   static void applyTool(ViewWrapper* pView, int pToolId);
+  // applyTool for every page of the project, in device-map and page order.
+  static void applyToAllPages(int pToolId);
 
  private:
   void onToolClicked(wxCommandEvent& rEvent);

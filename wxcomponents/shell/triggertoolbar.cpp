@@ -2,7 +2,7 @@
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/project/applicationproject.h"
-#include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
@@ -23,18 +23,15 @@ namespace {
 // The level range uses 9.81 m/s² per g (not standard gravity).
 const double sGravity = 9.81;
 
-// The trigger unit of a page's signal: a triggered-FFT signal's, or a
-// TriggerSignal's; null for any other.
+// The trigger unit of a page's signal; null for a signal without one.
 boost::shared_ptr<TriggerUnit> triggerUnitOf(SignalWrapper* pSignal) {
-  if (TriggeredFFTSignal* lSignal = dynamic_cast<TriggeredFFTSignal*>(pSignal)) return lSignal->getTriggerUnit();
-  if (TriggerSignal* lSignal = dynamic_cast<TriggerSignal*>(pSignal)) return lSignal->getTriggerUnit();
+  if (const TriggerSignal* lSignal = dynamic_cast<const TriggerSignal*>(pSignal)) return lSignal->getTriggerUnit();
   return boost::shared_ptr<TriggerUnit>();
 }
 
 // The oscilloscope model of a page's view whose first level line shows the level.
 OscilloscopeModel* triggerModelOf(ViewWrapper* pView) {
-  if (TriggeredFFTView* lView = dynamic_cast<TriggeredFFTView*>(pView)) return lView->getModel().get();
-  if (TriggerView* lView = dynamic_cast<TriggerView*>(pView)) return lView->getTriggerOscilloscopeModel();
+  if (const TriggerView* lView = dynamic_cast<const TriggerView*>(pView)) return lView->getTriggerOscilloscopeModel();
   return nullptr;
 }
 

@@ -7,11 +7,11 @@
 //   TriggerToolbar* lTrigger = TriggerToolbar::create(lFrame);
 //   lFrame->getAuiManager().AddPane(lTrigger, wxAuiPaneInfo().Name("Trigger Commands").ToolbarPane());
 //
-// A triggered-FFT page (TriggeredFFTSignal, TriggeredFFTView) takes part,
-// and so does any page through TriggerSignal (its signal's unit) and
-// TriggerView (the oscilloscope model whose first level line follows the
-// level). The field ranges follow the page's device (validators made anew
-// only when it changes). GUI thread only.
+// A page takes part through the interfaces of project/pagetools.h: its
+// signal a TriggerSignal (the unit), its view a TriggerView (the
+// oscilloscope model whose first level line follows the level); the
+// triggered-FFT page implements both. The field ranges follow the page's
+// device (validators made anew only when it changes). GUI thread only.
 #pragma once
 
 #include "wxcomponents/widgets/numbervalidator.h"
@@ -29,7 +29,6 @@
 #include <map>
 #include <string>
 
-struct OscilloscopeModel;
 class SensorDevice;
 class TriggerUnit;
 class wxCheckBox;
@@ -38,24 +37,6 @@ class wxComboBox;
 class wxControlWithItems;
 class wxFrame;
 class wxTextCtrl;
-
-// The signal of a triggered-FFT page.
-class TriggerSignal {
- public:
-  virtual boost::shared_ptr<TriggerUnit> getTriggerUnit() = 0;
-
- protected:
-  ~TriggerSignal() = default;
-};
-
-// The view of a triggered-FFT page: its oscilloscope model, or null.
-class TriggerView {
- public:
-  virtual OscilloscopeModel* getTriggerOscilloscopeModel() = 0;
-
- protected:
-  ~TriggerView() = default;
-};
 
 class SlopeClientData : public wxClientData {
  public:

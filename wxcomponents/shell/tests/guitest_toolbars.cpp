@@ -2,7 +2,7 @@
 // in each state, the device choice bringing its first page to the front and
 // becoming the selection, the recording toggle unchecked when nothing
 // records, the wrapped base name, the tools reaching the application, and
-// the tool bar re-tooling every view (a vibration-platform view its
+// the tool bar re-tooling every page kind (a vibration-platform page its
 // oscilloscope only). Screenshots idle, selected, running, recording.
 #include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/shell/timetoolbar.h"
@@ -11,8 +11,15 @@
 #include "wxcomponents/widgets/windowsizeposition.h"
 
 #include "wxcomponents/oscilloscope/oscilloscope.h"
+#include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopeselectiontool.h"
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
+#include "wxcomponents/project/fftsignal.h"
+#include "wxcomponents/project/modulesignal.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/vibrometersignal.h"
+#include "wxcomponents/project/views.h"
+#include "wxcomponents/project/vpsignal.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
 
@@ -69,17 +76,6 @@ class NotebookFrame : public kvo::AuiFrame {
     return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
   }
   wxAuiNotebook* mNotebook;
-};
-
-// A page whose view shows canvases for the tool bar.
-class CanvasView : public projecttest::FakeView, public ToolCanvases {
- public:
-  CanvasView(projecttest::CallLog& rLog, Oscilloscope* pOscilloscope, SpectrumView* pSpectrum)
-      : FakeView(rLog, "view"), mOscilloscope(pOscilloscope), mSpectrum(pSpectrum) {}
-  Oscilloscope* getToolOscilloscope() override { return mOscilloscope; }
-  SpectrumView* getToolSpectrumView() override { return mSpectrum; }
-  Oscilloscope* mOscilloscope;
-  SpectrumView* mSpectrum;
 };
 
 class Toolbars : public testing::Test {
@@ -528,34 +524,66 @@ TEST_F(Toolbars, CutToolsAreOfferedInTheOverflowMenuAndActAsAClick) {
   EXPECT_TRUE(mTime->getFileNameField()->IsShown());
 }
 
-TEST_F(Toolbars, ToolBarReToolsEveryView) {
+// The pages of each kind with their canvases: a click gives every
+// oscilloscope and spectrum canvas a fresh tool of its kind, except the
+// vibration platform's spectrum, which keeps its own.
+TEST_F(Toolbars, ToolBarReToolsEveryPageKind) {
   EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
   EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
-  const auto lWrapper = addDevice("KV-S-AAAAA1");
-  Oscilloscope* lTimeCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
-  Oscilloscope* lTriggeredCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
-  SpectrumView* lSpectrum = new SpectrumView(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
-  Oscilloscope* lPlatformCanvas = new Oscilloscope(mFrame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
-  for (auto* lView : {new CanvasView(mLog, lTimeCanvas, nullptr), new CanvasView(mLog, lTriggeredCanvas, lSpectrum),
-                      new CanvasView(mLog, lPlatformCanvas, nullptr)})
-    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<projecttest::FakeSignal>(mLog, "signal"),
-                                                 boost::shared_ptr<ViewWrapper>(lView), lWrapper));
+  ftdisim::SimDevices lSim({"ftdi_serial = TBTOOL\nserial_number = TB-TOOL\n"});
+  boost::shared_ptr<SensorDevice> lDevice;
+  {
+    ftdisim::FakeTime lTime;
+    ASSERT_TRUE(DeviceDirectory::scanUSBDevice(L"TBTOOL", L"Quillmeter", lDevice));
+  }
+  ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+  const auto lWrapper = mProject->getSensorDeviceWrapper(*lDevice);
+  const auto lMake = [&](SignalWrapper* pSignal, ViewWrapper* pView, const kvo::SignalType& pType) {
+    pSignal->setSignalType(pType);
+    pView->setId(pType.getName());
+    return mProject->createSignalViewDevice(boost::shared_ptr<SignalWrapper>(pSignal),
+                                            boost::shared_ptr<ViewWrapper>(pView), lWrapper);
+  };
+  auto* lTime = new TimeView;
+  auto* lFrequency = new FrequencyView;
+  auto* lTriggered = new TriggeredFFTView;
+  auto* lPlatform = new VPView;
+  auto* lVibrometer = new VibrometerView;
+  ASSERT_TRUE(lMake(new ModuleSignal, lTime, kvo::SignalType::sModule));
+  ASSERT_TRUE(lMake(new FFTSignal, lFrequency, kvo::SignalType::sFFTVelocity));
+  ASSERT_TRUE(lMake(new TriggeredFFTSignal, lTriggered, kvo::SignalType::sTriggeredFFTAcc));
+  ASSERT_TRUE(lMake(new VPSignal, lPlatform, kvo::SignalType::sVibrationPlatform));
+  ASSERT_TRUE(lMake(new VibrometerSignal, lVibrometer, kvo::SignalType::sVibrometer));
+  const std::vector<Oscilloscope*> lScopes = {lTime->getOscilloscopePanel()->getOscilloscope(),
+                                              lTriggered->getOscilloscopePanel()->getOscilloscope(),
+                                              lPlatform->getOscilloscopePanel()->getOscilloscope()};
+  const std::vector<SpectrumView*> lSpectra = {lFrequency->getSpectrumPanel()->getSpectrumView(),
+                                               lTriggered->getSpectrumPanel()->getSpectrumView(),
+                                               lVibrometer->getSpectrumPanel()->getSpectrumView()};
+  SpectrumView* lPlatformSpectrum = lPlatform->getSpectrumPanel()->getSpectrumView();
+  const kvo::ITool* lPlatformOwn = lPlatformSpectrum->getActiveTool();
   for (int lRound = 0; lRound < 2; ++lRound) {  // a click on the pressed tool installs fresh tools too
-    kvo::ITool* lBefore = lTimeCanvas->getActiveTool();
+    std::vector<const kvo::ITool*> lBefore;
+    for (Oscilloscope* lCanvas : lScopes) lBefore.push_back(lCanvas->getActiveTool());
     toggle(mTools, ToolToolbar::sPanToolId, true);
     EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
     EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
     EXPECT_EQ(mTools->getPressedToolId(), ToolToolbar::sPanToolId);
-    EXPECT_NE(lTimeCanvas->getActiveTool(), lBefore);
-    for (Oscilloscope* lCanvas : {lTimeCanvas, lTriggeredCanvas, lPlatformCanvas})
-      EXPECT_NE(dynamic_cast<OscilloscopeZoomingTool*>(lCanvas->getActiveTool()), nullptr);
-    EXPECT_NE(dynamic_cast<SpectrumViewZoomingTool*>(lSpectrum->getActiveTool()), nullptr);
+    for (std::size_t i = 0; i < lScopes.size(); ++i) {
+      EXPECT_NE(lScopes[i]->getActiveTool(), lBefore[i]) << i;
+      EXPECT_NE(dynamic_cast<OscilloscopeZoomingTool*>(lScopes[i]->getActiveTool()), nullptr) << i;
+    }
+    for (std::size_t i = 0; i < lSpectra.size(); ++i)
+      EXPECT_NE(dynamic_cast<SpectrumViewZoomingTool*>(lSpectra[i]->getActiveTool()), nullptr) << i;
   }
   toggle(mTools, ToolToolbar::sSelectionToolId, false);  // the event's state does not matter
   EXPECT_TRUE(mTools->GetToolToggled(ToolToolbar::sSelectionToolId));
   EXPECT_FALSE(mTools->GetToolToggled(ToolToolbar::sPanToolId));
-  EXPECT_NE(dynamic_cast<OscilloscopeSelectionTool*>(lPlatformCanvas->getActiveTool()), nullptr);
-  EXPECT_NE(dynamic_cast<SpectrumViewSelectionTool*>(lSpectrum->getActiveTool()), nullptr);
+  for (std::size_t i = 0; i < lScopes.size(); ++i)
+    EXPECT_NE(dynamic_cast<OscilloscopeSelectionTool*>(lScopes[i]->getActiveTool()), nullptr) << i;
+  for (std::size_t i = 0; i < lSpectra.size(); ++i)
+    EXPECT_NE(dynamic_cast<SpectrumViewSelectionTool*>(lSpectra[i]->getActiveTool()), nullptr) << i;
+  EXPECT_EQ(lPlatformSpectrum->getActiveTool(), lPlatformOwn);
 }
 
 TEST_F(Toolbars, PlacementOfAWindow) {

@@ -1,14 +1,20 @@
-// The trigger tool bar on a triggered-FFT page and on a time page (fakes of
-// the page's signal and view): enabling, the editing label, the unit's
-// values shown without overwriting typing, committed values written (the
-// level also into the first level line), ranges following the device.
+// The trigger tool bar on a triggered-FFT page and on a time page of a
+// project: enabling, the editing label, the unit's values shown without
+// overwriting typing, committed values written (the level also into the
+// first level line), ranges following the device.
 #include "wxcomponents/shell/triggertoolbar.h"
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 
 #include "guiharness.h"
-#include "triggerpagefakes.h"
+#include "notebookframe.h"
+
+#include "../../project/tests/projectfakes.h"
+
+#include "wxcomponents/project/axessignal.h"
+#include "wxcomponents/project/triggeredfftsignal.h"
+#include "wxcomponents/project/views.h"
 
 #include "rizazureva/processing/fftunit.h"
 #include "rizazureva/processing/triggerunit.h"
@@ -25,17 +31,6 @@
 namespace {
 
 using shelltest::NotebookFrame;
-using shelltest::TriggeredSignal;
-
-class TriggeredView : public projecttest::FakeView, public TriggerView {
- public:
-  explicit TriggeredView(projecttest::CallLog& rLog) : FakeView(rLog, "view") {
-    setId(L"Axes & FFT Acceleration 1");
-    mModel.setLevelLines(boost::make_shared<std::vector<LevelLine>>(2));
-  }
-  OscilloscopeModel* getTriggerOscilloscopeModel() override { return &mModel; }
-  OscilloscopeModel mModel;
-};
 
 class TriggerToolbarTest : public testing::Test {
  protected:
@@ -50,19 +45,23 @@ class TriggerToolbarTest : public testing::Test {
     mDevice = projecttest::usbDevice("KV-S-AAAAA1");
     ASSERT_TRUE(mProject->addSensorDeviceWrapper(mDevice));
     mWrapper = mProject->getSensorDeviceWrapper(*mDevice);
-    mNetwork.setSensorDevice(mDevice.get());
-    mFFT.setProcessingUnitNetwork(&mNetwork);
-    mUnit = boost::make_shared<TriggerUnit>();
-    mUnit->setFFTUnit(&mFFT);
-    mView = new TriggeredView(mLog);
-    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<TriggeredSignal>(mLog, mUnit),
-                                                 boost::shared_ptr<ViewWrapper>(mView), mWrapper));
+    const auto lSignal = boost::make_shared<TriggeredFFTSignal>();
+    lSignal->setSignalType(kvo::SignalType::sTriggeredFFTAcc);
+    mView = boost::make_shared<TriggeredFFTView>();
+    mView->setId(L"Axes & FFT Acceleration 1");
+    ASSERT_TRUE(mProject->createSignalViewDevice(lSignal, mView, mWrapper));
+    mUnit = lSignal->getTriggerUnit();
+    ASSERT_TRUE(mUnit);
+    // A second line, which the level leaves alone.
+    mView->getModel()->getLevelLines()->push_back(LevelLine());
     mTriggeredPage = mProject->getSensorDevices()->at(mWrapper).back();
-    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<projecttest::FakeSignal>(mLog, "time"),
-                                                 boost::make_shared<projecttest::FakeView>(mLog, "time"), mWrapper));
+    const auto lTimeView = boost::make_shared<TimeView>();
+    lTimeView->setId(L"Axes 1");
+    ASSERT_TRUE(mProject->createSignalViewDevice(boost::make_shared<AxesSignal>(), lTimeView, mWrapper));
     mTimePage = mProject->getSensorDevices()->at(mWrapper).back();
   }
   void TearDown() override {
+    mView.reset();
     mTriggeredPage.reset();
     mTimePage.reset();
     mProject->destroyAllSensorDeviceWrapper(false);
@@ -93,15 +92,12 @@ class TriggerToolbarTest : public testing::Test {
   }
 
   projecttest::FreshProject mProject;
-  projecttest::CallLog mLog;
   NotebookFrame* mFrame = nullptr;
   TriggerToolbar* mBar = nullptr;
   boost::shared_ptr<SensorDevice> mDevice;
   boost::shared_ptr<SensorDeviceWrapper> mWrapper;
-  kvo::ProcessingUnitNetwork mNetwork;
-  FFTUnit mFFT;
   boost::shared_ptr<TriggerUnit> mUnit;
-  TriggeredView* mView = nullptr;
+  boost::shared_ptr<TriggeredFFTView> mView;
   boost::shared_ptr<SignalViewDevice> mTriggeredPage, mTimePage;
 };
 
@@ -132,11 +128,11 @@ TEST_F(TriggerToolbarTest, CommittedValuesReachTheUnitAndTheLevelLine) {
   show(mTriggeredPage);
   enter(mBar->getLevelField(), "3");
   EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
-  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->front().getValue(), 3.0);
-  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->back().getValue(), 0.0);
+  EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->front().getValue(), 3.0);
+  EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->back().getValue(), 0.0);
   enter(mBar->getLevelField(), "");  // no number: nothing changes
   EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
-  EXPECT_DOUBLE_EQ(mView->mModel.getLevelLines()->front().getValue(), 3.0);
+  EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->front().getValue(), 3.0);
 
   mBar->getSlopeChoice()->SetSelection(1);
   wxCommandEvent lSlope(wxEVT_CHOICE, TriggerToolbar::sSlopeId);

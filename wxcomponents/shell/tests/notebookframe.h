@@ -1,21 +1,13 @@
-// Fakes of the trigger tool bar's tests and benchmark: a main frame holding
-// only the page notebook, and a triggered page's signal handing out its
-// trigger unit (the project's fake signal otherwise).
+// The main frame of the tool bars' tests and benchmark: a frame holding only
+// the notebook of the pages, as the project builds its pages in.
 //
 //   shelltest::NotebookFrame* lFrame = new shelltest::NotebookFrame(wxSize(1150, 300));
-//   lProject->createSignalViewDevice(boost::make_shared<shelltest::TriggeredSignal>(lLog, lUnit), lView, lWrapper);
+//   lProject->mFrame = lFrame;
 #pragma once
 
 #include "wxcomponents/shell/auiframe.h"
-#include "wxcomponents/shell/triggertoolbar.h"
-
-#include "../../project/tests/projectfakes.h"
-
-#include "rizazureva/processing/triggerunit.h"
 
 #include <wx/aui/auibook.h>
-
-#include <boost/shared_ptr.hpp>
 
 namespace shelltest {
 
@@ -34,14 +26,6 @@ class NotebookFrame : public kvo::AuiFrame {
     return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
   }
   wxAuiNotebook* mNotebook;
-};
-
-class TriggeredSignal : public projecttest::FakeSignal, public TriggerSignal {
- public:
-  TriggeredSignal(projecttest::CallLog& rLog, const boost::shared_ptr<TriggerUnit>& pUnit)
-      : FakeSignal(rLog, "triggered"), mUnit(pUnit) {}
-  boost::shared_ptr<TriggerUnit> getTriggerUnit() override { return mUnit; }
-  boost::shared_ptr<TriggerUnit> mUnit;
 };
 
 }  // namespace shelltest
