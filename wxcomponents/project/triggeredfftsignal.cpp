@@ -175,21 +175,21 @@ bool TriggeredFFTSignal::init() {
     mSpectrumName = L"Acceleration";
     mMeasureUnit = L"m/s\u00b2";
   }
-  if (!mIIRUnit) {
-    mIIRUnit.reset(new IIRUnit);
-    mIIRUnit->setOutputBufferSize(sBufferSize);
-    mIIRUnit->setId(L"IIRXYZ");
-  }
+  // Units read from a setup keep their settings; their outputs (not stored)
+  // are sized here as new ones are, or no block would pass them.
+  if (!mIIRUnit) mIIRUnit.reset(new IIRUnit);
+  mIIRUnit->setOutputBufferSize(sBufferSize);
+  mIIRUnit->setId(L"IIRXYZ");
   if (!mTriggerUnit) {
     mTriggerUnit.reset(new TriggerUnit);
-    mTriggerUnit->setOutputBufferSize(sTriggerBufferSize);
-    for (int k = 0; k < 3; ++k)
-      if (auto* lOutput =
-              dynamic_cast<TriggerUnit::Output*>(mTriggerUnit->getOutputChannel(L"outForFFT" + std::to_wstring(k))))
-        lOutput->getBuffer().setSize(sTriggerFFTBufferSize);
-    mTriggerUnit->setId(L"trigger");
     mTriggerCreated = true;
   }
+  mTriggerUnit->setOutputBufferSize(sTriggerBufferSize);
+  for (int k = 0; k < 3; ++k)
+    if (auto* lOutput =
+            dynamic_cast<TriggerUnit::Output*>(mTriggerUnit->getOutputChannel(L"outForFFT" + std::to_wstring(k))))
+      lOutput->getBuffer().setSize(sTriggerFFTBufferSize);
+  mTriggerUnit->setId(L"trigger");
   for (int k = 0; k < 3; ++k)
     kvo::ProcessingUnitNetwork::connectChannels(mIIRUnit.get(), L"out" + std::to_wstring(k), mTriggerUnit.get(),
                                                 L"in" + std::to_wstring(k));
