@@ -194,11 +194,12 @@ void clickTool(wxAuiToolBar* pBar, int pId) {
   guitest::pump(50);
 }
 
-// A left drag across the canvas, through its handlers, as the pointer makes it.
-void drag(wxWindow* pCanvas) {
+// A left drag across the canvas by (pDx, pDy), fractions of its size,
+// through its handlers, as the pointer makes it.
+void drag(wxWindow* pCanvas, double pDx, double pDy) {
   const wxSize lSize = pCanvas->GetClientSize();
   const wxPoint lFrom(lSize.x / 2, lSize.y / 3);
-  const wxPoint lTo(lFrom.x - lSize.x / 8, lFrom.y + lSize.y / 4);
+  const wxPoint lTo(lFrom.x + static_cast<int>(pDx * lSize.x), lFrom.y + static_cast<int>(pDy * lSize.y));
   guitest::sendMouse(pCanvas, wxEVT_LEFT_DOWN, lFrom, guitest::sLeftButtonHeld);
   for (int i = 1; i <= 4; ++i)
     guitest::sendMouse(pCanvas, wxEVT_MOTION, lFrom + (lTo - lFrom) * i / 4, guitest::sLeftButtonHeld);
@@ -207,30 +208,35 @@ void drag(wxWindow* pCanvas) {
 }
 
 // What a drag changes on a canvas: its viewport (the time and value range of
-// an oscilloscope, the frequency and value range of a spectrum) and whether
-// it holds a selection (the time range, the peak range).
+// an oscilloscope, the frequency and value range of a spectrum) and its
+// selection (the time range, the peak range), with the selection's width.
 struct CanvasState {
   std::vector<double> mViewport;
   bool mSelection;
+  double mSelectionWidth;
 };
 
 CanvasState stateOf(Oscilloscope* pCanvas) {
   OscilloscopeModel& rModel = *pCanvas->ObserverBase<OscilloscopeModel>::getModel();
   const kvo::Box2<float> lBox = rModel.getViewport();
-  return {{lBox.mMin.x, lBox.mMin.y, lBox.mMax.x, lBox.mMax.y}, rModel.getSelection()->isValid()};
+  const OscilloscopeSelection& rSelection = *rModel.getSelection();
+  return {{lBox.mMin.x, lBox.mMin.y, lBox.mMax.x, lBox.mMax.y},
+          rSelection.isValid(),
+          rSelection.getEndTime() - rSelection.getStartTime()};
 }
 
 CanvasState stateOf(SpectrumView* pCanvas) {
   const SpectrumViewSetting& rSetting = *pCanvas->getSetting();
   return {{rSetting.getRangeHzMin(), rSetting.getRangeHzMax(), rSetting.getYMin(), rSetting.getYMax()},
-          rSetting.isPeakRangeActive()};
+          rSetting.isPeakRangeActive(),
+          rSetting.getPeakRange().mMax - rSetting.getPeakRange().mMin};
 }
 
 // The open pages of a streaming device take the tool pressed on the bar:
 // after "Pan" a drag moves each canvas's viewport and selects nothing, after
 // "Selection/Export" a drag selects.
 TEST_F(PagesTest, TheToolBarsToolReachesEveryOpenPage) {
-  frame()->SetSize(wxRect(0, 0, 1400, 900));
+  frame()->SetSize(wxRect(0, 0, 1250, 900));
   const auto lWrapper = wrapperOf(L"APPT0001");
   startStop(true);
   ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sAxes, L"time"));
@@ -260,13 +266,19 @@ TEST_F(PagesTest, TheToolBarsToolReachesEveryOpenPage) {
   auto& rTriggered = dynamic_cast<TriggeredFFTView&>(*lPages[2]->mView);
   lAddOscilloscope("triggered time", 2, rTriggered.getOscilloscopePanel());
   lAddSpectrum("triggered spectrum", 2, rTriggered.getSpectrumPanel());
-  // Every canvas has something to show before it is dragged.
+  // Every canvas has something to show before it is dragged: a trace and a spectrum.
+  const auto lSpectraOf = [](SpectrumView* pCanvas) { return pCanvas->getModelRef()->getSpectrums()->getSpectrums(); };
   ASSERT_TRUE(guitest::waitUntil([&] {
-    for (const auto& rPage : lPages)
-      if (auto* lTime = dynamic_cast<TimeView*>(rPage->mView.get()))
-        if (lTime->getModel()->getTracks()->getTracks().front()->getSamples()->size() < 4096) return false;
+    for (const Canvas& rCanvas : lCanvases) {
+      if (auto* lScope = dynamic_cast<Oscilloscope*>(rCanvas.mWindow))
+        for (const auto& rTrack : lScope->ObserverBase<OscilloscopeModel>::getModel()->getTracks()->getTracks())
+          if (!rTrack->getSamples() || rTrack->getSamples()->size() < 4096) return false;
+      if (auto* lSpectrum = dynamic_cast<SpectrumView*>(rCanvas.mWindow))
+        for (const auto& rSpectrum : lSpectraOf(lSpectrum))
+          if (!rSpectrum->getResultSink() || rSpectrum->getResultSink()->size() == 0) return false;
+    }
     return true;
-  }, 5000));
+  }, 10000));
   const auto lShow = [&](const Canvas& rCanvas) {
     notebook()->SetSelection(static_cast<size_t>(notebook()->GetPageIndex(rCanvas.mPage->mView->getPanel())));
     guitest::pump(100);
@@ -278,7 +290,7 @@ TEST_F(PagesTest, TheToolBarsToolReachesEveryOpenPage) {
     lShow(rCanvas);
     const CanvasState lBefore = rCanvas.mState();
     ASSERT_FALSE(lBefore.mSelection) << rCanvas.mName;
-    drag(rCanvas.mWindow);
+    drag(rCanvas.mWindow, -0.125, 0.25);
     const CanvasState lAfter = rCanvas.mState();
     EXPECT_NE(lBefore.mViewport, lAfter.mViewport) << rCanvas.mName << ": the pan moves the viewport";
     EXPECT_FALSE(lAfter.mSelection) << rCanvas.mName << ": the pan selects nothing";
@@ -288,8 +300,12 @@ TEST_F(PagesTest, TheToolBarsToolReachesEveryOpenPage) {
   clickTool(frame()->getToolToolbar(), ToolToolbar::sSelectionToolId);
   for (const Canvas& rCanvas : lCanvases) {
     lShow(rCanvas);
-    drag(rCanvas.mWindow);
-    EXPECT_TRUE(rCanvas.mState().mSelection) << rCanvas.mName << ": the drag selects";
+    const CanvasState lBefore = rCanvas.mState();
+    drag(rCanvas.mWindow, 0.25, 0.0);
+    const CanvasState lAfter = rCanvas.mState();
+    EXPECT_TRUE(lAfter.mSelection) << rCanvas.mName << ": the drag selects";
+    EXPECT_GT(lAfter.mSelectionWidth, 0.0) << rCanvas.mName << ": a range";
+    EXPECT_EQ(lBefore.mViewport, lAfter.mViewport) << rCanvas.mName << ": the selection leaves the viewport";
   }
   guitest::saveScreenshot(frame(), "selected");
   startStop(false);
