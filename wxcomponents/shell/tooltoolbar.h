@@ -14,7 +14,7 @@
 // on to the parent windows. GUI thread only.
 #pragma once
 
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/aui/auibar.h>
 
