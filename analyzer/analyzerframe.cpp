@@ -11,7 +11,7 @@
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/mystatusbar.h"
 #include "wxcomponents/shell/timetoolbar.h"
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/windowsizeposition.h"

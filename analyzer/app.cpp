@@ -18,7 +18,7 @@
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
-#include "wxcomponents/shell/modaldialogs.h"
+#include "wxcomponents/widgets/modaldialogs.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"

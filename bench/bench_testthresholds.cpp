@@ -3,7 +3,7 @@
 // thresholds each, against a bare minimum and maximum scan of the same rings.
 // Counter "ratio_to_bare_scan": evaluation time over scan time (target: at
 // most 1.5).
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 
 #include <benchmark/benchmark.h>
 

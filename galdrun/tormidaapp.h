@@ -14,9 +14,9 @@
 #pragma once
 
 #include "wxcomponents/modelsdb/qmeditorinspectiontuples.h"
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 #include "wxcomponents/modelsdb/qmeditortuples.h"
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 #include "wxcomponents/shell/baseapp.h"
 
 #include "rizazureva/foundation/iapplication.h"

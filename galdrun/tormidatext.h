@@ -11,7 +11,7 @@
 // ends as "<br>".
 #pragma once
 
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 

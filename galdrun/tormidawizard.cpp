@@ -13,7 +13,7 @@
 #include "wxcomponents/inspection/machineinstancepointview.h"
 #include "wxcomponents/inspection/machineinstanceview.h"
 #include "wxcomponents/inspection/machineselection.h"
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/inspection/newmachineinstance.h"
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/inspection/pointofmeasurementtestview.h"

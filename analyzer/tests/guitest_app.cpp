@@ -21,7 +21,7 @@
 #include "wxcomponents/project/views.h"
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/timetoolbar.h"
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/shell/triggertoolbar.h"
 

@@ -17,7 +17,7 @@
 // only.
 #pragma once
 
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 
 #include "rizazureva/foundation/constant.h"
 

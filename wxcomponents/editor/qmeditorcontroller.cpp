@@ -4,7 +4,7 @@
 // and the small operations on the forms.
 #include "wxcomponents/editor/qmeditor.h"
 
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/editor/newmachinemodel.h"
 #include "wxcomponents/editor/newmeasurement.h"
 #include "wxcomponents/editor/newtest.h"

@@ -1,6 +1,6 @@
 #include "wxcomponents/editor/qmeditorpanel.h"
 
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/editor/newfactorypath.h"
 #include "wxcomponents/editor/newmachinemodel.h"
 #include "wxcomponents/editor/newmeasurement.h"

@@ -4,7 +4,7 @@
 // the removal cascades.
 #include "wxcomponents/editor/qmeditor.h"
 
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/editor/newmachinemodel.h"
 #include "wxcomponents/editor/newmeasurement.h"
 #include "wxcomponents/editor/newtest.h"

@@ -6,7 +6,7 @@
 //   lView->testThresholds(lExceeded, lWarnings);
 #pragma once
 
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 
 #include <boost/shared_ptr.hpp>
 #include <wx/timer.h>

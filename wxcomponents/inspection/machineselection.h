@@ -14,7 +14,7 @@
 // GUI thread only.
 #pragma once
 
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/modelsdb/qmeditorinspectiontuples.h"
 
 #include <wx/button.h>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "wxcomponents/modelsdb/qmeditortuples.h"
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 
 #include "rizazureva/foundation/box2.h"
 

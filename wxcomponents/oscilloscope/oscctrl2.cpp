@@ -3,7 +3,6 @@
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
-#include "wxcomponents/project/signalviewdevice.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
@@ -262,23 +261,23 @@ void OscilloscopeControl2::onStippleSelected(wxCommandEvent&) {
 
 bool OscilloscopeControl2::ownerReady() {
   OscilloscopePanel* lPanel = dynamic_cast<OscilloscopePanel*>(GetParent());
-  SignalViewDevice* lOwner = lPanel ? lPanel->getOwner() : nullptr;
+  TimePageSource* lOwner = lPanel ? lPanel->getOwner() : nullptr;
   if (!lOwner) return false;
-  if (!mDeviceWrapper) mDeviceWrapper = lOwner->mDevice.get();
-  return mDeviceWrapper && mDeviceWrapper->getNetwork() && lOwner->mSignal;
+  if (!mDeviceWrapper) mDeviceWrapper = lOwner->getPageDevice();
+  return mDeviceWrapper && mDeviceWrapper->getNetwork() && lOwner->hasSignal();
 }
 
 IIRUnit* OscilloscopeControl2::findIIRUnit() {
   if (mFilterUnit) return mFilterUnit;
   if (!ownerReady()) return nullptr;
-  mFilterUnit = dynamic_cast<OscilloscopePanel*>(GetParent())->getOwner()->mSignal->getFilterUnit();
+  mFilterUnit = dynamic_cast<OscilloscopePanel*>(GetParent())->getOwner()->getFilterUnit();
   return mFilterUnit;
 }
 
 RMSUnit* OscilloscopeControl2::findRMSUnit() {
   if (mRMSUnit) return mRMSUnit;
   if (!ownerReady()) return nullptr;
-  mRMSUnit = dynamic_cast<OscilloscopePanel*>(GetParent())->getOwner()->mSignal->getRMSUnit();
+  mRMSUnit = dynamic_cast<OscilloscopePanel*>(GetParent())->getOwner()->getRMSUnit();
   return mRMSUnit;
 }
 

@@ -5,7 +5,6 @@
 #include "wxcomponents/oscilloscope/selectiondialog.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/timeexport.h"
-#include "wxcomponents/project/signalviewdevice.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 
 #include "rizazureva/processing/axesunit.h"
@@ -16,12 +15,11 @@ void Oscilloscope::onExportToTextFile(wxCommandEvent&) {
   float lRate = 1.0f;
   SensorDevice* lDevice = nullptr;
   OscilloscopePanel* lPanel = dynamic_cast<OscilloscopePanel*>(GetParent());
-  SignalViewDevice* lOwner = lPanel ? lPanel->getOwner() : nullptr;
-  if (lOwner && lOwner->mSignal) {
-    if (!lOwner->mSignal->isRMSVelocity() && mSelectionDialog && mSelectionDialog->mSubsampling2CB)
+  TimePageSource* lOwner = lPanel ? lPanel->getOwner() : nullptr;
+  if (lOwner && lOwner->hasSignal()) {
+    if (!lOwner->isRMSVelocity() && mSelectionDialog && mSelectionDialog->mSubsampling2CB)
       kvo::fromString<float>(mSelectionDialog->mSubsampling2CB->GetValue().ToStdWstring(), lRate, true);
-    const boost::shared_ptr<SensorDeviceWrapper> lWrapper = lOwner->mSignal->getSensorDeviceWrapper();
-    if (lWrapper) lDevice = lWrapper->getSensorDevice().get();
+    if (SensorDeviceWrapper* lWrapper = lOwner->getSignalDevice()) lDevice = lWrapper->getSensorDevice().get();
   }
   const boost::shared_ptr<OscilloscopeModel> lModel = ObserverBase<OscilloscopeModel>::getModel();
   kvo::runTimeTextExportCommand(this, lModel.get(), lDevice, lRate);

@@ -14,6 +14,7 @@
 
 #include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/oscilloscope/timepagesource.h"
 
 #include "rizazureva/foundation/iobservable.h"
 
@@ -25,7 +26,6 @@ class Oscilloscope;
 class OscilloscopeControl;
 class OscilloscopeControl2;
 class OscilloscopeTimeScrollbar;
-struct SignalViewDevice;
 class wxBoxSizer;
 
 class OscilloscopePanel : public wxPanel, public ObserverBase<OscilloscopePanelModel> {
@@ -46,8 +46,8 @@ class OscilloscopePanel : public wxPanel, public ObserverBase<OscilloscopePanelM
   OscilloscopeControl* getOscilloscopeControl() const { return mControl; }
   OscilloscopeControl2* getOscilloscopeControl2() const { return mControl2; }
   OscilloscopeTimeScrollbar* getTimeScrollbar() const { return mTimeScrollbar; }
-  void setOwner(SignalViewDevice* pOwner) { mOwner = pOwner; }
-  SignalViewDevice* getOwner() const { return mOwner; }
+  void setOwner(TimePageSource* pOwner) { mOwner = pOwner; }
+  TimePageSource* getOwner() const { return mOwner; }
 
   // Applies a new panel setting: the toggle's state, the settings panel and
   // the control bar shown or hidden.
@@ -55,7 +55,7 @@ class OscilloscopePanel : public wxPanel, public ObserverBase<OscilloscopePanelM
   void onSettingButton(wxCommandEvent& rEvent);
 
  private:
-  SignalViewDevice* mOwner;  // not owned
+  TimePageSource* mOwner;  // not owned
   Oscilloscope* mOscilloscope;
   OscilloscopeControl* mControl;
   OscilloscopeControl2* mControl2;

@@ -1,8 +1,7 @@
 #include "wxcomponents/oscilloscope/timeexport.h"
 
-#include "wxcomponents/oscilloscope/exportfile.h"
+#include "wxcomponents/widgets/exportfile.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
-#include "wxcomponents/spectrum/spectrumexport.h"
 #include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/widgets/userdialogs.h"
 

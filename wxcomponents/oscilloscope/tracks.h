@@ -18,7 +18,7 @@
 // nothing here locks.
 #pragma once
 
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 
 #include "rizazureva/foundation/colorkvo.h"
 #include "rizazureva/foundation/constant.h"

@@ -7,9 +7,8 @@
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 #include "wxcomponents/project/firmwareuploadoffer.h"
-#include "wxcomponents/shell/auiframe.h"
+#include "wxcomponents/project/projectframe.h"
 #include "wxcomponents/widgets/busycursorpause.h"
-#include "wxcomponents/shell/mystatusbar.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/aui/auibook.h>
@@ -444,7 +443,7 @@ bool ApplicationProject::addSensorDeviceWrapper(const boost::shared_ptr<SensorDe
   if (mVariant.mOpenReaderOnAdd && !lReader->isOpen() && !lReader->open()) {
     BusyCursorPause lPause;
     kvo::userDialogs().messageBox(_("Cannot open the USB device ") + wxString(pDevice->getPath()), _("Error"),
-                                  wxOK | wxICON_ERROR, mFrame);
+                                  wxOK | wxICON_ERROR, mFrame ? mFrame->getFrameWindow() : nullptr);
   }
   return true;
 }
@@ -573,7 +572,7 @@ void ApplicationProject::refreshConnectedDevices() {
     bool lUploaded = false;
     {
       BusyCursorPause lPause;
-      lUploaded = kvo::firmwareUploadOffer().offerUpload(mFrame, lUSB, lTitle);
+      lUploaded = kvo::firmwareUploadOffer().offerUpload(mFrame ? mFrame->getFrameWindow() : nullptr, lUSB, lTitle);
     }
     if (!lUploaded) continue;
     lScanned.erase(lScanned.begin() + static_cast<std::ptrdiff_t>(i));
@@ -639,18 +638,17 @@ void ApplicationProject::refreshConnectedDevices() {
 }
 
 void ApplicationProject::refreshConnectedDevicesWithBusyStatus() {
-  wxFrame* lFrame = mFrame;
+  wxFrame* lFrame = mFrame ? mFrame->getFrameWindow() : nullptr;
   if (!lFrame) {
     refreshConnectedDevices();
     return;
   }
-  MyStatusBar* lBar = wxDynamicCast(lFrame->GetStatusBar(), MyStatusBar);
   wxBeginBusyCursor(wxHOURGLASS_CURSOR);
-  if (lBar) lBar->setStatus(MyStatusBar::eScanning);
+  mFrame->showDeviceScan(true);
   {
     const wxWindowDisabler lDisabler(lFrame);
     refreshConnectedDevices();
   }
   wxEndBusyCursor();
-  if (lBar) lBar->setStatus(MyStatusBar::eReady);
+  mFrame->showDeviceScan(false);
 }

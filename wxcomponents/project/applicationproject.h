@@ -39,9 +39,7 @@
 class SensorDevice;
 class wxWindow;
 
-namespace kvo {
-class AuiFrame;
-}
+class ProjectFrame;
 
 // "[ mDecodedBuffers=[<x>, <y>, <z>] mDR=<address> mProcessingUnitNetwork=<address> ]".
 std::wostream& operator<<(std::wostream& rStream, const SensorDeviceWrapper& pWrapper);
@@ -169,7 +167,7 @@ class ApplicationProject : public IObservable {
   bool load(const std::wstring& pPath, std::vector<std::wstring>* pUnrestored = nullptr);
 
   // The main frame; set once by the application. Not owning.
-  kvo::AuiFrame* mFrame;
+  ProjectFrame* mFrame;
 
  private:
   bool isSelectedWrapperAlive(const boost::shared_ptr<Selection>& pSelection) const;

@@ -12,6 +12,8 @@
 // GUI thread only.
 #pragma once
 
+#include "wxcomponents/oscilloscope/timepagesource.h"
+
 #include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/identification.h"
 
@@ -87,7 +89,7 @@ class ViewWrapper : public kvo::Identification {
   boost::weak_ptr<SignalViewDevice> mOwner;
 };
 
-struct SignalViewDevice {
+struct SignalViewDevice : public TimePageSource {
   SignalViewDevice(const boost::shared_ptr<SignalWrapper>& pSignal, const boost::shared_ptr<ViewWrapper>& pView,
                    const boost::shared_ptr<SensorDeviceWrapper>& pDevice);
   // Detaches the signal, lets the view delete its page, then releases the
@@ -95,6 +97,16 @@ struct SignalViewDevice {
   ~SignalViewDevice();
   SignalViewDevice(const SignalViewDevice&) = delete;
   SignalViewDevice& operator=(const SignalViewDevice&) = delete;
+
+  // What the page's time views read of it.
+  bool hasSignal() const override { return mSignal != nullptr; }
+  IIRUnit* getFilterUnit() const override { return mSignal ? mSignal->getFilterUnit() : nullptr; }
+  RMSUnit* getRMSUnit() const override { return mSignal ? mSignal->getRMSUnit() : nullptr; }
+  bool isRMSVelocity() const override { return mSignal && mSignal->isRMSVelocity(); }
+  SensorDeviceWrapper* getSignalDevice() const override {
+    return mSignal ? mSignal->getSensorDeviceWrapper().get() : nullptr;
+  }
+  SensorDeviceWrapper* getPageDevice() const override { return mDevice.get(); }
 
   boost::shared_ptr<SignalWrapper> mSignal;
   boost::shared_ptr<ViewWrapper> mView;

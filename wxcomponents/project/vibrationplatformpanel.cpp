@@ -1,20 +1,14 @@
 #include "wxcomponents/project/vibrationplatformpanel.h"
 
+#include "wxcomponents/project/vibrationplatformreport.h"
 #include "wxcomponents/widgets/componentsmisc.h"
-#include "wxcomponents/project/pdfhelpers.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
-#include "platform/pdf/pdfdocument.h"
-#include "rizazureva/foundation/exceptions.h"
-#include "rizazureva/foundation/iapplication.h"
-#include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datetime.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -22,9 +16,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <boost/math/constants/constants.hpp>
-
-#include <cstdlib>
-#include <unistd.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VibrationPlatformPanel, wxPanel);
 
@@ -243,3 +234,36 @@ void VibrationPlatformPanel::onAmplitudeModeChanged(wxCommandEvent& /*rEvent*/) 
 }
 
 void VibrationPlatformPanel::onReport(wxCommandEvent& /*rEvent*/) { createReport(); }
+
+namespace {
+
+wxString labelOf(const wxStaticText* pText) { return pText ? pText->GetLabel() : wxString(); }
+
+}  // namespace
+
+wxString VibrationPlatformPanel::createReport() {
+  const kvo::AxesType& rAxis = getSelectedAxis();
+  VibrationPlatformReport lReport;
+  lReport.mAxis = rAxis.getName();
+  lReport.mPeakMode = extendedNameForPeakModeType(getSelectedPeakMode());
+  lReport.mFrequency = labelOf(mWorkingFrequencyST);
+  lReport.mAcceleration = labelOf(mAccelerationMs2ST) + "      " + labelOf(mAccelerationGST);
+  lReport.mDisplacement = labelOf(mDisplacementST);
+  // The track of the chosen axis (the selected one when the axis has none).
+  lReport.mTracks.reset(new TracksT<float>);
+  if (mOscilloscopeModel && mOscilloscopeModel->getTracks()) {
+    const boost::shared_ptr<OscilloscopeModel::Tracks> lTracks = mOscilloscopeModel->getTracks();
+    TracksT<float>::TrackPtr lTrack = lTracks->findTrack(rAxis.getName());
+    if (!lTrack) lTrack = lTracks->getSelectedTrack();
+    if (lTrack) lReport.mTracks->addTrack(lTrack);
+  }
+  if (mNotesTC) {
+    const int lLines = mNotesTC->GetNumberOfLines();
+    for (int lLine = 0; lLine < lLines; ++lLine) {
+      const wxString lText = mNotesTC->GetLineText(lLine);
+      if (lLine == lLines - 1 && lText.empty()) break;
+      lReport.mNotes.push_back(lText);
+    }
+  }
+  return writeVibrationPlatformReport(lReport, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}

@@ -1,9 +1,7 @@
-// VibrationPlatformPanel::createReport: the one-page PDF report of a
-// vibration-platform test, in the program's language.
-#include "wxcomponents/project/vibrationplatformpanel.h"
+#include "wxcomponents/project/vibrationplatformreport.h"
 
-#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/project/pdfhelpers.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "platform/pdf/pdfdocument.h"
@@ -11,14 +9,10 @@
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
 
-#include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/tokenzr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,8 +21,6 @@
 namespace {
 
 std::wstring wide(const wxString& pText) { return pText.ToStdWstring(); }
-
-wxString label(const wxStaticText* pText) { return pText ? pText->GetLabel() : wxString(); }
 
 // A new file "<temporary folder>/XXXXXX.pdf", created exclusively (mode 0600); empty on failure.
 wxString createReportFile() {
@@ -41,9 +33,7 @@ wxString createReportFile() {
 
 }  // namespace
 
-wxString VibrationPlatformPanel::createReport() {
-  const kvo::AxesType& rAxis = getSelectedAxis();
-  const kvo::PeakModeType& rMode = getSelectedPeakMode();
+wxString writeVibrationPlatformReport(const VibrationPlatformReport& pReport, wxWindow* pParent) {
   IApplication* lApp = IApplication::get();
   const wxString lName = lApp ? wxString(lApp->getApplicationName()) : wxString();
   const wxString lVersion = lApp ? wxString(lApp->getVersionString()) : wxString();
@@ -72,22 +62,16 @@ wxString VibrationPlatformPanel::createReport() {
                                          _("Frequency Amplitude Mode"), _("Frequency"),
                                          _("Platform acceleration"),  _("Platform displacement")};
   const std::vector<wxString> lValues = {lNow.Format("%x") + "  -  " + lNow.Format("%X"),
-                                         wxString(rAxis.getName()),
-                                         extendedNameForPeakModeType(rMode),
-                                         label(mWorkingFrequencyST),
-                                         label(mAccelerationMs2ST) + "      " + label(mAccelerationGST),
-                                         label(mDisplacementST)};
+                                         pReport.mAxis,
+                                         pReport.mPeakMode,
+                                         pReport.mFrequency,
+                                         pReport.mAcceleration,
+                                         pReport.mDisplacement};
   const float lWidths[] = {90, 90};
   kvo::pdfWriteCell(lPdf, {&lLabels, &lValues}, lWidths);
 
-  // The track of the chosen axis (the selected one when the axis has none).
-  boost::shared_ptr<TracksT<float>> lGraphTracks(new TracksT<float>);
-  if (mOscilloscopeModel && mOscilloscopeModel->getTracks()) {
-    const boost::shared_ptr<OscilloscopeModel::Tracks> lTracks = mOscilloscopeModel->getTracks();
-    TracksT<float>::TrackPtr lTrack = lTracks->findTrack(rAxis.getName());
-    if (!lTrack) lTrack = lTracks->getSelectedTrack();
-    if (lTrack) lGraphTracks->addTrack(lTrack);
-  }
+  const boost::shared_ptr<TracksT<float>> lGraphTracks =
+      pReport.mTracks ? pReport.mTracks : boost::shared_ptr<TracksT<float>>(new TracksT<float>);
   lPdf.Ln(25);
   const float lX = static_cast<float>(lPdf.GetX()), lY = static_cast<float>(lPdf.GetY());
   kvo::drawTracksToPdf(lPdf, lGraphTracks, kvo::Box2<float>(lX, lY + 70, lX + 170, lY), _("Time graph"),
@@ -96,17 +80,11 @@ wxString VibrationPlatformPanel::createReport() {
   lPdf.SetFont("Arial", "", 14);
   lPdf.Cell(0, 0, wide(_("Notes:")), 0, 1, 'L');
   lPdf.Ln(5);
-  if (mNotesTC) {
-    // At least 4 mm a line, and never closer than the font's own line pitch.
-    const double lLineHeight = std::max(4.0, kvo::pdfLineHeight(lPdf));
-    for (int lLine = 0; lLine < mNotesTC->GetNumberOfLines(); ++lLine) {
-      const wxString lText = mNotesTC->GetLineText(lLine);
-      if (lLine == mNotesTC->GetNumberOfLines() - 1 && lText.empty()) break;
-      lPdf.Cell(0, lLineHeight, wide(lText), 0, 1, 'L');
-    }
-  }
+  // At least 4 mm a line, and never closer than the font's own line pitch.
+  const double lLineHeight = std::max(4.0, kvo::pdfLineHeight(lPdf));
+  for (const wxString& rLine : pReport.mNotes) lPdf.Cell(0, lLineHeight, wide(rLine), 0, 1, 'L');
 
-  wxWindow* lParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxWindow* lParent = pParent;
   const wxString lPath = createReportFile();
   if (lPath.empty() || !lPdf.SaveAsFile(lPath.utf8_string())) {
     if (!lPath.empty()) wxRemoveFile(lPath);

@@ -1,6 +1,6 @@
 // What a view's page needs of the window that holds it: the frame (or a
 // test's stand-in) removes the page of a view on request. The frames of the
-// shell implement it (shell/auiframe.h).
+// shell implement it, through ProjectFrame (shell/auiframe.h).
 #pragma once
 
 class wxWindow;

@@ -1,5 +1,7 @@
 #include "wxcomponents/shell/auiframe.h"
 
+#include "wxcomponents/shell/mystatusbar.h"
+
 #include "rizazureva/foundation/log.h"
 
 #include <wx/aui/auibook.h>
@@ -38,6 +40,11 @@ AuiFrame::AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, co
 }
 
 AuiFrame::~AuiFrame() { mAuiManager.UnInit(); }
+
+void AuiFrame::showDeviceScan(bool pScanning) {
+  if (MyStatusBar* lBar = wxDynamicCast(GetStatusBar(), MyStatusBar))
+    lBar->setStatus(pScanning ? MyStatusBar::eScanning : MyStatusBar::eReady);
+}
 
 bool AuiFrame::Show(bool pShow) {
   if (pShow && !IsShown()) allocateBeforeFirstShow(GetHandle(), GetSize());

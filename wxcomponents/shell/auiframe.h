@@ -1,6 +1,6 @@
 // The base of the main frames: a frame with its docking manager and the
-// operations through which the project, the tool bars and the dialogs reach
-// the frame's notebook of analysis pages.
+// operations through which the project (ProjectFrame), the tool bars and the
+// dialogs reach the frame's notebook of analysis pages.
 //
 //   class AnalyzerFrame : public kvo::AuiFrame {
 //     wxWindow* getCurrentNotebookPage() override;
@@ -12,7 +12,7 @@
 // GUI thread only.
 #pragma once
 
-#include "wxcomponents/project/windowdestroyer.h"
+#include "wxcomponents/project/projectframe.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -21,7 +21,7 @@ class wxAuiNotebook;
 
 namespace kvo {
 
-class AuiFrame : public wxFrame, public WindowDestroyer {
+class AuiFrame : public wxFrame, public ProjectFrame {
  public:
   // Creates the frame (window name "frame") and its docking manager with
   // the framework's default flags, managing this frame.
@@ -30,12 +30,13 @@ class AuiFrame : public wxFrame, public WindowDestroyer {
   // Un-initialises the docking manager before the frame's windows go.
   ~AuiFrame() override;
 
-  // The window of the selected page, null when none is selected.
-  virtual wxWindow* getCurrentNotebookPage() = 0;
   // The tab text of the page holding pPage; false (rTitle emptied) when the
   // notebook has no such page.
   virtual bool getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) = 0;
-  virtual wxAuiNotebook* getNotebook() = 0;
+
+  wxFrame* getFrameWindow() override { return this; }
+  // Through the frame's status bar when it is the shell's (MyStatusBar).
+  void showDeviceScan(bool pScanning) override;
 
   wxAuiManager& getAuiManager() { return mAuiManager; }
   // A docked tool bar changed its width (the device combo widened): the

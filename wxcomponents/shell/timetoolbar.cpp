@@ -249,7 +249,7 @@ void TimeToolbar::reportFailedRecordings(ApplicationProject& rProject) {
 
 void TimeToolbar::onDeviceSelected(wxCommandEvent&) {
   const boost::shared_ptr<ApplicationProject> lProject = getApplicationProject();
-  kvo::AuiFrame* lAF = lProject->mFrame;
+  ProjectFrame* lAF = lProject->mFrame;
   if (!lAF) {
     KVO_ASSERT(lAF, L"Error : main window is 0, damn it!");
     return;

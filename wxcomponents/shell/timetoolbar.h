@@ -19,7 +19,7 @@
 
 #include "rizazureva/foundation/iobservable.h"
 
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>

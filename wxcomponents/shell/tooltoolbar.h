@@ -16,7 +16,7 @@
 // only.
 #pragma once
 
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/aui/auibar.h>
 

@@ -18,7 +18,7 @@
 
 #include "rizazureva/foundation/constant.h"
 
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/clntdata.h>

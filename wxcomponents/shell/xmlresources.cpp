@@ -3,7 +3,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/imagecontrols.h"
-#include "wxcomponents/widgets/quenwickinstructionspanel.h"
+#include "wxcomponents/shell/quenwickinstructionspanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 
 #include <wx/xrc/xmlres.h>

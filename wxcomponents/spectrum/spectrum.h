@@ -18,7 +18,7 @@
 // GL or dialog header here.
 #pragma once
 
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 
 #include "rizazureva/foundation/box2.h"
 #include "rizazureva/foundation/colorkvo.h"

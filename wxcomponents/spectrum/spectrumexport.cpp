@@ -1,6 +1,6 @@
 #include "wxcomponents/spectrum/spectrumexport.h"
 
-#include "wxcomponents/oscilloscope/exportfile.h"
+#include "wxcomponents/widgets/exportfile.h"
 #include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
@@ -53,15 +53,6 @@ std::wstring sourceDevice(const SpectrumExportSource* pSource, SensorDevice*& rD
 
 }  // namespace
 
-std::wstring neutralizeCsvField(const std::wstring& pText) {
-  std::wstring lText = pText;
-  for (wchar_t& rChar : lText)
-    if (rChar == L',' || rChar == L'"' || rChar == L'\r' || rChar == L'\n') rChar = L' ';
-  if (!lText.empty() && (lText[0] == L'=' || lText[0] == L'+' || lText[0] == L'-' || lText[0] == L'@'))
-    lText.insert(lText.begin(), L'\'');
-  return lText;
-}
-
 bool spectrumExportDate(SensorDevice& rDevice, boost::posix_time::ptime& rTime) {
   if (dynamic_cast<FilePennix*>(&rDevice)) {
     const PennixFileAcquisitionHeader lHeader(rDevice.getPath());
@@ -108,7 +99,7 @@ std::wstring planSpectrumTextExport(SpectrumModel& rModel, const SpectrumExportS
   rPlan.mMeasureUnit = pSource->getMeasureUnit();
   rPlan.mResolution = lSetting->getFFTSpectrumResolution();
   rPlan.mRpm = lSetting->getXMeasurementUnit() == kvo::SpectrumXMeasurementUnit::sRPM;
-  rPlan.mSerial = neutralizeCsvField(lDevice->getSerialNumber());
+  rPlan.mSerial = kvo::neutralizeCsvField(lDevice->getSerialNumber());
   rPlan.mSampleRate = lDevice->getSampleRate();
   rPlan.mFullScale = lDevice->getFullScale();
   return std::wstring();
@@ -156,7 +147,7 @@ std::wstring planSpectrumSpreadsheetExport(const SpectrumExportSource* pSource, 
     rPlan.mAcceleration[k].assign(rFFT.getInputSamples(), rFFT.getInputSamples() + n);
   }
   rPlan.mCount = n;
-  rPlan.mSerial = neutralizeCsvField(lDevice->getSerialNumber());
+  rPlan.mSerial = kvo::neutralizeCsvField(lDevice->getSerialNumber());
   rPlan.mSampleRate = lDevice->getSampleRate();
   rPlan.mFullScale = lDevice->getFullScale();
   rPlan.mBandwidth = lDevice->getFrequencyRange().mMax;

@@ -40,11 +40,6 @@ struct SpectrumExportSource {
   virtual boost::shared_ptr<SensorDeviceWrapper> getSensorDeviceWrapper() const = 0;
 };
 
-// A serial number safe in a comma-separated file a spreadsheet opens: a
-// leading =, +, - or @ is preceded by an apostrophe; commas, quotes and line
-// breaks become blanks.
-std::wstring neutralizeCsvField(const std::wstring& pText);
-
 // The date fields: a live device gives its start time; a recording of
 // version 4 or later too, older ones none (false). Throws the header
 // reader's error for an unreadable recording.

@@ -9,7 +9,6 @@
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/exporttextwriter.h"
 #include "wxcomponents/widgets/userdialogs.h"
-#include "wxcomponents/spectrum/spectrumexport.h"
 
 #include "rizazureva/acquisition/filequillmeterreader.h"
 #include "rizazureva/acquisition/rawrecorder.h"
@@ -145,7 +144,7 @@ std::wstring startTimeText(const boost::posix_time::ptime& pTime) {
 
 // The serial number as a spreadsheet must not read it as a formula or as
 // more than one field.
-std::wstring serialField(const SensorDevice& rDevice) { return neutralizeCsvField(rDevice.getSerialNumber()); }
+std::wstring serialField(const SensorDevice& rDevice) { return kvo::neutralizeCsvField(rDevice.getSerialNumber()); }
 
 // Whether the view holds a device and its extraction dialog and a stretch
 // can be computed; an empty stretch or a missing sample rate is told.

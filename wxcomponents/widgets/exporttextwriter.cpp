@@ -9,6 +9,15 @@ namespace kvo {
 
 const wchar_t* const sExportSeparator = L", ";
 
+std::wstring neutralizeCsvField(const std::wstring& pText) {
+  std::wstring lText = pText;
+  for (wchar_t& rChar : lText)
+    if (rChar == L',' || rChar == L'"' || rChar == L'\r' || rChar == L'\n') rChar = L' ';
+  if (!lText.empty() && (lText[0] == L'=' || lText[0] == L'+' || lText[0] == L'-' || lText[0] == L'@'))
+    lText.insert(lText.begin(), L'\'');
+  return lText;
+}
+
 ExportTextWriter::~ExportTextWriter() { close(); }
 
 bool ExportTextWriter::open(const std::wstring& pPath) {

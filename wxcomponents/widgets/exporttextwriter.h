@@ -23,6 +23,11 @@ namespace kvo {
 // The field separator of the export files.
 extern const wchar_t* const sExportSeparator;
 
+// A text field (a serial number) safe in a comma-separated file a
+// spreadsheet opens: a leading =, +, - or @ is preceded by an apostrophe;
+// commas, quotes and line breaks become blanks.
+std::wstring neutralizeCsvField(const std::wstring& pText);
+
 class ExportTextWriter {
  public:
   ExportTextWriter() = default;

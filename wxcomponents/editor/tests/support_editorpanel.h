@@ -5,7 +5,7 @@
 // select tree lines, click buttons and count rows.
 #pragma once
 
-#include "wxcomponents/editor/metadatatreeitem.h"
+#include "wxcomponents/modelsdb/metadatatreeitem.h"
 #include "wxcomponents/editor/newfactorypath.h"
 #include "wxcomponents/editor/newmachinemodel.h"
 #include "wxcomponents/editor/newmeasurement.h"

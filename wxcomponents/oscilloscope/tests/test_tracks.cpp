@@ -4,7 +4,7 @@
 #include "fakedevice.h"
 
 #include "wxcomponents/widgets/colourpair.h"
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 #include "wxcomponents/oscilloscope/tracks.h"
 
 #include <gmock/gmock.h>

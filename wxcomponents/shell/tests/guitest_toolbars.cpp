@@ -6,7 +6,7 @@
 // oscilloscope only). Screenshots idle, selected, running, recording.
 #include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/shell/timetoolbar.h"
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/windowsizeposition.h"
 

@@ -159,16 +159,6 @@ TEST_F(Fixture, SpreadsheetRowsStopTheSpectrumAtTheBandwidth) {
   EXPECT_EQ(lFields(lLines[23]), 10);                                           // the last row ends after ZD
 }
 
-TEST(SpectrumExport, SerialNumbersAreNeutralised) {
-  const std::pair<std::wstring, std::wstring> lRows[] = {{L"QM1234", L"QM1234"},
-                                                         {L"=HYPERLINK(\"x\")", L"'=HYPERLINK( x )"},
-                                                         {L"+1", L"'+1"},
-                                                         {L"-2", L"'-2"},
-                                                         {L"@A", L"'@A"},
-                                                         {L"A,B\r\nC", L"A B  C"}};
-  for (const auto& rRow : lRows) EXPECT_EQ(neutralizeCsvField(rRow.first), rRow.second);
-}
-
 TEST(SpectrumExport, LiveDevicesAlwaysHaveADate) {
   Device lDevice;
   boost::posix_time::ptime lTime;

@@ -54,3 +54,13 @@ TEST(ExportTextWriter, AFileThatCannotBeCreatedIsRefused) {
   EXPECT_FALSE(lWriter.open(L"/nonexistent-folder/export.txt"));
   EXPECT_FALSE(lWriter.isOpen());
 }
+
+TEST(NeutralizeCsvField, FormulaStartsAndSeparatorsAreNeutralised) {
+  const std::pair<std::wstring, std::wstring> lRows[] = {{L"QM1234", L"QM1234"},
+                                                         {L"=HYPERLINK(\"x\")", L"'=HYPERLINK( x )"},
+                                                         {L"+1", L"'+1"},
+                                                         {L"-2", L"'-2"},
+                                                         {L"@A", L"'@A"},
+                                                         {L"A,B\r\nC", L"A B  C"}};
+  for (const auto& rRow : lRows) EXPECT_EQ(kvo::neutralizeCsvField(rRow.first), rRow.second);
+}

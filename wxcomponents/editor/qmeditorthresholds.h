@@ -10,7 +10,7 @@
 // spectrum, with the value of its first hit.
 #pragma once
 
-#include "wxcomponents/oscilloscope/threshold.h"
+#include "rizazureva/foundation/threshold.h"
 #include "wxcomponents/oscilloscope/tracks.h"
 #include "wxcomponents/spectrum/spectrum.h"
 

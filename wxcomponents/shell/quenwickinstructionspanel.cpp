@@ -1,4 +1,4 @@
-#include "wxcomponents/widgets/quenwickinstructionspanel.h"
+#include "wxcomponents/shell/quenwickinstructionspanel.h"
 
 #include "rizazureva/foundation/box2.h"
 

@@ -1,7 +1,7 @@
 // The balancing instructions panel: diagram placement at two aspect ratios,
 // the pictogram on the selected point, the legend boxes and titles by pixel
 // probes of off-screen renders, the value texts, and the resource handler.
-#include "wxcomponents/widgets/quenwickinstructionspanel.h"
+#include "wxcomponents/shell/quenwickinstructionspanel.h"
 
 #include "guiharness.h"
 

@@ -1,4 +1,4 @@
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/intl.h>

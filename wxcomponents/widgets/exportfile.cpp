@@ -1,4 +1,4 @@
-#include "wxcomponents/oscilloscope/exportfile.h"
+#include "wxcomponents/widgets/exportfile.h"
 
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/userdialogs.h"

@@ -1,4 +1,4 @@
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 
 #include "rizazureva/foundation/log.h"
 

@@ -1,6 +1,6 @@
 // Threshold evaluation of the live test views on synthetic rings and spectra:
 // the strict edges, NaN, ties, empty buffers, ranges and duplicates.
-#include "wxcomponents/modelsdb/qmeditorthresholds.h"
+#include "wxcomponents/editor/qmeditorthresholds.h"
 
 #include "rizazureva/testsupport/support_logcapture.h"
 

@@ -1,4 +1,4 @@
-#include "wxcomponents/shell/modaldialogs.h"
+#include "wxcomponents/widgets/modaldialogs.h"
 
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
