@@ -12,7 +12,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopezoomingtool.h"
 #include "wxcomponents/project/triggeredfftsignal.h"
 #include "wxcomponents/project/views.h"
-#include "wxcomponents/shell/toolbaroverflow.h"
+#include "wxcomponents/widgets/toolbaroverflow.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/spectrum/spectrumview.h"
 #include "wxcomponents/spectrum/spectrumviewtools.h"
