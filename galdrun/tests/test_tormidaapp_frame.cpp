@@ -2,7 +2,9 @@
 // and status bar, the update-interface states, the key filter, an unknown
 // pane, a measure decided only by its own device, a measure ended with a
 // message by a device that stops sending, the import paths (the old database kept
-// when the chosen file is no database or cannot be copied), a cancelled
+// when the chosen file is no database or cannot be copied, with the reason
+// said; the program going on after a failed import from the menu, or ending
+// with its settings when its own database is gone), a cancelled
 // import from the menu that changes nothing, the close question with the
 // geometry restored at the next start, and the device dialog with the device
 // row only. Three simulated sensors; the third stops streaming after 300 ms.
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 const char* tormidatest::devicesIni() {
   return "[a]\nftdi_serial = TORM0001\nserial_number = TORMSN01\n\n"
@@ -360,14 +363,37 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
   const std::string lNotADatabase = (fs::current_path() / "not-a-database.fdb").string();
   std::ofstream(lNotADatabase) << "no database";
   const std::string lMissing = (fs::current_path() / "missing.fdb").string();
-  for (const std::string& rChosen : {lNotADatabase, lMissing}) {
+  // A database of the engine without the program's tables.
+  const std::string lOtherDatabase = (fs::current_path() / "other-database.fdb").string();
+  fs::copy_file(TORMIDA_SHIPPED_DATABASE, lOtherDatabase, fs::copy_options::overwrite_existing);
+  QueryEngine::getInstance().connect(kvo::toUnicode(lOtherDatabase), L"SYSDBA", L"");
+  {
+    AutoTransaction lTransaction;
+    IBPP::Statement lStatement = IBPP::StatementFactory(QueryEngine::getInstance().getDatabase(),
+                                                        QueryEngine::getInstance().getCurrentTransaction());
+    lStatement->Prepare("drop table MACHINE_INSTANCES");
+    lStatement->Execute();
+  }
+  QueryEngine::getInstance().connect(kvo::toUnicode(databasePath()), L"SYSDBA", L"");
+  const struct {
+    std::string mChosen;
+    const char* mWhy;
+  } lCases[] = {{lNotADatabase, "The chosen file is no models database: "},
+                {lMissing, "The chosen file cannot be copied: "},
+                {lOtherDatabase,
+                 "The chosen file is no models database: it has no table MACHINE_INSTANCES with the columns the "
+                 "program reads."}};
+  for (const auto& rCase : lCases) {
     guitest::ScriptedDialogs lDialogs;
-    lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rChosen));
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rCase.mChosen));
     lDialogs.answerMessageBox(wxYES);
     lDialogs.answerMessageBox(wxOK);
-    EXPECT_FALSE(app().importMachinesDatabase()) << rChosen;
+    EXPECT_FALSE(app().importMachinesDatabase()) << rCase.mChosen;
     ASSERT_EQ(lDialogs.calls().size(), 3u);
-    EXPECT_EQ(lDialogs.calls()[2].mText, "Importing failed!");
+    const wxString lText = lDialogs.calls()[2].mText;
+    EXPECT_TRUE(lText.StartsWith(wxString("Importing failed!\n\n") + rCase.mWhy)) << lText;
+    EXPECT_TRUE(lText.EndsWith("\n\nThe models database in use is unchanged and stays open.")) << lText;
+    EXPECT_FALSE(lText.Contains(".import-")) << lText;
     EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
     // The old database is in use: the demo model and the instances made here.
     AutoTransaction lTransaction;
@@ -541,6 +567,83 @@ TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
   for (const auto& rEntry : fs::directory_iterator("cancelled-import/home/.config/Vantrel 3D/1.5.5559.0"))
     EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
+}
+
+// Runs in a child only: a file that is no database, chosen from the menu;
+// the program goes on with its database.
+TEST(Child, DISABLED_FailedImportFromTheMenu) {
+  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lChosen) << "no database";
+  app().goToStep(1);
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
+  const wxString lText = lDialogs.calls()[2].mText;
+  EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
+  EXPECT_TRUE(lText.Contains(wxString(lChosen))) << lText;
+  EXPECT_TRUE(lText.EndsWith("The models database in use is unchanged and stays open.")) << lText;
+  ASSERT_NE(app().getFrame(), nullptr);
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  // Its database works on: a new instance is stored.
+  {
+    AutoTransaction lTransaction;
+    MachineInstanceTuple lInstance;
+    lInstance.SERIAL_NUMBER = "SN-AFTER";
+    EXPECT_TRUE(QueryEngine::getInstance().insert(lInstance));
+  }
+  app().goToStep(0);
+  std::ofstream("went-on") << "yes";
+}
+
+TEST(Import, AFailedImportFromTheMenuSaysWhyAndTheProgramGoesOn) {
+  EXPECT_EQ(runChild("failed-import", "Child.DISABLED_FailedImportFromTheMenu", {}), 0);
+  EXPECT_TRUE(fs::exists("failed-import/went-on"));
+  std::ifstream lLog("failed-import/debug.txt");
+  const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lText.find("the program ends"), std::string::npos);
+  // The settings were saved at the end of the run.
+  EXPECT_NE(lText.find("Global setting saved."), std::string::npos);
+}
+
+// Runs in a child only: the program's own database is gone when an import
+// from the menu fails, so it ends as its Exit does, without the question.
+TEST(Child, DISABLED_FailedImportWithoutItsOwnDatabase) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  frame().SetSize(70, 50, 880, 640);
+  guitest::pump(200);
+  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lChosen) << "no database";
+  fs::remove(databasePath());
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
+  const wxString lText = lDialogs.calls()[2].mText;
+  EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
+  EXPECT_TRUE(lText.Contains("The models database in use cannot be opened again: ")) << lText;
+  EXPECT_TRUE(lText.EndsWith("Vantrel 3D ends now; at its next start it asks for a models database again."))
+      << lText;
+  // Closed without the question; the readers stopped.
+  EXPECT_EQ(app().getFrame(), nullptr);
+  for (const auto& rEntry : *app().mProject->getSensorDevices())
+    EXPECT_FALSE(rEntry.first->getSensorDevice()->getDeviceReader()->isRunning());
+  std::ofstream("ended") << "yes";
+}
+
+TEST(Import, AFailedImportWithoutItsOwnDatabaseEndsTheProgramWithItsSettings) {
+  EXPECT_EQ(runChild("failed-import-gone", "Child.DISABLED_FailedImportWithoutItsOwnDatabase", {}), 0);
+  EXPECT_TRUE(fs::exists("failed-import-gone/ended"));
+  // The settings were saved at the end, with the geometry of the closed frame.
+  std::ifstream lSettings("failed-import-gone/home/.config/Vantrel 3D/1.5.5559.0/global.xml");
+  const std::string lText((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_search(lText, std::regex(R"(<mMin[^>]*>\s*<x>70</x>\s*<y>50</y>)"))) << lText;
 }
 
 // Runs in a child only: the geometry stored by the parent's close.
