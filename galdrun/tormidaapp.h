@@ -99,6 +99,8 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   void onMachineSelected(wxDataViewEvent& rEvent);
   void onMachineInstanceSelected(wxDataViewEvent& rEvent);
   void onMachineSelection_Create(wxCommandEvent& rEvent);
+  // Shows a new instance selected in the list of its model's instances.
+  void selectCreatedMachineInstance(const MachineInstanceTuple& pInstance);
   void loadModelTests();
   void showPreparationInstructions();
   void onTestReportSelected(wxDataViewEvent& rEvent);

@@ -467,6 +467,39 @@ TEST(NewInstance, CreateSaysWhatIsMissingAndTheListsModelIsPreselected) {
   app().goToStep(0);
 }
 
+// The new instance comes selected and chosen, with its model selected in the
+// list, also when no model was chosen there before: the next step is one
+// click away.
+TEST(NewInstance, TheCreatedInstanceIsSelectedWithItsModel) {
+  for (const bool lModelChosen : {true, false}) {
+    app().goToStep(1);
+    MachineSelection* lSelection = frame().getMachineSelection();
+    ASSERT_EQ(lSelection->mModelsModel->GetCount(), 1u);
+    if (lModelChosen) selectRow(lSelection->mModelsList, 0);
+    ASSERT_EQ(lSelection->mModelsList->GetSelection().IsOk(), lModelChosen);
+    const std::string lSerial = lModelChosen ? "SN-NEW-1" : "SN-NEW-2";
+    whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
+              [&](wxDialog& rDialog) {
+                NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+                ASSERT_NE(lDialog, nullptr);
+                lDialog->mMachineModelsCB->SetSelection(0);
+                lDialog->mSerialNumberTC->SetValue(lSerial);
+                guitest::sendClick(lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT")));
+              });
+    EXPECT_TRUE(lSelection->mModelsList->GetSelection().IsOk()) << lSerial;
+    const wxDataViewItem lSelected = lSelection->mInstancesList->GetSelection();
+    ASSERT_TRUE(lSelected.IsOk()) << lSerial;
+    const unsigned int lRow = lSelection->mInstancesModel->GetRow(lSelected);
+    ASSERT_LT(lRow, lSelection->mInstancesModel->getMachineInstances().size());
+    EXPECT_EQ(lSelection->mInstancesModel->getMachineInstances()[lRow].SERIAL_NUMBER, lSerial);
+    EXPECT_EQ(app().mCurrentMachineInstance.SERIAL_NUMBER, lSerial);
+    EXPECT_NE(app().mCurrentMachineInstance.ID_PK, -1);
+    updateInterface();
+    EXPECT_TRUE(byName("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT")->IsEnabled()) << lSerial;
+  }
+  app().goToStep(0);
+}
+
 TEST(Wizard, AModelWithoutImagesShowsTheMissingImagePictureAndNoMarks) {
   // The instance names a model the database does not hold.
   ImageScrolledPanel* lPanel = frame().getMachineInstanceView()->mMachineImageISP;
