@@ -119,6 +119,32 @@ void importFromTheMenu() {
   frame().ProcessWindowEvent(lCommand);
 }
 
+// One instance and one report are counted in the singular.
+TEST(ImportHistory, TheQuestionCountsInSingularAndPlural) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  MachineInstanceTuple lInstance;
+  TestReportTuple lReport;
+  {
+    AutoTransaction lTransaction;
+    lInstance.SERIAL_NUMBER = "SN-ONE";
+    ASSERT_TRUE(QueryEngine::getInstance().insert(lInstance));
+    lReport.NAME = "The one";
+    lReport.MACHINE_INSTANCE_FK = lInstance.ID_PK;
+    lReport.REPORT_DATE = boost::posix_time::time_from_string("2026-12-01 09:00:00");
+    ASSERT_TRUE(QueryEngine::getInstance().insert(lReport));
+  }
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(TORMIDA_SHIPPED_DATABASE));
+  lDialogs.answerMessageBox(wxNO);
+  importFromTheMenu();
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_TRUE(lDialogs.calls()[1].mText.Contains("Its 1 machine instance and 1 test report are carried over"))
+      << lDialogs.calls()[1].mText;
+  AutoTransaction lTransaction;
+  EXPECT_TRUE(QueryEngine::getInstance().remove(lReport));
+  EXPECT_TRUE(QueryEngine::getInstance().remove(lInstance));
+}
+
 TEST(ImportHistory, NoInTheQuestionChangesNothing) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   makeHistory();
