@@ -372,20 +372,27 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
   }
 
   // The history of the database in use, and the user's consent to replace it.
-  const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
-  const bool lInUse = rDatabase && rDatabase->Connected();
+  const bool lInUse = isDatabaseOpen();
   kvo::InspectionHistory lHistory;
   bool lImported = true;
+  wxString lWhy;  // why the import failed, for the user
   if (lInUse) {
     lImported = kvo::readInspectionHistory(*mQueryEngine, lHistory);
-    if (!lImported) KVO_LOG(10, L"Error: the inspection history of the models database cannot be read.");
+    if (!lImported) {
+      KVO_LOG(10, L"Error: the inspection history of the models database cannot be read.");
+      lWhy = _("The machine instances and test reports of the models database in use cannot be read, so they "
+               "could not be carried over.");
+    }
   }
   if (lInUse && lImported) {
+    const unsigned lInstances = static_cast<unsigned>(lHistory.mInstances.size());
+    const unsigned lReports = static_cast<unsigned>(lHistory.mReports.size());
     const wxString lQuestion = wxString::Format(
-        _("The models database in use will be replaced by the chosen file. Its %u machine instances and %u test "
-          "reports are carried over into the imported database, and the current file is kept as a dated copy "
-          "beside it.\n\nImport the chosen database?"),
-        static_cast<unsigned>(lHistory.mInstances.size()), static_cast<unsigned>(lHistory.mReports.size()));
+        _("The models database in use will be replaced by the chosen file. Its %s and %s are carried over into the "
+          "imported database, and the current file is kept as a dated copy beside it.\n\nImport the chosen "
+          "database?"),
+        wxString::Format(wxPLURAL("%u machine instance", "%u machine instances", lInstances), lInstances),
+        wxString::Format(wxPLURAL("%u test report", "%u test reports", lReports), lReports));
     if (kvo::userDialogs().messageBox(lQuestion, _("Import Model DB"), wxYES_NO | wxICON_QUESTION, GetTopWindow()) !=
         wxYES) {
       if (pCancelled) *pCancelled = true;
@@ -396,6 +403,7 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
   // The engine lets go of the file; the copy goes to a file beside it, takes
   // the history and replaces the old one only once all of that worked.
   try {
+    const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
     if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
   } catch (const IBPP::Exception& e) {
     KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
@@ -405,16 +413,41 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
   lTemporary += ".import-" + std::to_string(::getpid());
   std::error_code lError;
   fs::remove(lTemporary, lError);
-  lImported = lImported &&
-              fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) && !lError;
+  if (lImported && (!fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) ||
+                    lError)) {
+    lImported = false;
+    lWhy = wxString::Format(_("The chosen file cannot be copied: %s"), wxString::FromUTF8(lError.message()));
+  }
   kvo::HistoryCount lKept;
   if (lImported) {
     try {
       connectDatabase(lTemporary.wstring());
-      if (lInUse) lImported = kvo::carryInspectionHistory(*mQueryEngine, lHistory, lKept);
+      const std::wstring lMissing = kvo::findMissingTable(*mQueryEngine);
+      kvo::CarryFailure lFailure;
+      if (!lMissing.empty()) {
+        lImported = false;
+        lWhy = wxString::Format(_("The chosen file is no models database: it has no table %s with the columns the "
+                                  "program reads."),
+                                wxString(lMissing));
+      } else if (lInUse && !kvo::carryInspectionHistory(*mQueryEngine, lHistory, lKept, &lFailure)) {
+        lImported = false;
+        lWhy = lFailure.mError.empty()
+                   ? wxString::Format(_("The machine instances and test reports of the database in use cannot be "
+                                        "written into the chosen file: its table %s refused \"%s\"."),
+                                      wxString(lFailure.mTable), wxString::FromUTF8(lFailure.mName))
+                   : wxString::Format(_("The machine instances and test reports of the database in use cannot be "
+                                        "written into the chosen file: %s"),
+                                      wxString::FromUTF8(lFailure.mError));
+      }
       mQueryEngine->getDatabase()->Disconnect();
     } catch (const IBPP::Exception& e) {
       KVO_LOG(10, L"The chosen file is no models database: " << kvo::toUnicode(e.what()));
+      if (lImported) {
+        // The engine names the copy; the user knows the chosen file.
+        wxString lMessage = wxString::FromUTF8(e.ErrorMessage());
+        lMessage.Replace(wxString(lTemporary.wstring()), wxString(lSource));
+        lWhy = wxString::Format(_("The chosen file is no models database: %s"), lMessage);
+      }
       lImported = false;
     }
   }
@@ -429,28 +462,47 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
       lBackup += "." + lStamp + "-" + std::to_string(i) + ".bak";
     }
     lImported = fs::copy_file(lTarget, lBackup, lError) && !lError;
-    if (!lImported) KVO_LOG(10, L"Error: cannot keep the models database as " << lBackup.wstring());
+    if (!lImported) {
+      KVO_LOG(10, L"Error: cannot keep the models database as " << lBackup.wstring());
+      lWhy = wxString::Format(_("The database in use cannot be kept as \"%s\": %s"), wxString(lBackup.wstring()),
+                              wxString::FromUTF8(lError.message()));
+    }
   }
   if (lImported) {
     fs::rename(lTemporary, lTarget, lError);
     lImported = !lError;
+    if (!lImported)
+      lWhy = wxString::Format(_("The imported file cannot replace the database in use: %s"),
+                              wxString::FromUTF8(lError.message()));
   }
   if (!lImported) {
     fs::remove(lTemporary, lError);
-    kvo::userDialogs().messageBox(_("Importing failed!"), _("Error"), wxOK | wxICON_ERROR, GetTopWindow());
     // The old database, when there is one, stays in use.
+    wxString lReopenError;
     try {
       connectDatabase(lDestination);
     } catch (const IBPP::Exception& e) {
       KVO_LOG(10, L"Cannot open the models database again: " << kvo::toUnicode(e.what()));
+      lReopenError = wxString::FromUTF8(e.ErrorMessage());
     }
+    wxString lText = _("Importing failed!") + "\n\n" + lWhy;
+    if (lInUse && lReopenError.empty())
+      lText += "\n\n" + _("The models database in use is unchanged and stays open.");
+    else if (lInUse)
+      lText += "\n\n" + wxString::Format(_("The models database in use cannot be opened again: %s"), lReopenError);
+    if (pCancelled && !lReopenError.empty()) lText += "\n\n" + endingText();
+    kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, GetTopWindow());
     return false;
   }
   wxString lDone = _("The Machines database has been successfully imported.");
   if (lInUse)
-    lDone += "\n\n" + wxString::Format(_("%u machine instances and %u test reports were kept."),
-                                        static_cast<unsigned>(lKept.mInstances),
-                                        static_cast<unsigned>(lKept.mReports));
+    lDone += "\n\n" + wxString::Format(_("%s and %s were kept."),
+                                        wxString::Format(wxPLURAL("%u machine instance", "%u machine instances",
+                                                                  static_cast<unsigned>(lKept.mInstances)),
+                                                         static_cast<unsigned>(lKept.mInstances)),
+                                        wxString::Format(wxPLURAL("%u test report", "%u test reports",
+                                                                  static_cast<unsigned>(lKept.mReports)),
+                                                         static_cast<unsigned>(lKept.mReports)));
   if (!lBackup.empty())
     lDone += "\n" + wxString::Format(_("The replaced database was saved as \"%s\"."), wxString(lBackup.wstring()));
   KVO_LOG(10, L"Models database imported from " << lSource << L": " << lKept.mInstances << L" instances, "
@@ -460,10 +512,25 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
   try {
     connectDatabase(lDestination);
   } catch (const IBPP::Exception& e) {
-    showError(wxString::FromUTF8(e.what()));
+    KVO_LOG(10, L"Cannot open the imported models database: " << kvo::toUnicode(e.what()));
+    wxString lText = wxString::Format(_("The imported models database cannot be opened: %s"),
+                                      wxString::FromUTF8(e.ErrorMessage()));
+    if (pCancelled) lText += "\n\n" + endingText();
+    showError(lText);
     return false;
   }
   return true;
+}
+
+bool TormidaApp::isDatabaseOpen() const {
+  if (!mQueryEngine) return false;
+  const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
+  return rDatabase && rDatabase->Connected();
+}
+
+wxString TormidaApp::endingText() const {
+  return wxString::Format(_("%s ends now; at its next start it asks for a models database again."),
+                          wxString(getApplicationName()));
 }
 
 void TormidaApp::stopRunningReaders() {
@@ -488,25 +555,11 @@ void TormidaApp::onFrameClosing(TormidaFrame* pFrame) {
 }
 
 void TormidaApp::endAfterFailedImport() {
-  mFrame.store(nullptr);
-  stopRunningReaders();
-  mTestView.reset();
-  mTestDevice.reset();
-  if (mQueryEngine) {
-    try {
-      const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
-      if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
-    } catch (const IBPP::Exception& e) {
-      KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
-    }
-  }
-  KVO_LOG(10, L"The import failed: the program ends.");
-  {
-    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
-    kvo::getLogStream().flush();
-  }
-  std::fflush(nullptr);
-  std::_Exit(0);
+  KVO_LOG(10, L"The import left no models database open: the program ends.");
+  // As the Exit command closes, without its question: the geometry is
+  // stored, the readers stop, the settings are saved at the exit.
+  if (TormidaFrame* lFrame = getFrame()) lFrame->Close(true);
+  ExitMainLoop();
 }
 
 void TormidaApp::onImportModelDB(wxCommandEvent&) {
@@ -515,8 +568,10 @@ void TormidaApp::onImportModelDB(wxCommandEvent&) {
     goToStep(0);
     return;
   }
-  // A cancel changes nothing: the program goes on where it was.
-  if (!lCancelled) endAfterFailedImport();
+  // A cancel changes nothing, and after a failed import the database in use
+  // is open again: the program goes on where it was.
+  if (lCancelled || isDatabaseOpen()) return;
+  endAfterFailedImport();
 }
 
 void TormidaApp::onShowDevices(wxCommandEvent& rEvent) {

@@ -64,13 +64,17 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   // The database file in the user data folder.
   std::wstring getDatabasePath() const;
   // Replaces the database by a file the user chooses; true when it was
-  // copied and opens. The old file stays when it fails. When a database is
-  // in use the user confirms first; its machine instances and test reports
-  // are carried into the imported copy and the old file is kept as
-  // "QMEDITORDB.FDB.<yyyymmdd-hhmmss>.bak" beside it. With pCancelled, a
-  // cancel (of the file dialog or the question) sets it and says nothing;
-  // without, the file dialog's cancel is reported as the end of the program.
+  // copied and opens. The old file stays when it fails, and the box says
+  // why and whether the old file is open again. When a database is in use
+  // the user confirms first; its machine instances and test reports are
+  // carried into the imported copy and the old file is kept as
+  // "QMEDITORDB.FDB.<yyyymmdd-hhmmss>.bak" beside it. With pCancelled (the
+  // menu), a cancel (of the file dialog or the question) sets it and says
+  // nothing; without (the start-up), the file dialog's cancel is reported as
+  // the end of the program.
   bool importMachinesDatabase(bool* pCancelled = nullptr);
+  // Whether the engine has a database attached.
+  bool isDatabaseOpen() const;
   // Shows the named pane and lays the panes out (an unknown name is logged).
   void showPane(wxAuiManager& rManager, const wxString& pName);
   void goToStep(int pStep);
@@ -95,6 +99,8 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   void onMachineSelected(wxDataViewEvent& rEvent);
   void onMachineInstanceSelected(wxDataViewEvent& rEvent);
   void onMachineSelection_Create(wxCommandEvent& rEvent);
+  // Shows a new instance selected in the list of its model's instances.
+  void selectCreatedMachineInstance(const MachineInstanceTuple& pInstance);
   void loadModelTests();
   void showPreparationInstructions();
   void onTestReportSelected(wxDataViewEvent& rEvent);
@@ -168,9 +174,11 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
  private:
   // The account of the models database from the settings (never logged).
   void connectDatabase(const std::wstring& pPath);
-  // The end of a failed import from the menu: readers stopped, views
-  // dropped, database detached, then the process ends with status 0.
+  // The end after an import from the menu that left no database open: the
+  // frame closes without its question and the program ends as after Exit.
   void endAfterFailedImport();
+  // "<name> ends now; ..." for the box before that end.
+  wxString endingText() const;
   void stopRunningReaders();
   void showError(const wxString& pText) const;
 

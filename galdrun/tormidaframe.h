@@ -61,8 +61,8 @@ class TormidaFrame : public kvo::AuiFrame {
   wxPanel* getDevicesPanel() const { return mDevicesPanel; }
   wxMenu* getViewMenu() const { return mViewMenu; }
 
-  // The exit question; Yes stores the window's geometry and destroys the
-  // frame, anything else vetoes.
+  // The exit question (none for a close that cannot be vetoed); Yes stores
+  // the window's geometry and destroys the frame, anything else vetoes.
   void onCloseFrame(wxCloseEvent& rEvent);
   void onMenuExit(wxCommandEvent& rEvent);
 

@@ -21,6 +21,7 @@
 #include "wxcomponents/modelsdb/qmeditortuples.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class QueryEngine;
@@ -32,6 +33,7 @@ struct InspectionHistory {
   std::vector<TestReportTuple> mReports;
   // The rows the instances' models may need, whole tables.
   std::vector<ModelTuple> mModels;
+  std::vector<FactoryPathTuple> mFactoryPaths;
   std::vector<ManufacturerTuple> mManufacturers;
   std::vector<FamilyTuple> mFamilies;
   std::vector<TestListTuple> mTestLists;
@@ -51,11 +53,25 @@ struct HistoryCount {
   std::size_t mModels = 0;  // models copied with their tests
 };
 
+// What stopped a carry: the table and the name of the first row the
+// database refused, or the engine's error.
+struct CarryFailure {
+  std::wstring mTable;
+  std::string mName;
+  std::string mError;
+};
+
 // Reads the history of the engine's database in a transaction of its own;
 // false when a read failed.
 bool readInspectionHistory(QueryEngine& rEngine, InspectionHistory& rHistory);
 // Writes the history into the engine's database in one transaction: true
-// when it was committed, false (rolled back, rCount left zero) otherwise.
-bool carryInspectionHistory(QueryEngine& rEngine, const InspectionHistory& pHistory, HistoryCount& rCount);
+// when it was committed, false (rolled back, rCount left zero, pFailure
+// filled) otherwise.
+bool carryInspectionHistory(QueryEngine& rEngine, const InspectionHistory& pHistory, HistoryCount& rCount,
+                            CarryFailure* pFailure = nullptr);
+// The first table the programs read that the engine's database lacks, or
+// reads without a column they need, in a transaction of its own; empty when
+// every table is there.
+std::wstring findMissingTable(QueryEngine& rEngine);
 
 }  // namespace kvo

@@ -201,6 +201,7 @@ void TormidaApp::onMachineSelection_Create(wxCommandEvent&) {
   TormidaFrame* lFrame = getFrame();
   if (!lFrame) return;
   NewMachineInstance lDialog;
+  MachineInstanceTuple lCreated;
   {
     AutoTransaction lTransaction;
     std::vector<ModelTuple> lModels;
@@ -226,13 +227,54 @@ void TormidaApp::onMachineSelection_Create(wxCommandEvent&) {
         lInstance.MACHINE_FK = lModel->ID_PK;
         lInstance.SERIAL_NUMBER = kvo::toANSI(lDialog.mSerialNumber.ToStdWstring());
         lInstance.LOCATION = kvo::toANSI(lDialog.mLocation.ToStdWstring());
-        mQueryEngine->insert(lInstance);
+        if (mQueryEngine->insert(lInstance)) lCreated = lInstance;
       }
     }
     lModels.clear();
   }
   // After the commit: the new row is seen by the next transaction.
+  if (lCreated.ID_PK == -1) {
+    loadMachineInstances();
+    return;
+  }
+  selectCreatedMachineInstance(lCreated);
+}
+
+void TormidaApp::selectCreatedMachineInstance(const MachineInstanceTuple& pInstance) {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame) return;
+  MachineSelection* lSelection = lFrame->getMachineSelection();
+  // Its model, chosen in the dialog, becomes the list's.
+  ModelDVCModel* lModels = lSelection->mModelsModel.get();
+  for (unsigned int lRow = 0; lRow < lModels->GetCount(); ++lRow) {
+    const wxDataViewItem lItem = lModels->GetItem(lRow);
+    const MetadataTreeItem* lData = lModels->getMetadataItem(lItem);
+    if (!lData || lData->getKey() != pInstance.MACHINE_FK) continue;
+    if (lSelection->mModelsList) {
+      lSelection->mModelsList->Select(lItem);
+      lSelection->mModelsList->EnsureVisible(lItem);
+    }
+    break;
+  }
+  {
+    AutoTransaction lTransaction;
+    mCurrentModel = ModelTuple(pInstance.MACHINE_FK);
+    mQueryEngine->retrieveById(mCurrentModel);
+  }
   loadMachineInstances();
+  // The new instance is the chosen one.
+  ModelInstanceDVCModel* lInstances = lSelection->mInstancesModel.get();
+  const std::vector<MachineInstanceTuple>& rRows = lInstances->getMachineInstances();
+  for (std::size_t lRow = 0; lRow < rRows.size(); ++lRow) {
+    if (rRows[lRow].ID_PK != pInstance.ID_PK) continue;
+    mCurrentMachineInstance = rRows[lRow];
+    if (lSelection->mInstancesList) {
+      const wxDataViewItem lItem = lInstances->GetItem(static_cast<unsigned int>(lRow));
+      lSelection->mInstancesList->Select(lItem);
+      lSelection->mInstancesList->EnsureVisible(lItem);
+    }
+    break;
+  }
 }
 
 // --- step 2

@@ -2,7 +2,9 @@
 // and status bar, the update-interface states, the key filter, an unknown
 // pane, a measure decided only by its own device, a measure ended with a
 // message by a device that stops sending, the import paths (the old database kept
-// when the chosen file is no database or cannot be copied), a cancelled
+// when the chosen file is no database or cannot be copied, with the reason
+// said; the program going on after a failed import from the menu, or ending
+// with its settings when its own database is gone), a cancelled
 // import from the menu that changes nothing, the close question with the
 // geometry restored at the next start, and the device dialog with the device
 // row only. Three simulated sensors; the third stops streaming after 300 ms.
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 const char* tormidatest::devicesIni() {
   return "[a]\nftdi_serial = TORM0001\nserial_number = TORMSN01\n\n"
@@ -360,14 +363,37 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
   const std::string lNotADatabase = (fs::current_path() / "not-a-database.fdb").string();
   std::ofstream(lNotADatabase) << "no database";
   const std::string lMissing = (fs::current_path() / "missing.fdb").string();
-  for (const std::string& rChosen : {lNotADatabase, lMissing}) {
+  // A database of the engine without the program's tables.
+  const std::string lOtherDatabase = (fs::current_path() / "other-database.fdb").string();
+  fs::copy_file(TORMIDA_SHIPPED_DATABASE, lOtherDatabase, fs::copy_options::overwrite_existing);
+  QueryEngine::getInstance().connect(kvo::toUnicode(lOtherDatabase), L"SYSDBA", L"");
+  {
+    AutoTransaction lTransaction;
+    IBPP::Statement lStatement = IBPP::StatementFactory(QueryEngine::getInstance().getDatabase(),
+                                                        QueryEngine::getInstance().getCurrentTransaction());
+    lStatement->Prepare("drop table MACHINE_INSTANCES");
+    lStatement->Execute();
+  }
+  QueryEngine::getInstance().connect(kvo::toUnicode(databasePath()), L"SYSDBA", L"");
+  const struct {
+    std::string mChosen;
+    const char* mWhy;
+  } lCases[] = {{lNotADatabase, "The chosen file is no models database: "},
+                {lMissing, "The chosen file cannot be copied: "},
+                {lOtherDatabase,
+                 "The chosen file is no models database: it has no table MACHINE_INSTANCES with the columns the "
+                 "program reads."}};
+  for (const auto& rCase : lCases) {
     guitest::ScriptedDialogs lDialogs;
-    lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rChosen));
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(rCase.mChosen));
     lDialogs.answerMessageBox(wxYES);
     lDialogs.answerMessageBox(wxOK);
-    EXPECT_FALSE(app().importMachinesDatabase()) << rChosen;
+    EXPECT_FALSE(app().importMachinesDatabase()) << rCase.mChosen;
     ASSERT_EQ(lDialogs.calls().size(), 3u);
-    EXPECT_EQ(lDialogs.calls()[2].mText, "Importing failed!");
+    const wxString lText = lDialogs.calls()[2].mText;
+    EXPECT_TRUE(lText.StartsWith(wxString("Importing failed!\n\n") + rCase.mWhy)) << lText;
+    EXPECT_TRUE(lText.EndsWith("\n\nThe models database in use is unchanged and stays open.")) << lText;
+    EXPECT_FALSE(lText.Contains(".import-")) << lText;
     EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
     // The old database is in use: the demo model and the instances made here.
     AutoTransaction lTransaction;
@@ -438,6 +464,39 @@ TEST(NewInstance, CreateSaysWhatIsMissingAndTheListsModelIsPreselected) {
             "Enter the serial number, the identification or the location of the new instance.");
   EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
   EXPECT_EQ(lSelection->mInstancesModel->GetCount(), lBefore + 1);
+  app().goToStep(0);
+}
+
+// The new instance comes selected and chosen, with its model selected in the
+// list, also when no model was chosen there before: the next step is one
+// click away.
+TEST(NewInstance, TheCreatedInstanceIsSelectedWithItsModel) {
+  for (const bool lModelChosen : {true, false}) {
+    app().goToStep(1);
+    MachineSelection* lSelection = frame().getMachineSelection();
+    ASSERT_EQ(lSelection->mModelsModel->GetCount(), 1u);
+    if (lModelChosen) selectRow(lSelection->mModelsList, 0);
+    ASSERT_EQ(lSelection->mModelsList->GetSelection().IsOk(), lModelChosen);
+    const std::string lSerial = lModelChosen ? "SN-NEW-1" : "SN-NEW-2";
+    whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
+              [&](wxDialog& rDialog) {
+                NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+                ASSERT_NE(lDialog, nullptr);
+                lDialog->mMachineModelsCB->SetSelection(0);
+                lDialog->mSerialNumberTC->SetValue(lSerial);
+                guitest::sendClick(lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT")));
+              });
+    EXPECT_TRUE(lSelection->mModelsList->GetSelection().IsOk()) << lSerial;
+    const wxDataViewItem lSelected = lSelection->mInstancesList->GetSelection();
+    ASSERT_TRUE(lSelected.IsOk()) << lSerial;
+    const unsigned int lRow = lSelection->mInstancesModel->GetRow(lSelected);
+    ASSERT_LT(lRow, lSelection->mInstancesModel->getMachineInstances().size());
+    EXPECT_EQ(lSelection->mInstancesModel->getMachineInstances()[lRow].SERIAL_NUMBER, lSerial);
+    EXPECT_EQ(app().mCurrentMachineInstance.SERIAL_NUMBER, lSerial);
+    EXPECT_NE(app().mCurrentMachineInstance.ID_PK, -1);
+    updateInterface();
+    EXPECT_TRUE(byName("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT")->IsEnabled()) << lSerial;
+  }
   app().goToStep(0);
 }
 
@@ -541,6 +600,83 @@ TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
   for (const auto& rEntry : fs::directory_iterator("cancelled-import/home/.config/Vantrel 3D/1.5.5559.0"))
     EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
+}
+
+// Runs in a child only: a file that is no database, chosen from the menu;
+// the program goes on with its database.
+TEST(Child, DISABLED_FailedImportFromTheMenu) {
+  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lChosen) << "no database";
+  app().goToStep(1);
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
+  const wxString lText = lDialogs.calls()[2].mText;
+  EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
+  EXPECT_TRUE(lText.Contains(wxString(lChosen))) << lText;
+  EXPECT_TRUE(lText.EndsWith("The models database in use is unchanged and stays open.")) << lText;
+  ASSERT_NE(app().getFrame(), nullptr);
+  EXPECT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  // Its database works on: a new instance is stored.
+  {
+    AutoTransaction lTransaction;
+    MachineInstanceTuple lInstance;
+    lInstance.SERIAL_NUMBER = "SN-AFTER";
+    EXPECT_TRUE(QueryEngine::getInstance().insert(lInstance));
+  }
+  app().goToStep(0);
+  std::ofstream("went-on") << "yes";
+}
+
+TEST(Import, AFailedImportFromTheMenuSaysWhyAndTheProgramGoesOn) {
+  EXPECT_EQ(runChild("failed-import", "Child.DISABLED_FailedImportFromTheMenu", {}), 0);
+  EXPECT_TRUE(fs::exists("failed-import/went-on"));
+  std::ifstream lLog("failed-import/debug.txt");
+  const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lText.find("the program ends"), std::string::npos);
+  // The settings were saved at the end of the run.
+  EXPECT_NE(lText.find("Global setting saved."), std::string::npos);
+}
+
+// Runs in a child only: the program's own database is gone when an import
+// from the menu fails, so it ends as its Exit does, without the question.
+TEST(Child, DISABLED_FailedImportWithoutItsOwnDatabase) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  frame().SetSize(70, 50, 880, 640);
+  guitest::pump(200);
+  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lChosen) << "no database";
+  fs::remove(databasePath());
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
+  const wxString lText = lDialogs.calls()[2].mText;
+  EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
+  EXPECT_TRUE(lText.Contains("The models database in use cannot be opened again: ")) << lText;
+  EXPECT_TRUE(lText.EndsWith("Vantrel 3D ends now; at its next start it asks for a models database again."))
+      << lText;
+  // Closed without the question; the readers stopped.
+  EXPECT_EQ(app().getFrame(), nullptr);
+  for (const auto& rEntry : *app().mProject->getSensorDevices())
+    EXPECT_FALSE(rEntry.first->getSensorDevice()->getDeviceReader()->isRunning());
+  std::ofstream("ended") << "yes";
+}
+
+TEST(Import, AFailedImportWithoutItsOwnDatabaseEndsTheProgramWithItsSettings) {
+  EXPECT_EQ(runChild("failed-import-gone", "Child.DISABLED_FailedImportWithoutItsOwnDatabase", {}), 0);
+  EXPECT_TRUE(fs::exists("failed-import-gone/ended"));
+  // The settings were saved at the end, with the geometry of the closed frame.
+  std::ifstream lSettings("failed-import-gone/home/.config/Vantrel 3D/1.5.5559.0/global.xml");
+  const std::string lText((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_search(lText, std::regex(R"(<mMin[^>]*>\s*<x>70</x>\s*<y>50</y>)"))) << lText;
 }
 
 // Runs in a child only: the geometry stored by the parent's close.

@@ -4,7 +4,10 @@
 // carried rows need new keys). "No" to the question changes nothing; "Yes"
 // brings the new model, keeps every instance and report (and the demo model
 // they are of, which the export lacks) and a dated copy of the old file.
+// An export that refuses one of the reports changes nothing: the box says
+// which row, the database in use stays open and the program goes on.
 #include "tormidaappfixture.h"
+#include "tormidachild.h"
 
 #include "guiharness.h"
 #include "scripteddialogs.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -66,13 +70,19 @@ void makeHistory() {
 }
 
 // The shipped database with a new model and an instance of it, as the
-// analyzer's editor exports it; the engine is connected to the program's
-// database again afterwards.
-std::string makeExport() {
+// analyzer's editor exports it (with pConstraint added to its reports); the
+// engine is connected to the program's database again afterwards.
+std::string makeExport(const std::string& pConstraint = std::string()) {
   const std::string lPath = (fs::current_path() / "export.fdb").string();
   fs::copy_file(TORMIDA_SHIPPED_DATABASE, lPath, fs::copy_options::overwrite_existing);
   QueryEngine& rEngine = QueryEngine::getInstance();
   rEngine.connect(kvo::toUnicode(lPath), L"SYSDBA", L"");
+  if (!pConstraint.empty()) {
+    AutoTransaction lTransaction;
+    IBPP::Statement lStatement = IBPP::StatementFactory(rEngine.getDatabase(), rEngine.getCurrentTransaction());
+    lStatement->Prepare("alter table TEST_REPORTS add constraint REFUSED check (" + pConstraint + ")");
+    lStatement->Execute();
+  }
   {
     AutoTransaction lTransaction;
     TestListTuple lList;
@@ -107,6 +117,32 @@ std::vector<fs::path> backups() {
 void importFromTheMenu() {
   wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
   frame().ProcessWindowEvent(lCommand);
+}
+
+// One instance and one report are counted in the singular.
+TEST(ImportHistory, TheQuestionCountsInSingularAndPlural) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  MachineInstanceTuple lInstance;
+  TestReportTuple lReport;
+  {
+    AutoTransaction lTransaction;
+    lInstance.SERIAL_NUMBER = "SN-ONE";
+    ASSERT_TRUE(QueryEngine::getInstance().insert(lInstance));
+    lReport.NAME = "The one";
+    lReport.MACHINE_INSTANCE_FK = lInstance.ID_PK;
+    lReport.REPORT_DATE = boost::posix_time::time_from_string("2026-12-01 09:00:00");
+    ASSERT_TRUE(QueryEngine::getInstance().insert(lReport));
+  }
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(TORMIDA_SHIPPED_DATABASE));
+  lDialogs.answerMessageBox(wxNO);
+  importFromTheMenu();
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_TRUE(lDialogs.calls()[1].mText.Contains("Its 1 machine instance and 1 test report are carried over"))
+      << lDialogs.calls()[1].mText;
+  AutoTransaction lTransaction;
+  EXPECT_TRUE(QueryEngine::getInstance().remove(lReport));
+  EXPECT_TRUE(QueryEngine::getInstance().remove(lInstance));
 }
 
 TEST(ImportHistory, NoInTheQuestionChangesNothing) {
@@ -182,12 +218,19 @@ TEST(ImportHistory, YesBringsTheNewModelAndKeepsTheHistoryAndACopy) {
     }
   }
   EXPECT_EQ(lSerials.size(), 3u);
+  // Every report, found by its text (the table has no order), keeps its
+  // date and names its instance.
   const std::vector<TestReportTuple> lReports = rows<TestReportTuple>();
   ASSERT_EQ(lReports.size(), 3u);
-  for (std::size_t i = 0; i < lReports.size(); ++i) {
-    EXPECT_EQ(lReports[i].REPORT_STRING, lOldReports[i].REPORT_STRING);
-    EXPECT_EQ(lReports[i].REPORT_DATE, lOldReports[i].REPORT_DATE);
-    EXPECT_EQ(lSerials[lReports[i].MACHINE_INSTANCE_FK], lOldSerials[lOldReports[i].MACHINE_INSTANCE_FK]) << i;
+  std::map<std::string, TestReportTuple> lByText;
+  for (const TestReportTuple& rReport : lReports) lByText[rReport.REPORT_STRING] = rReport;
+  ASSERT_EQ(lByText.size(), 3u);
+  for (const TestReportTuple& rOld : lOldReports) {
+    ASSERT_EQ(lByText.count(rOld.REPORT_STRING), 1u) << rOld.REPORT_STRING;
+    const TestReportTuple& rNew = lByText[rOld.REPORT_STRING];
+    EXPECT_EQ(rNew.NAME, rOld.NAME);
+    EXPECT_EQ(rNew.REPORT_DATE, rOld.REPORT_DATE);
+    EXPECT_EQ(lSerials[rNew.MACHINE_INSTANCE_FK], lOldSerials[rOld.MACHINE_INSTANCE_FK]) << rOld.REPORT_STRING;
   }
 
   // New rows get keys of their own after the carried ones.
@@ -198,6 +241,50 @@ TEST(ImportHistory, YesBringsTheNewModelAndKeepsTheHistoryAndACopy) {
     EXPECT_TRUE(QueryEngine::getInstance().insert(lNew));
     EXPECT_EQ(lSerials.count(lNew.ID_PK), 0u);
   }
+}
+
+// Runs in a child only: the export refuses the third report.
+TEST(Child, DISABLED_ARefusedReport) {
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  makeHistory();
+  const std::string lExport = makeExport("NAME <> 'Bearing housing'");
+  const std::vector<MachineInstanceTuple> lOldInstances = rows<MachineInstanceTuple>();
+  const std::vector<TestReportTuple> lOldReports = rows<TestReportTuple>();
+  app().goToStep(6);
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lExport));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  importFromTheMenu();
+  ASSERT_EQ(lDialogs.calls().size(), 3u);
+  EXPECT_EQ(lDialogs.calls()[2].mText,
+            "Importing failed!\n\nThe machine instances and test reports of the database in use cannot be written "
+            "into the chosen file: its table TEST_REPORTS refused \"Bearing housing\".\n\nThe models database in "
+            "use is unchanged and stays open.");
+  EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
+  ASSERT_NE(app().getFrame(), nullptr);
+  EXPECT_TRUE(paneShown(TormidaFrame::sHistoryReportPane));
+
+  // The database in use, row for row; no copy, nothing left beside it.
+  std::map<std::int32_t, std::string> lSerials;
+  for (const MachineInstanceTuple& rInstance : rows<MachineInstanceTuple>())
+    lSerials[rInstance.ID_PK] = rInstance.SERIAL_NUMBER;
+  ASSERT_EQ(lSerials.size(), lOldInstances.size());
+  for (const MachineInstanceTuple& rOld : lOldInstances) EXPECT_EQ(lSerials[rOld.ID_PK], rOld.SERIAL_NUMBER);
+  std::map<std::int32_t, std::string> lReports;
+  for (const TestReportTuple& rReport : rows<TestReportTuple>()) lReports[rReport.ID_PK] = rReport.REPORT_STRING;
+  ASSERT_EQ(lReports.size(), lOldReports.size());
+  for (const TestReportTuple& rOld : lOldReports) EXPECT_EQ(lReports[rOld.ID_PK], rOld.REPORT_STRING);
+  EXPECT_EQ(rows<ModelTuple>().size(), 1u);
+  EXPECT_TRUE(backups().empty());
+  for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
+    EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+  std::ofstream("went-on") << "yes";
+}
+
+TEST(ImportHistory, AReportTheExportRefusesChangesNothingAndTheProgramGoesOn) {
+  EXPECT_EQ(runChild("refused-report", "Child.DISABLED_ARefusedReport", {}), 0);
+  EXPECT_TRUE(fs::exists("refused-report/went-on"));
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ TEST(InspectionRoad, RunsBothTestsOfTheDemoModelAndStoresTheirReports) {
               guitest::sendClick(lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT")));
             });
   ASSERT_EQ(lSelection->mInstancesModel->GetCount(), 1u);
-  EXPECT_EQ(app().mCurrentMachineInstance.ID_PK, -1);  // created, not chosen
+  // Created and chosen; choosing it in the list again changes nothing.
+  EXPECT_EQ(app().mCurrentMachineInstance.SERIAL_NUMBER, "SN-4711");
+  EXPECT_TRUE(lSelection->mInstancesList->GetSelection().IsOk());
   selectRow(lSelection->mInstancesList, 0);
   EXPECT_EQ(app().mCurrentMachineInstance.SERIAL_NUMBER, "SN-4711");
   EXPECT_EQ(app().mCurrentMachineInstance.LOCATION, "Hall B");

@@ -54,6 +54,7 @@ bool NewTest::isComplete() const {
 void NewTest::clear() {
   if (mTestNameText) mTestNameText->Clear();
   const wxBitmap lMissing = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER, wxSize(32, 32));
+  mMissingPicture = lMissing;
   if (lMissing.IsOk()) {
     if (mMachineImageViewer) {
       if (mMachineImageViewer->getPicturePanel()) mMachineImageViewer->getPicturePanel()->resetHotSpot();
@@ -63,6 +64,11 @@ void NewTest::clear() {
   }
   if (mInstructionsText) mInstructionsText->Clear();
   if (mDetailImagePicker) mDetailImagePicker->SetPath(wxString());
+}
+
+bool NewTest::showsNoDetailImage() const {
+  const wxBitmap* lShown = mDetailImageViewer ? mDetailImageViewer->getBitmap() : nullptr;
+  return lShown && mMissingPicture.IsOk() && lShown->IsSameAs(mMissingPicture);
 }
 
 void NewTest::showMachineImage(const wxImage& pImage) {

@@ -15,6 +15,7 @@
 // layout the page is empty and every control pointer is null. GUI thread only.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -44,6 +45,9 @@ class NewTest : public wxPanel {
   // Resets the hot spot and shows the image in the machine-image viewer (an
   // invalid image is not shown).
   void showMachineImage(const wxImage& pImage);
+  // Whether the detail viewer still shows the missing-image picture of
+  // clear(): no detail image was loaded or chosen.
+  bool showsNoDetailImage() const;
 
   wxTextCtrl* mTestNameText;                 // "ID_NEWTEST_TESTNAMETC"
   ImageScrolledPanel* mDetailImageViewer;    // "ID_NEWTEST_MACHINEIMAGEDETAILISP"
@@ -54,6 +58,8 @@ class NewTest : public wxPanel {
   // "ID_NEWTEST_CANCELTESTBT".
 
  private:
+  wxBitmap mMissingPicture;  // shown by clear()
+
   wxDECLARE_DYNAMIC_CLASS_NO_COPY(NewTest);
   wxDECLARE_EVENT_TABLE();
 };

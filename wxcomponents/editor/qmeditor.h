@@ -154,10 +154,20 @@ class QMEditor : public IObserver {
   void stopTest();
   void applyThresholds();
 
-  // Copies the database file the engine has attached (else the user's) to
-  // pPath, replacing a file there: the engine detaches for the copy and
-  // attaches again. False, copying nothing, while a transaction is open.
-  static bool exportDatabase(const std::wstring& pPath);
+  // What an export did: whether the file was written, and why the engine
+  // could not attach its database again afterwards (empty when it did).
+  struct ExportResult {
+    bool mCopied = false;
+    bool mOntoItself = false;  // pPath is the database file: nothing done
+    std::wstring mAttachError;
+  };
+  // Copies the database file of the engine (else the user's) to pPath,
+  // replacing a file there: the engine detaches for the copy and attaches
+  // again. Nothing is copied while a transaction is open.
+  static ExportResult exportDatabase(const std::wstring& pPath);
+  // Attaches the engine's database again; the engine's error, empty when it
+  // worked or the engine has no database.
+  static std::wstring attachDatabaseAgain();
   static std::wstring databasePath();
 
   // Runs pWork; what it throws is shown in an error box after the

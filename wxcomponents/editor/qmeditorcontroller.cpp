@@ -539,25 +539,43 @@ std::wstring QMEditor::databasePath() {
   return lPath.GetFullPath().ToStdWstring();
 }
 
-bool QMEditor::exportDatabase(const std::wstring& pPath) {
+QMEditor::ExportResult QMEditor::exportDatabase(const std::wstring& pPath) {
+  ExportResult lResult;
   QueryEngine& rEngine = QueryEngine::getInstance();
   // An open transaction may hold pages the file does not have yet.
-  if (rEngine.getTransactionCount() > 0) return false;
+  if (rEngine.getTransactionCount() > 0) return lResult;
   const IBPP::Database& rDatabase = rEngine.getDatabase();
-  const bool lAttached = rDatabase && rDatabase->Connected();
-  const std::wstring lSource = lAttached ? kvo::toUnicode(rDatabase->DatabaseName()) : databasePath();
-  bool lCopied = false;
+  // A database the engine could not attach again after an earlier export is
+  // still its own: it is copied and attached again too.
+  const bool lOwn = rDatabase != nullptr;
+  const std::wstring lSource = lOwn ? kvo::toUnicode(rDatabase->DatabaseName()) : databasePath();
+  if (wxFileName(lSource).SameAs(wxFileName(pPath))) {
+    lResult.mOntoItself = true;
+    return lResult;
+  }
   try {
     // The engine lets go of the file while it is copied: the copy holds
     // every committed row and nothing half written.
-    if (lAttached) rDatabase->Disconnect();
-    lCopied = wxCopyFile(lSource, pPath, true);
-    if (lAttached) rDatabase->Connect();
+    if (lOwn && rDatabase->Connected()) rDatabase->Disconnect();
   } catch (const IBPP::Exception& e) {
     QMEDITOR_LOG(1, "QMEditor::exportDatabase", e.what());
-    return false;
+    return lResult;
   }
-  return lCopied;
+  lResult.mCopied = wxCopyFile(lSource, pPath, true);
+  if (lOwn) lResult.mAttachError = attachDatabaseAgain();
+  return lResult;
+}
+
+std::wstring QMEditor::attachDatabaseAgain() {
+  const IBPP::Database& rDatabase = QueryEngine::getInstance().getDatabase();
+  if (!rDatabase) return std::wstring();
+  try {
+    rDatabase->Connect();
+  } catch (const IBPP::Exception& e) {
+    QMEDITOR_LOG(1, "QMEditor::attachDatabaseAgain", e.what());
+    return kvo::toUnicode(e.ErrorMessage());
+  }
+  return std::wstring();
 }
 
 // --- the forms

@@ -347,12 +347,43 @@ void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
     kvo::userDialogs().messageBox(_("No file has been selected!"), _("Warning"), wxOK | wxICON_WARNING, topWindow());
     return;
   }
-  if (!QMEditor::exportDatabase(lPath)) {
-    kvo::userDialogs().messageBox(L"The export failed!", L"Error", wxOK | wxICON_ERROR, topWindow());
+  const QMEditor::ExportResult lResult = QMEditor::exportDatabase(lPath);
+  if (lResult.mOntoItself) {
+    kvo::userDialogs().messageBox(_("The Machines database cannot be exported onto its own file: choose another one."),
+                                  _("Warning"), wxOK | wxICON_WARNING, topWindow());
     return;
   }
-  kvo::userDialogs().messageBox(L"Succesfully exported the Machines database to " + lPath, L"Information",
-                                wxOK | wxICON_INFORMATION, topWindow());
+  if (lResult.mAttachError.empty()) {
+    if (lResult.mCopied)
+      kvo::userDialogs().messageBox(L"Succesfully exported the Machines database to " + lPath, L"Information",
+                                    wxOK | wxICON_INFORMATION, topWindow());
+    else
+      kvo::userDialogs().messageBox(L"The export failed!", L"Error", wxOK | wxICON_ERROR, topWindow());
+    return;
+  }
+  // The editor lost its database: it is offered again until it opens or the
+  // user leaves it (the next export tries again).
+  const wxString lWhat =
+      lResult.mCopied ? wxString::Format(_("The Machines database was exported to \"%s\", but the editor cannot "
+                                           "open it again:\n%s"),
+                                         wxString(lPath), wxString(lResult.mAttachError))
+                      : wxString::Format(_("The export failed, and the editor cannot open the Machines database "
+                                           "again:\n%s"),
+                                         wxString(lResult.mAttachError));
+  wxString lError = lResult.mAttachError;
+  for (bool lFirst = true; !lError.empty(); lFirst = false) {
+    const wxString lText =
+        (lFirst ? lWhat : wxString::Format(_("The editor still cannot open the Machines database:\n%s"), lError)) +
+        "\n\n" + _("Try to open it again?");
+    if (kvo::userDialogs().messageBox(lText, _("Error"), wxYES_NO | wxICON_ERROR, topWindow()) != wxYES) {
+      kvo::userDialogs().messageBox(
+          _("Until the Machines database is open again the editor cannot read or change it; the next export tries "
+            "to open it again."),
+          _("Warning"), wxOK | wxICON_WARNING, topWindow());
+      return;
+    }
+    lError = QMEditor::attachDatabaseAgain();
+  }
 }
 
 void QMEditorPanel::onSaveModel(wxCommandEvent&) {

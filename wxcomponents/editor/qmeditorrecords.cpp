@@ -249,16 +249,21 @@ bool QMEditor::updateTest() {
                                                               pictureCoordinate(lHotSpot.mMin.y),
                                                               pictureCoordinate(lHotSpot.mMax.x),
                                                               pictureCoordinate(lHotSpot.mMax.y)));
-  ImageTuple lDetail;
-  try {
-    const wxBitmap* lBitmap = lPage->mDetailImageViewer->getBitmap();
-    if (!lBitmap || !lBitmap->IsOk()) throw wruntime_error(L"no detail image");
-    kvo::encodeImage(lBitmap->ConvertToImage(), lDetail);
-  } catch (const wruntime_error&) {
-    throw QMEditorException() << QMEditorErrorMessage(L"Invalid image detail provided!");
+  if (lPage->showsNoDetailImage()) {
+    // The placeholder is no picture of the measuring point: none is stored.
+    lTest.IMAGE_DETAIL_FK = -1;
+  } else {
+    ImageTuple lDetail;
+    try {
+      const wxBitmap* lBitmap = lPage->mDetailImageViewer->getBitmap();
+      if (!lBitmap || !lBitmap->IsOk()) throw wruntime_error(L"no detail image");
+      kvo::encodeImage(lBitmap->ConvertToImage(), lDetail);
+    } catch (const wruntime_error&) {
+      throw QMEditorException() << QMEditorErrorMessage(L"Invalid image detail provided!");
+    }
+    if (!mQueryEngine->insert(lDetail)) return failed("QMEditor::updateTest", L"insert the detail image");
+    lTest.IMAGE_DETAIL_FK = lDetail.ID_PK;
   }
-  if (!mQueryEngine->insert(lDetail)) return failed("QMEditor::updateTest", L"insert the detail image");
-  lTest.IMAGE_DETAIL_FK = lDetail.ID_PK;
   // No machine image shown: none is stored.
   lTest.MACHINE_IMAGE_FK = mCurrentImageIndex < mImageKeys.size() ? mImageKeys[mCurrentImageIndex] : -1;
   lTest.TEST_LIST_FK = mCurrentModel.TEST_LIST_FK;

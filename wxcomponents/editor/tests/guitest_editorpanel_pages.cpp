@@ -137,11 +137,15 @@ TEST_F(EditorPages, SavingStoresTheHotSpotDrawnTheShownImageAndTheDetail) {
   EXPECT_EQ(testPage()->mDetailImageViewer->getBitmap()->GetSize(), wxSize(48, 36));
 }
 
-TEST_F(EditorPages, ANewTestWithoutMachineImageStoresNoneAndTheMissingPictureAsDetail) {
+// The missing-image picture of the empty page is no picture of the
+// measuring point: a test saved without choosing one stores no detail image
+// (the inspection program then shows none), also when saved again.
+TEST_F(EditorPages, ANewTestWithoutMachineAndDetailImageStoresNeither) {
   selectText("F-7");
   click("ID_QMEDITORPANEL_ADDTESTBT");
   ASSERT_EQ(ed().mGUIState, QMEditor::QMED_TEST_EDITING);
   const std::int32_t lKey = ed().mCurrentTest.ID_PK;
+  const std::int64_t lImages = count("IMAGES");
   EXPECT_EQ(mPanel->getTitle(), "Editing Test for Model 'F-7'");
   expectBox(machinePicture()->getHotSpot(), 0, 0, 0, 0);
   // Incomplete without name and instructions.
@@ -152,15 +156,21 @@ TEST_F(EditorPages, ANewTestWithoutMachineImageStoresNoneAndTheMissingPictureAsD
   click("ID_NEWTEST_SAVETESTBT");
   ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
   EXPECT_EQ(count("TESTS", "ID_PK = " + std::to_string(lKey) + " and MACHINE_IMAGE_FK is null"), 1);
+  EXPECT_EQ(count("TESTS", "ID_PK = " + std::to_string(lKey) + " and IMAGE_DETAIL_FK is null"), 1);
+  EXPECT_EQ(count("IMAGES"), lImages);
   TestTuple lTest(lKey);
   ASSERT_TRUE(read(lTest));
   EXPECT_EQ(lTest.TEST_LIST_FK, mF.mFan.TEST_LIST_FK);
-  ImageTuple lDetail(lTest.IMAGE_DETAIL_FK);
-  ASSERT_TRUE(read(lDetail));
-  const wxImage lPicture = kvo::loadImageFromMemory(lDetail.IMAGE_RAW.data(), lDetail.IMAGE_RAW.size());
-  ASSERT_TRUE(lPicture.IsOk());
-  EXPECT_EQ(lPicture.GetSize(), wxSize(32, 32));
   EXPECT_TRUE(findLine("Housing").IsOk());
+
+  // Opened and saved again: still none.
+  editTest("Housing");
+  EXPECT_EQ(testPage()->mDetailImageViewer->getBitmap()->GetSize(), wxSize(32, 32));
+  testPage()->mInstructionsText->SetValue("Top of the housing, left");
+  click("ID_NEWTEST_SAVETESTBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+  EXPECT_EQ(count("TESTS", "ID_PK = " + std::to_string(lKey) + " and IMAGE_DETAIL_FK is null"), 1);
+  EXPECT_EQ(count("IMAGES"), lImages);
 }
 
 TEST_F(EditorPages, ANewTestOpensOnTheFirstImageAndACancelLeavesNoRow) {

@@ -2,13 +2,15 @@
 // engine: creating, saving (family and manufacturer merges, images through
 // the chooser seam), cancelling, incomplete pages, the record under edit
 // kept while the tree's selection moves, the removals with their questions
-// and cascades, and the export of the database file.
+// and cascades, and the export of the database file (with a database that
+// cannot be attached again afterwards, and onto its own file).
 #include "support_editorpanel.h"
 
 #include <wx/listbox.h>
 #include <wx/log.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace editortest;
 
@@ -462,7 +464,7 @@ TEST_F(QMEditorPanelEdits, TheExportWaitsForTheEndOfAnEdit) {
   EXPECT_EQ(lDialogs.calls()[0].mText,
             "The database cannot be exported during an edit: save or cancel the edit first.");
   EXPECT_EQ(lDialogs.calls()[0].mCaption, "Warning");
-  EXPECT_FALSE(QMEditor::exportDatabase(lTarget.wstring()));
+  EXPECT_FALSE(QMEditor::exportDatabase(lTarget.wstring()).mCopied);
   EXPECT_FALSE(std::filesystem::exists(lTarget));
   EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
 
@@ -484,4 +486,99 @@ TEST_F(QMEditorPanelEdits, TheExportWaitsForTheEndOfAnEdit) {
   EXPECT_EQ(lCopied.NAME, "P-100 in the edit");
   EXPECT_EQ(count("IMAGES"), 2);
   EXPECT_EQ(count("THRESHOLDS"), 1);
+}
+
+// The dialog seam of the program, with something done just before a box
+// of a given text is answered.
+class DialogsWithAction : public guitest::ScriptedDialogs {
+ public:
+  DialogsWithAction(const wxString& pText, std::function<void()> pAction)
+      : mText(pText), mAction(std::move(pAction)) {}
+  int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
+    if (mAction && pMessage.Contains(mText)) mAction();
+    return guitest::ScriptedDialogs::messageBox(pMessage, pCaption, pStyle, pParent);
+  }
+
+ private:
+  wxString mText;
+  std::function<void()> mAction;
+};
+
+// The file was written but the database cannot be attached again (its file
+// was replaced under the editor): the user is told so and offered to open it
+// again; "No" leaves it to the next export, which attaches it.
+TEST_F(QMEditorPanelEdits, AnExportThatCannotAttachAgainSaysSoAndOffersToOpenTheDatabase) {
+  namespace fs = std::filesystem;
+  const fs::path lOwn = userFolder() / "qmeditordb.fdb";
+  const fs::path lKept = userFolder() / "kept.fdb";
+  fs::copy_file(mDatabase, lOwn, fs::copy_options::overwrite_existing);
+  engine().connect(lOwn.wstring(), L"SYSDBA", L"masterkey");
+  // The engine keeps the file it holds open; another one takes its name.
+  fs::rename(lOwn, lKept);
+  std::ofstream(lOwn) << "not a database";
+  const fs::path lTarget = fs::absolute("export-reattach.fdb");
+  const auto lRestore = [&]() {
+    fs::remove(lOwn);
+    fs::rename(lKept, lOwn);
+  };
+
+  for (const int lAnswer : {wxNO, wxYES}) {
+    DialogsWithAction lDialogs("Try to open it again?", lAnswer == wxYES ? std::function<void()>(lRestore) : nullptr);
+    lDialogs.answerFileDialog(wxID_OK, lTarget.wstring());
+    lDialogs.answerMessageBox(lAnswer);
+    if (lAnswer == wxNO) lDialogs.answerMessageBox(wxOK);
+    click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+    ASSERT_EQ(lDialogs.calls().size(), lAnswer == wxNO ? 3u : 2u);
+    const guitest::DialogCall& rQuestion = lDialogs.calls()[1];
+    EXPECT_TRUE(rQuestion.mText.StartsWith(L"The Machines database was exported to \"" + lTarget.wstring() +
+                                           L"\", but the editor cannot open it again:\n"))
+        << rQuestion.mText;
+    EXPECT_TRUE(rQuestion.mText.EndsWith("\n\nTry to open it again?")) << rQuestion.mText;
+    EXPECT_EQ(rQuestion.mCaption, "Error");
+    EXPECT_EQ(rQuestion.mStyle & wxYES_NO, wxYES_NO);
+    EXPECT_TRUE(fs::exists(lTarget));
+    if (lAnswer == wxNO) {
+      EXPECT_EQ(lDialogs.calls()[2].mCaption, "Warning");
+      EXPECT_FALSE(engine().getDatabase()->Connected());
+      lRestore();
+      // The next export copies the database and attaches it.
+      guitest::ScriptedDialogs lNext;
+      lNext.answerFileDialog(wxID_OK, lTarget.wstring());
+      lNext.answerMessageBox(wxOK);
+      click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+      ASSERT_EQ(lNext.calls().size(), 2u);
+      EXPECT_EQ(lNext.calls()[1].mCaption, "Information") << lNext.calls()[1].mText;
+      ASSERT_TRUE(engine().getDatabase()->Connected());
+      // The same fault once more, now answered with Yes.
+      fs::rename(lOwn, lKept);
+      std::ofstream(lOwn) << "not a database";
+    }
+  }
+  // Attached again: the editor reads and edits its database.
+  ASSERT_TRUE(engine().getDatabase()->Connected());
+  selectText("P-100");
+  menu(QMEditorPanel::ID_MODIFY_MODEL);
+  modelPage()->mModelNameText->SetValue("P-100 after the export");
+  click("ID_NEWMODEL_SAVEMODELBT");
+  ModelTuple lPump(mF.mPump.ID_PK);
+  ASSERT_TRUE(read(lPump));
+  EXPECT_EQ(lPump.NAME, "P-100 after the export");
+}
+
+TEST_F(QMEditorPanelEdits, TheDatabaseIsNotExportedOntoItsOwnFile) {
+  const std::filesystem::path lOwn = userFolder() / "qmeditordb.fdb";
+  std::filesystem::copy_file(mDatabase, lOwn, std::filesystem::copy_options::overwrite_existing);
+  engine().connect(lOwn.wstring(), L"SYSDBA", L"masterkey");
+  const std::uintmax_t lSize = std::filesystem::file_size(lOwn);
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, lOwn.wstring());
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[1].mText, "The Machines database cannot be exported onto its own file: choose another one.");
+  EXPECT_EQ(lDialogs.calls()[1].mCaption, "Warning");
+  ASSERT_TRUE(engine().getDatabase()->Connected());
+  EXPECT_EQ(std::filesystem::file_size(lOwn), lSize);
+  ModelTuple lPump(mF.mPump.ID_PK);
+  EXPECT_TRUE(read(lPump));
 }
