@@ -16,7 +16,8 @@
 #
 # kvo_add_gui_benchmarks(<dir> LIBS <libs...> NAMES <names...>): the named
 # bench_*.cpp become benchmark programs that start wx like the GUI tests and
-# run in the resource tree.
+# run in a working folder of their own linked to the resource tree
+# (testsupport/guibenchmain.cpp).
 
 function(kvo_link_resources folder)
   file(MAKE_DIRECTORY "${folder}")
