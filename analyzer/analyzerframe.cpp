@@ -279,9 +279,26 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
   return pageTitleOf(mNotebook, pPage, rTitle);
 }
 
-// A panel that never became a page (its page failed before it was added)
-// is destroyed directly.
-bool AnalyzerFrame::destroy(wxWindow* pContainer) { return destroyNotebookPage(mNotebook, pContainer); }
+// A page that the project still lists goes through the project, so no
+// record is left whose panel is gone (the notify timer refreshes the
+// records' views); the record's view then asks again, having let its panel
+// go. A panel that never became a page (its page failed before it was
+// added) is destroyed directly.
+bool AnalyzerFrame::destroy(wxWindow* pContainer) {
+  const boost::shared_ptr<ApplicationProject>& rProject = wxGetApp().getProject();
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+      rProject && pContainer ? rProject->findSensorDeviceWrapperOfPanel(pContainer) : nullptr;
+  if (const ApplicationProject::SignalViewDevices* lPages =
+          lWrapper ? rProject->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr) {
+    for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
+      if (rPage && rPage->mView && rPage->mView->getPanel() == pContainer) {
+        // A copy: the removal erases the element of the list.
+        const boost::shared_ptr<SignalViewDevice> lPage = rPage;
+        return rProject->removeSignalViewDevice(lPage.get());
+      }
+  }
+  return destroyNotebookPage(mNotebook, pContainer);
+}
 
 void AnalyzerFrame::onExit(wxCommandEvent& rEvent) {
   rEvent.Skip(false);

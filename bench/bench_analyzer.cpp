@@ -16,11 +16,13 @@
 #include "analyzer/analyzerframe.h"
 #include "analyzer/app.h"
 #include "guistartup.h"
+#include "scripteddialogs.h"
 
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/testsupport/support_network.h"
 #include "striprecordings.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/timetoolbar.h"
@@ -199,6 +201,24 @@ void BM_AnalyzerStreaming16Devices(benchmark::State& rState) {
 }
 BENCHMARK(BM_AnalyzerStreaming16Devices)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The pages an earlier benchmark left go as a user closes them: each tab's
+// close button, the question answered Yes (the editor's page is hidden).
+void closePages(AnalyzerFrame& rFrame) {
+  wxAuiNotebook* lNotebook = rFrame.getNotebook();
+  for (std::size_t lLeft = lNotebook->GetPageCount(); lLeft > 0 && lNotebook->GetPageCount() > 0; --lLeft) {
+    if (lNotebook->GetPage(0) == wxGetApp().getEditorPanel()) {
+      wxGetApp().showEditorPage(false);
+      continue;
+    }
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxYES);
+    wxAuiNotebookEvent lClose(wxEVT_AUINOTEBOOK_PAGE_CLOSE, AnalyzerFrame::sNotebookId);
+    lClose.SetEventObject(lNotebook);
+    lClose.SetSelection(0);
+    wxGetApp().ProcessEvent(lClose);
+  }
+}
+
 // The analyzer idle: two strip views on recordings (their previews built)
 // and two time pages, no device running. Counter cpu_per_wall_s: the
 // process's CPU time per wall second over 10 s; target below 0.02.
@@ -210,8 +230,7 @@ void BM_AnalyzerIdleViews(benchmark::State& rState) {
     rState.SkipWithError("the simulated sensors are not attached");
     return;
   }
-  // The pages an earlier benchmark left go first.
-  while (lFrame->getNotebook()->GetPageCount() > 0) lFrame->destroy(lFrame->getNotebook()->GetPage(0));
+  closePages(*lFrame);
   for (int i = 0; i < 2; ++i) {
     const std::string lPath = "idle" + std::to_string(i) + ".qma";
     if (!striptest::writeRecording(lPath, 4, 409600, "KV-S-IDL" + std::to_string(i)) ||
@@ -279,9 +298,23 @@ bool hasShownFrame(Display* pDisplay, Window pWindow, pid_t pPid) {
 }
 
 // Seconds from the exec of qmanalyzer on the demo devices until its frame is
-// shown (the device scan comes before it); -1 when it does not come up.
+// shown (the device scan comes before it); -1 when it does not come up. The
+// demo's Wi-Fi module gets an address and a discovery port free at this run,
+// so a running demo never answers.
 double measureStartup(const fs::path& pRoot) {
   prepareRun(pRoot);
+  const std::string lDiscoveryPort = std::to_string(nettest::freeUdpPort());
+  const std::string lDevices = (pRoot / "demo-devices.ini").string();
+  {
+    const std::string lAddress = nettest::freeModuleAddress();
+    std::ifstream lIn(KVO_DEMO_DEVICES);
+    std::ofstream lOut(lDevices);
+    for (std::string lLine; std::getline(lIn, lLine);) {
+      if (lLine.rfind("address = ", 0) == 0) lLine = "address = " + lAddress;
+      if (lLine.rfind("discovery_port = ", 0) == 0) lLine = "discovery_port = " + lDiscoveryPort;
+      lOut << lLine << '\n';
+    }
+  }
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return -1.0;
   const auto lStart = std::chrono::steady_clock::now();
@@ -290,8 +323,8 @@ double measureStartup(const fs::path& pRoot) {
     ::chdir((pRoot / "work").c_str());
     ::setenv("HOME", (pRoot / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (pRoot / "home/.config").c_str(), 1);
-    ::setenv("QM_SIM_DEVICES", KVO_DEMO_DEVICES, 1);
-    ::setenv("QM_DISCOVERY_TARGET", "127.0.0.1:30720", 1);
+    ::setenv("QM_SIM_DEVICES", lDevices.c_str(), 1);
+    ::setenv("QM_DISCOVERY_TARGET", ("127.0.0.1:" + lDiscoveryPort).c_str(), 1);
     ::setenv("LD_LIBRARY_PATH", KVO_SIM_LIBDIR, 1);
     ::setenv("QM_DIALOG_SCRIPT", (pRoot / "script").c_str(), 1);
     ::execl(KVO_QMANALYZER, KVO_QMANALYZER, static_cast<char*>(nullptr));

@@ -14,9 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,24 +54,9 @@ class DeviceFile {
   std::string mPath;
 };
 
-// A UDP port on 127.0.0.1 that nothing listens on (just released).
-unsigned short unusedUdpPort() {
-  const int lSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in lAddress{};
-  lAddress.sin_family = AF_INET;
-  lAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t lLength = sizeof(lAddress);
-  unsigned short lPort = 47999;
-  if (lSocket >= 0 && ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), sizeof(lAddress)) == 0 &&
-      ::getsockname(lSocket, reinterpret_cast<sockaddr*>(&lAddress), &lLength) == 0)
-    lPort = ntohs(lAddress.sin_port);
-  if (lSocket >= 0) ::close(lSocket);
-  return lPort;
-}
-
+// The scans query the program's own loopback port (kvotestenvironment):
+// nothing answers there.
 const bool sSetUp = [] {
-  const std::string lTarget = "127.0.0.1:" + std::to_string(unusedUdpPort());
-  ::setenv("QM_DISCOVERY_TARGET", lTarget.c_str(), 0);
   ::setenv("QM_DISCOVERY_TIMEOUT_MS", "200", 0);
   return D2XX_DLL::getInstance().isLoaded();
 }();

@@ -7,6 +7,8 @@
 
 #include "rizazureva/foundation/unicode.h"
 
+#include "benchfolder.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -33,14 +35,14 @@ bool runProgram(const char* const* pArgv) {
          ::waitpid(lPid, &lStatus, 0) == lPid && lStatus == 0;
 }
 
-// A database made from the schema script in a folder of its own, its writes
-// not forced to disk (the engine's cost, not the disk's, is measured), the
-// engine connected to it.
+// A database made from the schema script in a folder of its own (removed at
+// the end), its writes not forced to disk (the engine's cost, not the disk's,
+// is measured), the engine connected to it.
 void connectBenchDatabase() {
   static const bool sConnected = []() {
-    char lTemplate[] = "/tmp/kvo-bench-inspection-XXXXXX";
-    const std::string lFolder = ::mkdtemp(lTemplate) ? lTemplate : "/tmp";
-    const std::string lPath = lFolder + "/inspection.fdb";
+    // Made before the engine: removed after it has disconnected.
+    static const benchsupport::TemporaryFolder sFolder("kvo-bench-inspection");
+    const std::string lPath = sFolder.path() + "/inspection.fdb";
     const std::string lOutput = "-DOUTPUT=" + lPath;
     const char* lArgv[] = {KVO_CMAKE_COMMAND, "-DISQL=" KVO_ISQL_FB, "-DSCRIPT=" KVO_QMEDITORDB_SQL, lOutput.c_str(),
                            "-P", KVO_QMEDITORDB_MAKE, nullptr};

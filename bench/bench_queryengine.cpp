@@ -9,6 +9,8 @@
 
 #include "rizazureva/foundation/unicode.h"
 
+#include "benchfolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -27,13 +29,13 @@ namespace {
 
 constexpr int sParameterRows = 500;
 
-// A database made from the schema script in a folder of its own, with
-// sParameterRows PARAMETERS rows, the engine connected to it.
+// A database made from the schema script in a folder of its own (removed at
+// the end), with sParameterRows PARAMETERS rows, the engine connected to it.
 const std::string& benchDatabase() {
   static const std::string sPath = []() {
-    char lTemplate[] = "/tmp/kvo-bench-db-XXXXXX";
-    const std::string lFolder = ::mkdtemp(lTemplate) ? lTemplate : "/tmp";
-    const std::string lPath = lFolder + "/bench.fdb";
+    // Made before the engine: removed after it has disconnected.
+    static const benchsupport::TemporaryFolder sFolder("kvo-bench-db");
+    const std::string lPath = sFolder.path() + "/bench.fdb";
     const std::string lOutput = "-DOUTPUT=" + lPath;
     const char* lArgv[] = {KVO_CMAKE_COMMAND, "-DISQL=" KVO_ISQL_FB, "-DSCRIPT=" KVO_QMEDITORDB_SQL, lOutput.c_str(),
                            "-P", KVO_QMEDITORDB_MAKE, nullptr};

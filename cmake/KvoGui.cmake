@@ -16,7 +16,8 @@
 #
 # kvo_add_gui_benchmarks(<dir> LIBS <libs...> NAMES <names...>): the named
 # bench_*.cpp become benchmark programs that start wx like the GUI tests and
-# run in the resource tree.
+# run in a working folder of their own linked to the resource tree
+# (testsupport/guibenchmain.cpp).
 
 function(kvo_link_resources folder)
   file(MAKE_DIRECTORY "${folder}")
@@ -38,13 +39,13 @@ function(kvo_add_gui_tests dir)
     get_filename_component(name "${src}" NAME_WE)
     add_executable(${name} "${src}" ${helpers})
     target_include_directories(${name} PRIVATE "${dir}")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvoguitestmain kvoguitestsupport Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvoguitestmain kvoguitestsupport Threads::Threads kvotestenvironment)
     add_dependencies(${name} kvo_resources ftd2xx ftd2xx_partial)
     set(workdir "${CMAKE_CURRENT_BINARY_DIR}/run/${name}")
     kvo_link_resources("${workdir}")
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY "${workdir}")
     set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK kvo_display TIMEOUT 600
-      ENVIRONMENT "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib;QM_DISCOVERY_TARGET=${KVO_TEST_DISCOVERY_TARGET}")
+      ENVIRONMENT "${KVO_TEST_ENVIRONMENT}")
     set_property(TARGET ${name} APPEND PROPERTY BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
   endforeach()
 endfunction()
@@ -67,7 +68,8 @@ function(kvo_add_gui_benchmarks dir)
       continue()
     endif()
     add_executable(${name} "${dir}/${name}.cpp")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvoguibenchmain kvoguitestsupport benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvoguibenchmain kvoguitestsupport benchmark::benchmark
+      kvotestenvironment)
     add_dependencies(${name} kvo_resources)
   endforeach()
 endfunction()

@@ -3,13 +3,15 @@
 # GoogleMock's main, registered as one CTest test named after the file. Each
 # program runs in a working folder of its own (run/<name>), so files a test
 # writes (the debug log among them) never clash.
-# Where device scans of tests send their discovery query: a loopback port
-# (scripts/test passes a free one through QM_DISCOVERY_TARGET).
-if(DEFINED ENV{QM_DISCOVERY_TARGET})
-  set(KVO_TEST_DISCOVERY_TARGET "$ENV{QM_DISCOVERY_TARGET}")
-else()
-  set(KVO_TEST_DISCOVERY_TARGET "127.0.0.1:47999")
-endif()
+# Every test and benchmark program holds a loopback UDP port of its own as
+# the target of its device scans (QM_DISCOVERY_TARGET, unless given), so no
+# scan reaches the network or a simulated module of another program.
+add_library(kvotestenvironment OBJECT "${PROJECT_SOURCE_DIR}/rizazureva/testsupport/discoverytarget.cpp")
+# The environment of every test: the simulated driver "libftd2xx.so" (for
+# sanitizer builds, whose dlopen ignores the run path), and a simulated
+# device that cannot start (a Wi-Fi module that cannot listen) ends the
+# program at once with the simulator's message.
+set(KVO_TEST_ENVIRONMENT "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib" "QM_SIM_STRICT=1")
 
 function(kvo_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
@@ -20,7 +22,8 @@ function(kvo_add_tests dir)
     set(target "${name}")
     add_executable(${target} "${src}" ${helpers})
     target_include_directories(${target} PRIVATE "${dir}")
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gmock_main Threads::Threads)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gmock_main Threads::Threads
+      kvotestenvironment)
     set(workdir "${CMAKE_CURRENT_BINARY_DIR}/run/${name}")
     file(MAKE_DIRECTORY "${workdir}")
     set(labels ${ARG_LABELS})
@@ -30,12 +33,7 @@ function(kvo_add_tests dir)
     # One CTest test per program: its tests run in one process, in its own
     # folder, so log files and other working files never clash.
     add_test(NAME ${name} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY "${workdir}")
-    # Every test finds the simulated driver "libftd2xx.so" (run path, and
-    # LD_LIBRARY_PATH for sanitizer builds, whose dlopen ignores the run
-    # path), and device scans query a loopback port only, never a real
-    # network.
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-      ENVIRONMENT "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib;QM_DISCOVERY_TARGET=${KVO_TEST_DISCOVERY_TARGET}")
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600 ENVIRONMENT "${KVO_TEST_ENVIRONMENT}")
     set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
     add_dependencies(${target} ftd2xx ftd2xx_partial)
   endforeach()
@@ -52,6 +50,6 @@ function(kvo_add_benchmarks dir)
       continue()
     endif()
     add_executable(${name} "${src}")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main kvotestenvironment)
   endforeach()
 endfunction()

@@ -22,8 +22,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kvo::sDebugLevel = 0;
-  // No network device answers, and the query does not wait.
-  ::setenv("QM_DISCOVERY_TARGET", "127.0.0.1:47931", 1);
+  // No network device answers (the target's own loopback port), and the
+  // query does not wait.
   ::setenv("QM_DISCOVERY_TIMEOUT_MS", "0", 1);
   std::vector<std::string> lSections;
   for (const char* lSerial : fuzz::sEnumerationSerials)

@@ -134,8 +134,8 @@ int main(int pArgc, char** pArgv) {
   }
   writeSeeds(lFolder, "fuzz_usbkite_reply", lReplies);
 
-  // No network device answers during the enumerations, and the query does not wait.
-  ::setenv("QM_DISCOVERY_TARGET", "127.0.0.1:47931", 1);
+  // No network device answers during the enumerations (the program's own
+  // loopback port), and the query does not wait.
   ::setenv("QM_DISCOVERY_TIMEOUT_MS", "0", 1);
   if (!D2XX_DLL::getInstance().isLoaded()) {
     std::cerr << "write_fuzz_seeds: the simulated driver is not loaded\n";

@@ -8,6 +8,8 @@
 #include "analyzer/app.h"
 #include "guistartup.h"
 
+#include "rizazureva/testsupport/support_network.h"
+
 #include <gmock/gmock.h>
 #include <wx/app.h>
 
@@ -42,15 +44,19 @@ int main(int argc, char** argv) {
 #ifdef KVO_APP_DEVICES
   {
     // The given device file with the Wi-Fi module on a loopback address and
-    // discovery port of the tests' own, so a running demo never clashes.
+    // a discovery port free at this start, so a running demo or another test
+    // never clashes; the scans query that port.
+    const std::string lAddress = nettest::freeModuleAddress();
+    const std::string lDiscoveryPort = std::to_string(nettest::freeUdpPort());
     std::ifstream lIn(KVO_APP_DEVICES);
     std::ofstream lOut(apptest::devicesFile());
     std::string lLine;
     while (std::getline(lIn, lLine)) {
-      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = 127.0.0.121";
-      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = 30721";
+      if (lLine.rfind("address = ", 0) == 0) lLine = "address = " + lAddress;
+      if (lLine.rfind("discovery_port = ", 0) == 0) lLine = "discovery_port = " + lDiscoveryPort;
       lOut << lLine << '\n';
     }
+    setenv("QM_DISCOVERY_TARGET", ("127.0.0.1:" + lDiscoveryPort).c_str(), 1);
   }
   setenv("QM_SIM_DEVICES", apptest::devicesFile().c_str(), 1);
 #else

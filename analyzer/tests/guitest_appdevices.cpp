@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/testsupport/support_network.h"
 #include "wxcomponents/devices/calibrationdialog.h"
 #include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/newview.h"
@@ -599,25 +600,29 @@ TEST_F(WirelessTest, AnAddressThatDoesNotParseAddsNothing) {
 }
 
 TEST_F(WirelessTest, AModuleIsAddedOnceRemovedFromTheTreeAndASilentOneIsRefused) {
-  writeDevices("", "[wifi_ok]\ntransport = tcp\naddress = 127.0.0.21\nserial_number = APPW0001\n\n"
-                   "[wifi_silent]\ntransport = tcp\naddress = 127.0.0.22\nserial_number = APPW0002\nfault = silent\n");
-  ASSERT_TRUE(guitest::waitUntil([] { return accepts("127.0.0.21"); }, 5000));
+  // Addresses and a discovery port free at this run.
+  const std::string lOk = nettest::freeModuleAddress(), lSilent = nettest::freeModuleAddress();
+  const std::string lDiscovery = "discovery_port = " + std::to_string(nettest::freeUdpPort()) + "\n";
+  writeDevices("", "[wifi_ok]\ntransport = tcp\naddress = " + lOk + "\n" + lDiscovery + "serial_number = APPW0001\n\n" +
+                   "[wifi_silent]\ntransport = tcp\naddress = " + lSilent + "\n" + lDiscovery +
+                   "serial_number = APPW0002\nfault = silent\n");
+  ASSERT_TRUE(guitest::waitUntil([&] { return accepts(lOk); }, 5000));
   const std::size_t lDevices = deviceCount();
-  enter("127.0.0.21");
+  enter(lOk);
   ASSERT_EQ(lDevices + 1, deviceCount());
   const auto lWrapper = wrapperOf(L"APPW0001");
   ASSERT_TRUE(lWrapper);
   EXPECT_TRUE(dynamic_cast<QuillmeterTCPIP*>(lWrapper->getSensorDevice().get()));
-  EXPECT_EQ(L"127.0.0.21", lWrapper->getSensorDevice()->getPath());
-  enter("127.0.0.21");
+  EXPECT_EQ(wxString(lOk), wxString(lWrapper->getSensorDevice()->getPath()));
+  enter(lOk);
   EXPECT_EQ(lDevices + 1, deviceCount()) << "the same module twice";
   {
     guitest::ScriptedDialogs lDialogs;
     lDialogs.answerMessageBox(wxOK);
     LogTail lLog;
-    enter("127.0.0.22");
+    enter(lSilent);
     ASSERT_EQ(1u, lDialogs.calls().size());
-    EXPECT_TRUE(lDialogs.calls()[0].mText.StartsWith("The Quillmeter '' with path '127.0.0.22' cannot be used ("))
+    EXPECT_TRUE(lDialogs.calls()[0].mText.StartsWith("The Quillmeter '' with path '" + lSilent + "' cannot be used ("))
         << lDialogs.calls()[0].mText;
     EXPECT_TRUE(lDialogs.calls()[0].mText.EndsWith(")."));
     EXPECT_EQ("Error", lDialogs.calls()[0].mCaption);

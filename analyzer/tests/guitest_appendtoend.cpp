@@ -11,6 +11,7 @@
 
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/testsupport/support_network.h"
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
@@ -41,8 +42,14 @@ const std::wstring sWifi = L"KV-S-E2E002";
 const std::string sUsbSection =
     "[e2e_usb]\nftdi_serial = QME2E001\nserial_number = KV-S-E2E001\nfirmware_part_number = 73864185\nversion = V3.3\n"
     "signal_x = 3 6 0\nsignal_y = 5 4 0\nsignal_z = 2 3 9.80665\n";
+// The module's address and discovery port are free at this run.
+const std::string& wifiAddress() {
+  static const std::string sAddress = nettest::freeModuleAddress();
+  return sAddress;
+}
 const std::string sWifiSection =
-    "[e2e_wifi]\ntransport = tcp\naddress = 127.0.0.41\nserial_number = KV-S-E2E002\n"
+    "[e2e_wifi]\ntransport = tcp\naddress = " + wifiAddress() + "\ndiscovery_port = " +
+    std::to_string(nettest::freeUdpPort()) + "\nserial_number = KV-S-E2E002\n"
     "firmware_part_number = 73864209\nsignal_x = 4 5 0\nsignal_y = 6 3 0\nsignal_z = 1 2 9.80665\n";
 
 void writeFile(const std::string& pText) { std::ofstream(devicesFile()) << pText; }
@@ -124,9 +131,9 @@ TEST(EndToEnd, AUsbSensorAndAWifiModuleAttach) {
   frame()->SetSize(wxRect(0, 0, 1200, 900));
   writeFile(sUsbSection + "\n" + sWifiSection);
   command(6700);  // the USB sensors: the new one comes, the fixture's go
-  ASSERT_TRUE(guitest::waitUntil([] { return accepts("127.0.0.41"); }, 5000));
+  ASSERT_TRUE(guitest::waitUntil([] { return accepts(wifiAddress()); }, 5000));
   AnalyzerApp::sTextEntry = [](const wxString&, const wxString&, const wxString&, wxWindow*) {
-    return wxString("127.0.0.41");
+    return wxString(wifiAddress());
   };
   command(6703);
   AnalyzerApp::sTextEntry = nullptr;

@@ -338,6 +338,25 @@ TEST_F(PagesTest, APanelThatNeverBecameAPageIsDestroyed) {
   EXPECT_TRUE(pagesOf(L"APPT0001").empty());
 }
 
+// Whatever asks the frame to remove a page the project still lists, the
+// page goes through the project: no record is left whose panel is gone, and
+// the notify timer's refresh of the device's views touches no freed panel.
+TEST_F(PagesTest, APageTheFrameRemovesLeavesNoRecordBehind) {
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sAxes, L"kept"));
+  ASSERT_TRUE(app().createAnalysis(lWrapper, ViewType::sTime, SignalType::sRMS, L"removed"));
+  const std::size_t lPages = notebook()->GetPageCount();
+  ASSERT_EQ(2u, pagesOf(L"APPT0001").size());
+  EXPECT_TRUE(frame()->destroy(pagesOf(L"APPT0001")[1]->mView->getPanel()));
+  guitest::pump(20);
+  EXPECT_EQ(lPages - 1, notebook()->GetPageCount());
+  const auto lLeft = pagesOf(L"APPT0001");
+  ASSERT_EQ(1u, lLeft.size());
+  EXPECT_EQ(L"kept", lLeft[0]->mView->getId());
+  EXPECT_NE(wxNOT_FOUND, notebook()->GetPageIndex(lLeft[0]->mView->getPanel()));
+  app().refreshDeviceViews(*readerOf(L"APPT0001"));
+}
+
 void closePage(size_t pPage) {
   wxAuiNotebookEvent lEvent(wxEVT_AUINOTEBOOK_PAGE_CLOSE, AnalyzerFrame::sNotebookId);
   lEvent.SetEventObject(notebook());

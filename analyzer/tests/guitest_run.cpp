@@ -4,6 +4,8 @@
 #include "recordings.h"
 #include "runsupport.h"
 
+#include "rizazureva/testsupport/support_network.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -261,16 +263,16 @@ TEST(SettingsFile, AFailedSaveIsLoggedAsSuch) {
 }
 
 // The demo devices of scripts/run for pRun, the Wi-Fi module moved to an
-// address and discovery port of the test's own.
-void useDemoDevices(ProgramRun& rRun, const std::string& pAddress, int pDiscoveryPort) {
+// address and a discovery port free at this run.
+void useDemoDevices(ProgramRun& rRun, const std::string& pAddress, int pDiscoveryPort = nettest::freeUdpPort()) {
   const std::string lDevices = rRun.home() + "/demo-devices.ini";
   {
     std::ifstream lIn(KVO_DEMO_DEVICES);
     std::ofstream lOut(lDevices);
     std::string lLine;
     while (std::getline(lIn, lLine)) {
-      if (lLine.rfind("address = 127.0.0.20", 0) == 0) lLine = "address = " + pAddress;
-      if (lLine.rfind("discovery_port = 30720", 0) == 0) lLine = "discovery_port = " + std::to_string(pDiscoveryPort);
+      if (lLine.rfind("address = ", 0) == 0) lLine = "address = " + pAddress;
+      if (lLine.rfind("discovery_port = ", 0) == 0) lLine = "discovery_port = " + std::to_string(pDiscoveryPort);
       lOut << lLine << '\n';
     }
   }
@@ -281,7 +283,7 @@ void useDemoDevices(ProgramRun& rRun, const std::string& pAddress, int pDiscover
 // The first start on the demo devices: the language choice is the only dialog.
 TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
   ProgramRun lRun("demo-first-start");
-  useDemoDevices(lRun, "127.0.0.122", 30722);
+  useDemoDevices(lRun, nettest::freeModuleAddress());
   lRun.answer("choice 1");
   lRun.start();
   ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
@@ -292,6 +294,27 @@ TEST(DemoDevices, FirstStartAsksTheLanguageAndNothingElse) {
   EXPECT_EQ(lRun.readUserFile("language.txt"), "english_us");
   const std::string lLog = lRun.debugLog();
   for (const char* lSerial : {"KV-S-DEMO01", "KV-S-DEMO02", "KV-S-DEMO03"}) EXPECT_THAT(lLog, HasSubstr(lSerial));
+}
+
+// A Wi-Fi module of the device file that cannot listen (another program
+// holds its address and port) ends the run at once with the simulator's
+// message, instead of a program that talks to the other program's module
+// or waits for one.
+TEST(DemoDevices, AModuleThatCannotListenEndsTheRunAtOnceWithTheMessage) {
+  const std::string lAddress = nettest::freeModuleAddress();
+  ASSERT_FALSE(lAddress.empty());
+  const int lOther = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in lBind = nettest::loopback(lAddress.c_str(), 10002);
+  ASSERT_EQ(0, ::bind(lOther, reinterpret_cast<sockaddr*>(&lBind), sizeof(lBind)));
+  ASSERT_EQ(0, ::listen(lOther, 1));
+  ProgramRun lRun("module-cannot-listen");
+  useDemoDevices(lRun, lAddress);
+  lRun.setEnvironment("QM_SIM_STRICT", "1");
+  lRun.writeLanguageFile("english_us");
+  lRun.start();
+  EXPECT_EQ(lRun.wait(10000), 1) << lRun.output();
+  EXPECT_THAT(lRun.output(), HasSubstr("qmsim: section [wifi-module]: cannot listen on " + lAddress + ":10002"));
+  ::close(lOther);
 }
 
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
@@ -322,7 +345,9 @@ std::multiset<std::string> storedValues(const std::string& pSetup) {
 TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   const char* const lDialog = "Create new analysis";
   ProgramRun lFirst("demo-setup-first");
-  useDemoDevices(lFirst, "127.0.0.123", 30723);
+  // The module keeps its address (its device's path) for the second start.
+  const std::string lModuleAddress = nettest::freeModuleAddress();
+  useDemoDevices(lFirst, lModuleAddress);
   lFirst.writeLanguageFile("english_us");
   lFirst.answer("yes");
   lFirst.start();
@@ -353,7 +378,7 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
 
   ProgramRun lSecond("demo-setup-second");
   lSecond.shareHomeWith(lFirst);
-  useDemoDevices(lSecond, "127.0.0.123", 30723);
+  useDemoDevices(lSecond, lModuleAddress);
   lSecond.answer("yes");
   lSecond.start();
   ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();

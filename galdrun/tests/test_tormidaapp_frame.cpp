@@ -6,8 +6,9 @@
 // said; the program going on after a failed import from the menu, or ending
 // with its settings when its own database is gone), a cancelled
 // import from the menu that changes nothing, the close question with the
-// geometry restored at the next start, and the device dialog with the device
-// row only. Three simulated sensors; the third stops streaming after 300 ms.
+// geometry restored at the next start, the device dialog with the device
+// row only, and the texts of the log and the report as the operator reads
+// them. Three simulated sensors; the third stops streaming after 300 ms.
 #include "tormidaappfixture.h"
 #include "tormidachild.h"
 
@@ -18,6 +19,8 @@
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
 #include "rizazureva/testsupport/support_logcapture.h"
+#include "galdrun/tormidatext.h"
+#include "wxcomponents/oscilloscope/tracks.h"
 #include "wxcomponents/widgets/htmlpage.h"
 #include "wxcomponents/inspection/machineinstanceview.h"
 #include "wxcomponents/inspection/machineselection.h"
@@ -574,6 +577,72 @@ TEST(Frame, AboutBoxWithoutLogosAndFullScreenToggle) {
   EXPECT_TRUE(frame().IsFullScreen());
   frame().ProcessWindowEvent(lFull);
   EXPECT_FALSE(frame().IsFullScreen());
+}
+
+// The text a page shows, as the operator reads it: each run of white space
+// one blank.
+std::wstring shownText(wxHtmlWindow* pWindow, const std::wstring& pHtml) {
+  kvo::setHtmlPage(pWindow, pHtml);
+  const std::wstring lShown = pWindow->ToText().ToStdWstring();
+  std::wstring lText;
+  for (const wchar_t c : lShown) {
+    const bool lBlank = c == L' ' || c == L'\n' || c == L'\t' || c == L'\r' || c == 0xA0;
+    if (!lBlank)
+      lText += c;
+    else if (!lText.empty() && lText.back() != L' ')
+      lText += L' ';
+  }
+  while (!lText.empty() && lText.back() == L' ') lText.pop_back();
+  return lText;
+}
+
+// The texts of the operator, the database and the devices reach the log and
+// the report as they are written: no character of theirs is taken as markup
+// or an entity, and their line ends are line breaks.
+TEST(Html, FieldTextsAreShownAsWritten) {
+  const std::wstring r = L"<b>&amp;\"'";
+  const std::string lNarrow = "<b>&amp;\"'";
+  const std::wstring lTime = L"2012-Mar-05 14:03:27";
+  ExceededThreshold lHit;
+  lHit.mThreshold.setId(r);
+  lHit.mThreshold.mType = kvo::ThresholdType::sMaximum;
+  lHit.mThreshold.mLimit = 3.0f;
+  lHit.mThreshold.mMessage = r;
+  lHit.mThreshold.mCorrectingAction = r + L"\nnext";
+  lHit.mTrack = boost::make_shared<TrackT<float>>();
+  lHit.mTrack->setId(r);
+  lHit.mValue = 5.0f;
+  kvo::TestReportInputs lReport;
+  lReport.mSerialNumber = lReport.mIdentification = lReport.mLocation = lReport.mTestName = lReport.mMeasureName =
+      lNarrow;
+  lReport.mExceeded.push_back(lHit);
+
+  wxHtmlWindow* lLog = frame().getPointOfMeasurementTestView()->mTestLogHW;
+  const struct {
+    std::wstring mHtml;
+    std::wstring mShown;
+  } sCases[] = {
+      {kvo::testLogHeader(lTime, lNarrow), lTime + L" Test '" + r + L"' started"},
+      {kvo::warningBlock(lHit, lTime), lTime + L" Warning! Signal '" + r + L"' exceeded Warning Threshold '" + r +
+                                           L"'. Message: '" + r + L"' Limit: 3 Signal Value: 5"},
+      {kvo::alarmBlock(lHit, lTime), lTime + L" Alarm! Signal '" + r + L"' exceeded Maximum Threshold '" + r +
+                                         L"'. Message: '" + r + L"' Limit: 3 Signal Value: 5"},
+      {kvo::failureBlock(lNarrow, lNarrow), L"Test Failure! Test '" + r + L"' Measure '" + r + L"' failed!"},
+      {kvo::successBlock(lTime, lNarrow, lNarrow),
+       lTime + L" Test Success! Test: '" + r + L"' Measure: '" + r + L"' completed successfully!"},
+      {kvo::errorBlock(lTime, L"No data from the sensor " + r), lTime + L" No data from the sensor " + r},
+      {kvo::testReport(lReport, lTime),
+       L"Machine Serial Number: " + r + L" Machine Identification: " + r + L" Machine Location: " + r +
+           L" Date: " + lTime + L" Executed Test: '" + r + L"' Measure: '" + r +
+           L"' TEST FAILED! Exceeded Alarm/Missing Thresholds: Limit exceeded for '" + r +
+           L"' Type: 'Maximum' Threshold Value: 3 Signal Value: 5 Signal name: '" + r +
+           L"' Threshold message: " + r + L" Threshold correcting action: " + r + L" next"},
+  };
+  for (const auto& rCase : sCases) EXPECT_EQ(shownText(lLog, rCase.mHtml), rCase.mShown) << rCase.mHtml;
+  // The notes after a stored report: each line end a line of its own.
+  kvo::setHtmlPage(lLog, kvo::notesToHtml(r + L"\r\n5 < 7 & fertig"));
+  EXPECT_EQ(lLog->ToText(), wxString(r + L"\n5 < 7 & fertig"));
+  kvo::setHtmlPage(lLog, wxString());
 }
 
 // Runs in a child only: the program goes on after the cancel.

@@ -10,6 +10,7 @@
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/testsupport/support_network.h"
 #include "wxcomponents/inspection/pointofmeasurementtestview.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
@@ -26,16 +27,24 @@
 
 namespace {
 
-// The port the program's discovery query goes to (QM_DISCOVERY_TARGET).
-std::string discoveryPort() {
-  const char* lTarget = std::getenv("QM_DISCOVERY_TARGET");
-  const std::string lText = lTarget ? lTarget : "127.0.0.1:47999";
-  return lText.substr(lText.rfind(':') + 1);
+// The module on an address and a discovery port free at this run; the
+// program's device scans query that port (QM_DISCOVERY_TARGET).
+struct ModulePlace {
+  ModulePlace() : mAddress(nettest::freeModuleAddress()), mDiscoveryPort(std::to_string(nettest::freeUdpPort())) {
+    ::setenv("QM_DISCOVERY_TARGET", ("127.0.0.1:" + mDiscoveryPort).c_str(), 1);
+  }
+  const std::string mAddress;
+  const std::string mDiscoveryPort;
+};
+
+const ModulePlace& modulePlace() {
+  static const ModulePlace sPlace;
+  return sPlace;
 }
 
 std::string moduleSection(const std::string& pFault) {
-  return "[wifi]\ntransport = tcp\naddress = 127.0.0.61\ntcp_port = 10002\ndiscovery_port = " + discoveryPort() +
-         "\nserial_number = TORMWIFI\n" + pFault;
+  return "[wifi]\ntransport = tcp\naddress = " + modulePlace().mAddress + "\ntcp_port = 10002\ndiscovery_port = " +
+         modulePlace().mDiscoveryPort + "\nserial_number = TORMWIFI\n" + pFault;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The texts of the inspection road, byte for byte: the test log's header and
 // blocks, the report for each verdict with time and spectrum hits, and the
-// line ends of the operator's notes, and the texts of the operator, the database
-// and the devices shown literally.
+// line ends of the operator's notes. How the log and the report show the
+// texts of the operator, the database and the devices: test_tormidaapp_frame.
 #include "galdrun/tormidatext.h"
 
 #include "wxcomponents/oscilloscope/tracks.h"
@@ -192,46 +192,6 @@ TEST(Notes, StoredWithBreakTagsAndNoControlCharacterLeft) {
   EXPECT_EQ(kvo::notesToHtml(L"one\rtwo\nthree\r\nfour"), L"one<br>two<br>three<br>four");
   EXPECT_EQ(kvo::notesToHtml(L""), L"");
   EXPECT_EQ(kvo::notesToHtml(L"a & <b>\n"), L"a &amp; &lt;b&gt;<br>");
-}
-
-}  // namespace
-
-namespace {
-
-// Every text of the operator, the database or a device is shown as it is
-// written; its line ends stay line breaks.
-TEST(Html, FieldTextsAreShownLiterally) {
-  const std::wstring lRaw = L"<b>&amp;\"'";
-  const std::wstring lShown = L"&lt;b&gt;&amp;amp;&quot;&#39;";
-  const std::string lNarrow = "<b>&amp;\"'";
-  ExceededThreshold lHit = trackHit(kvo::ThresholdType::sMaximum, lRaw.c_str(), 3.0f, 5.0f, lRaw.c_str());
-  lHit.mThreshold.mMessage = lRaw;
-  lHit.mThreshold.mCorrectingAction = lRaw + L"\nnext";
-  std::size_t lCount = 0;
-  auto lCountShown = [&](const std::wstring& pHtml) {
-    EXPECT_EQ(pHtml.find(L"<b>&amp;"), std::wstring::npos) << pHtml;
-    std::size_t n = 0;
-    for (std::size_t lAt = pHtml.find(lShown); lAt != std::wstring::npos; lAt = pHtml.find(lShown, lAt + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(lCountShown(kvo::testLogHeader(sTime, lNarrow)), 1u);
-  EXPECT_EQ(lCountShown(kvo::warningBlock(lHit, sTime)), 3u);  // signal, threshold, message
-  EXPECT_EQ(lCountShown(kvo::alarmBlock(lHit, sTime)), 3u);
-  EXPECT_EQ(lCountShown(kvo::failureBlock(lNarrow, lNarrow)), 2u);
-  EXPECT_EQ(lCountShown(kvo::successBlock(sTime, lNarrow, lNarrow)), 2u);
-  kvo::TestReportInputs lInputs;
-  lInputs.mSerialNumber = lInputs.mIdentification = lInputs.mLocation = lInputs.mTestName = lInputs.mMeasureName =
-      lNarrow;
-  lInputs.mExceeded.push_back(lHit);
-  lInputs.mWarnings.push_back(lHit);
-  const std::wstring lReport = kvo::testReport(lInputs, sTime);
-  lCount = lCountShown(lReport);
-  EXPECT_EQ(lCount, 5u + 2u * 4u) << lReport;  // five fields, four per item
-  EXPECT_NE(lReport.find(lShown + L"<br>next"), std::wstring::npos) << lReport;
-  EXPECT_EQ(kvo::notesToHtml(lRaw + L"\r\n5 < 7 & fertig"), lShown + L"<br>5 &lt; 7 &amp; fertig");
-  EXPECT_EQ(kvo::errorBlock(sTime, L"No data from the sensor " + lRaw),
-            L"<br><br>2012-Mar-05 14:03:27  <font color='red'><b>No data from the sensor " + lShown +
-                L"</b></font><br>");
 }
 
 }  // namespace

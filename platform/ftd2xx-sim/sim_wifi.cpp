@@ -6,7 +6,9 @@
 // engine. The modules follow the device file that QM_SIM_DEVICES named when
 // the library was loaded or when the program last listed or opened USB
 // devices (this thread never reads the environment, which the program may
-// change meanwhile); they start when the library is loaded.
+// change meanwhile); they start when the library is loaded. With
+// QM_SIM_STRICT set when the library is loaded (the tests' environment), a
+// module that cannot start ends the program at once with its message.
 #include "device_config.h"
 #include "device_engine.h"
 #include "usb_bus.h"
@@ -19,6 +21,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -53,11 +56,13 @@ sockaddr_in makeAddress(in_addr pAddress, std::uint16_t pPort) {
   return lAddress;
 }
 
+// A TCP listener takes its port again right after a restart (SO_REUSEADDR);
+// a UDP port is never shared: a port another program holds fails the bind.
 int boundSocket(int pType, in_addr pAddress, std::uint16_t pPort) {
   const int lSocket = ::socket(AF_INET, pType | SOCK_CLOEXEC, 0);
   if (lSocket < 0) return -1;
   const int lOn = 1;
-  ::setsockopt(lSocket, SOL_SOCKET, SO_REUSEADDR, &lOn, sizeof(lOn));
+  if (pType == SOCK_STREAM) ::setsockopt(lSocket, SOL_SOCKET, SO_REUSEADDR, &lOn, sizeof(lOn));
   const sockaddr_in lAddress = makeAddress(pAddress, pPort);
   if (::bind(lSocket, reinterpret_cast<const sockaddr*>(&lAddress), sizeof(lAddress)) != 0) {
     ::close(lSocket);
@@ -161,10 +166,21 @@ class WifiModule {
   std::thread mThread;
 };
 
+// Reports a module that cannot start; under QM_SIM_STRICT the program ends.
+void reportStartFailure(bool pStrict, const std::string& pMessage) {
+  std::fprintf(stderr, "qmsim: %s\n", pMessage.c_str());
+  if (!pStrict) return;
+  std::fprintf(stderr, "qmsim: QM_SIM_STRICT: a simulated Wi-Fi module could not start; the program ends\n");
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
 // The modules of the device file and their discovery listeners.
 class WifiNetwork {
  public:
   WifiNetwork() {
+    const char* lStrict = std::getenv("QM_SIM_STRICT");
+    mStrict = lStrict && *lStrict && std::string(lStrict) != "0";
     refresh();
     mThread = std::thread([this] { run(); });
   }
@@ -254,7 +270,7 @@ class WifiNetwork {
       std::unique_ptr<WifiModule> lModule;
       if (lError.empty()) lModule = std::make_unique<WifiModule>(rConfig, lAddress, lMac, lError);
       if (!lError.empty()) {
-        std::fprintf(stderr, "qmsim: section [%s]: %s\n", rConfig.mSection.c_str(), lError.c_str());
+        reportStartFailure(mStrict, "section [" + rConfig.mSection + "]: " + lError);
         continue;
       }
       lModules.push_back(std::move(lModule));
@@ -269,12 +285,13 @@ class WifiNetwork {
     lLoopback.s_addr = htonl(INADDR_LOOPBACK);
     const int lSocket = boundSocket(SOCK_DGRAM, lLoopback, pPort);
     if (lSocket < 0) {
-      std::fprintf(stderr, "qmsim: cannot listen for discovery queries on 127.0.0.1:%u\n", pPort);
+      reportStartFailure(mStrict, "cannot listen for discovery queries on 127.0.0.1:" + std::to_string(pPort));
       return;
     }
     mListeners[pPort] = lSocket;
   }
 
+  bool mStrict = false;
   bool mLoaded = false;
   std::string mText;
   std::vector<std::unique_ptr<WifiModule>> mModules;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,6 +79,23 @@ inline std::uint16_t closedPort() { return unusedPort(SOCK_STREAM); }
 
 // A UDP port on 127.0.0.1 that nobody has bound.
 inline std::uint16_t freeUdpPort() { return unusedPort(SOCK_DGRAM); }
+
+// An address of the loopback network (127.x.y.z, chosen at random) on which
+// nobody listens on TCP port pPort right now: the address for a simulated
+// Wi-Fi module that the product reaches on its own port (10002).
+inline std::string freeModuleAddress(std::uint16_t pPort = 10002) {
+  static std::mt19937 sRandom(std::random_device{}());
+  for (int lAttempt = 0; lAttempt < 1000; ++lAttempt) {
+    const std::string lAddress = "127." + std::to_string(1 + sRandom() % 254) + "." +
+                                 std::to_string(sRandom() % 256) + "." + std::to_string(1 + sRandom() % 254);
+    const int lSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in lBind = loopback(lAddress.c_str(), pPort);
+    const bool lFree = lSocket >= 0 && ::bind(lSocket, reinterpret_cast<sockaddr*>(&lBind), sizeof(lBind)) == 0;
+    if (lSocket >= 0) ::close(lSocket);
+    if (lFree) return lAddress;
+  }
+  return std::string();
+}
 
 // A listener whose accept queue is full: further connects get no answer.
 class SilentListener {

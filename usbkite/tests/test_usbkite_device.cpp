@@ -286,7 +286,6 @@ class SimulatedUSBKiteTest : public DeviceTableTest {
   void SetUp() override {
     DeviceTableTest::SetUp();
     ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
-    if (!std::getenv("QM_DISCOVERY_TARGET")) ::setenv("QM_DISCOVERY_TARGET", "127.0.0.1:47999", 1);
     ::setenv("QM_DISCOVERY_TIMEOUT_MS", "200", 1);
   }
 };

@@ -1,5 +1,6 @@
 #include "wxcomponents/editor/qmeditorthresholds.h"
 
+#include "platform/nsp/vec4.h"
 #include "rizazureva/foundation/log.h"
 
 #include <boost/thread/recursive_mutex.hpp>
@@ -56,15 +57,51 @@ void applyThreshold(const Threshold& pThreshold, float pLargest, float pSmallest
   }
 }
 
-inline void scanRun(const float* pData, std::size_t pCount, float& rLargest, float& rSmallest) {
+// The first zero of a run that is known to hold one.
+float firstZero(const float* pData) {
+  while (*pData != 0.0f) ++pData;
+  return *pData;
+}
+
+// Folds one run into the extremes as the strict scan in order does: a value
+// replaces the largest only when it is greater, the smallest only when it is
+// smaller (so NaN never does). Sixteen values a step in four lanes of four:
+// v > m ? v : m is that fold lane by lane (one max instruction), and the
+// lanes' extremes equal the in-order one but for the sign of a zero (+0 and
+// -0 are equal, the first one stays): a zero extreme is taken from the run.
+void scanRun(const float* pData, std::size_t pCount, float& rLargest, float& rSmallest) {
+  using nspvec::Vec4;
   float lLargest = rLargest;
   float lSmallest = rSmallest;
-  for (std::size_t i = 0; i < pCount; ++i) {
+  std::size_t i = 0;
+  if (pCount >= 16) {
+    Vec4 lMax[4], lMin[4];
+    for (int k = 0; k < 4; ++k) {
+      lMax[k] = Vec4{lLargest, lLargest, lLargest, lLargest};
+      lMin[k] = Vec4{lSmallest, lSmallest, lSmallest, lSmallest};
+    }
+    for (; i + 16 <= pCount; i += 16) {
+      for (int k = 0; k < 4; ++k) {
+        const Vec4 v = nspvec::load4(pData + i + 4 * k);
+        lMax[k] = v > lMax[k] ? v : lMax[k];
+        lMin[k] = v < lMin[k] ? v : lMin[k];
+      }
+    }
+    for (int k = 0; k < 4; ++k) {
+      for (int j = 0; j < 4; ++j) {
+        lLargest = lMax[k][j] > lLargest ? lMax[k][j] : lLargest;
+        lSmallest = lMin[k][j] < lSmallest ? lMin[k][j] : lSmallest;
+      }
+    }
+  }
+  for (; i < pCount; ++i) {
     const float v = pData[i];
-    // Strict comparisons: NaN never replaces an extreme.
     lLargest = v > lLargest ? v : lLargest;
     lSmallest = v < lSmallest ? v : lSmallest;
   }
+  // A zero extreme: an incoming zero stays, else the run's first zero came in.
+  if (lLargest == 0.0f) lLargest = rLargest == 0.0f ? rLargest : firstZero(pData);
+  if (lSmallest == 0.0f) lSmallest = rSmallest == 0.0f ? rSmallest : firstZero(pData);
   rLargest = lLargest;
   rSmallest = lSmallest;
 }

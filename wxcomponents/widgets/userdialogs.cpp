@@ -2,7 +2,6 @@
 
 #include "rizazureva/foundation/exceptions.h"
 
-#include <wx/cmdline.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -190,19 +189,6 @@ IUserDialogs* setUserDialogs(IUserDialogs* pDialogs) {
   IUserDialogs* lBefore = sInstalled;
   sInstalled = pDialogs;
   return lBefore;
-}
-
-std::vector<wxString> openCommandArguments(const wxString& pCommand, const wxString& pMarker,
-                                           const wxString& pFileName) {
-  std::vector<wxString> lArguments;
-  const wxArrayString lWords = wxCmdLineParser::ConvertStringToArgs(pCommand, wxCMD_LINE_SPLIT_UNIX);
-  for (size_t i = 0; i < lWords.size(); ++i) {
-    if (lWords[i] == "<" && i + 1 < lWords.size() && lWords[i + 1].Contains(pMarker)) continue;
-    wxString lWord = lWords[i];
-    lWord.Replace(pMarker, pFileName);
-    lArguments.push_back(lWord);
-  }
-  return lArguments;
 }
 
 }  // namespace kvo

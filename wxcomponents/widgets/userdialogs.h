@@ -88,12 +88,4 @@ IUserDialogs& userDialogs();
 // Answers the one installed before.
 IUserDialogs* setUserDialogs(IUserDialogs* pDialogs);
 
-// The argument vector for an open command: pCommand is the type's open
-// command made for the file name pMarker; it is split into words as a
-// command line is (quotes group, nothing is expanded) and pMarker in each
-// word becomes pFileName. A stdin redirection "<" before the file is
-// dropped. No shell ever sees the file name.
-std::vector<wxString> openCommandArguments(const wxString& pCommand, const wxString& pMarker,
-                                           const wxString& pFileName);
-
 }  // namespace kvo

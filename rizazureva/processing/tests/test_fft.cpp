@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -260,9 +261,12 @@ TEST_F(FFTTest, IntegrationClosedForms) {
   }
 }
 
-// Each integrated bin is the complex division by j w (or (j w)^2) bit for
-// bit, also where w^2 leaves the float range and where the rate gives w = 0.
-TEST_F(FFTTest, IntegrationIsTheComplexDivisionBitForBit) {
+// Each integrated bin is the plain bin divided by j w (velocity) or by
+// (j w)^2 = -w^2 (displacement), w = 2 pi k fs / n / 1000 in single
+// precision: the exact quotient of each part rounded once to float, bit for
+// bit, also where w^2 leaves the float range. Where the divisor is 0 (no
+// rate) or beyond the float range the quotient has no value: NaN.
+TEST_F(FFTTest, IntegrationIsTheRoundedQuotientByJOmega) {
   struct Case {
     const char* mName;
     unsigned mIntegration;
@@ -274,6 +278,7 @@ TEST_F(FFTTest, IntegrationIsTheComplexDivisionBitForBit) {
       {"displacement, subnormal w^2", 2, 8e-16f}, {"rate 0", 1, 0.0f},
   };
   const unsigned n = 512;
+  const float lTwoPi = static_cast<float>(2.0 * kPi);
   auto lSame = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
   for (const Case& c : kCases) {
     FFT<float> lFFT;
@@ -283,20 +288,25 @@ TEST_F(FFTTest, IntegrationIsTheComplexDivisionBitForBit) {
     fillRandom(lFFT, 5);
     lFFT.setIntegrationNumber(0);
     lFFT.compute();
-    const std::vector<SCplx> lPlain(reinterpret_cast<const SCplx*>(lFFT.getSpectrum()),
-                                    reinterpret_cast<const SCplx*>(lFFT.getSpectrum()) + n / 2 + 1);
+    const std::vector<float> lPlain(lFFT.getSpectrum(), lFFT.getSpectrum() + n + 2);
     lFFT.setIntegrationNumber(c.mIntegration);
     lFFT.compute();
-    const SCplx* lBins = reinterpret_cast<const SCplx*>(lFFT.getSpectrum());
-    const float lStep = static_cast<float>(c.mRate / static_cast<float>(n) / 1000.0);
+    const float* lBins = lFFT.getSpectrum();
+    EXPECT_TRUE(lSame(lBins[0], lPlain[0]) && lSame(lBins[1], lPlain[1])) << c.mName << ": the mean bin stays";
+    const float lStep = static_cast<float>(static_cast<double>(c.mRate) / n / 1000.0);
     for (unsigned k = 1; k <= n / 2; ++k) {
-      SCplx d{0.0f, kvo::Math<float>::twoPi() * static_cast<float>(k) * lStep};
-      if (c.mIntegration == 2) d = nspcMpy(d, d);
-      const SCplx lExpected = nspcDiv(lPlain[k], d);
-      EXPECT_TRUE(lSame(lBins[k].re, lExpected.re)) << c.mName << " bin " << k << ": " << lBins[k].re << " vs "
-                                                    << lExpected.re;
-      EXPECT_TRUE(lSame(lBins[k].im, lExpected.im)) << c.mName << " bin " << k << ": " << lBins[k].im << " vs "
-                                                    << lExpected.im;
+      const double re = lPlain[2 * k], im = lPlain[2 * k + 1];
+      const float w = lTwoPi * static_cast<float>(k) * lStep;
+      const float lDivisor = c.mIntegration == 2 ? w * w : w;
+      float lRe = std::numeric_limits<float>::quiet_NaN(), lIm = lRe;
+      if (lDivisor > 0.0f && std::isfinite(lDivisor)) {
+        // (re + j im) / (j w) = im / w - j re / w; (re + j im) / -w^2 = -re / w^2 - j im / w^2.
+        lRe = static_cast<float>(c.mIntegration == 2 ? -re / lDivisor : im / lDivisor);
+        lIm = static_cast<float>(c.mIntegration == 2 ? -im / lDivisor : -re / lDivisor);
+      }
+      EXPECT_TRUE(lSame(lBins[2 * k], lRe)) << c.mName << " bin " << k << ": " << lBins[2 * k] << " vs " << lRe;
+      EXPECT_TRUE(lSame(lBins[2 * k + 1], lIm)) << c.mName << " bin " << k << ": " << lBins[2 * k + 1] << " vs "
+                                                << lIm;
     }
   }
 }

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -125,6 +128,38 @@ TEST(TimeThresholdsList, WarningOnlyStillTrueAndRecordsKeptOnce) {
   EXPECT_EQ(lWarnings[0].mValue, 5.0f);
   EXPECT_EQ(lWarnings[1].mTrack, lY);
   ASSERT_EQ(lExceeded.size(), 2u);  // "m" on x (100 > 6) and on y (7 > 6)
+}
+
+std::uint32_t bitsOf(float pValue) {
+  std::uint32_t lBits;
+  std::memcpy(&lBits, &pValue, sizeof lBits);
+  return lBits;
+}
+
+// The extremes of long rings, whole and wrapped, are those of the strict
+// fold oldest to newest, bit for bit: NaN in every position never replaces
+// one, and of +0 and -0 (equal) the first one stays.
+TEST(TimeThresholdsScan, LongRingsGiveTheExtremesOfTheFoldInOrder) {
+  const float sInfinity = std::numeric_limits<float>::infinity();
+  const float lAlphabet[] = {sNaN, 0.0f, -0.0f, 1.0f, -1.0f, 2.5f, -2.5f, sInfinity, -sInfinity, sLowest, -sLowest};
+  std::mt19937 lRandom(7);
+  for (int lCase = 0; lCase < 400; ++lCase) {
+    const std::size_t lCapacity = 1 + lRandom() % 90;
+    std::vector<float> lWritten(lRandom() % (2 * lCapacity + 1));
+    for (float& rValue : lWritten) rValue = lAlphabet[lRandom() % (lCase % 3 == 0 ? 3 : 11)];
+    const TrackPtr lTrack = makeTrack(L"x", lWritten, {}, lCapacity);
+    // What the ring holds, oldest first, folded in order.
+    const std::size_t lHeld = std::min(lCapacity, lWritten.size());
+    float lLargest = sLowest, lSmallest = -sLowest;
+    for (std::size_t i = lWritten.size() - lHeld; i < lWritten.size(); ++i) {
+      if (lWritten[i] > lLargest) lLargest = lWritten[i];
+      if (lWritten[i] < lSmallest) lSmallest = lWritten[i];
+    }
+    float lScannedLargest = 0, lScannedSmallest = 0;
+    kvo::scanExtremes(*lTrack->getSamples(), lScannedLargest, lScannedSmallest);
+    EXPECT_EQ(bitsOf(lScannedLargest), bitsOf(lLargest)) << "case " << lCase << ": " << lScannedLargest;
+    EXPECT_EQ(bitsOf(lScannedSmallest), bitsOf(lSmallest)) << "case " << lCase << ": " << lScannedSmallest;
+  }
 }
 
 TEST(ExceededThresholdEquality, NamesOfThresholdAndSignal) {

@@ -78,18 +78,6 @@ TEST(LockFolder, TheEnvironmentsFolderTheRuntimeFolderOrTheFallback) {
   }
 }
 
-// Run only as the child: opens the database and stores a row.
-TEST(LockFolder, DISABLED_Child) {
-  const char* lPath = std::getenv("QME_LOCK_DATABASE");
-  ASSERT_TRUE(lPath);
-  QueryEngine& rEngine = QueryEngine::getInstance();
-  rEngine.connect(kvo::toUnicode(lPath), L"SYSDBA", L"");
-  AutoTransaction lTransaction;
-  FamilyTuple lFamily;
-  lFamily.NAME = "from the child";
-  ASSERT_TRUE(rEngine.insert(lFamily));
-}
-
 TEST(LockFolder, AProgramWithoutFirebirdLockOpensTheDatabaseWithLocksInItsRuntimeFolder) {
   const std::string lPath = fbtest::absolutePath("lock.fdb");
   modelsdb::makeDatabase(lPath);
@@ -100,9 +88,7 @@ TEST(LockFolder, AProgramWithoutFirebirdLockOpensTheDatabaseWithLocksInItsRuntim
   {
     ScopedVariable lLock("FIREBIRD_LOCK", nullptr);
     ScopedVariable lRuntimeFolder("XDG_RUNTIME_DIR", lRuntime.c_str());
-    ScopedVariable lDatabase("QME_LOCK_DATABASE", lPath.c_str());
-    lResult = fbtest::run({"/proc/self/exe", "--gtest_filter=LockFolder.DISABLED_Child",
-                           "--gtest_also_run_disabled_tests"},
+    lResult = fbtest::run({KVO_MODELSDB_CHILD, lPath, "from the child", "commit"},
                           fbtest::absolutePath("lock-child.txt"));
   }
   ASSERT_EQ(lResult, 0) << fbtest::readFile(fbtest::absolutePath("lock-child.txt"));
