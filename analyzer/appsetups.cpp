@@ -122,7 +122,11 @@ void AnalyzerApp::loadLastUsedSetup() {
   else
     KVO_LOG(1, L"Error: the last used measurement setup could not be kept as " << lCopy.ToStdWstring());
   wxString lText;
-  if (!lLoaded) lText = _("Could not load the last used measurement setup.") + " " + problemSentence(lReport.mProblem);
+  if (!lLoaded) {
+    lText = _("Could not load the last used measurement setup.");
+    const wxString lWhy = problemSentence(lReport.mProblem);
+    if (!lWhy.empty()) lText += " " + lWhy;
+  }
   appendParagraph(lText, pagesNotRestored(lReport));
   if (lCopied) appendParagraph(lText, withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring()));
   kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_EXCLAMATION, GetTopWindow());
