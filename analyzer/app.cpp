@@ -191,10 +191,9 @@ bool AnalyzerApp::OnInit() {
   KVO_LOG(1, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
   KVO_LOG(1, wxGetOsDescription().ToStdWstring());
   loadLastUsedSetup();
-  // The keys reach the frame's accelerators from the start: GTK otherwise
-  // hands the focus of a frame shown late (under a window manager) to its
-  // first focusable window, a restored page's canvas, which takes every key.
-  if (wxWindow* lButton = mFrame->FindWindow(AnalyzerFrame::sRefreshDevicesButtonId)) lButton->SetFocus();
+  // GTK otherwise hands the focus of a frame shown late (under a window
+  // manager) to its first focusable window, a restored page's canvas.
+  mFrame->focusRefreshButton();
   Bind(wxEVT_TIMER, &AnalyzerApp::onNotifyTimer, this, mNotifyTimer.GetId());
   Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) { mNotifyTurns.endTurn(rEvent); });
   mNotifyTimer.StartOnce(100);

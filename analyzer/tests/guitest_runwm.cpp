@@ -120,7 +120,7 @@ TEST(WindowManager, TheStartWithDeferredShowPrintsNoGtkCriticalWarning) {
 
 // A start that restores a page: Ctrl+O reaches the frame's accelerator at
 // once, without a click into the window (a page's canvas takes every key
-// while it holds the focus).
+// while it holds the focus), also with the devices pane hidden.
 TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
   if (!haveWindowManager()) GTEST_SKIP() << "no openbox (scripts/setup installs it)";
   ScreenWithWindowManager lScreen;
@@ -131,9 +131,12 @@ TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
   const std::string lSensor =
       "[first]\nftdi_serial = QMKEYS01\nserial_number = KV-S-KEYS01\nfirmware_part_number = 73864185\n"
       "version = V3.3\n";
-  {
+  const auto lPause = [](int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); };
+  for (const bool lHideDevices : {false, true}) {
+    SCOPED_TRACE(lHideDevices ? "devices pane hidden" : "devices pane shown");
+    const std::string lName = lHideDevices ? "restored-keys-hidden" : "restored-keys";
     const char* const lDialog = "Create new analysis";
-    ProgramRun lFirst("restored-keys-first");
+    ProgramRun lFirst(lName + "-first");
     lFirst.writeDeviceFile(lSensor);
     lFirst.writeLanguageFile("english_us");
     lFirst.answer("yes");
@@ -146,15 +149,18 @@ TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
     std::vector<std::string> lKeys(7, "Tab");
     lKeys.push_back("Return");
     ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
-    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) lPause(100);
     ASSERT_FALSE(lFirst.hasWindow(lDialog));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the page is made
+    lPause(1000);  // the page is made
+    if (lHideDevices) {
+      ASSERT_TRUE(lFirst.pressKeys({"ctrl+d"}));  // View > Show devices
+      lPause(500);
+    }
     ASSERT_TRUE(lFirst.closeWindow());
     ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
     ASSERT_THAT(lFirst.readUserFile("lastusedperspective"), testing::HasSubstr("(KV-S-KEYS01)</Id>"));
 
-    ProgramRun lSecond("restored-keys-second");
+    ProgramRun lSecond(lName + "-second");
     lSecond.shareHomeWith(lFirst);
     lSecond.writeDeviceFile(lSensor);
     lSecond.answer("ok");  // the warning after the cancelled chooser
@@ -162,8 +168,7 @@ TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
     ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
     EXPECT_TRUE(lSecond.calls("box").empty()) << "the page is restored without a word";
     ASSERT_TRUE(lSecond.pressKeys({"ctrl+o"}));
-    for (int i = 0; i < 30 && lSecond.calls("file").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 30 && lSecond.calls("file").empty(); ++i) lPause(100);
     const auto lFiles = lSecond.calls("file");
     ASSERT_EQ(1u, lFiles.size());
     EXPECT_EQ("Select the filename to load the measurement setup from", lFiles[0][1]);
