@@ -269,6 +269,21 @@ bool AnalyzerFrame::isPaneShown(wxWindow* pWindow) {
   return rPane.IsOk() && rPane.IsShown();
 }
 
+void AnalyzerFrame::focusRefreshButton() {
+  wxWindow* lButton = FindWindow(sRefreshDevicesButtonId);
+  if (lButton && isPaneShown(getDevicesPanel())) {
+    lButton->SetFocus();
+    return;
+  }
+  for (wxWindow* lChild : mNotebook->GetChildren()) {
+    wxAuiTabCtrl* lTabs = dynamic_cast<wxAuiTabCtrl*>(lChild);
+    if (lTabs && lTabs->IsShown()) {
+      lTabs->SetFocus();
+      return;
+    }
+  }
+}
+
 wxPanel* AnalyzerFrame::getDevicesPanel() const {
   return mDeviceTree ? dynamic_cast<wxPanel*>(mDeviceTree->GetParent()) : nullptr;
 }

@@ -191,6 +191,9 @@ bool AnalyzerApp::OnInit() {
   KVO_LOG(1, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
   KVO_LOG(1, wxGetOsDescription().ToStdWstring());
   loadLastUsedSetup();
+  // GTK otherwise hands the focus of a frame shown late (under a window
+  // manager) to its first focusable window, a restored page's canvas.
+  mFrame->focusRefreshButton();
   Bind(wxEVT_TIMER, &AnalyzerApp::onNotifyTimer, this, mNotifyTimer.GetId());
   Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) { mNotifyTurns.endTurn(rEvent); });
   mNotifyTimer.StartOnce(100);
@@ -289,23 +292,6 @@ void AnalyzerApp::createEditorPage() {
   mEditorEnabled = rEditor.isConnected();
   if (!mEditorEnabled) KVO_LOG(1, L"the models database cannot be opened: the editor is disabled");
   rEditor.initialize();
-}
-
-void AnalyzerApp::loadLastUsedSetup() {
-  const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
-  if (!wxFileExists(lPath)) return;
-  // The exit writes a new setup in its place: one that could not be loaded
-  // is kept beside it before the user is told.
-  loadSetupTelling(lPath.ToStdWstring(), _("Could not load the last used measurement setup."), _("Warning"),
-                   wxICON_EXCLAMATION, [&lPath]() {
-                     const wxString lKept = lPath + L".bak";
-                     if (wxCopyFile(lPath, lKept, true))
-                       KVO_LOG(1, L"the last used measurement setup that could not be loaded is kept as "
-                                      << lKept.ToStdWstring());
-                     else
-                       KVO_LOG(1, L"Error: the last used measurement setup could not be kept as "
-                                      << lKept.ToStdWstring());
-                   });
 }
 
 int AnalyzerApp::OnExit() {

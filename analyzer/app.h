@@ -192,12 +192,10 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   void createFrameAndDialogs();
   void initProject();
   void createEditorPage();
+  // Loads "lastusedperspective" (appsetups.cpp). When it could not be loaded
+  // whole, the file is kept as "lastusedperspective.bak" and one box tells
+  // why, the pages not restored (lost or kept for their sensor) and the copy.
   void loadLastUsedSetup();
-  // Loads the setup at pPath; one box tells the failure (pFailure, its
-  // caption and icon) and the pages that could not be restored, if any.
-  // pOnFailure, when given, runs after a failed load and before the box.
-  bool loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption, long pIcon,
-                        const std::function<void()>& pOnFailure = {});
   void showStartupError(const wxString& pText, const wxString& pCaption, long pStyle, wxWindow* pParent);
 
   bool toggleFramePane(wxWindow* pWindow, bool pShow);

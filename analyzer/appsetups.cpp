@@ -1,19 +1,23 @@
 // The measurement-setup commands: saving the project's analyses to a file
-// the user chooses and loading them back.
+// the user chooses and loading them back; the last used setup at start-up.
 #include "analyzer/app.h"
 
 #include "analyzer/analyzerframe.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +39,61 @@ wxString withPath(const wxString& pText, const std::wstring& pPath) {
   return lText;
 }
 
+void appendParagraph(wxString& rText, const wxString& pParagraph) {
+  if (pParagraph.empty()) return;
+  if (!rText.empty()) rText += "\n\n";
+  rText += pParagraph;
+}
+
+// Why a setup could not be loaded, in a sentence.
+wxString problemSentence(ApplicationProject::SetupLoad::Problem pProblem) {
+  typedef ApplicationProject::SetupLoad::Problem Problem;
+  switch (pProblem) {
+    case Problem::Unreadable:
+      return _("The file cannot be read.");
+    case Problem::Damaged:
+      return _("The file is damaged or is not a measurement setup.");
+    case Problem::UnnamedPage:
+      return _("A page in it names no sensor serial number.");
+    case Problem::PageNotMade:
+      return _("A page in it could not be made on its sensor.");
+    case Problem::NoDevice:
+      return _("None of its sensors is connected.");
+    case Problem::None:
+      break;
+  }
+  return wxString();
+}
+
+// The pages of a load that were not made: those lost, then those kept for
+// their sensor.
+wxString pagesNotRestored(const ApplicationProject::SetupLoad& pReport) {
+  std::vector<std::wstring> lLost = pReport.mUnrestored;
+  for (const std::wstring& rKept : pReport.mKept) {
+    const auto lAt = std::find(lLost.begin(), lLost.end(), rKept);
+    if (lAt != lLost.end()) lLost.erase(lAt);
+  }
+  wxString lText;
+  if (!lLost.empty()) {
+    lText = _("These pages of the measurement setup could not be restored (no serial number, or the device is not "
+              "connected):");
+    for (const std::wstring& rPage : lLost) lText += "\n" + wxString(rPage);
+  }
+  if (!pReport.mKept.empty()) {
+    wxString lKept = _("These pages were not restored because their sensor is not connected. They are kept with the "
+                       "current measurement setup and come back at a later start with their sensor:");
+    for (const std::wstring& rPage : pReport.mKept) lKept += "\n" + wxString(rPage);
+    appendParagraph(lText, lKept);
+  }
+  return lText;
+}
+
+// The loaded pages take the bar's tool, as new analyses do.
+void giveLoadedPagesTheTool(AnalyzerFrame* pFrame) {
+  if (ToolToolbar* lTools = pFrame ? pFrame->getToolToolbar() : nullptr)
+    ToolToolbar::applyToAllPages(lTools->getPressedToolId());
+}
+
 }  // namespace
 
 void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
@@ -46,30 +105,40 @@ void AnalyzerApp::onLoadMeasurementSetup(wxCommandEvent&) {
     return;
   }
   rememberSetupFolder(lPath);
-  loadSetupTelling(lPath, withPath(_("Failed to load the measurement setup '%s'."), lPath), _("Error"), wxICON_ERROR);
+  ApplicationProject::SetupLoad lReport;
+  const bool lLoaded = mProject->load(lPath, &lReport);
+  giveLoadedPagesTheTool(mFrame);
+  wxString lText = lLoaded ? wxString() : withPath(_("Failed to load the measurement setup '%s'."), lPath);
+  appendParagraph(lText, pagesNotRestored(lReport));
+  if (lText.empty()) return;
+  kvo::userDialogs().messageBox(lText, lLoaded ? _("Warning") : _("Error"),
+                                wxOK | (lLoaded ? wxICON_WARNING : wxICON_ERROR), GetTopWindow());
 }
 
-bool AnalyzerApp::loadSetupTelling(const std::wstring& pPath, const wxString& pFailure, const wxString& pCaption,
-                                   long pIcon, const std::function<void()>& pOnFailure) {
-  std::vector<std::wstring> lUnrestored;
-  const bool lLoaded = mProject->load(pPath, &lUnrestored);
-  // The loaded pages take the bar's tool, as new analyses do.
-  AnalyzerFrame* lFrame = mFrame;
-  if (ToolToolbar* lTools = lFrame ? lFrame->getToolToolbar() : nullptr)
-    ToolToolbar::applyToAllPages(lTools->getPressedToolId());
-  if (!lLoaded && pOnFailure) pOnFailure();
-  wxString lText = lLoaded ? wxString() : pFailure;
-  if (!lUnrestored.empty()) {
-    if (!lText.empty()) lText += "\n\n";
-    lText += _("These pages of the measurement setup could not be restored (no serial number, or the device is not "
-               "connected):");
-    for (const std::wstring& rPage : lUnrestored) lText += "\n" + wxString(rPage);
+void AnalyzerApp::loadLastUsedSetup() {
+  const wxString lPath = userDataFile(sLastUsedSetupFileName.ToStdWstring());
+  if (!wxFileExists(lPath)) return;
+  ApplicationProject::SetupLoad lReport;
+  const bool lLoaded = mProject->load(lPath.ToStdWstring(), &lReport);
+  giveLoadedPagesTheTool(mFrame);
+  if (lLoaded && lReport.mUnrestored.empty()) return;
+  // The exit writes the current setup in its place: the file as it was is
+  // kept beside it before the user is told.
+  const wxString lCopy = lPath + L".bak";
+  const bool lCopied = wxCopyFile(lPath, lCopy, true);
+  if (lCopied)
+    KVO_LOG(1, L"the last used measurement setup is kept as " << lCopy.ToStdWstring());
+  else
+    KVO_LOG(1, L"Error: the last used measurement setup could not be kept as " << lCopy.ToStdWstring());
+  wxString lText;
+  if (!lLoaded) {
+    lText = _("Could not load the last used measurement setup.");
+    const wxString lWhy = problemSentence(lReport.mProblem);
+    if (!lWhy.empty()) lText += " " + lWhy;
   }
-  if (!lText.empty()) {
-    kvo::userDialogs().messageBox(lText, lLoaded ? _("Warning") : pCaption,
-                                  wxOK | (lLoaded ? static_cast<long>(wxICON_WARNING) : pIcon), GetTopWindow());
-  }
-  return lLoaded;
+  appendParagraph(lText, pagesNotRestored(lReport));
+  if (lCopied) appendParagraph(lText, withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring()));
+  kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_EXCLAMATION, GetTopWindow());
 }
 
 void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {

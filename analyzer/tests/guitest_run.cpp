@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/algorithm/string/replace.hpp>
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
 
@@ -161,7 +162,11 @@ TEST(LastUsedSetup, ADamagedOneIsKeptWarnsAndTheWindowComes) {
     const auto lBoxes = lRun.calls("box");
     ASSERT_EQ(lBoxes.size(), 1u);
     EXPECT_EQ(lBoxes[0][1], "Warning");
-    EXPECT_EQ(lBoxes[0][2], "Could not load the last used measurement setup.");
+    // The cause in a sentence and the kept copy (the transcript writes a line break as "\n").
+    EXPECT_EQ(lBoxes[0][2],
+              "Could not load the last used measurement setup. The file is damaged or is not a measurement "
+              "setup.\\n\\nThe setup as it was is kept in '" +
+                  lRun.userFolder() + "/lastusedperspective.bak'.");
     EXPECT_EQ(std::stol(lBoxes[0][3]) & sIconMask, 0x100);
     EXPECT_EQ(lBoxes[0][4], "frame");
     lRun.terminate();
@@ -390,6 +395,104 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   const std::string lSavedAgain = lSecond.readUserFile("lastusedperspective");
   EXPECT_EQ(3u, storedPageIds(lSavedAgain).size());
   EXPECT_EQ(storedValues(lSaved), storedValues(lSavedAgain));
+}
+
+// Two USB sensors of the serial numbers' form; pSecond false leaves the
+// second one unplugged.
+std::string twoSensors(bool pSecond) {
+  std::string lFile =
+      "[first]\nftdi_serial = QMKEEP01\nserial_number = KV-S-KEEP01\nfirmware_part_number = 73864185\n"
+      "version = V3.3\n\n";
+  if (pSecond)
+    lFile += "[second]\nftdi_serial = QMKEEP02\nserial_number = KV-S-KEEP02\nfirmware_part_number = 73864209\n"
+             "version = V3.3\n";
+  return lFile;
+}
+
+int countOf(const std::string& pText, const std::string& pPart) {
+  int lCount = 0;
+  for (std::size_t lAt = pText.find(pPart); lAt != std::string::npos; lAt = pText.find(pPart, lAt + 1)) ++lCount;
+  return lCount;
+}
+
+// How many of the ids name the serial number.
+long countNaming(const std::vector<std::string>& pIds, const std::string& pSerial) {
+  return std::count_if(pIds.begin(), pIds.end(),
+                       [&](const std::string& rId) { return rId.find(pSerial) != std::string::npos; });
+}
+
+// A page on each of two sensors; a start with the second unplugged names its
+// page and the copy of the setup, and its close keeps the page; the next
+// start with both sensors brings both pages back.
+TEST(LastUsedSetup, APageOfAnUnpluggedSensorComesBackWithIt) {
+  const char* const lDialog = "Create new analysis";
+  ProgramRun lFirst("keep-absent-first");
+  lFirst.writeDeviceFile(twoSensors(true));
+  lFirst.writeLanguageFile("english_us");
+  lFirst.answer("yes");
+  lFirst.start();
+  ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
+  for (int lDevice = 0; lDevice < 2; ++lDevice) {
+    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
+    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
+    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
+    lKeys.insert(lKeys.end(), 7, "Tab");
+    lKeys.push_back("Return");
+    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
+    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) pause(100);
+    ASSERT_FALSE(lFirst.hasWindow(lDialog)) << "device " << lDevice;
+    pause(500);
+  }
+  ASSERT_TRUE(lFirst.closeWindow());
+  ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
+  const std::string lSaved = lFirst.readUserFile("lastusedperspective");
+  const std::vector<std::string> lPages = storedPageIds(lSaved);
+  ASSERT_EQ(2u, lPages.size()) << lSaved;
+  ASSERT_EQ(1, countNaming(lPages, "KV-S-KEEP01")) << lSaved;
+  ASSERT_EQ(1, countNaming(lPages, "KV-S-KEEP02")) << lSaved;
+  // The captions as the user reads them.
+  std::vector<std::string> lCaptions;
+  for (const std::string& rId : lPages) lCaptions.push_back(boost::algorithm::replace_all_copy(rId, "&amp;", "&"));
+  const std::string lAbsentPage = lCaptions[countNaming({lCaptions[0]}, "KV-S-KEEP02") ? 0 : 1];
+
+  ProgramRun lSecond("keep-absent-second");
+  lSecond.shareHomeWith(lFirst);
+  lSecond.writeDeviceFile(twoSensors(false));
+  lSecond.answer("ok");
+  lSecond.answer("yes");
+  lSecond.start();
+  ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
+  ASSERT_TRUE(lSecond.closeWindow());
+  ASSERT_EQ(lSecond.wait(), 0) << lSecond.output();
+  auto lBoxes = lSecond.calls("box");
+  ASSERT_EQ(2u, lBoxes.size());
+  EXPECT_EQ("Warning", lBoxes[0][1]);
+  EXPECT_THAT(lBoxes[0][2], HasSubstr("not restored because their sensor is not connected"));
+  EXPECT_THAT(lBoxes[0][2], HasSubstr("\\n" + lAbsentPage));
+  EXPECT_THAT(lBoxes[0][2], HasSubstr(lSecond.userFolder() + "/lastusedperspective.bak"));
+  EXPECT_EQ("frame", lBoxes[0][4]);
+  EXPECT_EQ(lSaved, lSecond.readUserFile("lastusedperspective.bak"));
+  const std::string lSavedAgain = lSecond.readUserFile("lastusedperspective");
+  const std::vector<std::string> lPagesAgain = storedPageIds(lSavedAgain);
+  EXPECT_EQ(1, countNaming(lPagesAgain, "KV-S-KEEP01")) << lSavedAgain;
+  EXPECT_EQ(1, countNaming(lPagesAgain, "KV-S-KEEP02")) << lSavedAgain;
+
+  ProgramRun lThird("keep-absent-third");
+  lThird.shareHomeWith(lFirst);
+  lThird.writeDeviceFile(twoSensors(true));
+  lThird.answer("yes");
+  lThird.start();
+  ASSERT_TRUE(lThird.waitForWindow()) << lThird.output();
+  ASSERT_TRUE(lThird.closeWindow());
+  ASSERT_EQ(lThird.wait(), 0) << lThird.output();
+  lBoxes = lThird.calls("box");
+  ASSERT_EQ(1u, lBoxes.size()) << "only the question at the close";
+  EXPECT_EQ("Do you really want to exit?", lBoxes[0][2]);
+  const std::string lLog = lThird.debugLog();
+  for (const std::string& rPage : lCaptions) EXPECT_THAT(lLog, HasSubstr("The page " + rPage + " of ")) << rPage;
+  EXPECT_EQ(2, countOf(lLog, " is restored.")) << lLog;
+  EXPECT_EQ(0, countOf(lLog, " is kept until its device is attached.")) << lLog;
+  EXPECT_EQ(lPages.size(), storedPageIds(lThird.readUserFile("lastusedperspective")).size());
 }
 
 TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {

@@ -1,7 +1,8 @@
 // The program qmanalyzer on a screen of its own with a window manager that
 // tells the frame extents (openbox, as most desktops): the toolkit then shows
 // the frame only once the extents are known, and the start-up must print no
-// GTK critical warning (ProgramRun fails on any).
+// GTK critical warning (ProgramRun fails on any), and the keys must reach the
+// menus' accelerators after a start that restores a page.
 #include "runsupport.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -112,6 +114,66 @@ TEST(WindowManager, TheStartWithDeferredShowPrintsNoGtkCriticalWarning) {
     lRun.terminate();
     EXPECT_EQ(lRun.wait(), 0) << lRun.output();
     EXPECT_THAT(lRun.output(), testing::Not(testing::HasSubstr("Gtk-CRITICAL")));
+  }
+  ::setenv("DISPLAY", lSaved.c_str(), 1);
+}
+
+// A start that restores a page: Ctrl+O reaches the frame's accelerator at
+// once, without a click into the window (a page's canvas takes every key
+// while it holds the focus), also with the devices pane hidden.
+TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
+  if (!haveWindowManager()) GTEST_SKIP() << "no openbox (scripts/setup installs it)";
+  ScreenWithWindowManager lScreen;
+  ASSERT_TRUE(lScreen.isUp());
+  const char* lOldDisplay = std::getenv("DISPLAY");
+  const std::string lSaved = lOldDisplay ? lOldDisplay : "";
+  ::setenv("DISPLAY", lScreen.name().c_str(), 1);
+  const std::string lSensor =
+      "[first]\nftdi_serial = QMKEYS01\nserial_number = KV-S-KEYS01\nfirmware_part_number = 73864185\n"
+      "version = V3.3\n";
+  const auto lPause = [](int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); };
+  for (const bool lHideDevices : {false, true}) {
+    SCOPED_TRACE(lHideDevices ? "devices pane hidden" : "devices pane shown");
+    const std::string lName = lHideDevices ? "restored-keys-hidden" : "restored-keys";
+    const char* const lDialog = "Create new analysis";
+    ProgramRun lFirst(lName + "-first");
+    lFirst.writeDeviceFile(lSensor);
+    lFirst.writeLanguageFile("english_us");
+    lFirst.answer("yes");
+    lFirst.start();
+    ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
+    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
+    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
+    // The device choice, its button, Refresh, the view type and its button,
+    // the signal type and its button, then OK.
+    std::vector<std::string> lKeys(7, "Tab");
+    lKeys.push_back("Return");
+    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
+    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) lPause(100);
+    ASSERT_FALSE(lFirst.hasWindow(lDialog));
+    lPause(1000);  // the page is made
+    if (lHideDevices) {
+      ASSERT_TRUE(lFirst.pressKeys({"ctrl+d"}));  // View > Show devices
+      lPause(500);
+    }
+    ASSERT_TRUE(lFirst.closeWindow());
+    ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
+    ASSERT_THAT(lFirst.readUserFile("lastusedperspective"), testing::HasSubstr("(KV-S-KEYS01)</Id>"));
+
+    ProgramRun lSecond(lName + "-second");
+    lSecond.shareHomeWith(lFirst);
+    lSecond.writeDeviceFile(lSensor);
+    lSecond.answer("ok");  // the warning after the cancelled chooser
+    lSecond.start();
+    ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
+    EXPECT_TRUE(lSecond.calls("box").empty()) << "the page is restored without a word";
+    ASSERT_TRUE(lSecond.pressKeys({"ctrl+o"}));
+    for (int i = 0; i < 30 && lSecond.calls("file").empty(); ++i) lPause(100);
+    const auto lFiles = lSecond.calls("file");
+    ASSERT_EQ(1u, lFiles.size());
+    EXPECT_EQ("Select the filename to load the measurement setup from", lFiles[0][1]);
+    lSecond.terminate();
+    EXPECT_EQ(lSecond.wait(), 0) << lSecond.output();
   }
   ::setenv("DISPLAY", lSaved.c_str(), 1);
 }

@@ -129,6 +129,10 @@ void ProgramRun::writeUserFile(const std::string& pName, const std::string& pCon
   std::ofstream(userFolder() + "/" + pName, std::ios::binary) << pContent;
 }
 
+void ProgramRun::writeDeviceFile(const std::string& pContent) {
+  std::ofstream(mFolder + "/devices.ini", std::ios::binary | std::ios::trunc) << pContent;
+}
+
 void ProgramRun::answer(const std::string& pLine) { std::ofstream(mScript, std::ios::app) << pLine << '\n'; }
 
 void ProgramRun::setEnvironment(const std::string& pName, const std::string& pValue) {

@@ -36,6 +36,8 @@ class ProgramRun {
   void shareHomeWith(const ProgramRun& pOther);
   void writeLanguageFile(const std::string& pContent);
   void writeUserFile(const std::string& pName, const std::string& pContent);
+  // The simulated driver's device file: which sensors are plugged in.
+  void writeDeviceFile(const std::string& pContent);
   void answer(const std::string& pLine);
   void setEnvironment(const std::string& pName, const std::string& pValue);
   // Runs the program from a folder of its own instead of the build's.

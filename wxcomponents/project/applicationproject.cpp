@@ -96,6 +96,7 @@ void ApplicationProject::reset() {
   mSelection.set(boost::shared_ptr<Selection>());
   mConnectedDevices.set(boost::shared_ptr<ConnectedDevices>());
   endUpdate();
+  mKeptPages.clear();
 }
 
 boost::shared_ptr<ApplicationProject::SensorDevices> ApplicationProject::getSensorDevices(IObserver* pObserver) {

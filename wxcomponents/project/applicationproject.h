@@ -34,6 +34,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SensorDevice;
@@ -75,7 +76,8 @@ class ApplicationProject : public IObservable {
   ApplicationProject();
   ~ApplicationProject() override;
 
-  // Empties the three values (null pointers), notifying once.
+  // Empties the three values (null pointers), notifying once, and drops the
+  // kept pages.
   void reset() override;
 
   boost::shared_ptr<SensorDevices> getSensorDevices(IObserver* pObserver = nullptr);
@@ -152,25 +154,40 @@ class ApplicationProject : public IObservable {
   // The same with a busy cursor and the scanning status on the main frame.
   void refreshConnectedDevicesWithBusyStatus();
 
+  // What a load of a measurement setup met.
+  struct SetupLoad {
+    // The first reason for a false load.
+    enum class Problem { None, Unreadable, Damaged, UnnamedPage, PageNotMade, NoDevice };
+    Problem mProblem = Problem::None;
+    // Captions of the stored pages that were not made, in file order.
+    std::vector<std::wstring> mUnrestored;
+    // Those of them kept for their device, which is not attached.
+    std::vector<std::wstring> mKept;
+  };
+
   // Measurement setups (measurementsetup.cpp). save writes every page of the
-  // device map; false when the file cannot be written. load reads the whole
-  // file first: one that cannot be opened or read (corrupt, truncated,
-  // foreign) gives false and leaves the pages as they were. Each stored page
-  // belongs on the attached, valid device whose serial number its caption
-  // names; when stored pages exist and none of them has such a device, false
-  // and the pages stay as they were. Otherwise every page goes, then the
-  // stored pages that have their device are made, captioned anew. False also
-  // when a page names no serial number or cannot be made (the others are
-  // loaded). The captions of the stored pages that were not made go to
-  // pUnrestored when given. Never throws.
+  // device map, then the kept pages; false when the file cannot be written.
+  // load reads the whole file first: one that cannot be opened or read
+  // (corrupt, truncated, foreign) gives false and leaves the pages as they
+  // were. Each stored page belongs on the attached, valid device whose serial
+  // number its caption names. When none of them has such a device and pages
+  // are open (or none could be kept), false and the pages stay as they were.
+  // Otherwise every page goes, then the stored pages that have their device
+  // are made, captioned anew, and those whose device is not attached (or not
+  // valid) are kept as read, in place of the kept ones before, so that a
+  // save writes them back. False also when a page names no serial number or
+  // cannot be made (the others are loaded). Never throws.
   bool save(const std::wstring& pPath);
-  bool load(const std::wstring& pPath, std::vector<std::wstring>* pUnrestored = nullptr);
+  bool load(const std::wstring& pPath, SetupLoad* pReport = nullptr);
+  // Captions of the kept pages, in the order a save writes them.
+  std::vector<std::wstring> getKeptPageCaptions() const;
 
   // The main frame; set once by the application. Not owning.
   ProjectFrame* mFrame;
 
  private:
   bool isSelectedWrapperAlive(const boost::shared_ptr<Selection>& pSelection) const;
+  bool loadSetup(const std::wstring& pPath, SetupLoad& rReport);
 
   NotifyCallback mNotifyCallback;
   Pennix<Selection> mSelection;
@@ -179,4 +196,6 @@ class ApplicationProject : public IObservable {
   std::vector<wxString> mSupportedFirmwarePartNumbers;
   bool mDestroying;
   Variant mVariant;
+  // Stored pages of the loaded setup whose device is not attached; never made.
+  std::vector<std::pair<boost::shared_ptr<SignalWrapper>, boost::shared_ptr<ViewWrapper>>> mKeptPages;
 };

@@ -188,6 +188,13 @@ std::wstring serialNumberOf(const std::wstring& pCaption) {
   return kvo::toUnicode(lMatch.str(0));
 }
 
+bool hasOpenPages(const boost::shared_ptr<ApplicationProject::SensorDevices>& pMap) {
+  if (!pMap) return false;
+  for (const auto& rEntry : *pMap)
+    if (!rEntry.second.empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 kvo::SignalType signalwrapper2signaltype(SignalWrapper* pSignal) {
@@ -212,7 +219,7 @@ bool ApplicationProject::save(const std::wstring& pPath) {
   try {
     boost::archive::xml_oarchive lArchive(lStream);
     registerTypes(lArchive);
-    unsigned int lCount = 0;
+    unsigned int lCount = static_cast<unsigned int>(mKeptPages.size());
     if (lMap)
       for (const SensorDevices::value_type& rEntry : *lMap) lCount += static_cast<unsigned int>(rEntry.second.size());
     lArchive << boost::serialization::make_nvp("SensorDeviceCount", static_cast<const unsigned int&>(lCount));
@@ -226,6 +233,11 @@ bool ApplicationProject::save(const std::wstring& pPath) {
         }
       }
     }
+    // Pages waiting for their device, as they were read.
+    for (const StoredPage& rPage : mKeptPages) {
+      lArchive << boost::serialization::make_nvp("SignalWrapper", rPage.first);
+      lArchive << boost::serialization::make_nvp("ViewWrapper", rPage.second);
+    }
   } catch (const std::exception& lException) {
     KVO_LOG(10, L"Error: cannot write the measurement setup " << pPath << L": " << kvo::toUnicode(lException.what()));
     return false;
@@ -238,24 +250,44 @@ bool ApplicationProject::save(const std::wstring& pPath) {
   return true;
 }
 
-bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstring>* pUnrestored) {
+bool ApplicationProject::load(const std::wstring& pPath, SetupLoad* pReport) {
+  SetupLoad lReport;
+  const bool lLoaded = loadSetup(pPath, lReport);
+  if (pReport) *pReport = lReport;
+  return lLoaded;
+}
+
+std::vector<std::wstring> ApplicationProject::getKeptPageCaptions() const {
+  std::vector<std::wstring> lCaptions;
+  for (const StoredPage& rPage : mKeptPages) lCaptions.push_back(rPage.second->getId());
+  return lCaptions;
+}
+
+bool ApplicationProject::loadSetup(const std::wstring& pPath, SetupLoad& rReport) {
+  typedef SetupLoad::Problem Problem;
+  // The first problem met is the one told.
+  const auto lProblem = [&rReport](Problem pProblem) {
+    if (rReport.mProblem == Problem::None) rReport.mProblem = pProblem;
+  };
   std::ifstream lStream(fileSystemPath(pPath), std::ios::in | std::ios::binary);
   if (!lStream.good()) {
     KVO_LOG(10, L"Input file stream non buono");
+    lProblem(Problem::Unreadable);
     return false;
   }
   std::string lText((std::istreambuf_iterator<char>(lStream)), std::istreambuf_iterator<char>());
   if (lStream.bad()) {
     KVO_LOG(10, L"Input file stream non buono");
+    lProblem(Problem::Unreadable);
     return false;
   }
   lStream.close();
   // Files of the Windows program may hold "m/s²" and "µm" in Windows-1252.
   if (!isValidUtf8(lText)) lText = windows1252ToUtf8(lText);
 
-  std::string lProblem;
+  std::string lReadProblem;
   std::vector<StoredPage> lPages;
-  bool lRead = collectionCountsFit(lText, lProblem);
+  bool lRead = collectionCountsFit(lText, lReadProblem);
   if (lRead) {
     const Utf8CharacterTypes lUtf8;
     const std::size_t lMostPages = lText.size() / sMinimumPageBytes;
@@ -273,28 +305,32 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
             lPages.push_back(lPage);
           }
         },
-        lProblem, sRegisteredClasses);
+        lReadProblem, sRegisteredClasses);
   }
   if (!lRead) {
-    KVO_LOG(10, L"Error: the measurement setup " << pPath << L" " << kvo::toUnicode(lProblem)
+    KVO_LOG(10, L"Error: the measurement setup " << pPath << L" " << kvo::toUnicode(lReadProblem)
                                                  << L"; the pages stay as they were.");
+    lProblem(Problem::Damaged);
     return false;
   }
 
-  // Which stored pages have their device: nothing changes when none has.
+  // Which stored pages have their device, and which wait for it: nothing
+  // changes when none has its device and pages are open, or none can wait.
   const boost::shared_ptr<SensorDevices> lMap = getSensorDevices();
   std::vector<std::pair<StoredPage*, boost::shared_ptr<SensorDeviceWrapper>>> lBound;
-  std::vector<std::wstring> lUnrestored;
+  std::vector<StoredPage> lWaiting;
   bool lComplete = true;
   for (StoredPage& rPage : lPages) {
     if (!rPage.first || !rPage.second) {
       KVO_LOG(10, L"Error: a page of " << pPath << L" has no signal or no view, it is skipped!");
+      lProblem(Problem::Damaged);
       lComplete = false;
       continue;
     }
     if (!isAnalysisPair(rPage.first.get(), rPage.second.get())) {
       KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath
                                       << L" pairs a signal with a view of another kind, it is skipped!");
+      lProblem(Problem::Damaged);
       lComplete = false;
       continue;
     }
@@ -302,7 +338,8 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
     if (lSerialNumber.empty()) {
       KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath
                                       << L" names no serial number, it is skipped!");
-      lUnrestored.push_back(rPage.second->getId());
+      rReport.mUnrestored.push_back(rPage.second->getId());
+      lProblem(Problem::UnnamedPage);
       lComplete = false;
       continue;
     }
@@ -319,16 +356,17 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
     if (!lWrapper || !lWrapper->getSensorDevice()->isValid()) {
       KVO_LOG(10, L"The page " << rPage.second->getId() << L" of " << pPath << L" names the device "
                                << lSerialNumber << L", which is " << (lWrapper ? L"not valid" : L"not attached")
-                               << L"; it is skipped.");
-      lUnrestored.push_back(rPage.second->getId());
+                               << L"; it is not made.");
+      rReport.mUnrestored.push_back(rPage.second->getId());
+      lWaiting.push_back(rPage);
       continue;
     }
     lBound.emplace_back(&rPage, lWrapper);
   }
-  if (pUnrestored) *pUnrestored = lUnrestored;
-  if (!lPages.empty() && lBound.empty()) {
+  if (!lPages.empty() && lBound.empty() && (lWaiting.empty() || hasOpenPages(lMap))) {
     KVO_LOG(10, L"Error: no page of the measurement setup " << pPath
                                                             << L" has its device; the pages stay as they were.");
+    lProblem(Problem::NoDevice);
     return false;
   }
 
@@ -337,6 +375,11 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
     for (const SensorDevices::value_type& rEntry : *lMap) lWrappers.push_back(rEntry.first);
     for (const boost::shared_ptr<SensorDeviceWrapper>& rWrapper : lWrappers) destroyAllSignalViewDevice(rWrapper);
   }
+  mKeptPages = lWaiting;
+  for (const StoredPage& rPage : mKeptPages) {
+    KVO_LOG(10, L"The page " << rPage.second->getId() << L" is kept until its device is attached.");
+    rReport.mKept.push_back(rPage.second->getId());
+  }
   for (const auto& rBound : lBound) {
     StoredPage& rPage = *rBound.first;
     const std::wstring lStoredId = rPage.second->getId();
@@ -344,8 +387,11 @@ bool ApplicationProject::load(const std::wstring& pPath, std::vector<std::wstrin
                         kvo::getSensorDeviceLabel(rBound.second->getSensorDevice().get()) + L")");
     if (!createSignalViewDevice(rPage.first, rPage.second, rBound.second)) {
       KVO_LOG(10, L"Error: the page " << rPage.second->getId() << L" of " << pPath << L" could not be made!");
-      if (pUnrestored) pUnrestored->push_back(lStoredId);
+      rReport.mUnrestored.push_back(lStoredId);
+      lProblem(Problem::PageNotMade);
       lComplete = false;
+    } else {
+      KVO_LOG(10, L"The page " << rPage.second->getId() << L" of " << pPath << L" is restored.");
     }
   }
   return lComplete;

@@ -354,22 +354,88 @@ TEST_F(MeasurementSetupTest, WhenNoStoredPageHasItsDeviceTheOpenPagesStay) {
     writeText(mPath, replaced(replaced(lWritten, "<Id>Axes(KV-S-HERE01)</Id>",
                                        std::string("<Id>Axes(") + rCase.mAxesLabel + ")</Id>"),
                               "<Id>RMS(KV-S-HERE01)</Id>", std::string("<Id>RMS(") + rCase.mRmsLabel + ")</Id>"));
-    std::vector<std::wstring> lUnrestored;
-    EXPECT_FALSE(mProject->load(kvo::toUnicode(mPath), &lUnrestored));
+    ApplicationProject::SetupLoad lReport;
+    EXPECT_FALSE(mProject->load(kvo::toUnicode(mPath), &lReport));
     EXPECT_EQ(lOpen, pages(lWrapper));
     EXPECT_EQ(2u, mFrame->getNotebook()->GetPageCount());
     const std::vector<std::wstring> lNamed = {kvo::toUnicode(std::string("Axes(") + rCase.mAxesLabel + ")"),
                                               kvo::toUnicode(std::string("RMS(") + rCase.mRmsLabel + ")")};
-    EXPECT_EQ(lNamed, lUnrestored);
+    EXPECT_EQ(lNamed, lReport.mUnrestored);
+    EXPECT_TRUE(lReport.mKept.empty());
+    EXPECT_TRUE(mProject->getKeptPageCaptions().empty());
   }
-  // One page of the two has its device: the pages are replaced, the other is named.
+  // One page of the two has its device: the pages are replaced, the other is named and kept.
   writeText(mPath, replaced(lWritten, "<Id>RMS(KV-S-HERE01)</Id>", "<Id>RMS(KV-S-GONE02 - y)</Id>"));
-  std::vector<std::wstring> lUnrestored;
-  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lUnrestored));
+  ApplicationProject::SetupLoad lReport;
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lReport));
   ASSERT_EQ(1u, pages(lWrapper).size());
   EXPECT_TRUE(signalOf<AxesSignal>(pages(lWrapper)[0]));
   EXPECT_NE(lOpen[0], pages(lWrapper)[0]);
-  EXPECT_EQ(std::vector<std::wstring>{L"RMS(KV-S-GONE02 - y)"}, lUnrestored);
+  EXPECT_EQ(std::vector<std::wstring>{L"RMS(KV-S-GONE02 - y)"}, lReport.mUnrestored);
+  EXPECT_EQ(std::vector<std::wstring>{L"RMS(KV-S-GONE02 - y)"}, lReport.mKept);
+}
+
+// A stored page whose device is not attached is kept as it was read: a save
+// writes it back after the open pages, and a load with the device makes it
+// again with its settings. With no page open, a setup none of whose devices
+// is attached is kept whole (a start with the sensors unplugged).
+TEST_F(MeasurementSetupTest, APageOfAnAbsentDeviceIsKeptAndComesBackWithItsDevice) {
+  const auto lHere = attach(usbDevice("KV-S-HERE01"));
+  const boost::shared_ptr<SensorDevice> lAbsent = usbDevice("KV-S-AWAY01");
+  auto lAway = attach(lAbsent);
+  page<ModuleSignal, TimeView>(lHere, kvo::SignalType::sModule);
+  std::wstring lAwayCaption;
+  {
+    const auto lAwayPage = page<AxesSignal, TimeView>(lAway, kvo::SignalType::sAxes);
+    ASSERT_TRUE(signalOf<AxesSignal>(lAwayPage)->mTriggerUnit);
+    signalOf<AxesSignal>(lAwayPage)->mTriggerUnit->setLevel(1.75f);
+    lAwayCaption = lAwayPage->mView->getId();
+  }
+  ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+
+  ASSERT_TRUE(mProject->removeSensorDeviceWrapper(lAway, true));
+  ApplicationProject::SetupLoad lReport;
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lReport));
+  ASSERT_EQ(1u, pages(lHere).size());
+  EXPECT_EQ(std::vector<std::wstring>{lAwayCaption}, lReport.mKept);
+  EXPECT_EQ(std::vector<std::wstring>{lAwayCaption}, lReport.mUnrestored);
+  EXPECT_EQ(std::vector<std::wstring>{lAwayCaption}, mProject->getKeptPageCaptions());
+  guitest::pump(20);
+  EXPECT_EQ(1u, mFrame->getNotebook()->GetPageCount());
+  ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+  const std::string lKept = readText(mPath);
+  EXPECT_NE(std::string::npos, lKept.find("<SensorDeviceCount>2</SensorDeviceCount>")) << lKept;
+
+  // No page open and no device attached: everything is kept, and written
+  // back as it was read.
+  ASSERT_TRUE(mProject->removeSensorDeviceWrapper(lHere, true));
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lReport));
+  EXPECT_EQ(2u, lReport.mKept.size());
+  EXPECT_EQ(2u, mProject->getKeptPageCaptions().size());
+  ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+  EXPECT_EQ(lKept, readText(mPath));
+
+  // Both devices back: both pages are made, nothing is kept.
+  const auto lHereAgain = attach(usbDevice("KV-S-HERE01"));
+  lAway = attach(lAbsent);
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lReport));
+  EXPECT_TRUE(lReport.mUnrestored.empty());
+  EXPECT_TRUE(mProject->getKeptPageCaptions().empty());
+  ASSERT_EQ(1u, pages(lHereAgain).size());
+  EXPECT_TRUE(signalOf<ModuleSignal>(pages(lHereAgain)[0]));
+  ASSERT_EQ(1u, pages(lAway).size());
+  AxesSignal* lAxes = signalOf<AxesSignal>(pages(lAway)[0]);
+  ASSERT_TRUE(lAxes && lAxes->mTriggerUnit);
+  EXPECT_FLOAT_EQ(1.75f, lAxes->mTriggerUnit->getLevel());
+  guitest::pump(20);
+  EXPECT_EQ(2u, mFrame->getNotebook()->GetPageCount());
+
+  // A load that replaces the pages replaces the kept ones too.
+  ASSERT_TRUE(mProject->removeSensorDeviceWrapper(lAway, true));
+  ASSERT_TRUE(mProject->save(kvo::toUnicode(mPath)));
+  EXPECT_TRUE(mProject->load(kvo::toUnicode(mPath), &lReport));
+  EXPECT_TRUE(lReport.mKept.empty());
+  EXPECT_TRUE(mProject->getKeptPageCaptions().empty());
 }
 
 TEST_F(MeasurementSetupTest, PagesOfADeviceWhoseIdentificationIsNotValidAreLeftOut) {
