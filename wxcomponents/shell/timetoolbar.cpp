@@ -82,7 +82,8 @@ TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosi
       this, ObserverFlags(ApplicationProject::sSensorDevicesFlag) | ObserverFlags(ApplicationProject::sSelectionFlag));
 }
 
-TimeToolbar::~TimeToolbar() { getApplicationProject()->removeObserver(this); }
+// The observer base leaves the project, unless the frame's close made it leave first.
+TimeToolbar::~TimeToolbar() = default;
 
 boost::shared_ptr<ApplicationProject> TimeToolbar::getApplicationProject() {
   return ApplicationProject::getInstance();
