@@ -4,8 +4,8 @@
 // check count (bits 4-6) and the extractor log (bit 7); the rest is the
 // stream. Every byte consumed is decoded or counted as discarded, samples
 // are finite, and the ring input gives what the vector input gives, the ring
-// output its first values when it is small. POST30 streams also go through
-// the raw packet extraction.
+// output its first values when it is small; as the end of a stream it leaves
+// no whole packet. POST30 streams also go through the raw packet extraction.
 #include "fuzz/fuzz_target.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/testsupport/parser_inputs.h"
@@ -81,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSi
     KVO_FUZZ_CHECK(lCut.mOut[a].size() == lKept);
     KVO_FUZZ_CHECK(sameValues(lCut.mOut[a], lVector.mOut[a], lKept));
   }
+
+  // As the end of a stream: the same accounting, and nothing left that
+  // could still be a packet.
+  const fuzz::Extraction lEnd = fuzz::extract(lBase, sKind, lInput, false, 0, 0, true);
+  checkAccounting(lEnd, sKind, lInput.size(), lBase.mCorrectPacketCheckCount);
+  KVO_FUZZ_CHECK(lBase.mCorrectPacketCheckCount == 0 || lInput.size() - lEnd.mProcessed < 5);
+  for (int a = 0; a < 3; ++a)
+    for (float v : lEnd.mOut[a]) KVO_FUZZ_CHECK(std::isfinite(v));
 
   if (sKind == fuzz::Kind::POST30) {
     const fuzz::Extraction lRaw = fuzz::extract(lBase, fuzz::Kind::Packets, lInput, true, lRingStart, lWhole);

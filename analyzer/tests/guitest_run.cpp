@@ -524,6 +524,22 @@ TEST(Closing, NoKeepsTheProgramAndYesSavesAndEndsWithZero) {
   EXPECT_THAT(lSettings, HasSubstr("MainFrameAUIPerspective"));
 }
 
+// The close stops the frame's tool bar and device tree from following the
+// project; their windows then go without leaving it a second time.
+TEST(Closing, EachObserverLeavesTheProjectOnce) {
+  ProgramRun lRun("close-observers");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("yes");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.closeWindow());
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  const std::string lLog = lRun.debugLog();
+  EXPECT_NE(lLog.find("Global setting saved."), std::string::npos);
+  EXPECT_EQ(lLog.find("Tryed to remove an observer"), std::string::npos)
+      << lLog.substr(lLog.find("AnalyzerFrame::onCloseFrame"));
+}
+
 // A recording opened from the View menu's accelerator (the file chooser
 // answered by the script) leaves a strip view docked and a file device: both
 // go at the close without harm, and the settings are written.

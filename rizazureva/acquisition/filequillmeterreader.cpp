@@ -231,7 +231,9 @@ void FilePennixReader::dataReaderThread() {
     if (!lReadOk) KVO_ASSERT(lReadOk, "Error: error reading from file" << *this);
 
     writeDataToRawBuffer(mReadingBuffer, lCount);
-    writeDataToDecodedBuffer();
+    // A read of nothing is the end of the file: the last packets are decoded
+    // without waiting for bytes behind them.
+    writeDataToDecodedBuffer(lReadOk && lCount == 0);
 
     const long long lElapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - mCycleStartTime)
@@ -259,7 +261,7 @@ void FilePennixReader::dataReaderThread() {
   }
 }
 
-void FilePennixReader::writeDataToDecodedBuffer() {
+void FilePennixReader::writeDataToDecodedBuffer(bool pEndOfStream) {
   if (!mSensorDevice || !mRawBuffer || !mDecodedBufferPointers[0]) return;
   mExtractor.setLogging(GlobalSetting::get()->getExtractorLogSerialNumber() == mSensorDevice->getSerialNumber());
 
@@ -288,13 +290,13 @@ void FilePennixReader::writeDataToDecodedBuffer() {
   } else {
     switch (mProtocolVersion) {
       case PRE21:
-        lSamples = mExtractor.extractPRE21(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater);
+        lSamples = mExtractor.extractPRE21(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater, pEndOfStream);
         break;
       case POST40:
-        lSamples = mExtractor.extractPOST40(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater);
+        lSamples = mExtractor.extractPOST40(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater, pEndOfStream);
         break;
       default:
-        lSamples = mExtractor.extractPOST30(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater);
+        lSamples = mExtractor.extractPOST30(lRaw, mDecodedBufferPointers, lProcessed, &lInitial, &lLater, pEndOfStream);
         break;
     }
   }
@@ -387,18 +389,20 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
   std::vector<unsigned char> lBuffer(lBytes, 0);
   const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + lStart);
   lBuffer.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
+  // A stretch up to the stream's end decodes its last packets too.
+  const bool lToEnd = lStart + lBuffer.size() >= lSize;
 
   std::size_t lProcessed = 0;
   std::size_t lSamples = 0;
   switch (mProtocolVersion) {
     case PRE21:
-      lSamples = mStreamExtractor.extractPRE21(lBuffer, pSamples, lProcessed, nullptr, nullptr);
+      lSamples = mStreamExtractor.extractPRE21(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
       break;
     case POST40:
-      lSamples = mStreamExtractor.extractPOST40(lBuffer, pSamples, lProcessed, nullptr, nullptr);
+      lSamples = mStreamExtractor.extractPOST40(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
       break;
     default:
-      lSamples = mStreamExtractor.extractPOST30(lBuffer, pSamples, lProcessed, nullptr, nullptr);
+      lSamples = mStreamExtractor.extractPOST30(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
       break;
   }
   return static_cast<std::uint32_t>(lSamples);

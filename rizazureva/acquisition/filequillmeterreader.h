@@ -94,8 +94,9 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   void setOffset(std::uint32_t pOffset) override;
   bool readRange(std::vector<unsigned char>& rBuffer, const std::uint64_t& pPosition, std::uint32_t pSize) override;
 
-  // The decoding step of the reader thread.
-  void writeDataToDecodedBuffer();
+  // The decoding step of the reader thread; pEndOfStream once the file has
+  // no more bytes (the packets after the last whole block are decoded too).
+  void writeDataToDecodedBuffer(bool pEndOfStream = false);
   // Seconds of recording up to a stream position.
   float positionToSeconds(const std::uint64_t& pPosition) const;
 

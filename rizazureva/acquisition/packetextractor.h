@@ -16,6 +16,10 @@
 //   block is decoded.
 // Bytes skipped by a failed check are counted in *pDiscardedInitialBytes
 // until the first block of the call is decoded, in *pDiscardedBytes after.
+//
+// At the end of a stream (pEndOfStream: no byte will follow the input) the
+// packets left after the last whole block are checked in smaller blocks, a
+// lone last packet included, and the last PRE21 block needs no successor.
 #pragma once
 
 #include "rizazureva/acquisition/samplepacket.h"
@@ -163,7 +167,7 @@ std::size_t decodeBlock(QuillmeterExtractorBase& rBase, const Input& pInput, con
 }
 
 // The checksum generations; Post40 selects the POST40 rules.
-template <class Decode, bool Post40, typename Input, typename Outputs>
+template <class Decode, bool Post40, bool AtEnd, typename Input, typename Outputs>
 std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInputBuffer, const Outputs& pOutputs,
                                std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
                                std::size_t* pDiscardedBytes) {
@@ -175,7 +179,8 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
   std::size_t lSampleCounter = 0;
   std::size_t lCurrIndex = 0;
   const std::size_t n = inputSize(pInputBuffer);
-  if (n <= 5) {
+  // Mid-stream a lone packet waits to be checked with the bytes behind it.
+  if (n < 5 || (n == 5 && !AtEnd)) {
     if (lLog) {
       logClosing(rBase, pInputBuffer, 0, 0, *lDiscarded.mInitial, *lDiscarded.mLater);
       rBase.flushLogLine();
@@ -183,35 +188,41 @@ std::size_t extractChecksummed(QuillmeterExtractorBase& rBase, const Input& pInp
     return 0;
   }
   const std::size_t lCheckCount = rBase.getCorrectPacketCheckCount();
-  const std::size_t lHeaderCheckCount = std::min<std::size_t>(n / 5, lCheckCount);
+  std::size_t lHeaderCheckCount = std::min<std::size_t>(n / 5, lCheckCount);
   KVO_ASSERT((lHeaderCheckCount > 0) && (lHeaderCheckCount <= rBase.getCorrectPacketCheckCount()), "BUG");
   if (lHeaderCheckCount == 0) return 0;
   if (lLog) rBase.mLogLine += L"lHeaderCheckCount=" + std::to_wstring(lHeaderCheckCount) + L"\n";
-  const std::size_t lLastStart = n - 5 * lHeaderCheckCount;
   bool lResynchronised = false;
   bool lLastCheckFailed = false;
-  while (lCurrIndex <= lLastStart) {
-    std::size_t g = 0;
-    while (g < lHeaderCheckCount && packetChecksumOk(pInputBuffer, lCurrIndex + 5 * g)) ++g;
-    if (g == lHeaderCheckCount) {
-      lLastCheckFailed = false;
-      if (!Post40 && lResynchronised) {
-        lResynchronised = false;
+  for (;;) {
+    const std::size_t lLastStart = n - 5 * lHeaderCheckCount;
+    while (lCurrIndex <= lLastStart) {
+      std::size_t g = 0;
+      while (g < lHeaderCheckCount && packetChecksumOk(pInputBuffer, lCurrIndex + 5 * g)) ++g;
+      if (g == lHeaderCheckCount) {
+        lLastCheckFailed = false;
+        if (!Post40 && lResynchronised) {
+          lResynchronised = false;
+          lCurrIndex += 5 * lHeaderCheckCount;
+          continue;
+        }
+        lDiscarded.mCurrent = lDiscarded.mLater;
+        lSampleCounter += decodeBlock<Decode, true>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
         lCurrIndex += 5 * lHeaderCheckCount;
         continue;
       }
-      lDiscarded.mCurrent = lDiscarded.mLater;
-      lSampleCounter += decodeBlock<Decode, true>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
-      lCurrIndex += 5 * lHeaderCheckCount;
-      continue;
+      const std::size_t lOk = 5 * g;
+      if (lLog) logFailure(rBase, pInputBuffer, lCurrIndex, lOk);
+      const std::size_t lStep = (!Post40 && lLastCheckFailed) ? lOk + 4 : lOk + 1;
+      lCurrIndex += lStep;
+      *lDiscarded.mCurrent += lStep;
+      lLastCheckFailed = true;
+      lResynchronised = true;
     }
-    const std::size_t lOk = 5 * g;
-    if (lLog) logFailure(rBase, pInputBuffer, lCurrIndex, lOk);
-    const std::size_t lStep = (!Post40 && lLastCheckFailed) ? lOk + 4 : lOk + 1;
-    lCurrIndex += lStep;
-    *lDiscarded.mCurrent += lStep;
-    lLastCheckFailed = true;
-    lResynchronised = true;
+    // At the end the rest holds fewer packets than a block: they form the
+    // next, smaller blocks.
+    if (!AtEnd || lCurrIndex >= n || (n - lCurrIndex) / 5 == 0) break;
+    lHeaderCheckCount = (n - lCurrIndex) / 5;
   }
   rProcessedBytes = std::min(lCurrIndex, n);
   if (lLog) {
@@ -237,7 +248,7 @@ bool markersAlternate(const Input& pInput, std::size_t pIndex, std::size_t pPack
   return true;
 }
 
-template <class Decode, typename Input, typename Outputs>
+template <class Decode, bool AtEnd, typename Input, typename Outputs>
 std::size_t extractMarked(QuillmeterExtractorBase& rBase, const Input& pInputBuffer, const Outputs& pOutputs,
                           std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
                           std::size_t* pDiscardedBytes) {
@@ -246,16 +257,31 @@ std::size_t extractMarked(QuillmeterExtractorBase& rBase, const Input& pInputBuf
   std::size_t lSampleCounter = 0;
   std::size_t lCurrIndex = 0;
   const std::size_t n = inputSize(pInputBuffer);
-  if (n <= 5) return 0;
+  if (n < 5 || (n == 5 && !AtEnd)) return 0;
   constexpr std::size_t sMaxHeaderCheckCount = sMarkerBlockPackets;
-  const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMaxHeaderCheckCount);
-  KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMaxHeaderCheckCount, "BUG");
-  const std::size_t lLastStart = n - 5 * lHeaderCheckCount - 1;
-  while (lCurrIndex <= lLastStart) {
-    if (markersAlternate(pInputBuffer, lCurrIndex, lHeaderCheckCount)) {
+  if (n > 5) {
+    const std::size_t lHeaderCheckCount = std::min<std::size_t>((n - 1) / 5, sMaxHeaderCheckCount);
+    KVO_ASSERT(lHeaderCheckCount > 0 && lHeaderCheckCount <= sMaxHeaderCheckCount, "BUG");
+    const std::size_t lLastStart = n - 5 * lHeaderCheckCount - 1;
+    while (lCurrIndex <= lLastStart) {
+      if (markersAlternate(pInputBuffer, lCurrIndex, lHeaderCheckCount)) {
+        lDiscarded.mCurrent = lDiscarded.mLater;
+        lSampleCounter += decodeBlock<Decode, false>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
+        lCurrIndex += 5 * lHeaderCheckCount;
+      } else {
+        ++lCurrIndex;
+        ++*lDiscarded.mCurrent;
+      }
+    }
+  }
+  // At the end no packet follows the last one: the rest is checked in
+  // blocks whose markers alternate among themselves.
+  while (AtEnd && n - lCurrIndex >= 5) {
+    const std::size_t k = std::min<std::size_t>((n - lCurrIndex) / 5, sMaxHeaderCheckCount);
+    if (markersAlternate(pInputBuffer, lCurrIndex, k - 1)) {
       lDiscarded.mCurrent = lDiscarded.mLater;
-      lSampleCounter += decodeBlock<Decode, false>(rBase, pInputBuffer, pOutputs, lCurrIndex, lHeaderCheckCount);
-      lCurrIndex += 5 * lHeaderCheckCount;
+      lSampleCounter += decodeBlock<Decode, false>(rBase, pInputBuffer, pOutputs, lCurrIndex, k);
+      lCurrIndex += 5 * k;
     } else {
       ++lCurrIndex;
       ++*lDiscarded.mCurrent;
@@ -274,27 +300,31 @@ struct Extractor {
 
   std::size_t extract(const CircularBuffer<unsigned char>& pInputBuffer,
                       const QuillmeterExtractorBase::RingOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return run(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes);
+                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes, bool pEndOfStream = false) {
+    return pEndOfStream
+               ? run<true>(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes)
+               : run<false>(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes);
   }
   std::size_t extract(const std::vector<unsigned char>& pInputBuffer,
                       const QuillmeterExtractorBase::VectorOutputs& pOutputBuffers, std::size_t& rProcessedBytes,
-                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
-    return run(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes);
+                      std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes, bool pEndOfStream = false) {
+    return pEndOfStream
+               ? run<true>(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes)
+               : run<false>(pInputBuffer, pOutputBuffers, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes);
   }
 
   QuillmeterExtractorBase& mExtractor;
 
  private:
-  template <typename Input, typename Outputs>
+  template <bool AtEnd, typename Input, typename Outputs>
   std::size_t run(const Input& pInputBuffer, const Outputs& pOutputs, std::size_t& rProcessedBytes,
                   std::size_t* pDiscardedInitialBytes, std::size_t* pDiscardedBytes) {
     if constexpr (G == Generation::PRE21)
-      return extractMarked<Decode>(mExtractor, pInputBuffer, pOutputs, rProcessedBytes, pDiscardedInitialBytes,
-                                   pDiscardedBytes);
+      return extractMarked<Decode, AtEnd>(mExtractor, pInputBuffer, pOutputs, rProcessedBytes,
+                                          pDiscardedInitialBytes, pDiscardedBytes);
     else
-      return extractChecksummed<Decode, G == Generation::POST40>(mExtractor, pInputBuffer, pOutputs, rProcessedBytes,
-                                                                 pDiscardedInitialBytes, pDiscardedBytes);
+      return extractChecksummed<Decode, G == Generation::POST40, AtEnd>(
+          mExtractor, pInputBuffer, pOutputs, rProcessedBytes, pDiscardedInitialBytes, pDiscardedBytes);
   }
 };
 

@@ -102,25 +102,26 @@ struct QuillmeterExtractorBase {
   // One extraction of the generation's packets (packetextractor.h): the
   // number of samples appended to each output; rProcessedBytes tells how many
   // bytes to drop from the front of the input. Null discard counters are
-  // allowed.
+  // allowed. pEndOfStream: no byte follows the input (the end of a
+  // recording), so the packets after the last whole block are decoded too.
   std::size_t extractPRE21(const CircularBuffer<unsigned char>& pInputBuffer, const RingOutputs& pOutputBuffers,
                            std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                           std::size_t* pDiscardedBytes);
+                           std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   std::size_t extractPRE21(const std::vector<unsigned char>& pInputBuffer, const VectorOutputs& pOutputBuffers,
                            std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                           std::size_t* pDiscardedBytes);
+                           std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   std::size_t extractPOST30(const CircularBuffer<unsigned char>& pInputBuffer, const RingOutputs& pOutputBuffers,
                             std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                            std::size_t* pDiscardedBytes);
+                            std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   std::size_t extractPOST30(const std::vector<unsigned char>& pInputBuffer, const VectorOutputs& pOutputBuffers,
                             std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                            std::size_t* pDiscardedBytes);
+                            std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   std::size_t extractPOST40(const CircularBuffer<unsigned char>& pInputBuffer, const RingOutputs& pOutputBuffers,
                             std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                            std::size_t* pDiscardedBytes);
+                            std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   std::size_t extractPOST40(const std::vector<unsigned char>& pInputBuffer, const VectorOutputs& pOutputBuffers,
                             std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,
-                            std::size_t* pDiscardedBytes);
+                            std::size_t* pDiscardedBytes, bool pEndOfStream = false);
   // POST30 packets as raw counts (0..4095), uncalibrated.
   std::size_t extractPackets(const CircularBuffer<unsigned char>& pInputBuffer, const RingOutputs& pOutputBuffers,
                              std::size_t& rProcessedBytes, std::size_t* pDiscardedInitialBytes,

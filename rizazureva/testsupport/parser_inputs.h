@@ -59,15 +59,19 @@ struct Extraction {
 
 // One call on a vector input, or on a ring (one slot larger than the input)
 // whose contents start at slot pRingStart modulo its capacity, so that they
-// wrap round its end; ring outputs hold pOutputCapacity values.
+// wrap round its end; ring outputs hold pOutputCapacity values. pEnd: the
+// input is the end of its stream (not for the raw packets).
 inline Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Bytes& pInput, bool pRing,
-                          std::size_t pRingStart, std::size_t pOutputCapacity) {
+                          std::size_t pRingStart, std::size_t pOutputCapacity, bool pEnd = false) {
   Extraction r;
   if (!pRing && pKind != Kind::Packets) {
     QuillmeterExtractorBase::VectorOutputs lOutputs = {&r.mOut[0], &r.mOut[1], &r.mOut[2]};
-    if (pKind == Kind::PRE21) r.mSamples = rBase.extractPRE21(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-    if (pKind == Kind::POST30) r.mSamples = rBase.extractPOST30(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
-    if (pKind == Kind::POST40) r.mSamples = rBase.extractPOST40(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+    if (pKind == Kind::PRE21)
+      r.mSamples = rBase.extractPRE21(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
+    if (pKind == Kind::POST30)
+      r.mSamples = rBase.extractPOST30(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
+    if (pKind == Kind::POST40)
+      r.mSamples = rBase.extractPOST40(pInput, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
     return r;
   }
   CircularBuffer<unsigned char> lRing(pInput.size() + 1);
@@ -79,13 +83,13 @@ inline Extraction extract(QuillmeterExtractorBase& rBase, Kind pKind, const Byte
   QuillmeterExtractorBase::RingOutputs lOutputs = {&lX, &lY, &lZ};
   switch (pKind) {
     case Kind::PRE21:
-      r.mSamples = rBase.extractPRE21(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      r.mSamples = rBase.extractPRE21(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
       break;
     case Kind::POST30:
-      r.mSamples = rBase.extractPOST30(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      r.mSamples = rBase.extractPOST30(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
       break;
     case Kind::POST40:
-      r.mSamples = rBase.extractPOST40(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);
+      r.mSamples = rBase.extractPOST40(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater, pEnd);
       break;
     case Kind::Packets:
       r.mSamples = rBase.extractPackets(lRing, lOutputs, r.mProcessed, &r.mInitial, &r.mLater);

@@ -88,8 +88,9 @@ DeviceTree::DeviceTree(wxWindow* pParent, wxWindowID pId, const wxPoint& pPositi
                 ObserverFlags(ApplicationProject::sConnectedDevicesFlag));
 }
 
+// The observer base leaves the project, unless the frame's close made it
+// leave first.
 DeviceTree::~DeviceTree() {
-  ApplicationProject::getInstance()->removeObserver(this);
   delete mFileDeviceMenu;
   delete mWirelessDeviceMenu;
   delete mUsbDeviceMenu;

@@ -76,6 +76,11 @@ bool ExportToSpreadsheetDialog::observe(IObservable*, const ObserverFlags& pFlag
   return true;
 }
 
+bool ExportToSpreadsheetDialog::Show(bool pShow) {
+  if (pShow) refresh();
+  return wxDialog::Show(pShow);
+}
+
 void ExportToSpreadsheetDialog::updateSampleChoices() {
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
   if (!lModel || !lModel->getSelection() || !mSamplesCB) return;

@@ -30,6 +30,9 @@ class ExportToSpreadsheetDialog : public wxDialog, public ObserverBase<Oscillosc
   void CreateControls();
 
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
+  // Showing offers the counts of the present selection first: the dialog
+  // hears of changes, but the list it shows must not wait for the next one.
+  bool Show(bool pShow = true) override;
 
   wxComboBox* mSamplesCB;
   wxButton* mExportBT;

@@ -12,23 +12,15 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include <climits>
 
 namespace {
 
-// A sample count: decimal digits only (blanks around them allowed), 1 to
-// the largest unsigned; "1.5", "2.5e3", "+3" or "0" are no count.
+// A sample count: a whole number from 1 up; "1.5", "2.5e3", "+3" or "0"
+// are no count.
 bool readSampleCount(const wxString& pText, unsigned int& rCount) {
-  wxString lText = pText;
-  lText.Trim(true).Trim(false);
-  if (lText.empty() || lText.length() > 10) return false;
-  unsigned long long lValue = 0;
-  for (const wxUniChar lChar : lText) {
-    if (lChar < '0' || lChar > '9') return false;
-    lValue = lValue * 10 + static_cast<unsigned>(lChar.GetValue() - '0');
-  }
-  if (lValue == 0 || lValue > UINT_MAX) return false;
-  rCount = static_cast<unsigned int>(lValue);
+  unsigned int lValue = 0;
+  if (!kvo::readWholeNumber(pText, lValue) || lValue == 0) return false;
+  rCount = lValue;
   return true;
 }
 

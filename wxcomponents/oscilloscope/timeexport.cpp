@@ -275,9 +275,11 @@ void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
   const IApplication* lApplication = IApplication::get();
   const boost::filesystem::path lFolder(kvo::toANSI(lApplication ? lApplication->getWorkingDirectory() : L"."));
   const std::wstring lReport = kvo::toUTF16((lFolder / "qm_report.xls").string());
-  if (!boost::filesystem::is_regular_file(kvo::toANSI(lReport))) {
-    showError(pParent, wxString::Format(_("The report workbook '%s' is missing: it will not be opened."), lReport),
-              _("Error"));
+  // The workbook is the user's own and may be absent: the export is then
+  // opened itself, as the text export is.
+  boost::system::error_code lError;
+  if (!boost::filesystem::is_regular_file(kvo::toANSI(lReport), lError)) {
+    openTextExportFile(pParent, lPath);
     return;
   }
   try {

@@ -70,8 +70,9 @@ void writeSpreadsheetExport(ExportTextWriter& rWriter, OscilloscopeModel& rModel
 
 // The commands: the plan (an error is shown and nothing else happens), the
 // "*.txt" save question, the file, then the text file's program (text
-// export) or the working folder's "qm_report.xls" (spreadsheet export),
-// all through the user-dialog seam.
+// export) or the working folder's "qm_report.xls" (spreadsheet export; the
+// written file itself when the folder holds no such workbook), all through
+// the user-dialog seam.
 void runTimeTextExportCommand(wxWindow* pParent, OscilloscopeModel* pModel, SensorDevice* pDevice, float pRate);
 void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel);
 

@@ -28,6 +28,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -59,28 +60,34 @@ bool readOptional(wxWindow* pDialog, const char* pName, const wxString& pText, c
 }
 
 // The number fields Apply and OK check, with their labels' texts (the
-// layout's, translated the same way) and bounds.
+// layout's, translated the same way) and bounds. The oscilloscope's scales
+// and offset take what a time view's control bar takes: scales above 0.
 struct NumberEntry {
   const char* mName;
   const char* mLabel;
   enum Kind { sNumber, sWhole } mKind;
-  bool mBounded;
+  enum Bounds { sNone, sFromTo, sAboveTo } mBounds;
   double mMinimum;
   double mMaximum;
 };
 
 const NumberEntry sNumberEntries[] = {
-    {"ID_MAXHZTC", wxTRANSLATE("Maximum frequency [Hz]:"), NumberEntry::sNumber, true, 0.0, 2500.0},
-    {"ID_DBREFLEVELTC", wxTRANSLATE("Decibel Reference Level:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_FFTSPECTRUMRESCB", wxTRANSLATE("FFT Spectrum Resolution:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_FFTLOWFREQROWSZEROEDTC", wxTRANSLATE("Zeroed low-frequency rows:"), NumberEntry::sWhole, false, 0.0, 0.0},
-    {"ID_TIMEVIEWBUFFERLENGTHTC", wxTRANSLATE("Time view buffer [s]:"), NumberEntry::sWhole, true, 1.0, 300.0},
-    {"ID_TREECTRL1", wxTRANSLATE("Oscilloscope X scale:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_TEXTCTRL2", wxTRANSLATE("Oscilloscope Y scale:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_TEXTCTRL1", wxTRANSLATE("Oscilloscope Y offset:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_TEXTCTRL6", wxTRANSLATE("Spectrum minimum frequency [Hz]:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_TEXTCTRL8", wxTRANSLATE("Spectrum minimum magnitude:"), NumberEntry::sNumber, false, 0.0, 0.0},
-    {"ID_TEXTCTRL9", wxTRANSLATE("Spectrum maximum magnitude:"), NumberEntry::sNumber, false, 0.0, 0.0},
+    {"ID_MAXHZTC", wxTRANSLATE("Maximum frequency [Hz]:"), NumberEntry::sNumber, NumberEntry::sFromTo, 0.0, 2500.0},
+    {"ID_DBREFLEVELTC", wxTRANSLATE("Decibel Reference Level:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
+    {"ID_FFTSPECTRUMRESCB", wxTRANSLATE("FFT Spectrum Resolution:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0,
+     0.0},
+    {"ID_FFTLOWFREQROWSZEROEDTC", wxTRANSLATE("Zeroed low-frequency rows:"), NumberEntry::sWhole, NumberEntry::sNone,
+     0.0, 0.0},
+    {"ID_TIMEVIEWBUFFERLENGTHTC", wxTRANSLATE("Time view buffer [s]:"), NumberEntry::sWhole, NumberEntry::sFromTo, 1.0,
+     300.0},
+    {"ID_TREECTRL1", wxTRANSLATE("Oscilloscope X scale:"), NumberEntry::sNumber, NumberEntry::sAboveTo, 0.0, 500000.0},
+    {"ID_TEXTCTRL2", wxTRANSLATE("Oscilloscope Y scale:"), NumberEntry::sNumber, NumberEntry::sAboveTo, 0.0, 1000.0},
+    {"ID_TEXTCTRL1", wxTRANSLATE("Oscilloscope Y offset:"), NumberEntry::sNumber, NumberEntry::sFromTo, -10000.0,
+     10000.0},
+    {"ID_TEXTCTRL6", wxTRANSLATE("Spectrum minimum frequency [Hz]:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0,
+     0.0},
+    {"ID_TEXTCTRL8", wxTRANSLATE("Spectrum minimum magnitude:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
+    {"ID_TEXTCTRL9", wxTRANSLATE("Spectrum maximum magnitude:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
 };
 
 // A label's translated text without its closing colon, for messages.
@@ -99,15 +106,46 @@ bool entryText(wxWindow* pDialog, const char* pName, wxString& rText) {
   return true;
 }
 
-// The value of a number field as writeToGlobalSettings reads it.
+// The value of a number field as writeToGlobalSettings reads it; a whole
+// number is digits only, a number finite.
 bool readEntry(const NumberEntry& pEntry, const wxString& pText, double& rValue) {
   if (pEntry.mKind == NumberEntry::sWhole) {
     unsigned int lValue = 0;
-    if (!kvo::fromWString(pText.ToStdWstring(), lValue)) return false;
+    if (!kvo::readWholeNumber(pText, lValue)) return false;
     rValue = lValue;
     return true;
   }
-  return kvo::fromString<double>(pText.ToStdWstring(), rValue, true);
+  return kvo::fromString<double>(pText.ToStdWstring(), rValue, true) && std::isfinite(rValue);
+}
+
+bool withinBounds(const NumberEntry& pEntry, double pValue) {
+  switch (pEntry.mBounds) {
+    case NumberEntry::sFromTo:
+      return pValue >= pEntry.mMinimum && pValue <= pEntry.mMaximum;
+    case NumberEntry::sAboveTo:
+      return pValue > pEntry.mMinimum && pValue <= pEntry.mMaximum;
+    default:
+      return true;
+  }
+}
+
+// The refusal of a text that is no number of the entry's kind or lies
+// outside its bounds.
+wxString boundsMessage(const NumberEntry& pEntry) {
+  const wxString lField = fieldName(pEntry.mLabel);
+  const wxString lMinimum = numberDisplay(pEntry.mMinimum, 3), lMaximum = numberDisplay(pEntry.mMaximum, 3);
+  const bool lWhole = pEntry.mKind == NumberEntry::sWhole;
+  switch (pEntry.mBounds) {
+    case NumberEntry::sFromTo:
+      return wxString::Format(lWhole ? _("\"%s\" must be a whole number from %s to %s.")
+                                     : _("\"%s\" must be a number from %s to %s."),
+                              lField, lMinimum, lMaximum);
+    case NumberEntry::sAboveTo:
+      return wxString::Format(_("\"%s\" must be a number greater than %s and at most %s."), lField, lMinimum,
+                              lMaximum);
+    default:
+      return wxString::Format(lWhole ? _("\"%s\" must be a whole number.") : _("\"%s\" must be a number."), lField);
+  }
 }
 
 }  // namespace
@@ -213,7 +251,8 @@ void GlobalSettingsDialog::attachValidators() {
   lAttach("ID_FFTSPECTRUMRESCB", wxGenericValidator(&mFFTResolution));
   lAttach("ID_FFTSPECTRUMPEAKMODECB", wxGenericValidator(&mPeakMode));
   lAttach("ID_WINMAGCORRTYPECB", wxGenericValidator(&mWinMagCorrection));
-  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_NUMERIC, &mLowFreqRows));
+  // Digits only: a sign, a point or an exponent makes no count of rows.
+  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_DIGITS | wxFILTER_SPACE, &mLowFreqRows));
   lAttach("ID_TREECTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeXScale));
   lAttach("ID_TEXTCTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYOffset));
   lAttach("ID_TEXTCTRL2", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYScale));
@@ -343,8 +382,8 @@ bool GlobalSettingsDialog::writeToGlobalSettings() {
   float lMaxHz = 0;
   lReadable = lReadable && kvo::fromString<double>(mDecibelReferenceLevel.ToStdWstring(), lDecibel, true) &&
               kvo::fromString<double>(mFFTResolution.ToStdWstring(), lResolution, true) &&
-              kvo::fromWString(mLowFreqRows.ToStdWstring(), lLowRows) && mTimeViewBufferTC &&
-              kvo::fromWString(mTimeViewBufferTC->GetValue().ToStdWstring(), lBuffer) && mMaxHzTC &&
+              kvo::readWholeNumber(mLowFreqRows, lLowRows) && mTimeViewBufferTC &&
+              kvo::readWholeNumber(mTimeViewBufferTC->GetValue(), lBuffer) && mMaxHzTC &&
               kvo::fromString<float>(mMaxHzTC->GetValue().ToStdWstring(), lMaxHz, true);
   if (!lReadable || mAveraging.mIndex < 0) {
     KVO_LOG(10, L"a settings text is no number: nothing written");
@@ -398,16 +437,7 @@ wxString GlobalSettingsDialog::entryProblem() {
     wxString lText;
     if (!entryText(this, rEntry.mName, lText)) continue;
     double lValue = 0.0;
-    const bool lRead = readEntry(rEntry, lText, lValue);
-    if (rEntry.mBounded && (!lRead || lValue < rEntry.mMinimum || lValue > rEntry.mMaximum))
-      return wxString::Format(rEntry.mKind == NumberEntry::sWhole ? _("\"%s\" must be a whole number from %s to %s.")
-                                                                  : _("\"%s\" must be a number from %s to %s."),
-                              fieldName(rEntry.mLabel), numberDisplay(rEntry.mMinimum, 3),
-                              numberDisplay(rEntry.mMaximum, 3));
-    if (!lRead)
-      return wxString::Format(rEntry.mKind == NumberEntry::sWhole ? _("\"%s\" must be a whole number.")
-                                                                  : _("\"%s\" must be a number."),
-                              fieldName(rEntry.mLabel));
+    if (!readEntry(rEntry, lText, lValue) || !withinBounds(rEntry, lValue)) return boundsMessage(rEntry);
   }
   if (mLastSpectrumWeightCB && mLastSpectrumWeightCB->GetSelection() == wxNOT_FOUND)
     return wxString::Format(_("\"%s\": choose one of the entries."), fieldName(wxTRANSLATE("Spectra averaged:")));

@@ -82,7 +82,8 @@ TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosi
       this, ObserverFlags(ApplicationProject::sSensorDevicesFlag) | ObserverFlags(ApplicationProject::sSelectionFlag));
 }
 
-TimeToolbar::~TimeToolbar() { getApplicationProject()->removeObserver(this); }
+// The observer base leaves the project, unless the frame's close made it leave first.
+TimeToolbar::~TimeToolbar() = default;
 
 boost::shared_ptr<ApplicationProject> TimeToolbar::getApplicationProject() {
   return ApplicationProject::getInstance();
@@ -190,7 +191,7 @@ void TimeToolbar::onUpdateTools(wxUpdateUIEvent& rEvent) {
       setToolBitmapOnce(sStartStopId, lRunning ? mStopImage : mStartImage);
       return;
     case sRecordingId: {
-      if (GetToolToggled(sRecordingId)) reportFailedRecordings(*lProject);
+      if (GetToolToggled(sRecordingId)) followRecordings();
       if (!lWrapper || !lRunning) {
         rEvent.Enable(false);
         rEvent.Check(false);
@@ -213,38 +214,42 @@ void TimeToolbar::onUpdateTools(wxUpdateUIEvent& rEvent) {
   }
 }
 
-void TimeToolbar::reportFailedRecordings(ApplicationProject& rProject) {
-  const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = rProject.getSensorDevices();
-  if (!lDevices) return;
-  bool lRecording = false;
-  bool lFailed = false;
-  for (const auto& rEntry : *lDevices) {
-    if (!rEntry.first || !rEntry.first->getSensorDevice()) continue;
-    DeviceReader* lReader = rEntry.first->getSensorDevice()->getDeviceReader();
-    if (!lReader) continue;
+void TimeToolbar::followRecordings() {
+  bool lEnded = false;
+  for (auto lIt = mStartedRecordings.begin(); lIt != mStartedRecordings.end();) {
+    const boost::shared_ptr<SensorDevice> lDevice = lIt->mDevice.lock();
+    DeviceReader* lReader = lDevice ? lDevice->getDeviceReader() : nullptr;
+    if (!lReader) {
+      lIt = mStartedRecordings.erase(lIt);
+      lEnded = true;
+      continue;
+    }
     // Never waits on a reader: a busy one is looked at on a later pass.
     boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex(), boost::try_to_lock);
     if (!lLock.owns_lock()) {
-      lRecording = true;
+      ++lIt;
       continue;
     }
     const kvo::RawDataRecorder& rRecorder = lReader->getRawDataRecorder();
-    if (rRecorder.isActive()) {
-      lRecording = true;
+    const bool lSame = rRecorder.getFileName() == lIt->mFileName;
+    if (lSame && rRecorder.isActive()) {
+      ++lIt;
       continue;
     }
-    if (!rRecorder.hasFailed() || !mReportedFailures.insert(rRecorder.getFileName()).second) continue;
-    lFailed = true;
-    const wxString lText =
-        wxString::Format(_("The recording into the file %s has stopped: the file could not be written (%s). It keeps "
-                           "the %s bytes recorded before."),
-                         wxString(rRecorder.getFileName()), wxString(rRecorder.getFailureReason()),
-                         wxString::Format("%llu", static_cast<unsigned long long>(rRecorder.getBytesWritten())));
-    KVO_LOG(1, lText.ToStdWstring());
-    // Told once the update pass is over.
-    CallAfter([lText] { kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, nullptr); });
+    if (lSame && rRecorder.hasFailed()) {
+      const wxString lText = wxString::Format(
+          _("The recording into the file %s has stopped: the file could not be written (%s). It keeps the %s bytes "
+            "recorded before."),
+          wxString(rRecorder.getFileName()), wxString(rRecorder.getFailureReason()),
+          wxString::Format("%llu", static_cast<unsigned long long>(rRecorder.getBytesWritten())));
+      KVO_LOG(1, lText.ToStdWstring());
+      // Told once the update pass is over.
+      CallAfter([lText] { kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, nullptr); });
+    }
+    lIt = mStartedRecordings.erase(lIt);
+    lEnded = true;
   }
-  if (lFailed && !lRecording) ToggleTool(sRecordingId, false);
+  if (lEnded && mStartedRecordings.empty()) ToggleTool(sRecordingId, false);
 }
 
 void TimeToolbar::onDeviceSelected(wxCommandEvent&) {
@@ -278,7 +283,7 @@ void TimeToolbar::onDeviceSelected(wxCommandEvent&) {
 void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
   const bool lChecked = rEvent.IsChecked();
   const boost::shared_ptr<ApplicationProject::SensorDevices> lDevices = getApplicationProject()->getSensorDevices();
-  bool lRecording = false;
+  mStartedRecordings.clear();
   if (lDevices) {
     for (const auto& rEntry : *lDevices) {
       if (!rEntry.first) {
@@ -300,7 +305,7 @@ void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
       const bool lSuccess = lReader->startRawDataLogging(mAcquisitionFilePath, lUnlimited);
       KVO_ASSERT(lSuccess, L"startRawDataLogging failed!");
       if (lSuccess) {
-        lRecording = true;
+        mStartedRecordings.push_back({rEntry.first->getSensorDevice(), lReader->getRawDataRecorder().getFileName()});
       } else {
         SensorDevice* lReaderDevice = lReader->getSensorDevice();
         const std::wstring& rReason = lReader->getRawDataRecorder().getFailureReason();
@@ -314,7 +319,7 @@ void TimeToolbar::onAcquisitionClicked(wxCommandEvent& rEvent) {
   }
   // Nothing records (chooser cancelled, no running device, every start
   // failed): the toggle must not claim otherwise.
-  if (lChecked && !lRecording) ToggleTool(sRecordingId, false);
+  if (lChecked && mStartedRecordings.empty()) ToggleTool(sRecordingId, false);
 }
 
 void TimeToolbar::onSelectFile(wxCommandEvent&) { selectFile(); }

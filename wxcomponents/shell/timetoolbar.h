@@ -25,12 +25,14 @@
 #include <wx/bitmap.h>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 class ApplicationProject;
+class SensorDevice;
 class SensorDeviceWrapper;
 class wxBitmapComboBox;
 class wxTextCtrl;
@@ -64,10 +66,11 @@ class TimeToolbar : public kvo::OverflowToolbar, public IObserver {
   void onSelectFile(wxCommandEvent& rEvent);
   void onUpdateTools(wxUpdateUIEvent& rEvent);
   void onDeviceSelected(wxCommandEvent& rEvent);
-  // While the recording tool is on: a recording a write error ended is told
-  // once (file, bytes kept, the system's reason); when no device records any
-  // more, the tool goes off.
-  void reportFailedRecordings(ApplicationProject& rProject);
+  // While the recording tool is on, each recording it started is looked at
+  // until it is seen to end (a reader busy at the moment is looked at on a
+  // later pass): one a write error ended is told once (file, bytes kept, the
+  // system's reason); once every one has ended, the tool goes off.
+  void followRecordings();
   void syncDeviceItems(ApplicationProject& rProject);
   // Sets a tool's bitmap or label only when it changes (each idle pass asks).
   void setToolBitmapOnce(int pId, const wxBitmap& pBitmap);
@@ -75,7 +78,13 @@ class TimeToolbar : public kvo::OverflowToolbar, public IObserver {
 
   wxBitmapComboBox* mDeviceNameCB = nullptr;
   std::wstring mAcquisitionFilePath;
-  std::set<std::wstring> mReportedFailures;  // files of failed recordings already told
+  // The recordings the tool started and not yet seen to end: the device (not
+  // kept alive) and the file.
+  struct StartedRecording {
+    boost::weak_ptr<SensorDevice> mDevice;
+    std::wstring mFileName;
+  };
+  std::vector<StartedRecording> mStartedRecordings;
   wxTextCtrl* mFileNameTC = nullptr;
   wxBitmap mDeviceImage;
   wxBitmap mFileDeviceImage;

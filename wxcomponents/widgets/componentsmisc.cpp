@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/window.h>
 
+#include <climits>
 #include <cwctype>
 #include <limits>
 #include <sstream>
@@ -112,6 +113,20 @@ bool fromString(std::wstring pText, T& rResult, bool pUseLibraryLocale) {
 }
 template bool fromString<float>(std::wstring, float&, bool);
 template bool fromString<double>(std::wstring, double&, bool);
+
+bool readWholeNumber(const wxString& pText, unsigned int& rValue) {
+  wxString lText = pText;
+  lText.Trim(true).Trim(false);
+  if (lText.empty()) return false;
+  unsigned long long lValue = 0;
+  for (const wxUniChar lChar : lText) {
+    if (lChar < '0' || lChar > '9') return false;
+    lValue = lValue * 10 + static_cast<unsigned>(lChar.GetValue() - '0');
+    if (lValue > UINT_MAX) return false;
+  }
+  rValue = static_cast<unsigned int>(lValue);
+  return true;
+}
 
 std::wstring floatToString(float pValue, int pPrecision) {
   return toWString<float>(pValue, static_cast<unsigned>(pPrecision), true);

@@ -73,6 +73,11 @@ bool fromString(std::wstring pText, T& rResult, bool pUseLibraryLocale);
 extern template bool fromString<float>(std::wstring, float&, bool);
 extern template bool fromString<double>(std::wstring, double&, bool);
 
+// A whole number written as decimal digits only (blanks around them
+// allowed), 0 to the largest unsigned: "-1", "2.5", "2.5e3", "+3" and
+// "12abc" are none.
+bool readWholeNumber(const wxString& pText, unsigned int& rValue);
+
 // kvo::toWString<float>(pValue, pPrecision, true): precision -1 the
 // stream's default, else fixed with trailing zeros removed.
 std::wstring floatToString(float pValue, int pPrecision);

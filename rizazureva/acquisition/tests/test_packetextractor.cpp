@@ -259,6 +259,66 @@ TEST(PacketExtractor, StreamWithGarbageResynchronisesOnEveryGeneration) {
   }
 }
 
+// A recording of N whole packets replayed to its end: read in chunks of
+// 2730 bytes (1/15 s at 8192 samples per second) through the raw ring, each
+// chunk extracted as it comes, then the end-of-stream call for what is left:
+// every packet is decoded once, in order, whatever N leaves after the last
+// block of ten. A packet cut short at the very end is left over.
+TEST(PacketExtractor, TheEndOfAStreamDecodesItsLastPackets) {
+  for (Gen lGen : {Gen::PRE21, Gen::POST30, Gen::POST40}) {
+    for (const std::size_t n : {1u, 2u, 9u, 10u, 11u, 21u, 101u, 546u, 8191u, 9001u}) {
+      for (const std::size_t lTail : {0u, 3u}) {
+        SCOPED_TRACE(testing::Message() << (lGen == Gen::PRE21 ? "PRE21" : lGen == Gen::POST30 ? "POST30" : "POST40")
+                                        << " N=" << n << " tail=" << lTail);
+        Bytes lStream;
+        for (std::size_t i = 0; i < n; ++i) {
+          const Triple t = streamValues(static_cast<unsigned>(i));
+          Bytes p = packet(t.x, t.y, t.z);
+          if (lGen == Gen::PRE21) p[0] = static_cast<unsigned char>((p[0] & 0x0F) | (i % 2 == 0 ? 0x80 : 0x00));
+          lStream = lStream + p;
+        }
+        Bytes lPartial = packet(0x123, 0x456, 0x789);
+        if (lGen == Gen::PRE21)
+          lPartial[0] = static_cast<unsigned char>((lPartial[0] & 0x0F) | (n % 2 == 0 ? 0x80 : 0x00));
+        lStream = lStream + head(lPartial, lTail);
+        QuillmeterExtractorBase lBase;
+        CircularBuffer<unsigned char> lRaw(3 * 2730);
+        CircularBuffer<float> x(n), y(n), z(n);
+        const QuillmeterExtractorBase::RingOutputs lOut = {&x, &y, &z};
+        const auto lExtract = [&](bool pEnd) {
+          std::size_t lProcessed = 0, lInitial = 0, lLater = 0;
+          std::size_t lSamples = 0;
+          if (lGen == Gen::PRE21)
+            lSamples = lBase.extractPRE21(lRaw, lOut, lProcessed, &lInitial, &lLater, pEnd);
+          else if (lGen == Gen::POST30)
+            lSamples = lBase.extractPOST30(lRaw, lOut, lProcessed, &lInitial, &lLater, pEnd);
+          else
+            lSamples = lBase.extractPOST40(lRaw, lOut, lProcessed, &lInitial, &lLater, pEnd);
+          EXPECT_EQ(lInitial + lLater, 0u);
+          EXPECT_TRUE(lRaw.popFront(lProcessed));
+          return lSamples;
+        };
+        std::size_t lDecoded = 0;
+        for (std::size_t lFed = 0; lFed < lStream.size();) {
+          const std::size_t lCount = std::min<std::size_t>(2730, lStream.size() - lFed);
+          ASSERT_TRUE(lRaw.write(lStream.data() + lFed, lCount));
+          lFed += lCount;
+          lDecoded += lExtract(false);
+        }
+        lDecoded += lExtract(true);
+        EXPECT_EQ(lDecoded, n);
+        EXPECT_EQ(lRaw.size(), lTail);
+        ASSERT_EQ(x.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const Triple t = streamValues(static_cast<unsigned>(i));
+          ASSERT_EQ(static_cast<unsigned>(x[i] + 2048.0f), t.x) << i;
+          ASSERT_EQ(static_cast<unsigned>(z[i] + 2048.0f), t.z) << i;
+        }
+      }
+    }
+  }
+}
+
 class ExtractorLog : public LogCaptureTest {
  protected:
   std::string logFile() {

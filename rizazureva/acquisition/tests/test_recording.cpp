@@ -257,6 +257,42 @@ TEST_F(RecordingTest, ReplayDeliversTheRecordedSamplesAndEndsAtTheEndOfTheFile) 
   EXPECT_TRUE(lReader.close());
 }
 
+// Whatever the packet count leaves after the last block of ten, the replay
+// decodes every recorded packet (the first ones are dropped, but counted),
+// and a random read up to the end of the stream gives the last packets.
+TEST_F(RecordingTest, EveryPacketOfARecordingIsReadUpToTheLast) {
+  FakeSleep lSleep;
+  for (const std::size_t n : {1u, 10u, 11u, 21u, 101u, 8191u, 9001u}) {
+    SCOPED_TRACE(testing::Message() << "N=" << n);
+    FilePennix lDevice;
+    FilePennixReader lReader;
+    bind(lDevice, lReader, writeRecording(n, "V3.2", "rec" + std::to_string(n)));
+    ASSERT_TRUE(lReader.open());
+    ASSERT_TRUE(lReader.run());
+    waitForEnd(lReader, 20);
+    ASSERT_TRUE(lReader.isEndOfFile());
+    lReader.stop();
+    const CircularBuffer<float>& rX = *lReader.getDecodedBuffers()[0];
+    EXPECT_EQ(rX.getCollectedItemCounter(), n);
+    if (rX.size() > 0) {
+      float x, y, z;
+      expected(lDevice, n - 1, x, y, z);
+      EXPECT_EQ(rX[rX.size() - 1], x);
+    }
+
+    std::vector<float> vx, vy, vz;
+    const std::size_t lFrom = n > 11 ? n - 11 : 0;
+    EXPECT_EQ(lReader.getSamples({&vx, &vy, &vz}, 100, lFrom * 5), n - lFrom);
+    lReader.close();
+    EXPECT_EQ(vx.size(), n - lFrom);
+    if (vx.empty()) continue;
+    float x, y, z;
+    expected(lDevice, n - 1, x, y, z);
+    EXPECT_EQ(vx.back(), x);
+    EXPECT_EQ(vz.back(), z);
+  }
+}
+
 TEST_F(RecordingTest, ReplayKeepsTheRecordedRate) {
   const std::size_t lPackets = 2 * 8192;
   FilePennix lDevice;

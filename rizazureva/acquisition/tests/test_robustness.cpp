@@ -103,10 +103,17 @@ TEST_F(Robustness, ExtractorsAccountForEveryByteAndDecodeOnlyFiniteSamples) {
     lBase.setLogging(lCase % 97 == 0);
     const bool lRing = lKind == Kind::Packets || lRandom.chance(50);
     const std::size_t lCapacity = lRandom.chance(10) ? lRandom.below(20) : 4096;
-    SCOPED_TRACE("case " + std::to_string(lCase) + ", " + std::to_string(lInput.size()) + " bytes");
-    const Extraction r = extract(lBase, lKind, lInput, lRing, lRandom.below(lInput.size() + 3), lCapacity);
+    // The last bytes of a stream are extracted as its end.
+    const bool lEnd = lKind != Kind::Packets && lRandom.chance(30);
+    SCOPED_TRACE("case " + std::to_string(lCase) + ", " + std::to_string(lInput.size()) + " bytes" +
+                 (lEnd ? ", end of stream" : ""));
+    const Extraction r = extract(lBase, lKind, lInput, lRing, lRandom.below(lInput.size() + 3), lCapacity, lEnd);
 
     ASSERT_LE(r.mProcessed, lInput.size());
+    // At the end nothing is left that could still be a packet.
+    if (lEnd && lBase.mCorrectPacketCheckCount > 0) {
+      ASSERT_LT(lInput.size() - r.mProcessed, 5u);
+    }
     // Decoded packets and skipped bytes both lie in the consumed part.
     const std::size_t lAccounted = 5 * r.mSamples + r.mInitial + r.mLater;
     if (lKind == Kind::PRE21 || lKind == Kind::POST40 || lBase.mCorrectPacketCheckCount == 0) {

@@ -1,6 +1,6 @@
 // Both export commands through the user-dialog seam: nothing to export,
 // cancel, an unwritable file, a failing write, a missing program (or empty
-// open command), a missing report workbook, success.
+// open command), no report workbook (the written file is opened), success.
 #include "wxcomponents/oscilloscope/tests/support_timeexport.h"
 
 #include "wxcomponents/oscilloscope/timeexport.h"
@@ -164,16 +164,27 @@ TEST(TextExportCommand, AMissingProgramOrEmptyOpenCommandWarns) {
   }
 }
 
-TEST(SheetExportCommand, AMissingWorkbookIsToldAndNothingStarted) {
-  FakeDialogs d;
-  Views v;
-  d.mPath = L"sheet_command.txt";
-  run(Command::Sheet, v.mModel.get(), v.mDevice.get());
-  EXPECT_TRUE(d.mOpened.empty());
-  ASSERT_EQ(d.mMessages.size(), 1u);
-  EXPECT_EQ(d.mMessages[0], L"The report workbook './qm_report.xls' is missing: it will not be opened.");
-  // The export itself was written.
-  EXPECT_NE(exporttest::readBytes("sheet_command.txt").find(",S/N QM0000042"), std::string::npos);
+// The system never writes the workbook: without one the written file is
+// opened, as the text export's is, and a missing program only warns.
+TEST(SheetExportCommand, WithoutAWorkbookTheWrittenFileIsOpened) {
+  for (const bool lProgram : {true, false}) {
+    FakeDialogs d;
+    Views v;
+    d.mPath = L"sheet_command.txt";
+    if (!lProgram)
+      d.mOpenError = L"Cannot find on this system a suitable application to open a file with extension txt.";
+    run(Command::Sheet, v.mModel.get(), v.mDevice.get());
+    ASSERT_EQ(d.mOpened.size(), 1u);
+    EXPECT_EQ(d.mOpened[0], L"sheet_command.txt");
+    if (lProgram) {
+      EXPECT_TRUE(d.mMessages.empty());
+    } else {
+      ASSERT_EQ(d.mMessages.size(), 1u);
+      EXPECT_EQ(d.mMessages[0], sTxtProgram);
+      EXPECT_EQ(d.mCaptions[0], L"Warning");
+    }
+    EXPECT_NE(exporttest::readBytes("sheet_command.txt").find(",S/N QM0000042"), std::string::npos);
+  }
 }
 
 TEST(SheetExportCommand, TheWorkbookIsOpenedOrItsMissingProgramTold) {

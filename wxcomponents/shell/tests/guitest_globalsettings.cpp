@@ -202,8 +202,9 @@ TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
     const char* mText;
     const char* mMessage;
   };
-  // Out of bounds, texts the numeric filter passes but no number reads, and
-  // a magnitude range upside down.
+  // Out of bounds, texts the numeric filter passes but no number reads,
+  // whole numbers with a sign, a point, an exponent or trailing text, scales
+  // a view cannot draw, and a magnitude range upside down.
   const Case lCases[] = {
       {"ID_TIMEVIEWBUFFERLENGTHTC", "0", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "301", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
@@ -213,7 +214,24 @@ TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
       {"ID_DBREFLEVELTC", "", "\"Decibel Reference Level\" must be a number."},
       {"ID_DBREFLEVELTC", ".", "\"Decibel Reference Level\" must be a number."},
       {"ID_FFTLOWFREQROWSZEROEDTC", "-", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_TREECTRL1", "e", "\"Oscilloscope X scale\" must be a number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "-1", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5e3", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "12abc", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "4294967296", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "2.5", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "2.5e3", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "12abc", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TIMEVIEWBUFFERLENGTHTC", "-1", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
+      {"ID_TREECTRL1", "0", "\"Oscilloscope X scale\" must be a number greater than 0 and at most 500000."},
+      {"ID_TREECTRL1", "-5", "\"Oscilloscope X scale\" must be a number greater than 0 and at most 500000."},
+      {"ID_TREECTRL1", "1e9", "\"Oscilloscope X scale\" must be a number greater than 0 and at most 500000."},
+      {"ID_TEXTCTRL2", "0", "\"Oscilloscope Y scale\" must be a number greater than 0 and at most 1000."},
+      {"ID_TEXTCTRL2", "-5", "\"Oscilloscope Y scale\" must be a number greater than 0 and at most 1000."},
+      {"ID_TEXTCTRL2", "1e999", "\"Oscilloscope Y scale\" must be a number greater than 0 and at most 1000."},
+      {"ID_TEXTCTRL1", "1e9", "\"Oscilloscope Y offset\" must be a number from -10000 to 10000."},
+      {"ID_TEXTCTRL1", "-10001", "\"Oscilloscope Y offset\" must be a number from -10000 to 10000."},
+      {"ID_TREECTRL1", "e", "\"Oscilloscope X scale\" must be a number greater than 0 and at most 500000."},
       {"ID_TEXTCTRL8", "30", "\"Spectrum minimum magnitude\" must not be greater than \"Spectrum maximum magnitude\"."},
       {"ID_TEXTCTRL9", "-1", "\"Spectrum minimum magnitude\" must not be greater than \"Spectrum maximum magnitude\"."},
   };
@@ -246,6 +264,11 @@ TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
     text("ID_TIMEVIEWBUFFERLENGTHTC")->ChangeValue("60");
     text("ID_MAXHZTC")->ChangeValue("2500");
   }
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sFFTLowFrequenciesRowsZeroed, 0u), 25u);
+  EXPECT_EQ(bag().get<unsigned int>(GlobalSetting::sTimeViewBufferLength, 0u), 60u);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeXScale(), 100.0);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeYScale(), 5.0);
+  EXPECT_DOUBLE_EQ(settings().getOscilloscopeYOffset(), 0.0);
   // A minimum equal to the maximum is a range.
   mDialog->Show(true);
   text("ID_TEXTCTRL8")->ChangeValue("20");

@@ -47,10 +47,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -448,6 +450,100 @@ TEST_F(Toolbars, AFailedWriteStopsTheRecordingTellsOnceAndTheToolGoesOff) {
   lDevice->setAcquiring(false);
   lReader->stop();
   lReader->close();
+}
+
+// The tool follows the recordings it started, not the readers' state at one
+// pass: a device that records nothing, its reader busy in the very pass that
+// sees the other's write failure, keeps the tool on no longer than that pass.
+TEST_F(Toolbars, ABusyReaderThatRecordsNothingDoesNotHoldTheToolOnAfterAFailure) {
+  ftdisim::SimDevices lSim({"ftdi_serial = TBBUSY1\nserial_number = TB-BUSY1\n",
+                            "ftdi_serial = TBBUSY2\nserial_number = TB-BUSY2\n"});
+  std::vector<boost::shared_ptr<SensorDevice>> lDevices;
+  for (const wchar_t* lFtdiSerial : {L"TBBUSY1", L"TBBUSY2"}) {
+    boost::shared_ptr<SensorDevice> lDevice;
+    {
+      ftdisim::FakeTime lTime;
+      ASSERT_TRUE(DeviceDirectory::scanUSBDevice(lFtdiSerial, L"Quillmeter", lDevice));
+    }
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(lDevice));
+    ASSERT_TRUE(lDevice->getDeviceReader()->open());
+    ASSERT_TRUE(lDevice->getDeviceReader()->run());
+    lDevices.push_back(lDevice);
+  }
+  // Only the first one acquires, so only it records.
+  lDevices[0]->setAcquiring(true);
+  select(mProject->getSensorDeviceWrapper(*lDevices[0]));
+  mTime->ToggleTool(TimeToolbar::sStartStopId, true);
+  DeviceReader* lRecording = lDevices[0]->getDeviceReader();
+  DeviceReader* lIdle = lDevices[1]->getDeviceReader();
+
+  char lFolder[] = "/tmp/kvo-toolbar-busy-XXXXXX";
+  ASSERT_NE(::mkdtemp(lFolder), nullptr);
+  const kvo::RawDataRecorder& rRecorder = lRecording->getRawDataRecorder();
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(std::string(lFolder) + "/busy"));
+  lDialogs.answerMessageBox(wxOK);
+  toggle(mTime, TimeToolbar::sRecordingId, true);
+  ASSERT_TRUE(lRecording->isRawDataLoggingActive());
+  ASSERT_FALSE(lIdle->isRawDataLoggingActive());
+  EXPECT_TRUE(guitest::waitUntil([&] { return rRecorder.getBytesWritten() >= 1024; }, 5000));
+  updateUI();
+  EXPECT_TRUE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+
+  // The idle reader's recording lock is held elsewhere meanwhile.
+  std::mutex lGate;
+  std::condition_variable lChanged;
+  bool lHeld = false, lRelease = false;
+  std::thread lHolder([&] {
+    boost::unique_lock<boost::recursive_timed_mutex> lLock(lIdle->getRawDataLoggingMutex());
+    std::unique_lock<std::mutex> lWait(lGate);
+    lHeld = true;
+    lChanged.notify_all();
+    lChanged.wait(lWait, [&] { return lRelease; });
+  });
+  {
+    std::unique_lock<std::mutex> lWait(lGate);
+    lChanged.wait(lWait, [&] { return lHeld; });
+  }
+  {
+    void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lSaved;
+    ::getrlimit(RLIMIT_FSIZE, &lSaved);
+    struct stat lStat;
+    ASSERT_EQ(::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat), 0);
+    rlimit lLimit = lSaved;
+    lLimit.rlim_cur = static_cast<rlim_t>(lStat.st_size);
+    ::setrlimit(RLIMIT_FSIZE, &lLimit);
+    const bool lFailed = guitest::waitUntil([&] {
+      boost::unique_lock<boost::recursive_timed_mutex> lLock(lRecording->getRawDataLoggingMutex());
+      return rRecorder.hasFailed();
+    }, 5000);
+    ::setrlimit(RLIMIT_FSIZE, &lSaved);
+    std::signal(SIGXFSZ, lHandler);
+    ASSERT_TRUE(lFailed);
+  }
+  EXPECT_TRUE(guitest::waitUntil([&] {
+    updateUI();
+    return !lDialogs.callsOf(guitest::DialogKind::MessageBox).empty();
+  }, 3000));
+  {
+    std::lock_guard<std::mutex> lWait(lGate);
+    lRelease = true;
+  }
+  lChanged.notify_all();
+  lHolder.join();
+  for (int i = 0; i < 5; ++i) updateUI();
+
+  ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);
+  EXPECT_FALSE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
+  EXPECT_EQ(mTime->GetToolLabel(TimeToolbar::sRecordingId), "Recording Off");
+  for (const auto& rDevice : lDevices) {
+    rDevice->setAcquiring(false);
+    rDevice->getDeviceReader()->stop();
+    rDevice->getDeviceReader()->close();
+  }
+  for (const std::string& rName : filesIn(lFolder)) std::remove(rName.c_str());
+  ::rmdir(lFolder);
 }
 
 TEST_F(Toolbars, ChosenBaseNameIsKeptWrappedAndItsFolderRemembered) {
