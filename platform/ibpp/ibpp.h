@@ -126,6 +126,8 @@ class IDatabase {
   IDatabase(const IDatabase&) = delete;
   IDatabase& operator=(const IDatabase&) = delete;
 
+  // Attaches; the process's handling of SIGINT and SIGTERM stays as it was
+  // (the engine's own handlers, set at its first attach, are taken back).
   void Connect();
   bool Connected() const { return mHandle != 0; }
   // Rolls back the started transactions made for it, then detaches.
