@@ -39,12 +39,27 @@ std::string usableLockFolder(const char* pParent) {
   return lFolder;
 }
 
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made with mode
+// 0700 when missing; empty without either variable.
+std::string userCacheFolder() {
+  std::string lFolder;
+  const char* lCache = std::getenv("XDG_CACHE_HOME");
+  const char* lHome = std::getenv("HOME");
+  if (lCache && *lCache)
+    lFolder = lCache;
+  else if (lHome && *lHome)
+    lFolder = std::string(lHome) + "/.cache";
+  if (!lFolder.empty()) ::mkdir(lFolder.c_str(), 0700);
+  return lFolder;
+}
+
 }  // namespace
 
 std::string UsePerUserLockFolder(const std::string& pFallback) {
   if (const char* lSet = std::getenv("FIREBIRD_LOCK")) return lSet;
   std::string lFolder = usableLockFolder(std::getenv("XDG_RUNTIME_DIR"));
   if (lFolder.empty()) lFolder = usableLockFolder(pFallback.c_str());
+  if (lFolder.empty()) lFolder = usableLockFolder(userCacheFolder().c_str());
   if (!lFolder.empty()) ::setenv("FIREBIRD_LOCK", lFolder.c_str(), 0);
   return lFolder;
 }

@@ -19,7 +19,8 @@ namespace {
 
 // The engine's lock files go to a folder of this user (another user's
 // /tmp/firebird would refuse them): the runtime folder, else the
-// application's user data folder.
+// application's user data folder, else (a program without an application
+// object) the user's cache folder.
 void usePerUserLockFolder() {
   IApplication* lApp = IApplication::get();
   const std::string lFallback = lApp ? kvo::toANSI(lApp->getUserDataDirectory()) : std::string();
