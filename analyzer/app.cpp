@@ -204,7 +204,8 @@ void AnalyzerApp::showStartupError(const wxString& pText, const wxString& pCapti
 bool AnalyzerApp::checkSingleInstance() {
   const wxString lName = wxString(getApplicationName()) + wxString(getVersionString()) + wxGetUserId();
   mSingleInstanceChecker = boost::make_shared<wxSingleInstanceChecker>();
-  if (!mSingleInstanceChecker->Create(lName)) return true;
+  // The lock file in the runtime folder, not in the home folder.
+  if (!mSingleInstanceChecker->Create(lName, wxString(getRuntimeDirectory()))) return true;
   if (!mSingleInstanceChecker->IsAnotherRunning()) return true;
   const wxString lApp = getApplicationName();
   showStartupError(lApp + " is already running. It is possible to run only one instance of " + lApp +

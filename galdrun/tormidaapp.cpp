@@ -180,7 +180,8 @@ bool TormidaApp::OnInit() {
 
   // 5. One instance per user.
   mSingleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();
-  mSingleInstanceChecker->Create(wxString(getApplicationName()) + wxGetUserId());
+  // The lock file in the runtime folder, not in the home folder.
+  mSingleInstanceChecker->Create(wxString(getApplicationName()) + wxGetUserId(), wxString(getRuntimeDirectory()));
   if (mSingleInstanceChecker->IsAnotherRunning()) {
     const wxString lName = getApplicationName();
     kvo::userDialogs().messageBox(lName + " is already running. It is possible to run only one instance of " + lName +

@@ -97,6 +97,14 @@ TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
             "Please close any other instance of the program before trying to start it.");
   EXPECT_EQ(lBoxes[0][4], "-");
   EXPECT_TRUE(lFirst.isRunning());
+  // The lock file is in the runtime folder, none in the home folder.
+  const auto lStartsWith = [](const std::string& pFolder, const std::string& pPrefix) {
+    for (const auto& rEntry : boost::filesystem::directory_iterator(pFolder))
+      if (rEntry.path().filename().string().rfind(pPrefix, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(lStartsWith(lFirst.runtimeFolder(), "QMAnalyzer"));
+  EXPECT_FALSE(lStartsWith(lFirst.home(), "QMAnalyzer"));
 
   // Another user (another HOME) is not locked out.
   ProgramRun lOther("instance-other-home");

@@ -59,6 +59,10 @@ class ProgramRun {
     std::ofstream(mFolder / "script.txt");
     mEnvironment["HOME"] = mHome;
     mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+    // Each user has a runtime folder of its own.
+    fs::create_directories(runtimeFolder());
+    fs::permissions(runtimeFolder(), fs::perms::owner_all);
+    mEnvironment["XDG_RUNTIME_DIR"] = runtimeFolder();
     mEnvironment["QM_SIM_DEVICES"] = (mFolder / "devices.ini").string();
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
@@ -72,12 +76,18 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  // Whether the program holds its single-instance lock in HOME.
+  // Whether the program holds its single-instance lock (in the runtime
+  // folder, never in HOME).
   bool holdsInstanceLock() const {
-    for (const auto& rEntry : fs::directory_iterator(mHome))
-      if (rEntry.path().filename().string().rfind("Vantrel 3D", 0) == 0) return true;
-    return false;
+    const auto lHasLock = [](const std::string& pFolder) {
+      for (const auto& rEntry : fs::directory_iterator(pFolder))
+        if (rEntry.path().filename().string().rfind("Vantrel 3D", 0) == 0) return true;
+      return false;
+    };
+    EXPECT_FALSE(lHasLock(mHome)) << "a lock file in the home folder";
+    return lHasLock(runtimeFolder());
   }
+  std::string runtimeFolder() const { return mHome + "-runtime"; }
 
   void set(const std::string& pName, const std::string& pValue) { mEnvironment[pName] = pValue; }
   void unset(const std::string& pName) { mEnvironment[pName] = std::string(1, '\0'); }
