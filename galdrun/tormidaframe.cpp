@@ -172,8 +172,11 @@ void TormidaFrame::onCloseFrame(wxCloseEvent& rEvent) {
   rEvent.Skip();
   const IApplication* lIdentity = IApplication::get();
   const wxString lCaption = lIdentity ? wxString(lIdentity->getApplicationName()) : wxString();
+  // A forced close (the session's end) asks nothing.
   const int lAnswer =
-      kvo::userDialogs().messageBox(_("Do really you want to exit?"), lCaption, wxYES_NO | wxICON_QUESTION, this);
+      rEvent.CanVeto()
+          ? kvo::userDialogs().messageBox(_("Do really you want to exit?"), lCaption, wxYES_NO | wxICON_QUESTION, this)
+          : wxYES;
   if (lAnswer != wxYES) {
     rEvent.Skip(false);
     rEvent.Veto();

@@ -61,6 +61,19 @@ void QueryEngine::connect(const std::wstring& pPath, const std::wstring& pUser, 
   mDatabase->Connect();
 }
 
+bool QueryEngine::disconnect() {
+  const bool lAttached = mDatabase && mDatabase->Connected();
+  mTrStStack.clear();
+  if (!lAttached) return false;
+  try {
+    mDatabase->Disconnect();
+    QMEDITOR_LOG(10, "QueryEngine::disconnect", L"the models database is detached");
+  } catch (const IBPP::Exception& e) {
+    QMEDITOR_LOG(10, "QueryEngine::disconnect", e.what());
+  }
+  return true;
+}
+
 void QueryEngine::pushTransaction(int pAccess, int pIsolation, int pLock, int pFlags) {
   TrStEntry lEntry;
   lEntry.mTransaction = mDriver->createTransaction(mDatabase, static_cast<IBPP::TAM>(pAccess),
