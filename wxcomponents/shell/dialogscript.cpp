@@ -1,6 +1,7 @@
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "rizazureva/foundation/exceptions.h"
+#include "wxcomponents/shell/terminatesignal.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/choicdlg.h>
@@ -146,6 +147,8 @@ bool installDialogScriptFromEnvironment() {
 
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection) {
+  // At the session's end nobody chooses.
+  if (terminateRequested()) return -1;
   if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
   if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pInitialSelection);
   return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,

@@ -37,7 +37,7 @@ namespace kvo {
 bool installDialogScriptFromEnvironment();
 
 // The framework's single-choice dialog (centred, 200 x 150), or the seam's
-// answer; the chosen index or -1 for a cancel.
+// answer; the chosen index or -1 for a cancel (and at once after SIGTERM).
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection);
 
