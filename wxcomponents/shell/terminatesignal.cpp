@@ -35,7 +35,7 @@ class EndingDialogs : public IUserDialogs {
   int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow*) override {
     KVO_LOG(10, L"Information: at the session's end the box \"" << pCaption.ToStdWstring() << L"\" is not shown: "
                                                                << pMessage.ToStdWstring());
-    return (pStyle & wxYES_NO) ? wxNO : (pStyle & wxCANCEL) ? wxCANCEL : wxOK;
+    return (pStyle & wxCANCEL) ? wxCANCEL : (pStyle & wxYES_NO) ? wxNO : wxOK;
   }
   int fileDialog(const FileDialogRequest&, std::wstring& rPath, boost::shared_ptr<wxFileDialog>&) override {
     rPath.clear();
