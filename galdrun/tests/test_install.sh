@@ -11,7 +11,8 @@ set -eu
 build=$1 driver=$2
 
 root=$(mktemp -d /tmp/qm-install-XXXXXX)
-trap 'rm -rf "$root"' EXIT
+started=
+trap '[ -z "$started" ] || kill -KILL "$started" 2>/dev/null; rm -rf "$root"' EXIT
 chmod 755 "$root"
 prefix=$root/prefix
 for component in qmanalyzer tormida; do
@@ -37,7 +38,7 @@ grep -qx "Name=Vantrel 3D" "$entry" || fail "Name of $entry"
 # What an ordinary user meets: folders that only root writes, the engine's
 # shared lock folder of a root build, no runtime folder.
 chmod -R go-w "$prefix"
-if [ ! -e /tmp/firebird ]; then
+if [ ! -e /tmp/firebird ] && [ "$(id -u)" -eq 0 ]; then
   mkdir -m 755 /tmp/firebird
 fi
 mkdir -p "$root/driver" "$root/home"
@@ -84,6 +85,7 @@ run_program() { # name program folder user-data identity
   name=$1 program=$2 folder=$3 userdata=$4 identity=$5
   (cd "$folder" && as_user_exec "$program" >"$root/$name.out" 2>&1) &
   pid=$!
+  started=$pid
   up=no
   for _ in $(seq 300); do
     if grep -q "$identity" "$userdata/debug.txt" 2>/dev/null; then up=yes; break; fi
@@ -95,6 +97,7 @@ run_program() { # name program folder user-data identity
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?
+  started=
   [ "$status" -eq 0 ] || { cat "$root/$name.out"; fail "$name ended with $status"; }
   grep -q "Global setting saved." "$userdata/debug.txt" || fail "$name saved no settings"
 }
