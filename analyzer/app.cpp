@@ -13,13 +13,14 @@
 #include "wxcomponents/devices/pennixuploaderdlg.h"
 #include "wxcomponents/editor/qmeditorpanel.h"
 #include "wxcomponents/editor/qmeditor.h"
+#include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
-#include "wxcomponents/widgets/modaldialogs.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/shell/terminatesignal.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"
 #include "wxcomponents/widgets/userdialogs.h"
@@ -38,7 +39,6 @@
 #include <boost/make_shared.hpp>
 
 #include <clocale>
-#include <csignal>
 #include <exception>
 
 const wxString AnalyzerApp::sEditorPageTitle = L"QMEditor";
@@ -49,17 +49,6 @@ namespace {
 typedef void (wxEvtHandler::*NotifyProcessEventFunction)(NotifyProcessEvent&);
 #define KVO_EVT_NOTIFY_PROCESS(func) \
   wx__DECLARE_EVT0(wxEVT_NOTIFY_PROCESS, wxEVENT_HANDLER_CAST(NotifyProcessEventFunction, func))
-
-// SIGTERM reaches the main loop here: the session's forced close. A box that
-// is up ends first; the close follows once its loop has returned.
-void onTerminateSignal(int) {
-  kvo::endModalDialogs();
-  wxTheApp->CallAfter([]() {
-    wxCloseEvent lEvent(wxEVT_END_SESSION);
-    lEvent.SetEventObject(wxTheApp);
-    wxTheApp->ProcessEvent(lEvent);
-  });
-}
 
 }  // namespace
 
@@ -144,6 +133,14 @@ std::wstring AnalyzerApp::userDataFile(const std::wstring& pName) {
 
 bool AnalyzerApp::OnInit() {
   kvo::installDialogScriptFromEnvironment();
+  // The end of the session on this platform: SIGTERM closes the frame by
+  // force, from the first box of the start-up on (a box or chooser that is
+  // up ends first).
+  kvo::installTerminateHandler([]() {
+    wxCloseEvent lEvent(wxEVT_END_SESSION);
+    lEvent.SetEventObject(wxTheApp);
+    wxTheApp->ProcessEvent(lEvent);
+  });
   IApplication::set(this);
   setApplicationName(L"QMAnalyzer");
   setMajorMinorBuildPatchVersionString(L"1.5.6923.0");
@@ -185,9 +182,6 @@ bool AnalyzerApp::OnInit() {
   createEditorPage();
   mShortcutTimer.StartOnce(900);
   mFrame->Show();
-  // The end of the session on this platform: SIGTERM closes the frame by force
-  // (from here on, so also while a box of the last used setup is up).
-  SetSignalHandler(SIGTERM, onTerminateSignal);
   KVO_LOG(1, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
   KVO_LOG(1, wxGetOsDescription().ToStdWstring());
   loadLastUsedSetup();
@@ -207,7 +201,8 @@ void AnalyzerApp::showStartupError(const wxString& pText, const wxString& pCapti
 bool AnalyzerApp::checkSingleInstance() {
   const wxString lName = wxString(getApplicationName()) + wxString(getVersionString()) + wxGetUserId();
   mSingleInstanceChecker = boost::make_shared<wxSingleInstanceChecker>();
-  if (!mSingleInstanceChecker->Create(lName)) return true;
+  // The lock file in the runtime folder, not in the home folder.
+  if (!mSingleInstanceChecker->Create(lName, wxString(getRuntimeDirectory()))) return true;
   if (!mSingleInstanceChecker->IsAnotherRunning()) return true;
   const wxString lApp = getApplicationName();
   showStartupError(lApp + " is already running. It is possible to run only one instance of " + lApp +
@@ -302,6 +297,8 @@ int AnalyzerApp::OnExit() {
   } else {
     KVO_LOG(10, L"Error: the global settings could not be saved to " << GlobalSetting::getFileName());
   }
+  // The models database is detached before the log closes.
+  QueryEngine::getInstance().disconnect();
   const int lResult = kvo::BaseApp::OnExit();
   KVO_LOG(10, L">>");
   kvo::closeLogStream();

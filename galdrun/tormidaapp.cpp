@@ -25,9 +25,11 @@
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
+#include "wxcomponents/shell/terminatesignal.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/toplevelwindowhelper.h"
 #include "wxcomponents/widgets/userdialogs.h"
+#include "wxcomponents/widgets/whenonscreen.h"
 #include "wxcomponents/shell/xmlresources.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrumview.h"
@@ -162,6 +164,9 @@ void TormidaApp::showError(const wxString& pText) const {
 bool TormidaApp::OnInit() {
   // Runs started by a test answer their boxes from a script.
   kvo::installDialogScriptFromEnvironment();
+  // The end of the session: SIGTERM at any moment closes as the frame's close
+  // does, without its question.
+  kvo::installTerminateHandler([this]() { closeForTermination(); });
   // The log goes to the user data folder when the working folder is read-only.
   IApplication::set(this);
   setApplicationName(sApplicationName);
@@ -180,7 +185,8 @@ bool TormidaApp::OnInit() {
 
   // 5. One instance per user.
   mSingleInstanceChecker = std::make_shared<wxSingleInstanceChecker>();
-  mSingleInstanceChecker->Create(wxString(getApplicationName()) + wxGetUserId());
+  // The lock file in the runtime folder, not in the home folder.
+  mSingleInstanceChecker->Create(wxString(getApplicationName()) + wxGetUserId(), wxString(getRuntimeDirectory()));
   if (mSingleInstanceChecker->IsAnotherRunning()) {
     const wxString lName = getApplicationName();
     kvo::userDialogs().messageBox(lName + " is already running. It is possible to run only one instance of " + lName +
@@ -297,15 +303,6 @@ bool TormidaApp::OnInit() {
   } catch (const IBPP::Exception& e) {
     KVO_LOG(10, L"Cannot open the models database " << lDatabase << L": " << kvo::toUnicode(e.what()));
   }
-  if (!lConnected) {
-    if (!importMachinesDatabase()) return false;
-    try {
-      connectDatabase(lDatabase);
-    } catch (const IBPP::Exception& e) {
-      showError(wxString::FromUTF8(e.what()));
-      return false;
-    }
-  }
 
   // 21. and 22.: step 0, then the lists' selections.
   goToStep(0);
@@ -323,7 +320,50 @@ bool TormidaApp::OnInit() {
     if (lSelection->mModelsList)
       Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &TormidaApp::onMachineSelected, this, lSelection->mModelsList->GetId());
   }
+  // Without a database the user is asked for one once the frame is on the
+  // screen, placed and laid out.
+  if (!lConnected) kvo::whenOnScreen(lFrame, [this]() { askForFirstDatabase(); });
   return true;
+}
+
+void TormidaApp::askForFirstDatabase() {
+  TormidaFrame* lFrame = getFrame();
+  if (!lFrame || kvo::terminateRequested()) return;
+  const std::wstring lDatabase = getDatabasePath();
+  kvo::userDialogs().messageBox(
+      wxString::Format(_("%s keeps its machine models, the machines of each model and their test reports in a "
+                         "models database, the file \"%s\". There is none yet: choose a models database to import, "
+                         "for instance a file written by \"Export Database To File\" in QMAnalyzer's models "
+                         "database editor."),
+                       wxString(getApplicationName()), wxString(lDatabase)),
+      _("Models database"), wxOK | wxICON_INFORMATION | wxCENTRE, lFrame);
+  if (kvo::terminateRequested()) return;
+  if (importMachinesDatabase()) {
+    goToStep(0);
+    return;
+  }
+  // The close that SIGTERM asked for follows.
+  if (kvo::terminateRequested()) return;
+  mExitStatus = 1;
+  mSaveSettingsAtExit = false;
+  if (TormidaFrame* lClosing = getFrame()) {
+    onFrameClosing(lClosing);
+    lClosing->Destroy();
+  } else {
+    ExitMainLoop();
+  }
+}
+
+void TormidaApp::closeForTermination() {
+  if (TormidaFrame* lFrame = getFrame())
+    lFrame->Close(true);
+  else
+    ExitMainLoop();
+}
+
+int TormidaApp::OnRun() {
+  const int lStatus = kvo::BaseApp::OnRun();
+  return mExitStatus != 0 ? mExitStatus : lStatus;
 }
 
 int TormidaApp::OnExit() {
@@ -331,7 +371,10 @@ int TormidaApp::OnExit() {
   stopRunningReaders();
   mTestView.reset();
   mTestDevice.reset();
-  if (const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get()) {
+  if (mQueryEngine) mQueryEngine->disconnect();
+  const boost::shared_ptr<GlobalSetting> lSettings =
+      mSaveSettingsAtExit ? GlobalSetting::get() : boost::shared_ptr<GlobalSetting>();
+  if (lSettings) {
     if (lSettings->save())
       KVO_LOG(10, L"Global setting saved.");
     else

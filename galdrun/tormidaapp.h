@@ -55,6 +55,9 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   ~TormidaApp() override;
 
   bool OnInit() override;
+  // The main loop's status, or the status of a first start that ended
+  // without a database.
+  int OnRun() override;
   int OnExit() override;
   int FilterEvent(wxEvent& rEvent) override;
   // The guard of every handler: an exception is shown, the program goes on.
@@ -181,6 +184,17 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
   wxString endingText() const;
   void stopRunningReaders();
   void showError(const wxString& pText) const;
+  // A first start without a models database, once the frame is up: what the
+  // database is and where it is kept, then the import; without one the
+  // program ends with status 1 and saves nothing.
+  void askForFirstDatabase();
+  // SIGTERM: the frame closes without a question (settings saved, database
+  // detached).
+  void closeForTermination();
+
+  // Set by a first start that ended without a database.
+  int mExitStatus = 0;
+  bool mSaveSettingsAtExit = true;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -170,17 +170,17 @@ bool TormidaFrame::destroy(wxWindow*) {
 void TormidaFrame::onCloseFrame(wxCloseEvent& rEvent) {
   KVO_LOG(10, L">>");
   rEvent.Skip();
-  // A close that cannot be refused asks nothing.
-  if (rEvent.CanVeto()) {
-    const IApplication* lIdentity = IApplication::get();
-    const wxString lCaption = lIdentity ? wxString(lIdentity->getApplicationName()) : wxString();
-    const int lAnswer =
-        kvo::userDialogs().messageBox(_("Do really you want to exit?"), lCaption, wxYES_NO | wxICON_QUESTION, this);
-    if (lAnswer != wxYES) {
-      rEvent.Skip(false);
-      rEvent.Veto();
-      return;
-    }
+  const IApplication* lIdentity = IApplication::get();
+  const wxString lCaption = lIdentity ? wxString(lIdentity->getApplicationName()) : wxString();
+  // A forced close (the session's end) asks nothing.
+  const int lAnswer =
+      rEvent.CanVeto()
+          ? kvo::userDialogs().messageBox(_("Do really you want to exit?"), lCaption, wxYES_NO | wxICON_QUESTION, this)
+          : wxYES;
+  if (lAnswer != wxYES) {
+    rEvent.Skip(false);
+    rEvent.Veto();
+    return;
   }
   if (const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get())
     lSettings->getBag().set(L"MainWindowSizePosition", kvo::makeWindowSizePosition(*this));

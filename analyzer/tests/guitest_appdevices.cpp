@@ -23,6 +23,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include <set>
 #include <stdexcept>
 
@@ -208,6 +212,38 @@ TEST_F(StartStopTest, StartRunsEveryDeviceAndStopClosesThemAgain) {
   }
   EXPECT_FALSE(app().isDeviceMonitorRunning());
   expectControls(true);
+}
+
+// Starts both devices, sends SIGTERM and answers 0 when the frame went, the
+// readers stopped and were closed, and the setup file pSetup was written.
+int closeBySigtermWhileRunning(const std::string& pSetup) {
+  startStop(true);
+  std::vector<boost::shared_ptr<SensorDevice>> lDevices;
+  bool lRan = true;
+  for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"}) {
+    lDevices.push_back(deviceOf(lSerial));
+    lRan = lRan && lDevices.back()->getDeviceReader()->isRunning();
+  }
+  ::raise(SIGTERM);
+  const bool lClosed = guitest::waitUntil([] { return wxTheApp->GetTopWindow() == nullptr; }, 10000);
+  bool lStopped = true;
+  for (const auto& rDevice : lDevices) {
+    const DeviceReader* lReader = rDevice->getDeviceReader();
+    lStopped = lStopped && !(lReader && (lReader->isRunning() || lReader->isOpen()));
+  }
+  const bool lSaved = boost::filesystem::exists(pSetup);
+  std::fprintf(stderr, "ran %d, closed %d, stopped %d, saved %d\n", lRan, lClosed, lStopped, lSaved);
+  return lRan && lClosed && lStopped && lSaved ? 0 : 1;
+}
+
+// The session's end while the devices run: the frame closes as its forced
+// close does, the readers stop and the setup is saved (in a child process:
+// the frame goes).
+TEST_F(StartStopTest, SigtermWhileTheDevicesRunClosesTheFrameAndStopsThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string lSetup = apptest::userDataFolder() + "/lastusedperspective";
+  boost::filesystem::remove(lSetup);
+  EXPECT_EXIT(std::_Exit(closeBySigtermWhileRunning(lSetup)), testing::ExitedWithCode(0), "ran 1, closed 1");
 }
 
 TEST_F(StartStopTest, ADeviceThatCannotOpenIsLoggedTheOtherStartsAndTheMonitorClosesIt) {

@@ -100,6 +100,14 @@ TEST(SingleInstance, SecondStartOfTheSameUserEndsAndTheFirstRunsOn) {
             "Please close any other instance of the program before trying to start it.");
   EXPECT_EQ(lBoxes[0][4], "-");
   EXPECT_TRUE(lFirst.isRunning());
+  // The lock file is in the runtime folder, none in the home folder.
+  const auto lStartsWith = [](const std::string& pFolder, const std::string& pPrefix) {
+    for (const auto& rEntry : boost::filesystem::directory_iterator(pFolder))
+      if (rEntry.path().filename().string().rfind(pPrefix, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(lStartsWith(lFirst.runtimeFolder(), "QMAnalyzer"));
+  EXPECT_FALSE(lStartsWith(lFirst.home(), "QMAnalyzer"));
 
   // Another user (another HOME) is not locked out.
   ProgramRun lOther("instance-other-home");
@@ -589,6 +597,41 @@ TEST(Closing, SigtermWhileABoxIsUpEndsTheBoxAndCloses) {
   EXPECT_EQ(lRun.wait(), 0) << lRun.output();
   EXPECT_THAT(lRun.readUserFile("global.xml"), HasSubstr("MainWindowSizePosition"));
   EXPECT_TRUE(lRun.hasUserFile("lastusedperspective"));
+}
+
+// The start-up's warning about a missing models database: SIGTERM ends the
+// box, the start-up goes on to its end and the program closes (the engine's
+// own handler, set at the attach, came before the program's).
+TEST(Closing, SigtermWhileTheStartupWarningIsUpEndsTheBoxAndCloses) {
+  ProgramRun lRun("close-sigterm-warning", {"qmeditordb.fdb"});
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("show");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow(20000, "Warning")) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][2], "The models database could not be opened. The editor is disabled.");
+  EXPECT_THAT(lRun.readUserFile("global.xml"), HasSubstr("MainWindowSizePosition"));
+  EXPECT_TRUE(lRun.hasUserFile("lastusedperspective"));
+}
+
+TEST(Closing, SigtermWhileAFileChooserIsUpEndsItAndCloses) {
+  ProgramRun lRun("close-sigterm-chooser");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("show");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"ctrl+f"}));
+  ASSERT_TRUE(lRun.waitForWindow(10000, "Select the acquisition file")) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  EXPECT_TRUE(lRun.calls("box").empty());
+  EXPECT_EQ(lRun.calls("file").size(), 1u);
+  EXPECT_THAT(lRun.readUserFile("global.xml"), HasSubstr("MainWindowSizePosition"));
+  EXPECT_TRUE(lRun.hasUserFile("lastusedperspective"));
+  EXPECT_THAT(lRun.debugLog(), HasSubstr("' message: the models database is detached'"));
 }
 
 TEST(Crash, EndsWithStatus255WithoutABox) {

@@ -101,6 +101,10 @@ ProgramRun::ProgramRun(const std::string& pName, const std::set<std::string>& pL
       << "[second]\nftdi_serial = QMRUN002\nserial_number = RUNT0002\nfirmware_part_number = 73864209\nversion = V3.3\n";
   mEnvironment["HOME"] = mHome;
   mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+  // Each user has a runtime folder of its own.
+  fs::create_directories(runtimeFolder());
+  fs::permissions(runtimeFolder(), fs::owner_all);
+  mEnvironment["XDG_RUNTIME_DIR"] = runtimeFolder();
   mEnvironment["QM_DIALOG_SCRIPT"] = mScript;
   mEnvironment["QM_SIM_DEVICES"] = mFolder + "/devices.ini";
   mEnvironment["LD_LIBRARY_PATH"] = KVO_SIM_LIBDIR;
@@ -121,6 +125,7 @@ void ProgramRun::shareHomeWith(const ProgramRun& pOther) {
   mHome = pOther.mHome;
   mEnvironment["HOME"] = mHome;
   mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+  mEnvironment["XDG_RUNTIME_DIR"] = runtimeFolder();
 }
 
 void ProgramRun::writeLanguageFile(const std::string& pContent) { writeUserFile("language.txt", pContent); }
@@ -317,6 +322,8 @@ std::string ProgramRun::output() {
 std::string ProgramRun::debugLog() const { return readFile(mWork + "/debug.txt"); }
 
 std::string ProgramRun::userFolder() const { return mHome + sUserDataPath; }
+
+std::string ProgramRun::runtimeFolder() const { return mHome + "-runtime"; }
 
 bool ProgramRun::hasUserFile(const std::string& pName) const { return fs::exists(userFolder() + "/" + pName); }
 

@@ -1,5 +1,5 @@
 // Runs of the program qmanalyzer in processes of their own, each with a
-// fresh HOME (and configuration folder), a working folder of links to the
+// fresh HOME (and configuration and runtime folder), a working folder of links to the
 // build's one (some entries may be left out), the simulated driver with two
 // USB sensors, and the dialog script in place of the user.
 //
@@ -72,6 +72,8 @@ class ProgramRun {
   // What the program wrote to its standard output and error, with its exit status.
   std::string output();
   std::string userFolder() const;
+  // The user's runtime folder (XDG_RUNTIME_DIR of the run), beside HOME.
+  std::string runtimeFolder() const;
   bool hasUserFile(const std::string& pName) const;
   std::string readUserFile(const std::string& pName) const;
   std::string home() const { return mHome; }

@@ -3,12 +3,16 @@
 // (QM_DIALOG_SCRIPT): no USB driver, a second instance of the same user,
 // no dialog resources, a database client of another version, no models
 // database with the import cancelled. None of them writes "global.xml";
-// only the last has a frame (the parent of its box).
+// only the last has a frame (the parent of its box). Then the session's end
+// (SIGTERM) in each state of a run: a box up, the import chooser up, the
+// database attached, the exit question up; and the log of a run that the
+// analyzer, started in the same folder, leaves whole.
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "platform/ibpp/ibpp.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +26,10 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+// After the test framework: X11's None and Bool clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -59,6 +67,10 @@ class ProgramRun {
     std::ofstream(mFolder / "script.txt");
     mEnvironment["HOME"] = mHome;
     mEnvironment["XDG_CONFIG_HOME"] = mHome + "/.config";
+    // Each user has a runtime folder of its own.
+    fs::create_directories(runtimeFolder());
+    fs::permissions(runtimeFolder(), fs::perms::owner_all);
+    mEnvironment["XDG_RUNTIME_DIR"] = runtimeFolder();
     mEnvironment["QM_SIM_DEVICES"] = (mFolder / "devices.ini").string();
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
@@ -72,17 +84,33 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  // Whether the program holds its single-instance lock in HOME.
+  // Whether the program holds its single-instance lock (in the runtime
+  // folder, never in HOME).
   bool holdsInstanceLock() const {
-    for (const auto& rEntry : fs::directory_iterator(mHome))
-      if (rEntry.path().filename().string().rfind("Vantrel 3D", 0) == 0) return true;
-    return false;
+    const auto lHasLock = [](const std::string& pFolder) {
+      for (const auto& rEntry : fs::directory_iterator(pFolder))
+        if (rEntry.path().filename().string().rfind("Vantrel 3D", 0) == 0) return true;
+      return false;
+    };
+    EXPECT_FALSE(lHasLock(mHome)) << "a lock file in the home folder";
+    return lHasLock(runtimeFolder());
   }
+  std::string runtimeFolder() const { return mHome + "-runtime"; }
 
   void set(const std::string& pName, const std::string& pValue) { mEnvironment[pName] = pValue; }
   void unset(const std::string& pName) { mEnvironment[pName] = std::string(1, '\0'); }
 
   pid_t start() { return spawn({TORMIDA_PROGRAM}); }
+  // Another program in this run's folder and HOME, with its own script.
+  pid_t startOther(const std::string& pProgram, const std::string& pScript) {
+    const std::string lOwn = mEnvironment["QM_DIALOG_SCRIPT"];
+    mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / pScript).string();
+    std::ofstream(mFolder / pScript, std::ios::app).flush();
+    const pid_t lChild = spawn({pProgram});
+    mEnvironment["QM_DIALOG_SCRIPT"] = lOwn;
+    return lChild;
+  }
+  void answer(const std::string& pLine) { std::ofstream(mFolder / "script.txt", std::ios::app) << pLine << '\n'; }
   // The exit status; -1 when killed after pSeconds.
   static int wait(pid_t pChild, int pSeconds = 60) {
     int lStatus = 0;
@@ -98,6 +126,9 @@ class ProgramRun {
 
   std::string transcript() const { return readFile(mFolder / "script.txt.log"); }
   std::string log() const { return readFile(mFolder / "debug.txt"); }
+  std::string folder() const { return mFolder.string(); }
+  std::string userData() const { return mHome + sUserData; }
+  std::string settings() const { return readFile(userData() + "/global.xml"); }
   bool wroteSettings() const {
     return fs::exists(mFolder / "global.xml") || fs::exists(mHome + sUserData + "/global.xml");
   }
@@ -173,9 +204,12 @@ TEST(StartUp, WithoutADatabaseTheImportIsOfferedAndItsCancelEndsIt) {
   ProgramRun lRun("nodatabase", true, false);
   EXPECT_NE(lRun.run(), 0);
   // The frame is up: it is the parent of the box.
-  EXPECT_EQ(lRun.transcript(), "file|Select the Machines database to import|cancel\n"
-                               "box|Warning|No file has been selected! Exiting the application.|" +
-                                   std::to_string(wxOK | wxICON_WARNING) + "|frame|ok\n");
+  EXPECT_THAT(lRun.transcript(),
+              testing::EndsWith("|frame|ok\n"
+                                "file|Select the Machines database to import|cancel\n"
+                                "box|Warning|No file has been selected! Exiting the application.|" +
+                                std::to_string(wxOK | wxICON_WARNING) + "|frame|ok\n"));
+  EXPECT_THAT(lRun.transcript(), testing::StartsWith("box|Models database|"));
   EXPECT_FALSE(lRun.wroteSettings());
   EXPECT_FALSE(fs::exists(lRun.home() + sUserData + "/QMEDITORDB.FDB"));
 }
@@ -226,6 +260,224 @@ TEST(StartUp, ASecondInstanceOfTheSameUserEndsAndLeavesTheFirst) {
   // The first is still running, untouched.
   EXPECT_EQ(::waitpid(lRunning, &lStatus, WNOHANG), 0);
   EXPECT_EQ(lFirst.transcript(), "");
+}
+
+
+// --- The windows of a run, through the X server.
+
+// The mapped top-level window of pPid titled pTitle (0 when none).
+Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const std::string& pTitle) {
+  const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
+  if (lPidAtom != 0) {
+    Atom lType;
+    int lFormat;
+    unsigned long lCount, lAfter;
+    unsigned char* lData = nullptr;
+    if (XGetWindowProperty(pDisplay, pWindow, lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lCount, &lAfter,
+                           &lData) == Success &&
+        lData) {
+      const bool lOurs = lCount == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == pPid;
+      XFree(lData);
+      char* lName = nullptr;
+      if (lOurs && XFetchName(pDisplay, pWindow, &lName) && lName) {
+        const bool lMatch = pTitle == lName;
+        XFree(lName);
+        XWindowAttributes lAttributes;
+        if (lMatch && XGetWindowAttributes(pDisplay, pWindow, &lAttributes) && lAttributes.map_state == IsViewable)
+          return pWindow;
+      }
+    }
+  }
+  Window lRoot, lParent;
+  Window* lChildren = nullptr;
+  unsigned int lCount = 0;
+  Window lFound = 0;
+  if (XQueryTree(pDisplay, pWindow, &lRoot, &lParent, &lChildren, &lCount)) {
+    for (unsigned int i = 0; i < lCount && !lFound; ++i) lFound = findWindow(pDisplay, lChildren[i], pPid, pTitle);
+    if (lChildren) XFree(lChildren);
+  }
+  return lFound;
+}
+
+struct ScreenRect {
+  int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
+  int centreX() const { return mX + mWidth / 2; }
+  int centreY() const { return mY + mHeight / 2; }
+};
+
+// Waits until the window is mapped; rRect gets where it is on the screen.
+bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nullptr, int pMilliseconds = 30000) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  Window lWindow = 0;
+  for (int i = 0; i < pMilliseconds / 100 && !lWindow; ++i) {
+    lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+    if (!lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (lWindow && rRect) {
+    // Placed and drawn by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XWindowAttributes lAttributes;
+    Window lChild;
+    if (XGetWindowAttributes(lDisplay, lWindow, &lAttributes))
+      XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRect->mX, &rRect->mY, &lChild);
+    rRect->mWidth = lAttributes.width;
+    rRect->mHeight = lAttributes.height;
+  }
+  XCloseDisplay(lDisplay);
+  return lWindow != 0;
+}
+
+// Asks the window to close as the window manager's close box does.
+bool closeWindow(pid_t pPid, const std::string& pTitle) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+  if (lWindow) {
+    XEvent lEvent = {};
+    lEvent.xclient.type = ClientMessage;
+    lEvent.xclient.window = lWindow;
+    lEvent.xclient.message_type = XInternAtom(lDisplay, "WM_PROTOCOLS", False);
+    lEvent.xclient.format = 32;
+    lEvent.xclient.data.l[0] = static_cast<long>(XInternAtom(lDisplay, "WM_DELETE_WINDOW", False));
+    lEvent.xclient.data.l[1] = CurrentTime;
+    XSendEvent(lDisplay, lWindow, False, NoEventMask, &lEvent);
+    XFlush(lDisplay);
+  }
+  XCloseDisplay(lDisplay);
+  return lWindow != 0;
+}
+
+const char* const sFrameTitle = "Vantrel 3D - Inspection";
+
+// Ends a started run with SIGKILL when a test stops early.
+struct Killer {
+  pid_t& rChild;
+  ~Killer() {
+    if (rChild > 0) {
+      ::kill(rChild, SIGKILL);
+      ProgramRun::wait(rChild);
+    }
+  }
+};
+
+// The end of the session closes the program as its close does: status 0,
+// the settings saved (with the window's place), the models database
+// detached.
+void expectClosedBySigterm(const ProgramRun& pRun, int pStatus) {
+  EXPECT_EQ(pStatus, 0);
+  EXPECT_THAT(pRun.settings(), testing::HasSubstr("MainWindowSizePosition"));
+  EXPECT_THAT(pRun.log(), testing::HasSubstr("' message: SIGTERM: the program closes'"));
+  EXPECT_THAT(pRun.log(), testing::HasSubstr("' message: Global setting saved.'"));
+}
+
+// A first start: once the frame is on the screen and laid out, a box centred
+// on it says what the models database is and where it is kept; SIGTERM while
+// the box is up ends it and the program.
+TEST(FirstStart, TheBoxOnTheShownFrameSaysWhatTheDatabaseIsAndSigtermThenCloses) {
+  ProgramRun lRun("firststart-box", true, false);
+  lRun.answer("show");
+  pid_t lChild = lRun.start();
+  Killer lKiller{lChild};
+  ScreenRect lFrame, lBox;
+  ASSERT_TRUE(waitForWindow(lChild, "Models database", &lBox));
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, &lFrame));
+  EXPECT_NEAR(lBox.centreX(), lFrame.centreX(), 40);
+  EXPECT_NEAR(lBox.centreY(), lFrame.centreY(), 60);
+  EXPECT_EQ(lRun.transcript(),
+            "box|Models database|Vantrel 3D keeps its machine models, the machines of each model and their test "
+            "reports in a models database, the file \"" +
+                lRun.userData() +
+                "/QMEDITORDB.FDB\". There is none yet: choose a models database to import, for instance a file "
+                "written by \"Export Database To File\" in QMAnalyzer's models database editor.|" +
+                std::to_string(wxOK | wxICON_INFORMATION | wxCENTRE) + "|frame|shown\n");
+  ::kill(lChild, SIGTERM);
+  const int lStatus = ProgramRun::wait(lChild, 20);
+  lChild = -1;
+  expectClosedBySigterm(lRun, lStatus);
+  EXPECT_EQ(lRun.transcript().find("No file has been selected"), std::string::npos);
+}
+
+TEST(FirstStart, SigtermWhileTheImportChooserIsUpClosesTheProgram) {
+  ProgramRun lRun("firststart-chooser", true, false);
+  lRun.answer("ok");
+  lRun.answer("show");
+  pid_t lChild = lRun.start();
+  Killer lKiller{lChild};
+  ASSERT_TRUE(waitForWindow(lChild, "Select the Machines database to import"));
+  ::kill(lChild, SIGTERM);
+  const int lStatus = ProgramRun::wait(lChild, 20);
+  lChild = -1;
+  expectClosedBySigterm(lRun, lStatus);
+  EXPECT_THAT(lRun.transcript(), testing::EndsWith("file|Select the Machines database to import|shown\n"));
+  EXPECT_FALSE(fs::exists(lRun.userData() + "/QMEDITORDB.FDB"));
+}
+
+// The engine attached the database with a SIGTERM handler of its own, which
+// shut the database down under the running program.
+TEST(Closing, SigtermWithTheDatabaseAttachedClosesAndDetachesIt) {
+  ProgramRun lRun("sigterm-running", true, true);
+  pid_t lChild = lRun.start();
+  Killer lKiller{lChild};
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ::kill(lChild, SIGTERM);
+  const int lStatus = ProgramRun::wait(lChild, 20);
+  lChild = -1;
+  expectClosedBySigterm(lRun, lStatus);
+  EXPECT_THAT(lRun.log(), testing::HasSubstr("' message: the models database is detached'"));
+  EXPECT_EQ(lRun.transcript(), "");
+}
+
+TEST(Closing, SigtermWhileTheExitQuestionIsUpEndsItAndCloses) {
+  ProgramRun lRun("sigterm-question", true, true);
+  lRun.answer("show");
+  pid_t lChild = lRun.start();
+  Killer lKiller{lChild};
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(closeWindow(lChild, sFrameTitle));
+  ASSERT_TRUE(waitForWindow(lChild, "Vantrel 3D"));
+  ::kill(lChild, SIGTERM);
+  const int lStatus = ProgramRun::wait(lChild, 20);
+  lChild = -1;
+  expectClosedBySigterm(lRun, lStatus);
+  EXPECT_THAT(lRun.log(), testing::HasSubstr("' message: the models database is detached'"));
+  EXPECT_EQ(lRun.transcript(), "box|Vantrel 3D|Do really you want to exit?|" +
+                                   std::to_string(wxYES_NO | wxICON_QUESTION) + "|frame|shown\n");
+}
+
+// scripts/run started both programs in one working folder: the analyzer's
+// start cut the running inspection program's log, which then wrote on at its
+// old offset behind a block of NUL bytes.
+TEST(Log, TheAnalyzerStartedInTheSameFolderLeavesTheLogWhole) {
+  ProgramRun lRun("shared-folder", true, true);
+  const std::string lAnalyzerData = lRun.home() + "/.config/QMAnalyzer/1.5.6923.0";
+  fs::create_directories(lAnalyzerData);
+  std::ofstream(lAnalyzerData + "/language.txt") << "english_us";
+  pid_t lInspection = lRun.start();
+  Killer lKillInspection{lInspection};
+  ASSERT_TRUE(waitForWindow(lInspection, sFrameTitle, nullptr));
+  const std::string lBefore = lRun.log();
+  ASSERT_THAT(lBefore, testing::HasSubstr("name:Vantrel 3D"));
+
+  pid_t lAnalyzer = lRun.startOther(QMANALYZER_PROGRAM, "analyzer-script.txt");
+  Killer lKillAnalyzer{lAnalyzer};
+  ASSERT_TRUE(waitForWindow(lAnalyzer, "QMAnalyzer - www.corvane.example", nullptr));
+  ::kill(lAnalyzer, SIGTERM);
+  EXPECT_EQ(ProgramRun::wait(lAnalyzer, 20), 0);
+  lAnalyzer = -1;
+  ::kill(lInspection, SIGTERM);
+  EXPECT_EQ(ProgramRun::wait(lInspection, 20), 0);
+  lInspection = -1;
+
+  const std::string lLog = lRun.log();
+  EXPECT_EQ(lLog.find('\0'), std::string::npos) << "a hole in the inspection program's log";
+  EXPECT_EQ(lLog.compare(0, lBefore.size(), lBefore), 0) << "the log so far was cut";
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: Global setting saved.'"));
+  EXPECT_THAT(lLog, testing::Not(testing::HasSubstr("name:QMAnalyzer")));
+  // The analyzer logged into its own user data folder.
+  EXPECT_THAT(readFile(lAnalyzerData + "/debug.txt"), testing::HasSubstr("name:QMAnalyzer"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/ibpp/ibppapi.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,12 +39,27 @@ std::string usableLockFolder(const char* pParent) {
   return lFolder;
 }
 
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made with mode
+// 0700 when missing; empty without either variable.
+std::string userCacheFolder() {
+  std::string lFolder;
+  const char* lCache = std::getenv("XDG_CACHE_HOME");
+  const char* lHome = std::getenv("HOME");
+  if (lCache && *lCache)
+    lFolder = lCache;
+  else if (lHome && *lHome)
+    lFolder = std::string(lHome) + "/.cache";
+  if (!lFolder.empty()) ::mkdir(lFolder.c_str(), 0700);
+  return lFolder;
+}
+
 }  // namespace
 
 std::string UsePerUserLockFolder(const std::string& pFallback) {
   if (const char* lSet = std::getenv("FIREBIRD_LOCK")) return lSet;
   std::string lFolder = usableLockFolder(std::getenv("XDG_RUNTIME_DIR"));
   if (lFolder.empty()) lFolder = usableLockFolder(pFallback.c_str());
+  if (lFolder.empty()) lFolder = usableLockFolder(userCacheFolder().c_str());
   if (!lFolder.empty()) ::setenv("FIREBIRD_LOCK", lFolder.c_str(), 0);
   return lFolder;
 }
@@ -260,6 +276,28 @@ void appendItem(std::string& rBlock, char pItem, const std::string& pValue) {
   rBlock.append(pValue, 0, lLength);
 }
 
+// The engine installs handlers of its own for SIGINT and SIGTERM when it
+// first attaches; they shut every attachment down and leave the process
+// running. The process's own dispositions are put back after each attach.
+class TerminationSignalsKept {
+ public:
+  TerminationSignalsKept() {
+    for (std::size_t i = 0; i < sCount; ++i) mKept[i] = ::sigaction(sSignals[i], nullptr, &mActions[i]) == 0;
+  }
+  ~TerminationSignalsKept() {
+    for (std::size_t i = 0; i < sCount; ++i)
+      if (mKept[i]) ::sigaction(sSignals[i], &mActions[i], nullptr);
+  }
+  TerminationSignalsKept(const TerminationSignalsKept&) = delete;
+  TerminationSignalsKept& operator=(const TerminationSignalsKept&) = delete;
+
+ private:
+  static constexpr std::size_t sCount = 2;
+  static constexpr int sSignals[sCount] = {SIGINT, SIGTERM};
+  struct sigaction mActions[sCount];
+  bool mKept[sCount];
+};
+
 }  // namespace
 
 void IDatabase::Connect() {
@@ -277,7 +315,10 @@ void IDatabase::Connect() {
   const std::string lPath = mServer.empty() ? mName : mServer + ":" + mName;
   ISC_STATUS_ARRAY lStatus;
   FB_API_HANDLE lHandle = 0;
-  lApi.attachDatabase(lStatus, 0, lPath.c_str(), &lHandle, static_cast<short>(lDpb.size()), lDpb.data());
+  {
+    const TerminationSignalsKept lKept;
+    lApi.attachDatabase(lStatus, 0, lPath.c_str(), &lHandle, static_cast<short>(lDpb.size()), lDpb.data());
+  }
   std::fill(lDpb.begin(), lDpb.end(), '\0');
   detail::check(lApi, lStatus, "Database::Connect");
   mHandle = lHandle;

@@ -126,6 +126,8 @@ class IDatabase {
   IDatabase(const IDatabase&) = delete;
   IDatabase& operator=(const IDatabase&) = delete;
 
+  // Attaches; the process's handling of SIGINT and SIGTERM stays as it was
+  // (the engine's own handlers, set at its first attach, are taken back).
   void Connect();
   bool Connected() const { return mHandle != 0; }
   // Rolls back the started transactions made for it, then detaches.
@@ -327,9 +329,12 @@ class Driver : public std::enable_shared_from_this<Driver> {
 // The embedded engine's lock folder for this user, set before the first
 // attach: FIREBIRD_LOCK is left as it is when set; otherwise it becomes
 // "<XDG_RUNTIME_DIR>/firebird" or, without a usable runtime folder,
-// "<pFallback>/firebird" (each made with mode 0700 when missing, and used
-// only when it is a folder this user can write). Returns the folder in
-// use; empty when none was usable, and the engine's default stays.
+// "<pFallback>/firebird", else "<user's cache folder>/firebird"
+// ($XDG_CACHE_HOME or ~/.cache), so that a program without a folder of its
+// own gets one too (each made with mode 0700 when missing, and used only
+// when it is a folder this user can write). Returns the folder in use;
+// empty when none was usable, and the engine's default (/tmp/firebird,
+// which another user's program may own) stays.
 std::string UsePerUserLockFolder(const std::string& pFallback);
 
 // Factories through the process-wide driver.

@@ -10,6 +10,9 @@
 #include <wx/stdpaths.h>
 
 #include <locale.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 IApplication* IApplication::mApp = nullptr;
 
@@ -146,6 +149,15 @@ std::wstring IApplication::getUserDataDirectory() const {
     KVO_LOG(10, L"Error: cannot create the user data folder: " << lException.what());
   }
   return mUserConfigDirectory;
+}
+
+std::wstring IApplication::getRuntimeDirectory() const {
+  const char* lRuntime = std::getenv("XDG_RUNTIME_DIR");
+  boost::system::error_code lError;
+  if (lRuntime && *lRuntime && boost::filesystem::is_directory(lRuntime, lError) &&
+      ::access(lRuntime, W_OK | X_OK) == 0)
+    return kvo::toUTF16(std::string(lRuntime));
+  return getUserDataDirectory();
 }
 
 const std::wstring& IApplication::getWorkingDirectory() const { return mWorkingDirectory; }

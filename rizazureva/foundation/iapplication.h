@@ -36,6 +36,10 @@ class IApplication {
   // version text, each created when missing. Never throws: when a folder
   // cannot be created the user configuration folder itself is returned.
   std::wstring getUserDataDirectory() const;
+  // The folder of the user's run-time files (the single-instance lock):
+  // $XDG_RUNTIME_DIR when it is a folder this user can write, else the user
+  // data folder; never the home folder itself.
+  std::wstring getRuntimeDirectory() const;
   const std::wstring& getWorkingDirectory() const;
   const std::wstring& getUserConfigDirectory() const;
   const std::wstring& getDocumentsDirectory() const;

@@ -5,11 +5,15 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,25 +26,43 @@ namespace {
 
 // Wide stream buffer that narrows every character to one byte (U+0000..U+00FF
 // as themselves, anything else as '?'), turns "\n" into CR LF and hands the
-// bytes to an unbuffered binary file. Every line end writes the bytes through
-// to the file, so an entry is whole on disk as soon as it is written, even
-// when the process is killed right after it. Bytes the file does not take (a
-// full disk, a size limit) wait for the next line or flush; a failed write
-// never stops the log.
+// bytes to an unbuffered file. Every line end writes the bytes through to the
+// file, so an entry is whole on disk as soon as it is written, even when the
+// process is killed right after it. Bytes the file does not take (a full
+// disk, a size limit) wait for the next line or flush; a failed write never
+// stops the log.
+//
+// The open file holds an exclusive advisory lock for the process's life: a
+// second program started in the same folder finds the file taken and leaves
+// it as it is (truncating it would cut the first program's log under its
+// write offset); the lock goes with the process.
 class NarrowingFileBuf : public std::wstreambuf {
  public:
   NarrowingFileBuf() { mBytes.reserve(sCapacity + 2); }
   ~NarrowingFileBuf() override { close(); }
 
+  // False when the file cannot be opened or a running program writes it.
   bool open(const char* pName) {
-    mFile.pubsetbuf(nullptr, 0);
-    return mFile.open(pName, std::ios::out | std::ios::trunc | std::ios::binary) != nullptr;
+    const int lFile = ::open(pName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (lFile < 0) return false;
+    if (::flock(lFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      ::close(lFile);
+      return false;
+    }
+    // Each run starts an empty file (a device such as /dev/null has no size to cut).
+    const bool lEmptied = ::ftruncate(lFile, 0) == 0;
+    static_cast<void>(lEmptied);
+    mFile = lFile;
+    return true;
   }
 
+  bool isOpen() const { return mFile >= 0; }
+
   void close() {
-    if (mFile.is_open()) {
+    if (isOpen()) {
       drain();
-      mFile.close();
+      ::close(mFile);
+      mFile = -1;
     }
     mBytes.clear();
   }
@@ -48,21 +70,21 @@ class NarrowingFileBuf : public std::wstreambuf {
  protected:
   int_type overflow(int_type pChar) override {
     if (traits_type::eq_int_type(pChar, traits_type::eof())) return traits_type::not_eof(pChar);
-    if (!mFile.is_open()) return traits_type::eof();
+    if (!isOpen()) return traits_type::eof();
     put(traits_type::to_char_type(pChar));
     if (mLineEnded) drain();
     return pChar;
   }
 
   std::streamsize xsputn(const wchar_t* pText, std::streamsize pCount) override {
-    if (!mFile.is_open()) return 0;
+    if (!isOpen()) return 0;
     for (std::streamsize i = 0; i < pCount; ++i) put(pText[i]);
     if (mLineEnded) drain();
     return pCount;
   }
 
   int sync() override {
-    if (!mFile.is_open()) return -1;
+    if (!isOpen()) return -1;
     drain();
     return 0;
   }
@@ -87,13 +109,19 @@ class NarrowingFileBuf : public std::wstreambuf {
   void drain() {
     mLineEnded = false;
     if (mBytes.empty()) return;
-    const std::streamsize lWritten = mFile.sputn(mBytes.data(), static_cast<std::streamsize>(mBytes.size()));
-    if (lWritten > 0) mBytes.erase(mBytes.begin(), mBytes.begin() + lWritten);
+    std::size_t lWritten = 0;
+    while (lWritten < mBytes.size()) {
+      const ssize_t lCount = ::write(mFile, mBytes.data() + lWritten, mBytes.size() - lWritten);
+      if (lCount < 0 && errno == EINTR) continue;
+      if (lCount <= 0) break;
+      lWritten += static_cast<std::size_t>(lCount);
+    }
+    if (lWritten > 0) mBytes.erase(mBytes.begin(), mBytes.begin() + static_cast<std::ptrdiff_t>(lWritten));
     if (mBytes.size() > sCapacity)
       mBytes.erase(mBytes.begin(), mBytes.begin() + static_cast<std::ptrdiff_t>(mBytes.size() - sCapacity));
   }
 
-  std::filebuf mFile;
+  int mFile = -1;
   std::vector<char> mBytes;
   bool mLineEnded = false;
 };
@@ -117,7 +145,8 @@ class LogFile {
       openPath() = lError ? std::string("debug.txt") : (lFolder / "debug.txt").string();
       return;
     }
-    // An installed program's working folder is often read-only.
+    // An installed program's working folder is often read-only; another
+    // program started in the same folder may still write its log there.
     if (!fallbackFolder().empty()) {
       std::error_code lError;
       std::filesystem::create_directories(fallbackFolder(), lError);

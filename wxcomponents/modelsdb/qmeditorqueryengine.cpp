@@ -19,7 +19,8 @@ namespace {
 
 // The engine's lock files go to a folder of this user (another user's
 // /tmp/firebird would refuse them): the runtime folder, else the
-// application's user data folder.
+// application's user data folder, else (a program without an application
+// object) the user's cache folder.
 void usePerUserLockFolder() {
   IApplication* lApp = IApplication::get();
   const std::string lFallback = lApp ? kvo::toANSI(lApp->getUserDataDirectory()) : std::string();
@@ -58,6 +59,19 @@ void QueryEngine::connect(const std::wstring& pPath, const std::wstring& pUser, 
   std::fill(lPassword.begin(), lPassword.end(), '\0');
   mDatabase = lDatabase;
   mDatabase->Connect();
+}
+
+bool QueryEngine::disconnect() {
+  const bool lAttached = mDatabase && mDatabase->Connected();
+  mTrStStack.clear();
+  if (!lAttached) return false;
+  try {
+    mDatabase->Disconnect();
+    QMEDITOR_LOG(10, "QueryEngine::disconnect", L"the models database is detached");
+  } catch (const IBPP::Exception& e) {
+    QMEDITOR_LOG(10, "QueryEngine::disconnect", e.what());
+  }
+  return true;
 }
 
 void QueryEngine::pushTransaction(int pAccess, int pIsolation, int pLock, int pFlags) {

@@ -52,6 +52,10 @@ class QueryEngine {
   // Opens the local database file (disconnecting an open one first); IBPP's
   // errors reach the caller. The password is passed on and kept nowhere else.
   void connect(const std::wstring& pPath, const std::wstring& pUser, const std::wstring& pPassword);
+  // Rolls back the transactions still on the stack and detaches the
+  // database (a program's end); an engine error is logged. True when a
+  // database was attached.
+  bool disconnect();
 
   // Starts a transaction (IBPP's TAM, TIL, TLR and TFF values; all 0 give a
   // read-write snapshot that waits on locks) and puts it on top.

@@ -1,6 +1,7 @@
 #include "wxcomponents/shell/baseapp.h"
 
 #include "rizazureva/foundation/log.h"
+#include "wxcomponents/shell/terminatesignal.h"
 
 #include <wx/cmdline.h>
 
@@ -32,5 +33,15 @@ void BaseApp::storeDebugLevel(const wxCmdLineParser& pParser) {
 void BaseApp::finishDebugLevel() {
   if (sDebugLevel == 0) sDebugLevel = 10;
 }
+
+bool BaseApp::sStarted = false;
+
+bool BaseApp::CallOnInit() {
+  sStarted = wxApp::CallOnInit();
+  if (sStarted) runPendingTerminateClose();
+  return sStarted;
+}
+
+bool BaseApp::started() { return sStarted; }
 
 }  // namespace kvo

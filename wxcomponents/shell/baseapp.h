@@ -1,5 +1,6 @@
 // The base of the system's application objects: the command-line option
-// "-dl" / "--debuglevel" that sets the debug log's level.
+// "-dl" / "--debuglevel" that sets the debug log's level, and the close that
+// SIGTERM asked for before the main loop ran.
 //
 //   class AnalyzerApp : public kvo::BaseApp, public IApplication {
 //     bool OnInit() override {
@@ -34,6 +35,15 @@ class BaseApp : public wxApp {
   static void storeDebugLevel(const wxCmdLineParser& pParser);
   // After parsing: a level of 0 (no option, or 0 given) becomes 10.
   static void finishDebugLevel();
+
+  // OnInit, then a close that SIGTERM asked for during the start-up runs
+  // once the event loop does (terminatesignal.h).
+  bool CallOnInit() override;
+  // True once OnInit has succeeded.
+  static bool started();
+
+ private:
+  static bool sStarted;
 };
 
 }  // namespace kvo

@@ -1,9 +1,11 @@
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "rizazureva/foundation/exceptions.h"
+#include "wxcomponents/shell/terminatesignal.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/choicdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
@@ -80,8 +82,20 @@ class ScriptDialogs : public IUserDialogs {
     return lIndex;
   }
 
-  int fileDialog(const FileDialogRequest& pRequest, std::wstring& rPath, boost::shared_ptr<wxFileDialog>&) override {
-    // Only a "file <path>" line answers a file dialog; any other stays for the next box.
+  int fileDialog(const FileDialogRequest& pRequest, std::wstring& rPath,
+                 boost::shared_ptr<wxFileDialog>& rDialog) override {
+    // Only a "file <path>" or "show" line answers a file dialog; any other
+    // stays for the next box.
+    if (!mAnswers.empty() && mAnswers.front() == "show") {
+      mAnswers.pop_front();
+      write("file|" + oneLine(pRequest.mMessage) + "|shown");
+      rDialog.reset(new wxFileDialog(pRequest.mParent, pRequest.mMessage, pRequest.mDefaultDirectory,
+                                     pRequest.mDefaultFile, pRequest.mWildcard, pRequest.mStyle, pRequest.mPosition,
+                                     pRequest.mSize, pRequest.mName));
+      const int lResult = rDialog->ShowModal();
+      rPath = rDialog->GetPath().ToStdWstring();
+      return lResult;
+    }
     if (!mAnswers.empty() && mAnswers.front().rfind("file ", 0) == 0) {
       const std::string lPath = mAnswers.front().substr(5);
       mAnswers.pop_front();
@@ -133,6 +147,8 @@ bool installDialogScriptFromEnvironment() {
 
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection) {
+  // At the session's end nobody chooses.
+  if (terminateRequested()) return -1;
   if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
   if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pInitialSelection);
   return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,

@@ -2,20 +2,21 @@
 // when the environment variable QM_DIALOG_SCRIPT names a file, every message
 // box and single choice is answered from it and written to the file's
 // transcript "<file>.log" instead of being shown. A file dialog takes the
-// path of a "file <path>" answer when that is the next one, else it is
-// cancelled; colour, page-set-up and print dialogs answer "cancelled";
-// opening a file fails.
+// path of a "file <path>" answer when that is the next one, is shown for
+// real on a "show" answer, else it is cancelled; colour, page-set-up and
+// print dialogs answer "cancelled"; opening a file fails.
 //
 // Script: one answer a line, taken in order: "yes", "no", "ok", "cancel",
-// "choice <index>", "choice cancel", "file <path>" or "show" (the box is
-// shown for real and written down with the answer "shown" before it). A box
+// "choice <index>", "choice cancel", "file <path>" or "show" (the box or
+// file dialog is shown for real and written down with the answer "shown"
+// before it). A box
 // or choice without an answer left gets "no" / "cancel" / "ok" (by its
 // buttons) or a cancelled choice.
 // Transcript: one line a call, written at once, fields separated by '|'
 // (a line break inside a text written as "\n"):
 //   box|<caption>|<text>|<style, decimal>|<parent: "-" or the window's name>|<answer>
 //   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>|<preselected index>
-//   file|<message>|<the path answered, or "cancel">
+//   file|<message>|<the path answered, "shown" (before it is shown) or "cancel">
 //
 //   kvo::installDialogScriptFromEnvironment();   // first thing in OnInit
 //   int lIndex = kvo::singleChoiceIndex(_("Please choose language:"), _("Language"), lNames, nullptr, 0);
@@ -36,7 +37,7 @@ namespace kvo {
 bool installDialogScriptFromEnvironment();
 
 // The framework's single-choice dialog (centred, 200 x 150), or the seam's
-// answer; the chosen index or -1 for a cancel.
+// answer; the chosen index or -1 for a cancel (and at once after SIGTERM).
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection);
 

@@ -153,6 +153,35 @@ TEST_F(Application, AFolderThatCannotBeCreatedGivesTheConfigFolderItself) {
   EXPECT_EQ(mApp.getUserDataDirectory(), kvo::toUTF16(lConfig.string()));
 }
 
+TEST_F(Application, RuntimeFolderIsXdgRuntimeDirWhenUsableElseTheUserDataFolder) {
+  registerAnalyzer();
+  const std::string lRuntime = (mRoot / "runtime").string();
+  const std::string lFile = (mRoot / "a-file").string();
+  fs::create_directory(lRuntime);
+  std::ofstream(lFile) << "x";
+  const std::wstring lData = kvo::toUTF16((mHome / ".config" / "QMAnalyzer" / "1.5.6923.0").string());
+  const struct {
+    const char* mRuntime;  // null: unset
+    std::wstring mFolder;
+  } sCases[] = {
+      {lRuntime.c_str(), kvo::toUTF16(lRuntime)},
+      {nullptr, lData},
+      {"", lData},
+      {lFile.c_str(), lData},
+      {"/nonexistent/runtime", lData},
+  };
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mRuntime ? rCase.mRuntime : "(unset)");
+    if (rCase.mRuntime)
+      ::setenv("XDG_RUNTIME_DIR", rCase.mRuntime, 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(mApp.getRuntimeDirectory(), rCase.mFolder);
+    EXPECT_NE(mApp.getRuntimeDirectory(), kvo::toUTF16(mHome.string()));
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST_F(Application, NonAsciiFolderNamesComeThroughWhole) {
   const std::wstring lUser = L"M\u00fcller \u65e5\u672c";
   mHome = mRoot / kvo::toANSI(lUser);

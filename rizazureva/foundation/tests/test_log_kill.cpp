@@ -1,15 +1,18 @@
 // The log when the process dies without an exit: a child killed with SIGKILL
 // right after it logged leaves its entries whole in the file. Also the
-// fallback folder that takes the log when the current folder is read-only.
+// fallback folder that takes the log when the current folder is read-only,
+// or when another running program writes the current folder's log.
 #include "rizazureva/foundation/log.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -113,6 +116,103 @@ TEST(LogKilled, AReadOnlyCurrentFolderSendsTheLogToTheFallbackFolder) {
   ::rmdir((std::string(lTemplate) + "/data").c_str());
   ::rmdir(lReadOnly.c_str());
   ::rmdir(lTemplate);
+}
+
+// A child process that logs in pFolder (pFallback its fallback folder) one
+// message entry for each line it is sent, answering the path it logs to.
+// Killed when the object goes.
+class LoggingChild {
+ public:
+  LoggingChild(const std::string& pFolder, const std::string& pFallback) {
+    int lToChild[2], lFromChild[2];
+    if (::pipe(lToChild) != 0 || ::pipe(lFromChild) != 0) return;
+    mPid = ::fork();
+    if (mPid == 0) {
+      ::close(lToChild[1]);
+      ::close(lFromChild[0]);
+      if (::chdir(pFolder.c_str()) != 0) ::_exit(2);
+      kvo::sDebugLevel = 10;
+      kvo::setLogFallbackFolder(pFallback);
+      std::string lLine;
+      char lChar;
+      while (::read(lToChild[0], &lChar, 1) == 1) {
+        if (lChar != '\n') {
+          lLine += lChar;
+          continue;
+        }
+        KVO_LOG(10, lLine);
+        const std::string lPath = kvo::getLogFilePath() + "\n";
+        if (::write(lFromChild[1], lPath.data(), lPath.size()) < 0) ::_exit(3);
+        lLine.clear();
+      }
+      ::_exit(0);
+    }
+    ::close(lToChild[0]);
+    ::close(lFromChild[1]);
+    mToChild = lToChild[1];
+    mFromChild = lFromChild[0];
+  }
+  ~LoggingChild() {
+    if (mPid > 0) {
+      ::kill(mPid, SIGKILL);
+      ::waitpid(mPid, nullptr, 0);
+    }
+    ::close(mToChild);
+    ::close(mFromChild);
+  }
+  LoggingChild(const LoggingChild&) = delete;
+  LoggingChild& operator=(const LoggingChild&) = delete;
+
+  // Logs pText in the child; answers the child's log path.
+  std::string log(const std::string& pText) {
+    const std::string lLine = pText + "\n";
+    if (::write(mToChild, lLine.data(), lLine.size()) != static_cast<ssize_t>(lLine.size())) return "(no child)";
+    std::string lPath;
+    char lChar;
+    while (::read(mFromChild, &lChar, 1) == 1 && lChar != '\n') lPath += lChar;
+    return lPath;
+  }
+
+ private:
+  pid_t mPid = -1;
+  int mToChild = -1;
+  int mFromChild = -1;
+};
+
+// Two programs started in one folder (scripts started both in the same
+// working folder): the second neither cuts nor writes the first one's log,
+// which goes on whole; it logs into its own fallback folder. Once the first
+// has ended, the next start takes the folder's log and begins it empty.
+TEST(LogShared, ASecondProgramInTheSameFolderLeavesTheFirstOnesLogWhole) {
+  char lTemplate[] = "/tmp/kvo-logshared-XXXXXX";
+  ASSERT_NE(::mkdtemp(lTemplate), nullptr);
+  const std::string lFolder = lTemplate;
+  const std::string lLog = lFolder + "/debug.txt";
+  const std::string lSecondData = lFolder + "/second-data";
+  {
+    LoggingChild lFirst(lFolder, lFolder + "/first-data");
+    ASSERT_EQ(lFirst.log("first program, entry one"), lLog);
+    {
+      LoggingChild lSecond(lFolder, lSecondData);
+      EXPECT_EQ(lSecond.log("second program"), lSecondData + "/debug.txt");
+      EXPECT_EQ(lFirst.log("first program, entry two"), lLog);
+    }
+    const std::string lText = readFile(lLog);
+    EXPECT_EQ(lText.find('\0'), std::string::npos) << "a hole in the first program's log";
+    const std::size_t lOne = lText.find("' message: first program, entry one'\r\n");
+    const std::size_t lTwo = lText.find("' message: first program, entry two'\r\n");
+    ASSERT_NE(lOne, std::string::npos) << lText;
+    ASSERT_NE(lTwo, std::string::npos) << lText;
+    EXPECT_LT(lOne, lTwo);
+    EXPECT_EQ(lText.find("second program"), std::string::npos) << lText;
+    EXPECT_NE(readFile(lSecondData + "/debug.txt").find("' message: second program'\r\n"), std::string::npos);
+  }
+  LoggingChild lThird(lFolder, lSecondData);
+  EXPECT_EQ(lThird.log("third program"), lLog);
+  const std::string lText = readFile(lLog);
+  EXPECT_EQ(lText.find("first program"), std::string::npos) << lText;
+  EXPECT_NE(lText.find("' message: third program'\r\n"), std::string::npos) << lText;
+  std::filesystem::remove_all(lFolder);
 }
 
 }  // namespace

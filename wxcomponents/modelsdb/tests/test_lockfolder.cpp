@@ -1,7 +1,8 @@
 // The embedded engine's lock folder of this user: a FIREBIRD_LOCK of the
-// environment stays; else the runtime folder, else the fallback, each passed
-// over when it cannot be a folder of this user; a program started without
-// FIREBIRD_LOCK opens the database with its lock files in its own folder.
+// environment stays; else the runtime folder, else the fallback, else the
+// user's cache folder, each passed over when it cannot be a folder of this
+// user; a program started without FIREBIRD_LOCK opens the database with its
+// lock files in its own folder.
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 
 #include "modelsdbfixture.h"
@@ -40,33 +41,42 @@ class ScopedVariable {
   std::optional<std::string> mOld;
 };
 
-TEST(LockFolder, TheEnvironmentsFolderTheRuntimeFolderOrTheFallback) {
+TEST(LockFolder, TheEnvironmentsFolderTheRuntimeFolderTheFallbackOrTheCacheFolder) {
   const std::string lRoot = fbtest::absolutePath("lock-cases");
   fs::remove_all(lRoot);
   fs::create_directories(lRoot + "/runtime");
   fs::create_directories(lRoot + "/data");
   fs::create_directories(lRoot + "/taken");
+  fs::create_directories(lRoot + "/home");
   fbtest::writeFile(lRoot + "/taken/firebird", "a file, no folder");
   fbtest::writeFile(lRoot + "/plain", "a file");
+  const std::string lPlain = lRoot + "/plain";
   const struct {
     const char* mLock;     // FIREBIRD_LOCK before, null: unset
     std::string mRuntime;  // XDG_RUNTIME_DIR, empty: unset
     std::string mFallback;
+    std::string mCache;    // XDG_CACHE_HOME, empty: unset
+    std::string mHome;     // HOME, empty: unset
     std::string mFolder;   // the answer and FIREBIRD_LOCK after
   } sCases[] = {
-      {"/somewhere/locks", lRoot + "/runtime", lRoot + "/data", "/somewhere/locks"},
-      {nullptr, lRoot + "/runtime", lRoot + "/data", lRoot + "/runtime/firebird"},
-      {nullptr, "", lRoot + "/data", lRoot + "/data/firebird"},
+      {"/somewhere/locks", lRoot + "/runtime", lRoot + "/data", "", lRoot + "/home", "/somewhere/locks"},
+      {nullptr, lRoot + "/runtime", lRoot + "/data", "", lRoot + "/home", lRoot + "/runtime/firebird"},
+      {nullptr, "", lRoot + "/data", "", lRoot + "/home", lRoot + "/data/firebird"},
       // Below a file no folder can be made; a file in the folder's place.
-      {nullptr, lRoot + "/plain", lRoot + "/data", lRoot + "/data/firebird"},
-      {nullptr, lRoot + "/taken", lRoot + "/data", lRoot + "/data/firebird"},
-      {nullptr, lRoot + "/plain", lRoot + "/plain", ""},
-      {nullptr, "", "", ""},
+      {nullptr, lPlain, lRoot + "/data", "", lRoot + "/home", lRoot + "/data/firebird"},
+      {nullptr, lRoot + "/taken", lRoot + "/data", "", lRoot + "/home", lRoot + "/data/firebird"},
+      // A program without a folder of its own: the user's cache folder.
+      {nullptr, "", "", lRoot + "/cache", lRoot + "/home", lRoot + "/cache/firebird"},
+      {nullptr, "", "", "", lRoot + "/home", lRoot + "/home/.cache/firebird"},
+      {nullptr, lPlain, lPlain, lPlain, lPlain, ""},
+      {nullptr, "", "", "", "", ""},
   };
   for (const auto& rCase : sCases) {
-    SCOPED_TRACE(rCase.mRuntime + " | " + rCase.mFallback);
+    SCOPED_TRACE(rCase.mRuntime + " | " + rCase.mFallback + " | " + rCase.mCache + " | " + rCase.mHome);
     ScopedVariable lLock("FIREBIRD_LOCK", rCase.mLock);
     ScopedVariable lRuntime("XDG_RUNTIME_DIR", rCase.mRuntime.empty() ? nullptr : rCase.mRuntime.c_str());
+    ScopedVariable lCache("XDG_CACHE_HOME", rCase.mCache.empty() ? nullptr : rCase.mCache.c_str());
+    ScopedVariable lHome("HOME", rCase.mHome.empty() ? nullptr : rCase.mHome.c_str());
     EXPECT_EQ(IBPP::UsePerUserLockFolder(rCase.mFallback), rCase.mFolder);
     const char* lAfter = std::getenv("FIREBIRD_LOCK");
     EXPECT_EQ(lAfter ? std::string(lAfter) : std::string(), rCase.mFolder);

@@ -1,0 +1,102 @@
+// The end of the session (SIGTERM) while a measure runs: the program closes
+// as its close does, without the question: the measure's reader stops, the
+// frame goes, the settings are saved and the models database is detached at
+// the exit. Runs in a child (the frame goes) on the demo model and one
+// simulated sensor.
+#include "tormidaappfixture.h"
+#include "tormidachild.h"
+
+#include "guiharness.h"
+#include "scripteddialogs.h"
+
+#include "wxcomponents/inspection/machineselection.h"
+#include "wxcomponents/inspection/newmachineinstance.h"
+#include "wxcomponents/inspection/pointofmeasurementtestview.h"
+#include "wxcomponents/project/applicationproject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/xrc/xmlres.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+void tormidatest::prepareWorkingFolder() {}
+
+const char* tormidatest::devicesIni() { return "[sensor]\nftdi_serial = TORT0001\nserial_number = TORTSN01\n"; }
+
+namespace {
+
+using namespace tormidatest;
+
+void click(const char* pName) {
+  wxButton* lButton = wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton);
+  ASSERT_NE(lButton, nullptr) << pName;
+  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
+  guitest::pump(50);
+}
+
+// Runs in a child only: from the activity selection to a running measure,
+// then SIGTERM.
+TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
+  guitest::ScriptedDialogs lDialogs;
+  ASSERT_TRUE(guitest::showAndWait(&frame()));
+  ASSERT_TRUE(guitest::waitUntil([] {
+    updateInterface();
+    wxWindow* lButton = frame().FindWindow(XRCID("ID_TORMIDAACTIVITY_TESTMACHINEBT"));
+    return lButton && lButton->IsEnabled();
+  }));
+  click("ID_TORMIDAACTIVITY_TESTMACHINEBT");
+  MachineSelection* lSelection = frame().getMachineSelection();
+  selectRow(lSelection->mModelsList, 0);
+  whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
+            [](wxDialog& rDialog) {
+              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              ASSERT_NE(lDialog, nullptr);
+              lDialog->mMachineModelsCB->SetSelection(0);
+              lDialog->mSerialNumberTC->SetValue("SN-15");
+              guitest::sendClick(lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT")));
+            });
+  selectRow(lSelection->mInstancesList, 0);
+  click("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT");
+  click("ID_MACHINEINSTANCEVIEW_EXECUTEALLTESTSBT");
+  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); },
+            [](wxDialog& rDialog) {
+              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              ASSERT_NE(lDevices, nullptr);
+              lDevices->SetSelection(0);
+              rDialog.EndModal(wxID_OK);
+            });
+  ASSERT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
+  ASSERT_TRUE(app().mTestDevice);
+  const boost::shared_ptr<SensorDevice> lDevice = app().mTestDevice->getSensorDevice();
+  DeviceReader* lReader = lDevice->getDeviceReader();
+  ASSERT_TRUE(lReader && lReader->isRunning());
+  // The passing test ("Pump base") runs on for its duration.
+  ASSERT_FALSE(frame().getPointOfMeasurementTestView()->mReportBT->IsEnabled());
+
+  ::raise(SIGTERM);
+  EXPECT_TRUE(guitest::waitUntil([] { return app().getFrame() == nullptr && !wxTheApp->GetTopWindow(); }, 10000));
+  EXPECT_FALSE(lReader->isRunning());
+  EXPECT_TRUE(lDialogs.calls().empty()) << "a box at the session's end";
+  // The exit (OnExit) follows the test.
+}
+
+TEST(Sigterm, WhileAMeasureRunsTheProgramClosesSavesAndDetaches) {
+  ASSERT_EQ(runChild("sigterm-measure", "Child.DISABLED_SigtermWhileAMeasureRuns", {}), 0);
+  const auto lRead = [](const std::string& pPath) {
+    std::ifstream lFile(pPath);
+    return std::string((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  };
+  const std::string lLog = lRead("sigterm-measure/debug.txt");
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: SIGTERM: the program closes'"));
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: the models database is detached'"));
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: Global setting saved.'"));
+  EXPECT_THAT(lRead("sigterm-measure/home/.config/Vantrel 3D/1.5.5559.0/global.xml"),
+              testing::HasSubstr("MainWindowSizePosition"));
+}
+
+}  // namespace
