@@ -24,11 +24,15 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/regex.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,14 @@ const wchar_t* const sPerspectiveKey = L"MainFrameAUIPerspective";
 const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
 
 kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
+
+// The room the notebook keeps at any frame size: its tabs above a page with
+// a plot of 120 pixels and its bars in a few rows.
+const wxSize sNotebookMinimum(420, 330);
+// The strip panes show by default (while the notebook keeps its room) at
+// most sDefaultStripHeight pixels each and, together, a third of the
+// frame's client height.
+const int sDefaultStripHeight = 196;
 
 }  // namespace
 
@@ -49,6 +61,7 @@ const wxString AnalyzerFrame::sDevicesPane = "Quillmeters";
 
 wxBEGIN_EVENT_TABLE(AnalyzerFrame, kvo::AuiFrame)
   EVT_CLOSE(AnalyzerFrame::onCloseFrame)
+  EVT_SIZE(AnalyzerFrame::onSize)
   EVT_MENU(wxID_EXIT, AnalyzerFrame::onExit)
 wxEND_EVENT_TABLE()
 
@@ -98,7 +111,6 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mStatusBar->setLedColor(0);
   SetStatusBar(mStatusBar);
   SetStatusBarPane(-1);
-  SetMinSize(smallestSize());
 
   if (wxWindow* lButton = FindWindow(sRefreshDevicesButtonId)) lButton->SetFocus();
 
@@ -118,6 +130,7 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mToolMin = mToolToolbar->GetMinSize();
   mTriggerMin = mTriggerToolbar->GetMinSize();
   restoreLayout();
+  SetMinSize(smallestSize());
 }
 
 AnalyzerFrame::~AnalyzerFrame() = default;
@@ -159,17 +172,98 @@ wxSize AnalyzerFrame::smallestSize() {
   const int lSpacing = 16;
   const int lFirstRow = mViewToolbar->GetMinSize().x + kvo::narrowestWidth(*mTimeToolbar);
   const int lSecondRow = mToolToolbar->GetMinSize().x + kvo::narrowestWidth(*mTriggerToolbar);
-  return wxSize(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
+  wxSize lSmallest(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
+  // What the layout puts around the notebook (bars, devices pane, menu and
+  // status bar, the strip panes at their smallest) and the notebook's room.
+  const wxSize lNotebook = mNotebook->GetSize();
+  if (lNotebook.x > 0 && lNotebook.y > 0) {
+    int lStripSlack = 0;
+    for (StripView* lView : stripPanes()) lStripSlack += std::max(0, lView->GetSize().y - sMinimumStripHeight);
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x + sNotebookMinimum.x,
+                           GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
+  }
+  return lSmallest;
 }
 
 void AnalyzerFrame::onToolbarResized() {
+  // Called while the docking manager lays out: the minimum now, the panes once it is done.
+  applyMinimumSize();
+  requestFit();
+}
+
+void AnalyzerFrame::onSize(wxSizeEvent& rEvent) {
+  rEvent.Skip();  // the docking manager lays the panes out first
+  requestFit();
+}
+
+void AnalyzerFrame::requestFit() {
+  if (mFitPending) return;
+  mFitPending = true;
+  CallAfter([this] {
+    mFitPending = false;
+    fitPanes();
+  });
+}
+
+void AnalyzerFrame::fitPanes() {
+  fitStripPanes();
+  applyMinimumSize();
+}
+
+void AnalyzerFrame::applyMinimumSize() {
   const wxSize lSmallest = smallestSize();
   SetMinSize(lSmallest);
   wxSize lSize = GetSize();
-  if (lSize.x < lSmallest.x || lSize.y < lSmallest.y) {
+  if ((lSize.x < lSmallest.x || lSize.y < lSmallest.y) && !IsMaximized() && !IsFullScreen()) {
     lSize.IncTo(lSmallest);
     SetSize(lSize);
   }
+}
+
+std::vector<StripView*> AnalyzerFrame::stripPanes() {
+  std::vector<StripView*> lViews;
+  for (StripView* lView : wxGetApp().getStripViews())
+    if (isPaneShown(lView) && !mAuiManager.GetPane(lView).IsFloating()) lViews.push_back(lView);
+  return lViews;
+}
+
+void AnalyzerFrame::fitStripPanes() {
+  const std::vector<StripView*> lViews = stripPanes();
+  if (lViews.empty()) return;
+  wxAuiDockArt* lArt = mAuiManager.GetArtProvider();
+  const int lAround = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
+                      lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+  const int lCount = static_cast<int>(lViews.size());
+  // The height the notebook and the strips share now; the notebook keeps its room.
+  int lShared = mNotebook->GetSize().y;
+  for (StripView* lView : lViews) lShared += lView->GetSize().y + lAround;
+  const int lThird = GetClientSize().y / 3 / lCount - lAround;
+  const int lLeft = (lShared - sNotebookMinimum.y) / lCount - lAround;
+  const int lHeight = std::max(sMinimumStripHeight, std::min({sDefaultStripHeight, lThird, lLeft}));
+  bool lChanged = false;
+  for (StripView* lView : lViews) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(lView);
+    rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
+    lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
+  }
+  if (!lChanged) return;
+  // A dock keeps the size of its last layout: the rows of the strip panes
+  // (bottom, layer 1, rows from 101 on) take the new height.
+  mAuiManager.Update();
+  wxString lLayout = mAuiManager.SavePerspective();
+  wxRegEx lDockSize("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+");
+  const wxString lNewSize = wxString::Format("dock_size(3,1,\\1)=%d", lHeight + lAround);
+  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, lNewSize) == 0) return;
+  // Loading a layout trims the captions' blanks: they are kept as they are.
+  std::vector<std::pair<wxWindow*, wxString>> lCaptions;
+  wxAuiPaneInfoArray& rPanes = mAuiManager.GetAllPanes();
+  for (size_t i = 0; i < rPanes.GetCount(); ++i) lCaptions.emplace_back(rPanes[i].window, rPanes[i].caption);
+  mAuiManager.LoadPerspective(lLayout, false);
+  for (const auto& rCaption : lCaptions) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(rCaption.first);
+    if (rPane.IsOk()) rPane.Caption(rCaption.second);
+  }
+  mAuiManager.Update();
 }
 
 int AnalyzerFrame::devicesPaneWidth() const {

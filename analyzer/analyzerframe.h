@@ -18,9 +18,11 @@
 #include <wx/aui/dockart.h>
 
 #include <string>
+#include <vector>
 
 class DeviceTree;
 class MyStatusBar;
+class StripView;
 class TimeToolbar;
 class ToolToolbar;
 class TriggerToolbar;
@@ -72,6 +74,8 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   static const wxString sTriggerToolbarPane;  // "TriggerCommands"
   static const wxString sToolToolbarPane;     // "ToolButtons"
   static const wxString sDevicesPane;         // "Quillmeters"
+  // The height a strip pane keeps when the frame is small.
+  static constexpr int sMinimumStripHeight = 60;
 
   AnalyzerFrame(const wxString& pTitle, const int& rLanguage);
   ~AnalyzerFrame() override;
@@ -97,11 +101,17 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   MyStatusBar* getStatusBar() const { return mStatusBar; }
   int getLanguage() const { return mLanguage; }
 
-  // The smallest frame at which every tool bar command stays reachable: the
+  // The smallest frame at which every tool bar command stays reachable (the
   // left bar of each tool bar row whole, the right one's first item and its
-  // overflow button.
+  // overflow button) and the notebook keeps room for a page beside the
+  // devices pane and above the strip panes at their smallest.
   wxSize smallestSize();
   void onToolbarResized() override;
+  // The strip panes' heights for the frame's size (at most a third of it
+  // together, less where the notebook would lose its room, never below
+  // their smallest), then the frame's minimum size, the frame grown to it.
+  // Not from within a layout of the docking manager (requestFit is).
+  void fitPanes();
   // Loads the layout stored at the first start.
   void restoreDefaultToolbarsLayout();
   // Shown when the docking manager has a pane for pWindow that is not hidden.
@@ -117,6 +127,13 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void createMenus();
   void restoreLayout();
   void alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin, const wxSize& pSecondMin);
+  void onSize(wxSizeEvent& rEvent);
+  // fitPanes once the events now pending are handled.
+  void requestFit();
+  void fitStripPanes();
+  void applyMinimumSize();
+  // The docked strip panes that are shown.
+  std::vector<StripView*> stripPanes();
 
   TimeToolbar* mTimeToolbar;
   ViewToolbar* mViewToolbar;
@@ -132,6 +149,7 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   MyStatusBar* mStatusBar;
   // Minimum sizes of the tool bars before a layout is restored.
   wxSize mViewMin, mTimeMin, mToolMin, mTriggerMin;
+  bool mFitPending = false;
 
   wxDECLARE_EVENT_TABLE();
 };

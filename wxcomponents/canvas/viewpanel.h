@@ -24,10 +24,13 @@
 
 namespace kvo {
 
-// A vertical box sizer set on pPanel holding pView (growing) above pBars (in
-// their order), all expanded, without borders; the panel's size hints and
-// layout follow it. A panel lower than its items' minimum clips them at its
-// bottom, never squeezing a control.
+// The smallest plot a view panel lays out: its part of the panel's minimum.
+const wxSize sSmallestPlot(200, 120);
+
+// A vertical box sizer set on pPanel holding pView (growing, at least
+// sSmallestPlot) above pBars (in their order), all expanded, without
+// borders; the panel's best size follows it. A panel lower than its items'
+// minimum clips them at its bottom, never squeezing a control.
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
 
 // Shows pSettings and pControl in pSizer as asked and lays it out; the
