@@ -43,8 +43,8 @@ const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
 kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
 
 // The room the notebook keeps at any frame size: its tabs above a page with
-// a plot of 120 pixels and its bars in a few rows.
-const wxSize sNotebookMinimum(420, 330);
+// a plot of 120 pixels and its bars in up to five rows.
+const wxSize sNotebookMinimum(480, 380);
 // The strip panes show by default (while the notebook keeps its room) at
 // most sDefaultStripHeight pixels each and, together, a third of the
 // frame's client height.

@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
+#include <wx/gbsizer.h>
 
 #include <functional>
 #include <string>
@@ -87,6 +88,8 @@ class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
     if (wxWindow* lPage = frame()->getCurrentNotebookPage()) {
       std::function<void(wxWindow*, int)> lDump = [&](wxWindow* w, int d) {
         if (!w->IsShown() || d > 3) return;
+        if (auto* g = dynamic_cast<wxFlexGridSizer*>(w->GetSizer())) { for (int c : g->GetColWidths()) std::printf("DUMPC col %d\n", c); for (auto* it : g->GetChildren()) std::printf("DUMPC item min %dx%d shown %d\n", it->GetMinSizeWithBorder().x, it->GetMinSizeWithBorder().y, it->IsShown()); }
+        if (w->GetSizer()) std::printf("DUMPS virtual %dx%d sizermin %dx%d\n", w->GetVirtualSize().x, w->GetVirtualSize().y, w->GetSizer()->CalcMin().x, w->GetSizer()->CalcMin().y);
         std::printf("DUMP %*s%s size %dx%d min %dx%d best %dx%d eff %dx%d sizer %d\n", d * 2, "", (const char*)wxString(w->GetClassInfo()->GetClassName()).utf8_str(), w->GetSize().x, w->GetSize().y, w->GetMinSize().x, w->GetMinSize().y, w->GetBestSize().x, w->GetBestSize().y, w->GetEffectiveMinSize().x, w->GetEffectiveMinSize().y, w->GetSizer() ? w->GetSizer()->CalcMin().y : -1);
         if (!dynamic_cast<wxControl*>(w) || dynamic_cast<wxPanel*>(w)) for (wxWindow* c : w->GetChildren()) if (!dynamic_cast<wxControl*>(c) || !c->GetChildren().empty()) lDump(c, d + 1);
       };

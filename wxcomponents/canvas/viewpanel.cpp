@@ -37,14 +37,32 @@ class UnsqueezedColumn : public wxBoxSizer {
 
 }  // namespace
 
+int heightAtWidth(wxWindow* pWindow, int pWidth) {
+  wxSizer* lSizer = pWindow ? pWindow->GetSizer() : nullptr;
+  if (!lSizer) return pWindow ? pWindow->GetEffectiveMinSize().y : 0;
+  lSizer->InformFirstDirection(wxHORIZONTAL, pWidth, -1);
+  return lSizer->CalcMin().y;
+}
+
+int viewPanelNeededHeight(wxWindow* pPanel, int pWidth) {
+  wxSizer* lSizer = pPanel ? pPanel->GetSizer() : nullptr;
+  if (!lSizer) return pPanel ? pPanel->GetEffectiveMinSize().y : 0;
+  int lNeeded = 0;
+  for (wxSizerItem* lItem : lSizer->GetChildren())
+    if (lItem->IsShown()) lNeeded += neededHeight(*lItem, pWidth);
+  return lNeeded;
+}
+
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars) {
   pView->SetMinSize(sSmallestPlot);
   wxBoxSizer* lSizer = new UnsqueezedColumn;
   // Expanded children: a centring flag would have no effect (and is refused).
   lSizer->Add(pView, 1, wxEXPAND | wxALL, 0);
   for (wxWindow* lBar : pBars) lSizer->Add(lBar, 0, wxEXPAND | wxALL, 0);
-  // No fixed minimum on the panel: the bars wrap, so the height it needs
-  // follows its width (its best size is the sizer's present minimum).
+  // No fixed minimum on the panel (not even its size at creation): the bars
+  // wrap, so the height it needs follows its width (its best size is the
+  // sizer's present minimum).
+  pPanel->SetMinSize(wxDefaultSize);
   pPanel->SetSizer(lSizer, true);
   lSizer->Layout();
   // Laid out in the size the event brings (the panels have no border): GTK

@@ -33,6 +33,14 @@ const wxSize sSmallestPlot(200, 120);
 // minimum clips them at its bottom, never squeezing a control.
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
 
+// The height a panel of stackViewPanel needs at pWidth: its plot and its
+// shown bars as they wrap at that width.
+int viewPanelNeededHeight(wxWindow* pPanel, int pWidth);
+
+// The height a window's sizer needs at pWidth (a wrapping sizer measured
+// for that width); a window without a sizer: its minimum height.
+int heightAtWidth(wxWindow* pWindow, int pWidth);
+
 // Shows pSettings and pControl in pSizer as asked and lays it out; the
 // control bar's settings toggle (when there is one) shows pSettingsVisible.
 void showViewPanelBars(wxSizer& rSizer, wxToggleButton* pSettingToggle, wxWindow* pControl, wxWindow* pSettings,
