@@ -258,7 +258,8 @@ bool TormidaApp::OnInit() {
   mProject->endUpdate();
 
   // 16. and 17.: size, the stored geometry, shown.
-  lFrame->SetMinSize(wxSize(500, 300));
+  // At least 500 x 300, and so much that every wizard step shows whole.
+  lFrame->SetMinSize(lFrame->smallestSize(wxSize(500, 300)));
   lFrame->SetInitialSize(lFrame->GetMinSize());
   TopLevelWindowHelper lHelper;
   lHelper.setWindow(lFrame);

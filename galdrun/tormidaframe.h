@@ -15,6 +15,8 @@
 
 #include <wx/menu.h>
 
+#include <vector>
+
 class MachineInstancePointView;
 class MachineInstanceView;
 class MachineSelection;
@@ -61,6 +63,11 @@ class TormidaFrame : public kvo::AuiFrame {
   wxPanel* getDevicesPanel() const { return mDevicesPanel; }
   wxMenu* getViewMenu() const { return mViewMenu; }
 
+  // The smallest frame that holds every wizard step whole (the largest
+  // minimum of the steps' panels with what lies around them now: the
+  // devices pane, caption, menu and status bar), at least pFloor.
+  wxSize smallestSize(const wxSize& pFloor) const;
+
   // The exit question; Yes stores the window's geometry and destroys the
   // frame, anything else vetoes.
   void onCloseFrame(wxCloseEvent& rEvent);
@@ -69,6 +76,11 @@ class TormidaFrame : public kvo::AuiFrame {
  private:
   void onSize(wxSizeEvent& rEvent);
   void onEraseBackground(wxEraseEvent& rEvent);
+  // The minimum for the panes as laid out now, the frame grown to it.
+  void applyMinimumSize();
+  std::vector<wxWindow*> wizardPanels() const;
+
+  bool mFitPending = false;
 
   MachineSelection* mMachineSelection;
   MachineInstanceView* mMachineInstanceView;
