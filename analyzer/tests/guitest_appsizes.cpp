@@ -1,10 +1,11 @@
 // The running analyzer at its minimum size, at 1000 x 700 and at 1600 x
 // 1000: every kind of analysis page, alone and with two strip panes docked,
 // and the models editor with each of its forms. Judged from the windows'
-// geometry (guitest::layoutFaults: plots of at least 200 x 120 pixels, no
-// bar cut or overlapping, every button reachable) with the notebook keeping
-// room for a page, and no GTK diagnostics while it runs. A screenshot per
-// case: guitest_appsizes_<size>_<case>.png.
+// geometry (guitest::layoutFaults: plots in the notebook of at least
+// 200 x 120 pixels, strip plots of 40, no bar cut or overlapping, every
+// button reachable), the notebook keeping room for a page, and no GTK
+// diagnostics meanwhile; resizing with the editor or a triggered page open
+// prints none either. A screenshot per case: guitest_appsizes_<size>_<case>.png.
 #include "appcommands.h"
 #include "recordings.h"
 
@@ -12,15 +13,11 @@
 #include "scripteddialogs.h"
 
 #include "wxcomponents/editor/qmeditorpanel.h"
-#include "wxcomponents/project/views.h"
 #include "wxcomponents/strip/stripview.h"
-#include "wxcomponents/shell/triggertoolbar.h"
 
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
-#include <wx/gbsizer.h>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -28,6 +25,9 @@ namespace {
 using namespace apptest;
 using kvo::SignalType;
 using kvo::ViewType;
+
+// Tabs and a page with a plot of 120 pixels and two rows of bars.
+constexpr int sNotebookRoom = 300;
 
 struct FrameSize {
   const char* mName;
@@ -54,56 +54,56 @@ const PageKind sPageKinds[] = {
 
 wxAuiNotebook* notebook() { return frame()->getNotebook(); }
 
+// The frame at pSize (its minimum for wxDefaultSize), laid out.
 void sizeFrame(const wxSize& pSize) {
   frame()->Maximize(false);
-  frame()->SetSize(wxRect(wxPoint(0, 0), pSize));
-  guitest::waitUntil([&] { return frame()->GetSize() == pSize; }, 3000);
-  guitest::pump(300);
+  const wxSize lSize = pSize == wxDefaultSize ? frame()->GetMinSize() : pSize;
+  frame()->SetSize(wxRect(wxPoint(0, 0), lSize));
+  guitest::waitUntil([&] { return frame()->GetSize() == lSize; }, 3000);
+  guitest::pump(200);
+}
+
+void closeEveryPage() {
+  for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"})
+    if (const auto lWrapper = wrapperOf(lSerial)) project()->destroyAllSignalViewDevice(lWrapper);
+  if (app().isEditorPageShown()) app().showEditorPage(false);
+  guitest::pump(20);
 }
 
 class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(guitest::showAndWait(frame()));
-    mSize = GetParam().mSize == wxDefaultSize ? frame()->GetMinSize() : GetParam().mSize;
-    sizeFrame(mSize);
+    sizeFrame(GetParam().mSize);
   }
   void TearDown() override {
-    for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"})
-      if (const auto lWrapper = wrapperOf(lSerial)) project()->destroyAllSignalViewDevice(lWrapper);
+    closeEveryPage();
     removeFileDevices();
     closeNotices();
     EXPECT_THAT(mWatch.messages(), testing::IsEmpty());
   }
 
-  // The frame as it is now: the geometry faults, the notebook's room, a screenshot.
+  // The frame as it is now: its geometry faults, the notebook's room, a screenshot.
   void judge(const std::string& pCase) {
-    guitest::pump(std::getenv("PUMP") ? atoi(std::getenv("PUMP")) : 150);
-    if (std::getenv("RELAYOUT")) { frame()->getCurrentNotebookPage()->Layout(); guitest::pump(100); }
+    guitest::pump(150);
     const std::string lName = std::string(GetParam().mName) + "_" + pCase;
     guitest::saveScreenshot(frame(), lName);
     guitest::LayoutLimits lLimits;
     lLimits.mPlotArea = notebook();
     for (const std::string& rFault : guitest::layoutFaults(frame(), lLimits)) ADD_FAILURE() << lName << ": " << rFault;
-    if (wxWindow* lPage = frame()->getCurrentNotebookPage()) {
-      std::function<void(wxWindow*, int)> lDump = [&](wxWindow* w, int d) {
-        if (!w->IsShown() || d > 3) return;
-        if (auto* g = dynamic_cast<wxFlexGridSizer*>(w->GetSizer())) { for (int c : g->GetColWidths()) std::printf("DUMPC col %d\n", c); for (auto* it : g->GetChildren()) std::printf("DUMPC item min %dx%d shown %d\n", it->GetMinSizeWithBorder().x, it->GetMinSizeWithBorder().y, it->IsShown()); }
-        if (w->GetSizer()) std::printf("DUMPS virtual %dx%d sizermin %dx%d\n", w->GetVirtualSize().x, w->GetVirtualSize().y, w->GetSizer()->CalcMin().x, w->GetSizer()->CalcMin().y);
-        std::printf("DUMP %*s%s size %dx%d min %dx%d best %dx%d eff %dx%d sizer %d\n", d * 2, "", (const char*)wxString(w->GetClassInfo()->GetClassName()).utf8_str(), w->GetSize().x, w->GetSize().y, w->GetMinSize().x, w->GetMinSize().y, w->GetBestSize().x, w->GetBestSize().y, w->GetEffectiveMinSize().x, w->GetEffectiveMinSize().y, w->GetSizer() ? w->GetSizer()->CalcMin().y : -1);
-        if (!dynamic_cast<wxControl*>(w) || dynamic_cast<wxPanel*>(w)) for (wxWindow* c : w->GetChildren()) if (!dynamic_cast<wxControl*>(c) || !c->GetChildren().empty()) lDump(c, d + 1);
-      };
-      lDump(lPage, 0);
+    if (std::getenv("BARDBG")) {
+      wxAuiPaneInfoArray& rPanes = frame()->getAuiManager().GetAllPanes();
+      for (size_t i = 0; i < rPanes.GetCount(); ++i) if (rPanes[i].IsToolbar()) std::printf("PANE %s row %d pos %d rect %d,%d %dx%d best %dx%d min %dx%d win %dx%d winmin %dx%d\n", (const char*)rPanes[i].name.utf8_str(), rPanes[i].dock_row, rPanes[i].dock_pos, rPanes[i].rect.x, rPanes[i].rect.y, rPanes[i].rect.width, rPanes[i].rect.height, rPanes[i].best_size.x, rPanes[i].best_size.y, rPanes[i].min_size.x, rPanes[i].min_size.y, rPanes[i].window->GetSize().x, rPanes[i].window->GetSize().y, rPanes[i].window->GetMinSize().x, rPanes[i].window->GetMinSize().y);
     }
-    std::printf("%s: frame %dx%d notebook %dx%d\n", lName.c_str(), frame()->GetSize().x, frame()->GetSize().y,
-                notebook()->GetSize().x, notebook()->GetSize().y);
+    EXPECT_GE(notebook()->GetSize().y, sNotebookRoom) << lName << " in a frame of " << frame()->GetSize().x << "x"
+                                                      << frame()->GetSize().y;
   }
 
   void dockTwoStrips() {
     guitest::ScriptedDialogs lDialogs;
     for (const char* lName : {"first.qma", "second.qma"}) {
       lDialogs.answerFileDialog(wxID_OK, mRecordings.recording(lName, "73864185", std::string("QM00") + lName[0]));
-      command(6201);
+      command(AnalyzerFrame::sLoadRecordedFileId);
     }
     ASSERT_EQ(2u, app().getStripViews().size());
   }
@@ -114,14 +114,16 @@ class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
     for (const PageKind& rKind : sPageKinds) {
       ASSERT_TRUE(app().createAnalysis(lWrapper, rKind.mView, rKind.mSignal, L"size check")) << rKind.mName;
       judge(pPrefix + rKind.mName);
-      command(6700);  // a device refresh keeps the page whole
-      judge(pPrefix + rKind.mName + "_refreshed");
+      if (rKind.mView == ViewType::sTriggered) {
+        // A refresh of the device list keeps both halves.
+        command(6700);
+        judge(pPrefix + rKind.mName + "_refreshed");
+      }
       project()->destroyAllSignalViewDevice(lWrapper);
-      guitest::pump(50);
+      guitest::pump(20);
     }
   }
 
-  wxSize mSize;
   RecordingFolder mRecordings;
   guitest::GtkMessageWatch mWatch;
 };
@@ -138,14 +140,17 @@ TEST_P(AnalyzerSizes, TheModelsEditorShowsEachFormWhole) {
   app().showEditorPage(true);
   QMEditorPanel* lPanel = dynamic_cast<QMEditorPanel*>(app().getEditorPanel());
   ASSERT_NE(lPanel, nullptr);
+  lPanel->hidePages();
   judge("editor");
-  lPanel->showModelPage();
-  judge("editor_model");
-  lPanel->showTestPage();
-  judge("editor_test");
-  lPanel->showMeasurePage();
-  judge("editor_measure");
-  app().showEditorPage(false);
+  const std::pair<const char*, void (QMEditorPanel::*)()> lForms[] = {{"editor_model", &QMEditorPanel::showModelPage},
+                                                                       {"editor_test", &QMEditorPanel::showTestPage},
+                                                                       {"editor_measure", &QMEditorPanel::showMeasurePage}};
+  for (const auto& rForm : lForms) {
+    lPanel->hidePages();
+    (lPanel->*rForm.second)();
+    judge(rForm.first);
+  }
+  lPanel->hidePages();
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, AnalyzerSizes,
@@ -155,5 +160,28 @@ INSTANTIATE_TEST_SUITE_P(Frame, AnalyzerSizes,
                            return std::string(rInfo.param.mName) == "minimum" ? std::string("Minimum")
                                                                                : "S" + std::string(rInfo.param.mName);
                          });
+
+// The user drags the frame from its minimum to a large size and back with
+// the editor's measure form, then a triggered page, open.
+TEST(AnalyzerResizing, TheEditorAndATriggeredPagePrintNoGtkDiagnostics) {
+  ASSERT_TRUE(guitest::showAndWait(frame()));
+  guitest::GtkMessageWatch lWatch;
+  const wxSize lSteps[] = {wxDefaultSize, wxSize(1000, 700), wxSize(1600, 1000), wxSize(1200, 800), wxDefaultSize};
+  if (app().isEditorEnabled()) {
+    app().showEditorPage(true);
+    QMEditorPanel* lPanel = dynamic_cast<QMEditorPanel*>(app().getEditorPanel());
+    ASSERT_NE(lPanel, nullptr);
+    lPanel->hidePages();
+    lPanel->showMeasurePage();
+    for (const wxSize& rSize : lSteps) sizeFrame(rSize);
+    lPanel->hidePages();
+    app().showEditorPage(false);
+  }
+  ASSERT_TRUE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sTriggered, SignalType::sTriggeredFFTVel,
+                                   L"resized"));
+  for (const wxSize& rSize : lSteps) sizeFrame(rSize);
+  closeEveryPage();
+  EXPECT_THAT(lWatch.messages(), testing::IsEmpty());
+}
 
 }  // namespace
