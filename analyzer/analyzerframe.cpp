@@ -49,6 +49,8 @@ const wxSize sNotebookMinimum(480, 380);
 // most sDefaultStripHeight pixels each and, together, a third of the
 // frame's client height.
 const int sDefaultStripHeight = 196;
+// The devices pane gives way down to this width.
+const int sSmallestDevicesWidth = 200;
 
 }  // namespace
 
@@ -167,19 +169,24 @@ void AnalyzerFrame::addPanes() {
   kvo::allowDevicesPaneWidth(mAuiManager);
 }
 
-wxSize AnalyzerFrame::smallestSize() {
+wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
   // Each row's left bar whole, the right one's first item and overflow button, the manager's spacing.
   const int lSpacing = 16;
   const int lFirstRow = mViewToolbar->GetMinSize().x + kvo::narrowestWidth(*mTimeToolbar);
   const int lSecondRow = mToolToolbar->GetMinSize().x + kvo::narrowestWidth(*mTriggerToolbar);
   wxSize lSmallest(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
-  // What the layout puts around the notebook (bars, devices pane, menu and
-  // status bar, the strip panes at their smallest) and the notebook's room.
+  // What the layout puts around the notebook (bars, menu and status bar,
+  // the devices and strip panes at their smallest) and the notebook's room.
   const wxSize lNotebook = mNotebook->GetSize();
   if (lNotebook.x > 0 && lNotebook.y > 0) {
     int lStripSlack = 0;
     for (StripView* lView : stripPanes()) lStripSlack += std::max(0, lView->GetSize().y - sMinimumStripHeight);
-    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x + sNotebookMinimum.x,
+    wxWindow* lDevices = getDevicesPanel();
+    const int lDevicesSlack = lDevices && isPaneShown(lDevices) && !mAuiManager.GetPane(lDevices).IsFloating()
+                                  ? std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth)
+                                  : 0;
+    if (!pPanesGiveWay) lStripSlack = 0;
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + sNotebookMinimum.x,
                            GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
   }
   return lSmallest;
@@ -207,17 +214,20 @@ void AnalyzerFrame::requestFit() {
 
 void AnalyzerFrame::fitPanes() {
   fitStripPanes();
+  fitDevicesPane();
   applyMinimumSize();
 }
 
 void AnalyzerFrame::applyMinimumSize() {
+  const wxSize lOld = GetMinSize();
   const wxSize lSmallest = smallestSize();
   SetMinSize(lSmallest);
   wxSize lSize = GetSize();
-  if ((lSize.x < lSmallest.x || lSize.y < lSmallest.y) && !IsMaximized() && !IsFullScreen()) {
-    lSize.IncTo(lSmallest);
-    SetSize(lSize);
-  }
+  // A frame at its minimum stays there when the panes' new layout needs less.
+  if (lSize.x == lOld.x && lSmallest.x < lOld.x) lSize.x = lSmallest.x;
+  if (lSize.y == lOld.y && lSmallest.y < lOld.y) lSize.y = lSmallest.y;
+  lSize.IncTo(lSmallest);
+  if (lSize != GetSize()) SetSize(lSize);
 }
 
 std::vector<StripView*> AnalyzerFrame::stripPanes() {
@@ -231,8 +241,8 @@ void AnalyzerFrame::fitStripPanes() {
   const std::vector<StripView*> lViews = stripPanes();
   if (lViews.empty()) return;
   wxAuiDockArt* lArt = mAuiManager.GetArtProvider();
-  const int lAround = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
-                      lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+  const int lAround = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
+                      2 * lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) + lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE);
   const int lCount = static_cast<int>(lViews.size());
   // The height the notebook and the strips share now; the notebook keeps its room.
   int lShared = mNotebook->GetSize().y;
@@ -246,14 +256,32 @@ void AnalyzerFrame::fitStripPanes() {
     rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
     lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
   }
-  if (!lChanged) return;
   // A dock keeps the size of its last layout: the rows of the strip panes
   // (bottom, layer 1, rows from 101 on) take the new height.
+  if (lChanged) resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lHeight + lAround);
+}
+
+void AnalyzerFrame::fitDevicesPane() {
+  wxWindow* lPanel = getDevicesPanel();
+  if (!lPanel || !isPaneShown(lPanel) || mAuiManager.GetPane(lPanel).IsFloating()) return;
+  // Narrower while the notebook would lose its room, back to its width when it has room again.
+  const int lWidth = lPanel->GetSize().x;
+  const int lBest = devicesPaneWidth();
+  const int lRoom = mNotebook->GetSize().x - sNotebookMinimum.x;
+  const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
+  if (std::abs(lTarget - lWidth) <= 1) return;
+  wxRegEx lDock("dock_size\\(4,2,20\\)=([0-9]+)");
+  const wxString lLayout = mAuiManager.SavePerspective();
+  long lDockSize = 0;
+  if (!lDock.IsValid() || !lDock.Matches(lLayout) || !lDock.GetMatch(lLayout, 1).ToLong(&lDockSize)) return;
+  resizeDocks("dock_size\\(4,2,20\\)=[0-9]+", "dock_size(4,2,20)", static_cast<int>(lDockSize) + lTarget - lWidth);
+}
+
+void AnalyzerFrame::resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize) {
   mAuiManager.Update();
   wxString lLayout = mAuiManager.SavePerspective();
-  wxRegEx lDockSize("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+");
-  const wxString lNewSize = wxString::Format("dock_size(3,1,\\1)=%d", lHeight + lAround);
-  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, lNewSize) == 0) return;
+  wxRegEx lDockSize(pPattern);
+  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, pKey + wxString::Format("=%d", pSize)) == 0) return;
   // Loading a layout trims the captions' blanks: they are kept as they are.
   std::vector<std::pair<wxWindow*, wxString>> lCaptions;
   wxAuiPaneInfoArray& rPanes = mAuiManager.GetAllPanes();

@@ -104,12 +104,15 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // The smallest frame at which every tool bar command stays reachable (the
   // left bar of each tool bar row whole, the right one's first item and its
   // overflow button) and the notebook keeps room for a page beside the
-  // devices pane and above the strip panes at their smallest.
-  wxSize smallestSize();
+  // devices pane and above the strip panes at their smallest (at their
+  // present sizes when pPanesGiveWay is false).
+  wxSize smallestSize(bool pPanesGiveWay = true);
   void onToolbarResized() override;
   // The strip panes' heights for the frame's size (at most a third of it
   // together, less where the notebook would lose its room, never below
-  // their smallest), then the frame's minimum size, the frame grown to it.
+  // their smallest) and the devices pane's width (narrower while the
+  // notebook would lose its room), then the frame's minimum size, the
+  // frame grown to it.
   // Not from within a layout of the docking manager (requestFit is).
   void fitPanes();
   // Loads the layout stored at the first start.
@@ -131,7 +134,11 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // fitPanes once the events now pending are handled.
   void requestFit();
   void fitStripPanes();
+  void fitDevicesPane();
   void applyMinimumSize();
+  // Every dock whose key in the stored layout matches pPattern gets the
+  // size pSize ("pKey=pSize"; the manager keeps a dock's last size).
+  void resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize);
   // The docked strip panes that are shown.
   std::vector<StripView*> stripPanes();
 

@@ -258,14 +258,15 @@ bool TormidaApp::OnInit() {
   mProject->endUpdate();
 
   // 16. and 17.: size, the stored geometry, shown.
-  // At least 500 x 300, and so much that every wizard step shows whole.
-  lFrame->SetMinSize(lFrame->smallestSize(wxSize(500, 300)));
+  lFrame->SetMinSize(wxSize(500, 300));
   lFrame->SetInitialSize(lFrame->GetMinSize());
   TopLevelWindowHelper lHelper;
   lHelper.setWindow(lFrame);
   lHelper.restoreWindowSizePosition();
   SetTopWindow(lFrame);
   lFrame->Show(true);
+  // Once laid out, the minimum grows to what every wizard step needs.
+  lFrame->CallAfter([lFrame] { lFrame->fitMinimumSize(); });
 
   // 18. The device dialog: only the device choice and its buttons.
   mDeviceDialog = new NewViewDialog(lFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,

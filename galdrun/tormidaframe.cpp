@@ -199,7 +199,7 @@ void TormidaFrame::onSize(wxSizeEvent& rEvent) {
   mFitPending = true;
   CallAfter([this] {
     mFitPending = false;
-    applyMinimumSize();
+    fitMinimumSize();
   });
 }
 
@@ -221,12 +221,11 @@ wxSize TormidaFrame::smallestSize(const wxSize& pFloor) const {
   return lSmallest;
 }
 
-void TormidaFrame::applyMinimumSize() {
-  // The start-up's minimum stays the floor.
+void TormidaFrame::fitMinimumSize() {
   const wxSize lSmallest = smallestSize(wxSize(500, 300));
   if (GetMinSize() != lSmallest) SetMinSize(lSmallest);
   wxSize lSize = GetSize();
-  if ((lSize.x < lSmallest.x || lSize.y < lSmallest.y) && !IsMaximized() && !IsFullScreen()) {
+  if (lSize.x < lSmallest.x || lSize.y < lSmallest.y) {
     lSize.IncTo(lSmallest);
     SetSize(lSize);
   }

@@ -67,6 +67,9 @@ class TormidaFrame : public kvo::AuiFrame {
   // minimum of the steps' panels with what lies around them now: the
   // devices pane, caption, menu and status bar), at least pFloor.
   wxSize smallestSize(const wxSize& pFloor) const;
+  // That minimum (the start-up's 500 x 300 the floor) for the panes as laid
+  // out now, the frame grown to it; again after each resize.
+  void fitMinimumSize();
 
   // The exit question; Yes stores the window's geometry and destroys the
   // frame, anything else vetoes.
@@ -76,8 +79,6 @@ class TormidaFrame : public kvo::AuiFrame {
  private:
   void onSize(wxSizeEvent& rEvent);
   void onEraseBackground(wxEraseEvent& rEvent);
-  // The minimum for the panes as laid out now, the frame grown to it.
-  void applyMinimumSize();
   std::vector<wxWindow*> wizardPanels() const;
 
   bool mFitPending = false;

@@ -84,17 +84,15 @@ class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
   }
 
   // The frame as it is now: its geometry faults, the notebook's room, a screenshot.
+  // (GTK may place a new page's windows some milliseconds after their sizes.)
   void judge(const std::string& pCase) {
-    guitest::pump(150);
     const std::string lName = std::string(GetParam().mName) + "_" + pCase;
-    guitest::saveScreenshot(frame(), lName);
     guitest::LayoutLimits lLimits;
     lLimits.mPlotArea = notebook();
+    guitest::pump(50);
+    guitest::waitUntil([&] { return guitest::layoutFaults(frame(), lLimits).empty(); }, 1000);
+    guitest::saveScreenshot(frame(), lName);
     for (const std::string& rFault : guitest::layoutFaults(frame(), lLimits)) ADD_FAILURE() << lName << ": " << rFault;
-    if (std::getenv("BARDBG")) {
-      wxAuiPaneInfoArray& rPanes = frame()->getAuiManager().GetAllPanes();
-      for (size_t i = 0; i < rPanes.GetCount(); ++i) if (rPanes[i].IsToolbar()) std::printf("PANE %s row %d pos %d rect %d,%d %dx%d best %dx%d min %dx%d win %dx%d winmin %dx%d\n", (const char*)rPanes[i].name.utf8_str(), rPanes[i].dock_row, rPanes[i].dock_pos, rPanes[i].rect.x, rPanes[i].rect.y, rPanes[i].rect.width, rPanes[i].rect.height, rPanes[i].best_size.x, rPanes[i].best_size.y, rPanes[i].min_size.x, rPanes[i].min_size.y, rPanes[i].window->GetSize().x, rPanes[i].window->GetSize().y, rPanes[i].window->GetMinSize().x, rPanes[i].window->GetMinSize().y);
-    }
     EXPECT_GE(notebook()->GetSize().y, sNotebookRoom) << lName << " in a frame of " << frame()->GetSize().x << "x"
                                                       << frame()->GetSize().y;
   }
@@ -142,9 +140,10 @@ TEST_P(AnalyzerSizes, TheModelsEditorShowsEachFormWhole) {
   ASSERT_NE(lPanel, nullptr);
   lPanel->hidePages();
   judge("editor");
-  const std::pair<const char*, void (QMEditorPanel::*)()> lForms[] = {{"editor_model", &QMEditorPanel::showModelPage},
-                                                                       {"editor_test", &QMEditorPanel::showTestPage},
-                                                                       {"editor_measure", &QMEditorPanel::showMeasurePage}};
+  using Show = void (QMEditorPanel::*)();
+  const std::pair<const char*, Show> lForms[] = {{"editor_model", &QMEditorPanel::showModelPage},
+                                                 {"editor_test", &QMEditorPanel::showTestPage},
+                                                 {"editor_measure", &QMEditorPanel::showMeasurePage}};
   for (const auto& rForm : lForms) {
     lPanel->hidePages();
     (lPanel->*rForm.second)();

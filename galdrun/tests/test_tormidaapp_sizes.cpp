@@ -60,9 +60,11 @@ class InspectionSizes : public testing::TestWithParam<FrameSize> {
   }
   void TearDown() override { EXPECT_THAT(mWatch.messages(), testing::IsEmpty()); }
 
+  // (GTK may place a new step's windows some milliseconds after their sizes.)
   void judge(const std::string& pStep) {
-    guitest::pump(150);
     const std::string lName = std::string(GetParam().mName) + "_" + pStep;
+    guitest::pump(50);
+    guitest::waitUntil([] { return guitest::layoutFaults(&frame()).empty(); }, 1000);
     guitest::saveScreenshot(&frame(), lName);
     for (const std::string& rFault : guitest::layoutFaults(&frame())) ADD_FAILURE() << lName << ": " << rFault;
   }

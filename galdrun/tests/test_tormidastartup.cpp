@@ -4,6 +4,7 @@
 // no dialog resources, a database client of another version, no models
 // database with the import cancelled. None of them writes "global.xml";
 // only the last has a frame (the parent of its box).
+#include "gtkdiagnostics.h"
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "platform/ibpp/ibpp.h"
@@ -63,11 +64,11 @@ class ProgramRun {
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
 
-  // GTK's critical warnings are faults of the program's layout.
+  // GTK's criticals and warnings are faults of the program.
   ~ProgramRun() {
     std::istringstream lErrors(readFile(mFolder / "stderr.txt"));
     for (std::string lLine; std::getline(lErrors, lLine);)
-      if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+      if (guitest::isGtkDiagnostic(lLine)) ADD_FAILURE() << mFolder << ": " << lLine;
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

@@ -48,13 +48,16 @@ int viewPanelNeededHeight(wxWindow* pPanel, int pWidth) {
   wxSizer* lSizer = pPanel ? pPanel->GetSizer() : nullptr;
   if (!lSizer) return pPanel ? pPanel->GetEffectiveMinSize().y : 0;
   int lNeeded = 0;
-  for (wxSizerItem* lItem : lSizer->GetChildren())
-    if (lItem->IsShown()) lNeeded += neededHeight(*lItem, pWidth);
+  bool lView = true;  // the first item
+  for (wxSizerItem* lItem : lSizer->GetChildren()) {
+    if (lItem->IsShown())
+      lNeeded += lView ? std::max(sSmallestPlot.y, lItem->CalcMin().y) : neededHeight(*lItem, pWidth);
+    lView = false;
+  }
   return lNeeded;
 }
 
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars) {
-  pView->SetMinSize(sSmallestPlot);
   wxBoxSizer* lSizer = new UnsqueezedColumn;
   // Expanded children: a centring flag would have no effect (and is refused).
   lSizer->Add(pView, 1, wxEXPAND | wxALL, 0);

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace kvo {
@@ -24,10 +25,13 @@ void ViewSplitter::SizeWindows() {
     // The panels' own minimums hold the sash between their needs.
     for (wxWindow* lPanel : {GetWindow1(), GetWindow2()})
       lPanel->SetMinSize(wxSize(-1, viewPanelNeededHeight(lPanel, lWidth)));
-    const int lHeight = GetClientSize().y;
+    // The share is of the height the two panels get, the sash left out.
+    const int lHeight = GetClientSize().y - GetSashSize() - 2 * GetBorderSize();
     if (lHeight != mLastHeight) {
-      // A new height: the share the user gave stays.
+      // A new height: the share the user gave stays (and replaces the
+      // position the splitter would apply once it has its real size).
       if (lHeight > 0) m_sashPosition = AdjustSashPosition(static_cast<int>(std::lround(mShare * lHeight)));
+      m_requestedSashPosition = INT_MAX;
       mLastHeight = lHeight;
     } else if (lHeight > 0) {
       // The sash moved (the user dragged it): its share from now on.

@@ -1,19 +1,20 @@
 #include "layoutprobe.h"
 
+#include "gtkdiagnostics.h"
+
 #include <wx/dataview.h>
 #include <wx/frame.h>
-#include <wx/statusbr.h>
-#include <wx/toolbar.h>
-#include <wx/menu.h>
 #include <wx/glcanvas.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/toplevel.h>
+#include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace guitest {
@@ -75,13 +76,14 @@ bool isBelow(const wxWindow* pWindow, const wxWindow* pAncestor) {
 // A frame's status bar, tool bar and menu bar lie outside its client area.
 bool isFrameBar(const wxWindow* pParent, const wxWindow* pChild) {
   const wxFrame* lFrame = dynamic_cast<const wxFrame*>(pParent);
-  return lFrame && (pChild == static_cast<const wxWindow*>(lFrame->GetStatusBar()) || pChild == static_cast<const wxWindow*>(lFrame->GetToolBar()) ||
-                    static_cast<const wxWindow*>(lFrame->GetMenuBar()) == pChild);
+  if (!lFrame) return false;
+  const wxWindow* lBars[] = {lFrame->GetStatusBar(), lFrame->GetToolBar(), lFrame->GetMenuBar()};
+  return std::find(std::begin(lBars), std::end(lBars), pChild) != std::end(lBars);
 }
 
 class Walk {
  public:
-  Walk(const LayoutLimits& pLimits) : mLimits(pLimits) {}
+  explicit Walk(const LayoutLimits& pLimits) : mLimits(pLimits) {}
 
   void window(const wxWindow* pWindow, bool pIsRoot) {
     if (!pWindow->IsShown()) return;
@@ -177,9 +179,11 @@ T glibFunction(const char* pName) {
 void onLog(const char* pDomain, int pLevel, const char* pMessage, void* pWatch) {
   const int lLevel = pLevel & sLevelMask;
   if (lLevel == sLevelCritical || lLevel == sLevelWarning) {
-    const std::string lDomain = pDomain ? pDomain : "";
-    static_cast<GtkMessageWatch*>(pWatch)->record(
-        lDomain + (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") + (pMessage ? pMessage : ""));
+    // As GLib prints it: "<domain>-CRITICAL **: <message>".
+    const std::string lLine = std::string(pDomain ? pDomain : "") +
+                              (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") +
+                              (pMessage ? pMessage : "");
+    if (isGtkDiagnostic(lLine)) static_cast<GtkMessageWatch*>(pWatch)->record(lLine);
   }
   if (const LogFunc lDefault = glibFunction<LogFunc>("g_log_default_handler"))
     lDefault(pDomain, pLevel, pMessage, nullptr);
@@ -199,9 +203,6 @@ std::string describeWindow(const wxWindow* pWindow) {
     const wxString lLabel = lControl->GetLabelText();
     if (!lLabel.empty()) lText << " \"" << lLabel.Left(30).utf8_str() << "\"";
   }
-  if (std::getenv("KVO_LAYOUT_PARENTS"))
-    for (const wxWindow* lUp = pWindow->GetParent(); lUp && !lUp->IsTopLevel(); lUp = lUp->GetParent())
-      lText << " < " << wxString(lUp->GetClassInfo()->GetClassName()).utf8_str() << "'" << lUp->GetName().utf8_str() << "'";
   const wxRect lRect = screenRect(pWindow);
   lText << " [" << lRect.x << "," << lRect.y << " " << lRect.width << "x" << lRect.height << "]";
   return lText.str();
@@ -213,7 +214,7 @@ std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimi
   return lWalk.mFaults;
 }
 
-GtkMessageWatch::GtkMessageWatch() : mPrevious(nullptr), mPreviousData(nullptr) {
+GtkMessageWatch::GtkMessageWatch() : mPrevious(nullptr) {
   const auto lSet = glibFunction<SetDefaultHandler>("g_log_set_default_handler");
   if (!lSet) {
     ADD_FAILURE() << "GLib's log handler cannot be set";
@@ -224,7 +225,7 @@ GtkMessageWatch::GtkMessageWatch() : mPrevious(nullptr), mPreviousData(nullptr) 
 
 GtkMessageWatch::~GtkMessageWatch() {
   const auto lSet = glibFunction<SetDefaultHandler>("g_log_set_default_handler");
-  if (lSet && mPrevious) lSet(reinterpret_cast<LogFunc>(mPrevious), mPreviousData);
+  if (lSet && mPrevious) lSet(reinterpret_cast<LogFunc>(mPrevious), nullptr);
 }
 
 }  // namespace guitest

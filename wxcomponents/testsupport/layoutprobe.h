@@ -42,7 +42,7 @@ std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimi
 // screen rectangle.
 std::string describeWindow(const wxWindow* pWindow);
 
-// Records the critical and warning messages of GTK, GDK and GLib logged
+// Records GTK's diagnostics (isGtkDiagnostic, gtkdiagnostics.h) logged
 // while it lives (they still reach stderr); one watch at a time.
 class GtkMessageWatch {
  public:
@@ -59,8 +59,7 @@ class GtkMessageWatch {
 
  private:
   std::vector<std::string> mMessages;
-  void* mPrevious;
-  void* mPreviousData;
+  void* mPrevious;  // GLib's handler before this watch
 };
 
 }  // namespace guitest
