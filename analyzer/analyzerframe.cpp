@@ -133,9 +133,13 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mTriggerMin = mTriggerToolbar->GetMinSize();
   restoreLayout();
   SetMinSize(smallestSize());
+  // Ahead of the docking manager's own handler.
+  mLaidOutSize = GetSize();
+  mBeforeLayout.Bind(wxEVT_SIZE, &AnalyzerFrame::onSizeBeforeLayout, this);
+  PushEventHandler(&mBeforeLayout);
 }
 
-AnalyzerFrame::~AnalyzerFrame() = default;
+AnalyzerFrame::~AnalyzerFrame() { RemoveEventHandler(&mBeforeLayout); }
 
 void AnalyzerFrame::addPanes() {
   const wxSize lClient = GetClientSize();
@@ -213,9 +217,18 @@ void AnalyzerFrame::requestFit() {
 }
 
 void AnalyzerFrame::fitPanes() {
-  fitStripPanes();
-  fitDevicesPane();
+  fitStripPanes(wxSize());
+  fitDevicesPane(wxSize());
   applyMinimumSize();
+}
+
+void AnalyzerFrame::onSizeBeforeLayout(wxSizeEvent& rEvent) {
+  rEvent.Skip();
+  const wxSize lGrowth = rEvent.GetSize() - mLaidOutSize;
+  mLaidOutSize = rEvent.GetSize();
+  // A smaller frame: the side panes give way before the notebook's page is laid out squeezed.
+  if (lGrowth.y < 0) fitStripPanes(lGrowth);
+  if (lGrowth.x < 0) fitDevicesPane(lGrowth);
 }
 
 void AnalyzerFrame::applyMinimumSize() {
@@ -237,15 +250,16 @@ std::vector<StripView*> AnalyzerFrame::stripPanes() {
   return lViews;
 }
 
-void AnalyzerFrame::fitStripPanes() {
+void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
   const std::vector<StripView*> lViews = stripPanes();
   if (lViews.empty()) return;
   wxAuiDockArt* lArt = mAuiManager.GetArtProvider();
   const int lAround = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
                       2 * lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) + lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE);
   const int lCount = static_cast<int>(lViews.size());
-  // The height the notebook and the strips share now; the notebook keeps its room.
-  int lShared = mNotebook->GetSize().y;
+  // The height the notebook and the strips share (once the frame grew by
+  // pGrowth); the notebook keeps its room.
+  int lShared = mNotebook->GetSize().y + pGrowth.y;
   for (StripView* lView : lViews) lShared += lView->GetSize().y + lAround;
   const int lThird = GetClientSize().y / 3 / lCount - lAround;
   const int lLeft = (lShared - sNotebookMinimum.y) / lCount - lAround;
@@ -261,13 +275,13 @@ void AnalyzerFrame::fitStripPanes() {
   if (lChanged) resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lHeight + lAround);
 }
 
-void AnalyzerFrame::fitDevicesPane() {
+void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
   wxWindow* lPanel = getDevicesPanel();
   if (!lPanel || !isPaneShown(lPanel) || mAuiManager.GetPane(lPanel).IsFloating()) return;
   // Narrower while the notebook would lose its room, back to its width when it has room again.
   const int lWidth = lPanel->GetSize().x;
   const int lBest = devicesPaneWidth();
-  const int lRoom = mNotebook->GetSize().x - sNotebookMinimum.x;
+  const int lRoom = mNotebook->GetSize().x + pGrowth.x - sNotebookMinimum.x;
   const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
   if (std::abs(lTarget - lWidth) <= 1) return;
   wxRegEx lDock("dock_size\\(4,2,20\\)=([0-9]+)");

@@ -133,8 +133,11 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void onSize(wxSizeEvent& rEvent);
   // fitPanes once the events now pending are handled.
   void requestFit();
-  void fitStripPanes();
-  void fitDevicesPane();
+  // The side panes for the frame as it is, or once it grew by pGrowth (a
+  // size event's, before the docking manager lays out).
+  void fitStripPanes(const wxSize& pGrowth);
+  void fitDevicesPane(const wxSize& pGrowth);
+  void onSizeBeforeLayout(wxSizeEvent& rEvent);
   void applyMinimumSize();
   // Every dock whose key in the stored layout matches pPattern gets the
   // size pSize ("pKey=pSize"; the manager keeps a dock's last size).
@@ -157,6 +160,9 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // Minimum sizes of the tool bars before a layout is restored.
   wxSize mViewMin, mTimeMin, mToolMin, mTriggerMin;
   bool mFitPending = false;
+  // Sees the frame's size events before the docking manager does.
+  wxEvtHandler mBeforeLayout;
+  wxSize mLaidOutSize;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -163,10 +163,16 @@ class Walk {
   LayoutLimits mLimits;
 };
 
-// GLib's log handler interface, reached through the loaded library (the
-// framework's GTK port brings it in; no GLib headers needed).
-using LogFunc = void (*)(const char* pDomain, int pLevel, const char* pMessage, void* pData);
-using SetDefaultHandler = LogFunc (*)(LogFunc pHandler, void* pData);
+// GLib's log writer interface, reached through the loaded library (the
+// framework's GTK port brings it in; no GLib headers needed). Every message,
+// structured or not, passes the one writer of the process.
+struct LogField {
+  const char* mKey;
+  const void* mValue;
+  long mLength;  // -1: a NUL-terminated string
+};
+using Writer = int (*)(int pLevel, const LogField* pFields, std::size_t pCount, void* pData);
+using SetWriter = void (*)(Writer pWriter, void* pData, void (*pDestroy)(void*));
 constexpr int sLevelCritical = 1 << 3;
 constexpr int sLevelWarning = 1 << 4;
 constexpr int sLevelMask = ~3;
@@ -176,17 +182,40 @@ T glibFunction(const char* pName) {
   return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, pName));
 }
 
-void onLog(const char* pDomain, int pLevel, const char* pMessage, void* pWatch) {
+GtkMessageWatch* sWatch = nullptr;
+
+std::string fieldText(const LogField& rField) {
+  const char* lText = static_cast<const char*>(rField.mValue);
+  if (!lText) return std::string();
+  return rField.mLength < 0 ? std::string(lText) : std::string(lText, static_cast<std::size_t>(rField.mLength));
+}
+
+int onLog(int pLevel, const LogField* pFields, std::size_t pCount, void* pData) {
   const int lLevel = pLevel & sLevelMask;
-  if (lLevel == sLevelCritical || lLevel == sLevelWarning) {
+  if (sWatch && (lLevel == sLevelCritical || lLevel == sLevelWarning)) {
+    std::string lDomain, lMessage;
+    for (std::size_t i = 0; i < pCount; ++i) {
+      const std::string lKey = pFields[i].mKey ? pFields[i].mKey : "";
+      if (lKey == "GLIB_DOMAIN") lDomain = fieldText(pFields[i]);
+      if (lKey == "MESSAGE") lMessage = fieldText(pFields[i]);
+    }
     // As GLib prints it: "<domain>-CRITICAL **: <message>".
-    const std::string lLine = std::string(pDomain ? pDomain : "") +
-                              (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") +
-                              (pMessage ? pMessage : "");
-    if (isGtkDiagnostic(lLine)) static_cast<GtkMessageWatch*>(pWatch)->record(lLine);
+    const std::string lLine = lDomain + (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") + lMessage;
+    if (isGtkDiagnostic(lLine)) sWatch->record(lLine);
   }
-  if (const LogFunc lDefault = glibFunction<LogFunc>("g_log_default_handler"))
-    lDefault(pDomain, pLevel, pMessage, nullptr);
+  static const Writer sDefault = glibFunction<Writer>("g_log_writer_default");
+  return sDefault ? sDefault(pLevel, pFields, pCount, pData) : 0;
+}
+
+// Once per process: GLib takes one writer only.
+bool installWriter() {
+  static const bool sInstalled = [] {
+    const auto lSet = glibFunction<SetWriter>("g_log_set_writer_func");
+    if (!lSet) return false;
+    lSet(onLog, nullptr, nullptr);
+    return true;
+  }();
+  return sInstalled;
 }
 
 }  // namespace
@@ -214,18 +243,14 @@ std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimi
   return lWalk.mFaults;
 }
 
-GtkMessageWatch::GtkMessageWatch() : mPrevious(nullptr) {
-  const auto lSet = glibFunction<SetDefaultHandler>("g_log_set_default_handler");
-  if (!lSet) {
-    ADD_FAILURE() << "GLib's log handler cannot be set";
-    return;
-  }
-  mPrevious = reinterpret_cast<void*>(lSet(onLog, this));
+GtkMessageWatch::GtkMessageWatch() {
+  if (!installWriter()) ADD_FAILURE() << "GLib's log writer cannot be set";
+  if (sWatch) ADD_FAILURE() << "a second GtkMessageWatch";
+  sWatch = this;
 }
 
 GtkMessageWatch::~GtkMessageWatch() {
-  const auto lSet = glibFunction<SetDefaultHandler>("g_log_set_default_handler");
-  if (lSet && mPrevious) lSet(reinterpret_cast<LogFunc>(mPrevious), nullptr);
+  if (sWatch == this) sWatch = nullptr;
 }
 
 }  // namespace guitest

@@ -43,7 +43,8 @@ std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimi
 std::string describeWindow(const wxWindow* pWindow);
 
 // Records GTK's diagnostics (isGtkDiagnostic, gtkdiagnostics.h) logged
-// while it lives (they still reach stderr); one watch at a time.
+// while it lives (they still reach stderr); one watch at a time. The first
+// watch makes its program's GLib log writer (GLib takes one per process).
 class GtkMessageWatch {
  public:
   GtkMessageWatch();
@@ -59,7 +60,6 @@ class GtkMessageWatch {
 
  private:
   std::vector<std::string> mMessages;
-  void* mPrevious;  // GLib's handler before this watch
 };
 
 }  // namespace guitest
