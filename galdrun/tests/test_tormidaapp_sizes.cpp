@@ -87,7 +87,7 @@ TEST_P(InspectionSizes, EveryWizardStepIsWhole) {
   selectRow(lSelection->mModelsList, 0);
   if (lSelection->mInstancesModel->GetCount() == 0) {
     whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
-              [this](wxDialog& rDialog) {
+              [](wxDialog& rDialog) {
                 NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
                 ASSERT_NE(lDialog, nullptr);
                 lDialog->mMachineModelsCB->SetSelection(0);

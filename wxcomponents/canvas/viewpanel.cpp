@@ -12,7 +12,10 @@ namespace {
 int neededHeight(wxSizerItem& rItem, int pWidth) {
   wxWindow* lWindow = rItem.GetWindow();
   wxSizer* lSizer = lWindow ? lWindow->GetSizer() : nullptr;
-  if (!lSizer) return rItem.CalcMin().y + (rItem.GetFlag() & (wxTOP | wxBOTTOM) ? rItem.GetBorder() : 0);
+  if (!lSizer) {
+    rItem.CalcMin();
+    return rItem.GetMinSizeWithBorder().y;
+  }
   lSizer->InformFirstDirection(wxHORIZONTAL, pWidth, -1);
   return std::max(lSizer->CalcMin().y, lWindow->GetMinSize().y);
 }

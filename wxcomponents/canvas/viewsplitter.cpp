@@ -27,19 +27,24 @@ void ViewSplitter::SizeWindows() {
       lPanel->SetMinSize(wxSize(-1, viewPanelNeededHeight(lPanel, lWidth)));
     // The share is of the height the two panels get, the sash left out.
     const int lHeight = GetClientSize().y - GetSashSize() - 2 * GetBorderSize();
-    if (lHeight != mLastHeight) {
+    if (lHeight != mLastHeight && lHeight > 0) {
       // A new height: the share the user gave stays (and replaces the
       // position the splitter would apply once it has its real size).
-      if (lHeight > 0) m_sashPosition = AdjustSashPosition(static_cast<int>(std::lround(mShare * lHeight)));
+      m_sashPosition = AdjustSashPosition(static_cast<int>(std::lround(mShare * lHeight)));
       m_requestedSashPosition = INT_MAX;
       mLastHeight = lHeight;
-    } else if (lHeight > 0) {
-      // The sash moved (the user dragged it): its share from now on.
+    } else {
       m_sashPosition = AdjustSashPosition(m_sashPosition);
-      mShare = static_cast<double>(m_sashPosition) / lHeight;
     }
   }
   wxSplitterWindow::SizeWindows();
+}
+
+bool ViewSplitter::OnSashPositionChange(int pPosition) {
+  // The user dragged the sash: its share from now on.
+  const int lHeight = GetClientSize().y - GetSashSize() - 2 * GetBorderSize();
+  if (lHeight > 0) mShare = std::min(1.0, std::max(0.0, static_cast<double>(pPosition) / lHeight));
+  return wxSplitterWindow::OnSashPositionChange(pPosition);
 }
 
 wxScrolledWindow* createViewSplitterPage(wxWindow* pParent, const wxString& pName, long pSplitterStyle,
@@ -52,7 +57,7 @@ wxScrolledWindow* createViewSplitterPage(wxWindow* pParent, const wxString& pNam
   lSizer->Add(lSplitter, 1, wxEXPAND);
   lPage->SetSizer(lSizer);
   // Before the page's own handler sizes its scrolled area from the sizer.
-  lPage->Bind(wxEVT_SIZE, [lPage, lSplitter](wxSizeEvent& rEvent) {
+  lPage->Bind(wxEVT_SIZE, [lSplitter](wxSizeEvent& rEvent) {
     const int lWidth = std::max(rEvent.GetSize().x, sSmallestPlot.x);
     lSplitter->SetMinSize(wxSize(sSmallestPlot.x, lSplitter->neededHeight(lWidth)));
     rEvent.Skip();

@@ -27,6 +27,7 @@ class ViewSplitter : public wxSplitterWindow {
 
  protected:
   void SizeWindows() override;
+  bool OnSashPositionChange(int pPosition) override;
 
  private:
   double mShare = 0.5;

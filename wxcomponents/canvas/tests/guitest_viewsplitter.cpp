@@ -22,6 +22,17 @@ wxPanel* viewPanel(wxWindow* pParent, int pBarHeight) {
   return lPanel;
 }
 
+// The user drags the sash with the mouse so that it starts at pTo.
+void dragSash(kvo::ViewSplitter* pSplitter, int pTo) {
+  const int lX = pSplitter->GetClientSize().x / 2;
+  const int lGrip = pSplitter->GetSashSize() / 2;
+  guitest::sendMouse(pSplitter, wxEVT_LEFT_DOWN, wxPoint(lX, pSplitter->GetSashPosition() + lGrip),
+                     guitest::sLeftButtonHeld);
+  guitest::sendMouse(pSplitter, wxEVT_MOTION, wxPoint(lX, pTo + lGrip), guitest::sLeftButtonHeld);
+  guitest::sendMouse(pSplitter, wxEVT_LEFT_UP, wxPoint(lX, pTo + lGrip));
+  guitest::pump(50);
+}
+
 struct SplitPage {
   explicit SplitPage(const wxSize& pSize) : mFrame(pSize) {
     mPage = kvo::createViewSplitterPage(mFrame.client(), "page", wxSP_3D, "splitter");
@@ -50,9 +61,7 @@ TEST(ViewSplitterPage, HalvesFirstThenTheUsersShareThroughResizes) {
   EXPECT_NEAR(p.mTop->GetSize().y, p.mBottom->GetSize().y, 2);
   EXPECT_NEAR(p.mSplitter->getShare(), 0.5, 0.01);
   // The user drags the sash to a third.
-  const int lSash = p.mSplitter->GetSashSize();
-  p.mSplitter->SetSashPosition((600 - lSash) / 3);
-  guitest::pump(50);
+  dragSash(p.mSplitter, (600 - p.mSplitter->GetSashSize()) / 3);
   EXPECT_NEAR(p.mSplitter->getShare(), 1.0 / 3.0, 0.01);
   for (int lHeight : {900, 700, 600}) {
     p.resize(wxSize(600, lHeight));
@@ -74,8 +83,7 @@ TEST(ViewSplitterPage, ALowPageScrollsAndKeepsEachPlotAndItsBar) {
     EXPECT_GE(p.mPage->GetVirtualSize().y, lNeeded) << lHeight << ": the page scrolls to the lower panel";
   }
   // Dragging the sash to the top leaves the upper panel its plot and bar.
-  p.mSplitter->SetSashPosition(10);
-  guitest::pump(50);
+  dragSash(p.mSplitter, 10);
   EXPECT_GE(p.mTop->GetSize().y, kvo::sSmallestPlot.y + 40);
   guitest::saveScreenshot(p.mFrame.frame(), "low");
 }
