@@ -24,11 +24,15 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/regex.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,16 @@ const wchar_t* const sPerspectiveKey = L"MainFrameAUIPerspective";
 const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
 
 kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
+
+// The room the notebook keeps at any frame size: its tabs above a page with
+// a plot of 120 pixels and its bars in up to five rows.
+const wxSize sNotebookMinimum(480, 380);
+// The strip panes show by default (while the notebook keeps its room) at
+// most sDefaultStripHeight pixels each and, together, a third of the
+// frame's client height.
+const int sDefaultStripHeight = 196;
+// The devices pane gives way down to this width.
+const int sSmallestDevicesWidth = 200;
 
 }  // namespace
 
@@ -49,6 +63,7 @@ const wxString AnalyzerFrame::sDevicesPane = "Quillmeters";
 
 wxBEGIN_EVENT_TABLE(AnalyzerFrame, kvo::AuiFrame)
   EVT_CLOSE(AnalyzerFrame::onCloseFrame)
+  EVT_SIZE(AnalyzerFrame::onSize)
   EVT_MENU(wxID_EXIT, AnalyzerFrame::onExit)
 wxEND_EVENT_TABLE()
 
@@ -98,7 +113,6 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mStatusBar->setLedColor(0);
   SetStatusBar(mStatusBar);
   SetStatusBarPane(-1);
-  SetMinSize(smallestSize());
 
   if (wxWindow* lButton = FindWindow(sRefreshDevicesButtonId)) lButton->SetFocus();
 
@@ -118,9 +132,14 @@ AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
   mToolMin = mToolToolbar->GetMinSize();
   mTriggerMin = mTriggerToolbar->GetMinSize();
   restoreLayout();
+  SetMinSize(smallestSize());
+  // Ahead of the docking manager's own handler.
+  mLaidOutSize = GetSize();
+  mBeforeLayout.Bind(wxEVT_SIZE, &AnalyzerFrame::onSizeBeforeLayout, this);
+  PushEventHandler(&mBeforeLayout);
 }
 
-AnalyzerFrame::~AnalyzerFrame() = default;
+AnalyzerFrame::~AnalyzerFrame() { RemoveEventHandler(&mBeforeLayout); }
 
 void AnalyzerFrame::addPanes() {
   const wxSize lClient = GetClientSize();
@@ -154,22 +173,139 @@ void AnalyzerFrame::addPanes() {
   kvo::allowDevicesPaneWidth(mAuiManager);
 }
 
-wxSize AnalyzerFrame::smallestSize() {
+wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
   // Each row's left bar whole, the right one's first item and overflow button, the manager's spacing.
   const int lSpacing = 16;
   const int lFirstRow = mViewToolbar->GetMinSize().x + kvo::narrowestWidth(*mTimeToolbar);
   const int lSecondRow = mToolToolbar->GetMinSize().x + kvo::narrowestWidth(*mTriggerToolbar);
-  return wxSize(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
+  wxSize lSmallest(std::max(lFirstRow, lSecondRow) + lSpacing, 300);
+  // What the layout puts around the notebook (bars, menu and status bar,
+  // the devices and strip panes at their smallest) and the notebook's room.
+  const wxSize lNotebook = mNotebook->GetSize();
+  if (lNotebook.x > 0 && lNotebook.y > 0) {
+    int lStripSlack = 0;
+    for (StripView* lView : stripPanes()) lStripSlack += std::max(0, lView->GetSize().y - sMinimumStripHeight);
+    wxWindow* lDevices = getDevicesPanel();
+    const int lDevicesSlack = lDevices && isPaneShown(lDevices) && !mAuiManager.GetPane(lDevices).IsFloating()
+                                  ? std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth)
+                                  : 0;
+    if (!pPanesGiveWay) lStripSlack = 0;
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + sNotebookMinimum.x,
+                           GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
+  }
+  return lSmallest;
 }
 
 void AnalyzerFrame::onToolbarResized() {
+  // Called while the docking manager lays out: the minimum now, the panes once it is done.
+  applyMinimumSize();
+  requestFit();
+}
+
+void AnalyzerFrame::onSize(wxSizeEvent& rEvent) {
+  rEvent.Skip();  // the docking manager lays the panes out first
+  requestFit();
+}
+
+void AnalyzerFrame::requestFit() {
+  if (mFitPending) return;
+  mFitPending = true;
+  CallAfter([this] {
+    mFitPending = false;
+    fitPanes();
+  });
+}
+
+void AnalyzerFrame::fitPanes() {
+  fitStripPanes(wxSize());
+  fitDevicesPane(wxSize());
+  applyMinimumSize();
+}
+
+void AnalyzerFrame::onSizeBeforeLayout(wxSizeEvent& rEvent) {
+  rEvent.Skip();
+  const wxSize lGrowth = rEvent.GetSize() - mLaidOutSize;
+  mLaidOutSize = rEvent.GetSize();
+  // A smaller frame: the side panes give way before the notebook's page is laid out squeezed.
+  if (lGrowth.y < 0) fitStripPanes(lGrowth);
+  if (lGrowth.x < 0) fitDevicesPane(lGrowth);
+}
+
+void AnalyzerFrame::applyMinimumSize() {
+  const wxSize lOld = GetMinSize();
   const wxSize lSmallest = smallestSize();
   SetMinSize(lSmallest);
   wxSize lSize = GetSize();
-  if (lSize.x < lSmallest.x || lSize.y < lSmallest.y) {
-    lSize.IncTo(lSmallest);
-    SetSize(lSize);
+  // A frame at its minimum stays there when the panes' new layout needs less.
+  if (lSize.x == lOld.x && lSmallest.x < lOld.x) lSize.x = lSmallest.x;
+  if (lSize.y == lOld.y && lSmallest.y < lOld.y) lSize.y = lSmallest.y;
+  lSize.IncTo(lSmallest);
+  if (lSize != GetSize()) SetSize(lSize);
+}
+
+std::vector<StripView*> AnalyzerFrame::stripPanes() {
+  std::vector<StripView*> lViews;
+  for (StripView* lView : wxGetApp().getStripViews())
+    if (isPaneShown(lView) && !mAuiManager.GetPane(lView).IsFloating()) lViews.push_back(lView);
+  return lViews;
+}
+
+void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
+  const std::vector<StripView*> lViews = stripPanes();
+  if (lViews.empty()) return;
+  wxAuiDockArt* lArt = mAuiManager.GetArtProvider();
+  const int lAround = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
+                      2 * lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) + lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+  const int lCount = static_cast<int>(lViews.size());
+  // The height the notebook and the strips share (once the frame grew by
+  // pGrowth); the notebook keeps its room.
+  int lShared = mNotebook->GetSize().y + pGrowth.y;
+  for (StripView* lView : lViews) lShared += lView->GetSize().y + lAround;
+  const int lThird = GetClientSize().y / 3 / lCount - lAround;
+  const int lLeft = (lShared - sNotebookMinimum.y) / lCount - lAround;
+  const int lHeight = std::max(sMinimumStripHeight, std::min({sDefaultStripHeight, lThird, lLeft}));
+  bool lChanged = false;
+  for (StripView* lView : lViews) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(lView);
+    rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
+    lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
   }
+  // A dock keeps the size of its last layout: the rows of the strip panes
+  // (bottom, layer 1, rows from 101 on) take the new height.
+  if (lChanged) resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lHeight + lAround);
+}
+
+void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
+  wxWindow* lPanel = getDevicesPanel();
+  if (!lPanel || !isPaneShown(lPanel) || mAuiManager.GetPane(lPanel).IsFloating()) return;
+  // Narrower while the notebook would lose its room, back to its width when it has room again.
+  const int lWidth = lPanel->GetSize().x;
+  const int lBest = devicesPaneWidth();
+  const int lRoom = mNotebook->GetSize().x + pGrowth.x - sNotebookMinimum.x;
+  const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
+  if (std::abs(lTarget - lWidth) <= 1) return;
+  wxRegEx lDock("dock_size\\(4,2,20\\)=([0-9]+)");
+  const wxString lLayout = mAuiManager.SavePerspective();
+  long lDockSize = 0;
+  if (!lDock.IsValid() || !lDock.Matches(lLayout) || !lDock.GetMatch(lLayout, 1).ToLong(&lDockSize)) return;
+  resizeDocks("dock_size\\(4,2,20\\)=[0-9]+", "dock_size(4,2,20)", static_cast<int>(lDockSize) + lTarget - lWidth);
+}
+
+void AnalyzerFrame::resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize) {
+  mAuiManager.Update();
+  wxString lLayout = mAuiManager.SavePerspective();
+  wxRegEx lDockSize(pPattern);
+  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, pKey + wxString::Format("=%d", pSize)) == 0) return;
+  // Loading a layout trims the captions' blanks: they are kept as they are.
+  std::vector<std::pair<wxWindow*, wxString>> lCaptions;
+  wxAuiPaneInfoArray& rPanes = mAuiManager.GetAllPanes();
+  for (size_t i = 0; i < rPanes.GetCount(); ++i) lCaptions.emplace_back(rPanes[i].window, rPanes[i].caption);
+  mAuiManager.LoadPerspective(lLayout, false);
+  for (const auto& rCaption : lCaptions) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(rCaption.first);
+    if (rPane.IsOk()) rPane.Caption(rCaption.second);
+  }
+  mAuiManager.Update();
 }
 
 int AnalyzerFrame::devicesPaneWidth() const {

@@ -18,9 +18,11 @@
 #include <wx/aui/dockart.h>
 
 #include <string>
+#include <vector>
 
 class DeviceTree;
 class MyStatusBar;
+class StripView;
 class TimeToolbar;
 class ToolToolbar;
 class TriggerToolbar;
@@ -72,6 +74,8 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   static const wxString sTriggerToolbarPane;  // "TriggerCommands"
   static const wxString sToolToolbarPane;     // "ToolButtons"
   static const wxString sDevicesPane;         // "Quillmeters"
+  // The height a strip pane keeps when the frame is small.
+  static constexpr int sMinimumStripHeight = 60;
 
   AnalyzerFrame(const wxString& pTitle, const int& rLanguage);
   ~AnalyzerFrame() override;
@@ -97,11 +101,20 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   MyStatusBar* getStatusBar() const { return mStatusBar; }
   int getLanguage() const { return mLanguage; }
 
-  // The smallest frame at which every tool bar command stays reachable: the
+  // The smallest frame at which every tool bar command stays reachable (the
   // left bar of each tool bar row whole, the right one's first item and its
-  // overflow button.
-  wxSize smallestSize();
+  // overflow button) and the notebook keeps room for a page beside the
+  // devices pane and above the strip panes at their smallest (at their
+  // present sizes when pPanesGiveWay is false).
+  wxSize smallestSize(bool pPanesGiveWay = true);
   void onToolbarResized() override;
+  // The strip panes' heights for the frame's size (at most a third of it
+  // together, less where the notebook would lose its room, never below
+  // their smallest) and the devices pane's width (narrower while the
+  // notebook would lose its room), then the frame's minimum size, the
+  // frame grown to it.
+  // Not from within a layout of the docking manager (requestFit is).
+  void fitPanes();
   // Loads the layout stored at the first start.
   void restoreDefaultToolbarsLayout();
   // Shown when the docking manager has a pane for pWindow that is not hidden.
@@ -121,6 +134,20 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void createMenus();
   void restoreLayout();
   void alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin, const wxSize& pSecondMin);
+  void onSize(wxSizeEvent& rEvent);
+  // fitPanes once the events now pending are handled.
+  void requestFit();
+  // The side panes for the frame as it is, or once it grew by pGrowth (a
+  // size event's, before the docking manager lays out).
+  void fitStripPanes(const wxSize& pGrowth);
+  void fitDevicesPane(const wxSize& pGrowth);
+  void onSizeBeforeLayout(wxSizeEvent& rEvent);
+  void applyMinimumSize();
+  // Every dock whose key in the stored layout matches pPattern gets the
+  // size pSize ("pKey=pSize"; the manager keeps a dock's last size).
+  void resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize);
+  // The docked strip panes that are shown.
+  std::vector<StripView*> stripPanes();
 
   TimeToolbar* mTimeToolbar;
   ViewToolbar* mViewToolbar;
@@ -136,6 +163,10 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   MyStatusBar* mStatusBar;
   // Minimum sizes of the tool bars before a layout is restored.
   wxSize mViewMin, mTimeMin, mToolMin, mTriggerMin;
+  bool mFitPending = false;
+  // Sees the frame's size events before the docking manager does.
+  wxEvtHandler mBeforeLayout;
+  wxSize mLaidOutSize;
 
   wxDECLARE_EVENT_TABLE();
 };

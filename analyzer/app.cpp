@@ -251,7 +251,10 @@ void AnalyzerApp::createFrameAndDialogs() {
   // The refresh of the connected devices offers USB devices with older firmware to the uploader.
   PennixUploaderDlg::installUploadOffer();
 
+  // First shown with the devices pane at its width beside the notebook's room.
+  const wxSize lFirstSize = mFrame->smallestSize(false);
   mFrame->SetInitialSize(mFrame->GetMinSize());
+  mFrame->SetSize(lFirstSize);
   TopLevelWindowHelper lHelper;
   lHelper.setWindow(mFrame);
   lHelper.restoreWindowSizePosition();

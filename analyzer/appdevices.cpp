@@ -214,6 +214,7 @@ void AnalyzerApp::onRemoveFileDevice(wxCommandEvent&) {
     (*lView)->Destroy();
     mStripViews.erase(lView);
     updateStripViewMenu();
+    lFrame->fitPanes();
     break;
   }
   mProject->removeSensorDeviceWrapper(lWrapper, true);

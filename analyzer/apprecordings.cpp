@@ -17,14 +17,9 @@
 
 #include <wx/aui/aui.h>
 #include <wx/filename.h>
-#include <wx/regex.h>
 #include <wx/utils.h>
 
 #include <boost/make_shared.hpp>
-
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -41,39 +36,6 @@ wxString freePaneName(wxAuiManager& rManager, const wxString& pLabel) {
   wxString lName = pLabel;
   for (int i = 2; rManager.GetPane(lName).IsOk(); ++i) lName = wxString::Format("%s (%d)", pLabel, i);
   return lName;
-}
-
-// The strip panes together take at most a third of the frame's client
-// height by default, so the notebook keeps the rest; each pane at least
-// sMinimumStripHeight pixels.
-void shareStripPaneHeights(wxAuiManager& rManager, const std::vector<StripView*>& pViews, int pClientHeight) {
-  if (pViews.empty()) return;
-  const int sMinimumStripHeight = 60;
-  const int lCaption = rManager.GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) +
-                       2 * rManager.GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
-                       rManager.GetArtProvider()->GetMetric(wxAUI_DOCKART_SASH_SIZE);
-  const int lShare = pClientHeight / 3 / static_cast<int>(pViews.size()) - lCaption;
-  const int lHeight = std::max(sMinimumStripHeight, std::min(196, lShare));
-  for (StripView* lView : pViews) {
-    wxAuiPaneInfo& rPane = rManager.GetPane(lView);
-    if (rPane.IsOk()) rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
-  }
-  // A dock keeps the size of its last layout: the rows of the strip panes
-  // (bottom, layer 1, rows from 101 on) take the new share.
-  rManager.Update();
-  wxString lLayout = rManager.SavePerspective();
-  wxRegEx lDockSize("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+");
-  const wxString lNewSize = wxString::Format("dock_size(3,1,\\1)=%d", lHeight + lCaption);
-  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, lNewSize) == 0) return;
-  // Loading a layout trims the captions' blanks: they are kept as they are.
-  std::vector<std::pair<wxWindow*, wxString>> lCaptions;
-  wxAuiPaneInfoArray& rPanes = rManager.GetAllPanes();
-  for (size_t i = 0; i < rPanes.GetCount(); ++i) lCaptions.emplace_back(rPanes[i].window, rPanes[i].caption);
-  rManager.LoadPerspective(lLayout, false);
-  for (const auto& rCaption : lCaptions) {
-    wxAuiPaneInfo& rPane = rManager.GetPane(rCaption.first);
-    if (rPane.IsOk()) rPane.Caption(rCaption.second);
-  }
 }
 
 }  // namespace
@@ -155,9 +117,12 @@ bool AnalyzerApp::newFileDevice(const std::wstring& rPath) {
                               .Layer(1)
                               .Row(100 + static_cast<int>(mStripViews.size()))
                               .LeftDockable(false)
-                              .RightDockable(false));
-  shareStripPaneHeights(rManager, mStripViews, lFrame->GetClientSize().y);
+                              .RightDockable(false)
+                              // Docked at its smallest: the frame then gives it its share.
+                              .BestSize(1024, AnalyzerFrame::sMinimumStripHeight)
+                              .MinSize(-1, AnalyzerFrame::sMinimumStripHeight));
   rManager.Update();
+  lFrame->fitPanes();
   wxSafeYield();
   lView->startIncrementalTrackPreviewConstruction();
   updateStripViewMenu();

@@ -271,6 +271,8 @@ bool TormidaApp::OnInit() {
   lHelper.restoreWindowSizePosition();
   SetTopWindow(lFrame);
   lFrame->Show(true);
+  // Once laid out, the minimum grows to what every wizard step needs.
+  lFrame->CallAfter([lFrame] { lFrame->fitMinimumSize(); });
 
   // 18. The device dialog: only the device choice and its buttons.
   mDeviceDialog = new NewViewDialog(lFrame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,

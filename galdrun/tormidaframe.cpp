@@ -196,6 +196,42 @@ void TormidaFrame::onMenuExit(wxCommandEvent&) {
   KVO_LOG(10, L"<<");
 }
 
-void TormidaFrame::onSize(wxSizeEvent& rEvent) { rEvent.Skip(); }
+void TormidaFrame::onSize(wxSizeEvent& rEvent) {
+  rEvent.Skip();  // the docking manager lays the panes out first
+  if (mFitPending) return;
+  mFitPending = true;
+  CallAfter([this] {
+    mFitPending = false;
+    fitMinimumSize();
+  });
+}
+
+std::vector<wxWindow*> TormidaFrame::wizardPanels() const {
+  return {mActivitySelection, mMachineSelection,    mMachineInstanceView,  mMachineInstancePointView,
+          mPointOfMeasurementTestView, mTestReportView, mTestReportBrowserView};
+}
+
+wxSize TormidaFrame::smallestSize(const wxSize& pFloor) const {
+  wxSize lNeeded(0, 0);
+  const wxWindow* lShown = nullptr;
+  for (wxWindow* lPanel : wizardPanels()) {
+    if (!lPanel) continue;
+    lNeeded.IncTo(lPanel->GetEffectiveMinSize());
+    if (!lShown && lPanel->IsShown() && lPanel->GetSize().x > 0 && lPanel->GetSize().y > 0) lShown = lPanel;
+  }
+  wxSize lSmallest = pFloor;
+  if (lShown) lSmallest.IncTo(GetSize() - lShown->GetSize() + lNeeded);
+  return lSmallest;
+}
+
+void TormidaFrame::fitMinimumSize() {
+  const wxSize lSmallest = smallestSize(wxSize(500, 300));
+  if (GetMinSize() != lSmallest) SetMinSize(lSmallest);
+  wxSize lSize = GetSize();
+  if (lSize.x < lSmallest.x || lSize.y < lSmallest.y) {
+    lSize.IncTo(lSmallest);
+    SetSize(lSize);
+  }
+}
 
 void TormidaFrame::onEraseBackground(wxEraseEvent&) {}

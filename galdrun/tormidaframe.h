@@ -15,6 +15,8 @@
 
 #include <wx/menu.h>
 
+#include <vector>
+
 class MachineInstancePointView;
 class MachineInstanceView;
 class MachineSelection;
@@ -61,6 +63,14 @@ class TormidaFrame : public kvo::AuiFrame {
   wxPanel* getDevicesPanel() const { return mDevicesPanel; }
   wxMenu* getViewMenu() const { return mViewMenu; }
 
+  // The smallest frame that holds every wizard step whole (the largest
+  // minimum of the steps' panels with what lies around them now: the
+  // devices pane, caption, menu and status bar), at least pFloor.
+  wxSize smallestSize(const wxSize& pFloor) const;
+  // That minimum (the start-up's 500 x 300 the floor) for the panes as laid
+  // out now, the frame grown to it; again after each resize.
+  void fitMinimumSize();
+
   // The exit question (none for a close that cannot be vetoed); Yes stores
   // the window's geometry and destroys the frame, anything else vetoes.
   void onCloseFrame(wxCloseEvent& rEvent);
@@ -69,6 +79,9 @@ class TormidaFrame : public kvo::AuiFrame {
  private:
   void onSize(wxSizeEvent& rEvent);
   void onEraseBackground(wxEraseEvent& rEvent);
+  std::vector<wxWindow*> wizardPanels() const;
+
+  bool mFitPending = false;
 
   MachineSelection* mMachineSelection;
   MachineInstanceView* mMachineInstanceView;

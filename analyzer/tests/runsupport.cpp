@@ -1,5 +1,7 @@
 #include "runsupport.h"
 
+#include "wxcomponents/testsupport/gtkdiagnostics.h"
+
 // Before X11, whose macro None clashes with a name of the test framework.
 #include <gtest/gtest.h>
 
@@ -115,10 +117,10 @@ ProgramRun::~ProgramRun() {
     ::kill(mPid, SIGKILL);
     ::waitpid(mPid, nullptr, 0);
   }
-  // GTK's critical warnings are faults of the program's layout.
+  // GTK's criticals and warnings are faults of the program.
   std::istringstream lOutput(readFile(mFolder + "/output.txt"));
   for (std::string lLine; std::getline(lOutput, lLine);)
-    if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+    if (guitest::isGtkDiagnostic(lLine)) ADD_FAILURE() << mFolder << ": " << lLine;
 }
 
 void ProgramRun::shareHomeWith(const ProgramRun& pOther) {

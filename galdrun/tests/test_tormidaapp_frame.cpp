@@ -125,7 +125,10 @@ TEST(Frame, PanesMenusAndStatusBar) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   EXPECT_EQ(frame().GetRect(), wxRect(10, 20, 800, 600));  // the stored geometry, restored at this start
   EXPECT_EQ(frame().GetTitle(), "Vantrel 3D - Inspection");
-  EXPECT_EQ(frame().GetMinSize(), wxSize(500, 300));
+  // At least the start-up's minimum, and what every wizard step needs.
+  EXPECT_EQ(frame().GetMinSize(), frame().smallestSize(wxSize(500, 300)));
+  EXPECT_GE(frame().GetMinSize().x, 500);
+  EXPECT_GE(frame().GetMinSize().y, 300);
   EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), "Ready");
   EXPECT_EQ(frame().GetStatusBar()->GetName(), "status_line");
   const struct {

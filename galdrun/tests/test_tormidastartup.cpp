@@ -7,6 +7,7 @@
 // (SIGTERM) in each state of a run: a box up, the import chooser up, the
 // database attached, the exit question up; and the log of a run that the
 // analyzer, started in the same folder, leaves whole.
+#include "wxcomponents/testsupport/gtkdiagnostics.h"
 #include "wxcomponents/shell/dialogscript.h"
 
 #include "platform/ibpp/ibpp.h"
@@ -75,11 +76,11 @@ class ProgramRun {
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
 
-  // GTK's critical warnings are faults of the program's layout.
+  // GTK's criticals and warnings are faults of the program.
   ~ProgramRun() {
     std::istringstream lErrors(readFile(mFolder / "stderr.txt"));
     for (std::string lLine; std::getline(lErrors, lLine);)
-      if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+      if (guitest::isGtkDiagnostic(lLine)) ADD_FAILURE() << mFolder << ": " << lLine;
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

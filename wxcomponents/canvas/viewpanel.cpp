@@ -6,6 +6,20 @@ namespace kvo {
 
 namespace {
 
+// The height an item of a column needs at pWidth: a window with a sizer
+// (a bar that wraps its controls) is measured for that width, since the
+// minimum a wrapping sizer last computed may be that of another width.
+int neededHeight(wxSizerItem& rItem, int pWidth) {
+  wxWindow* lWindow = rItem.GetWindow();
+  wxSizer* lSizer = lWindow ? lWindow->GetSizer() : nullptr;
+  if (!lSizer) {
+    rItem.CalcMin();
+    return rItem.GetMinSizeWithBorder().y;
+  }
+  lSizer->InformFirstDirection(wxHORIZONTAL, pWidth, -1);
+  return std::max(lSizer->CalcMin().y, lWindow->GetMinSize().y);
+}
+
 // A column that never lays its items out below their minimum heights: a
 // panel lower than that clips the bars at its bottom instead of squeezing
 // their controls (GTK warns of controls measured below their minimum). The
@@ -16,21 +30,56 @@ class UnsqueezedColumn : public wxBoxSizer {
 
  protected:
   void RepositionChildren(const wxSize& pMinSize) override {
-    m_size.y = std::max(m_size.y, pMinSize.y);
+    int lNeeded = 0;
+    for (wxSizerItem* lItem : m_children)
+      if (lItem->IsShown()) lNeeded += neededHeight(*lItem, m_size.x);
+    m_size.y = std::max(m_size.y, lNeeded);
     wxBoxSizer::RepositionChildren(pMinSize);
   }
 };
 
 }  // namespace
 
+int heightAtWidth(wxWindow* pWindow, int pWidth) {
+  wxSizer* lSizer = pWindow ? pWindow->GetSizer() : nullptr;
+  if (!lSizer) return pWindow ? pWindow->GetEffectiveMinSize().y : 0;
+  lSizer->InformFirstDirection(wxHORIZONTAL, pWidth, -1);
+  return lSizer->CalcMin().y;
+}
+
+int viewPanelNeededHeight(wxWindow* pPanel, int pWidth) {
+  wxSizer* lSizer = pPanel ? pPanel->GetSizer() : nullptr;
+  if (!lSizer) return pPanel ? pPanel->GetEffectiveMinSize().y : 0;
+  int lNeeded = 0;
+  bool lView = true;  // the first item
+  for (wxSizerItem* lItem : lSizer->GetChildren()) {
+    if (lItem->IsShown())
+      lNeeded += lView ? std::max(sSmallestPlot.y, lItem->CalcMin().y) : neededHeight(*lItem, pWidth);
+    lView = false;
+  }
+  return lNeeded;
+}
+
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars) {
   wxBoxSizer* lSizer = new UnsqueezedColumn;
   // Expanded children: a centring flag would have no effect (and is refused).
   lSizer->Add(pView, 1, wxEXPAND | wxALL, 0);
   for (wxWindow* lBar : pBars) lSizer->Add(lBar, 0, wxEXPAND | wxALL, 0);
+  // No fixed minimum on the panel (not even its size at creation): the bars
+  // wrap, so the height it needs follows its width (its best size is the
+  // sizer's present minimum).
+  pPanel->SetMinSize(wxDefaultSize);
   pPanel->SetSizer(lSizer, true);
-  lSizer->SetSizeHints(pPanel);
   lSizer->Layout();
+  // Laid out in the size the event brings (the panels have no border): GTK
+  // may still report the old client size while the docking manager shrinks
+  // the page, and sends no second event.
+  pPanel->Bind(wxEVT_SIZE, [pPanel, lSizer](wxSizeEvent& rEvent) {
+    if (pPanel->GetSizer() == lSizer)
+      lSizer->SetDimension(wxPoint(0, 0), rEvent.GetSize());
+    else
+      rEvent.Skip();
+  });
   return lSizer;
 }
 

@@ -24,11 +24,22 @@
 
 namespace kvo {
 
-// A vertical box sizer set on pPanel holding pView (growing) above pBars (in
-// their order), all expanded, without borders; the panel's size hints and
-// layout follow it. A panel lower than its items' minimum clips them at its
-// bottom, never squeezing a control.
+// The smallest plot a page gives a view panel (viewPanelNeededHeight).
+const wxSize sSmallestPlot(200, 120);
+
+// A vertical box sizer set on pPanel holding pView (growing) above pBars
+// (in their order), all expanded, without borders; the panel's best size
+// follows it. A panel lower than its bars need gives up the view's height
+// first, then clips the bars at its bottom, never squeezing a control.
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
+
+// The height a panel of stackViewPanel needs at pWidth: sSmallestPlot's
+// height for its view and its shown bars as they wrap at that width.
+int viewPanelNeededHeight(wxWindow* pPanel, int pWidth);
+
+// The height a window's sizer needs at pWidth (a wrapping sizer measured
+// for that width); a window without a sizer: its minimum height.
+int heightAtWidth(wxWindow* pWindow, int pWidth);
 
 // Shows pSettings and pControl in pSizer as asked and lays it out; the
 // control bar's settings toggle (when there is one) shows pSettingsVisible.

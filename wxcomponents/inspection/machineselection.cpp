@@ -113,6 +113,10 @@ void MachineSelection::CreateControls() {
   mModelInstanceP = kvo::findControl<wxPanel>(this, "ID_MACHINESELECTION_MODELINSTANCEP");
   mCreateBT = kvo::findControl<wxButton>(this, "ID_MACHINESELECTION_CREATEBT");
   mTestSelectedMachineBT = kvo::findControl<wxButton>(this, "ID_MACHINESELECTION_TESTSELECTEDMACHINEBT");
+  // The layout's sizes are where the two lists start: a lower frame shrinks
+  // them (they scroll), never below their header and a few rows.
+  for (wxPanel* lList : {mModelP, mModelInstanceP})
+    if (lList) lList->SetMinSize(wxSize(300, 110));
 
   mInstancesModel = wxObjectDataPtr<ModelInstanceDVCModel>(new ModelInstanceDVCModel);
   const wxString sInstanceTitles[3] = {"Serial Number", "Location", "Identification"};

@@ -39,6 +39,11 @@ void PointOfMeasurementTestView::CreateControls() {
   mTestLogHW = kvo::findControl<wxHtmlWindow>(this, "ID_MEASUREEXECUTIONVIEW_TESTLOGHW");
   mAbortBT = kvo::findControl<wxButton>(this, "ID_MEASUREEXECUTIONVIEW_ABORTBBT");  // not in the layout
   mReportBT = kvo::findControl<wxButton>(this, "ID_MEASUREEXECUTIONVIEW_REPORTBT");
+  // The layout's sizes are where the live view and the log start: a lower
+  // frame shrinks them, the view never below its plot and bars, the log
+  // (it scrolls) never below its verdict.
+  if (mTestViewP) mTestViewP->SetMinSize(wxSize(300, 270));
+  if (mTestLogHW) mTestLogHW->SetMinSize(wxSize(300, 100));
   takeLayoutColour(mLowerLimit);
   takeLayoutColour(mUpperLimit);
   takeLayoutColour(mWarningLimit);

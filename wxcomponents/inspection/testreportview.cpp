@@ -23,4 +23,8 @@ void TestReportView::CreateControls() {
   mOperatorNotesTC = kvo::findControl<wxTextCtrl>(this, "ID_TESTREPORTVIEW_OPERATORNOTESTC");
   mDontSaveBT = kvo::findControl<wxButton>(this, "ID_TESTREPORTVIEW_DONTSAVEBT");
   mSaveBT = kvo::findControl<wxButton>(this, "ID_TESTREPORTVIEW_SAVEBT");
+  // The layout's sizes are where the report and the notes start: a lower
+  // frame shrinks them (the report scrolls), never below a few lines.
+  if (mReportHW) mReportHW->SetMinSize(wxSize(300, 120));
+  if (mOperatorNotesTC) mOperatorNotesTC->SetMinSize(wxSize(300, 60));
 }

@@ -1,5 +1,6 @@
 #include "wxcomponents/project/triggeredfftsignal.h"
 
+#include "wxcomponents/canvas/viewsplitter.h"
 #include "wxcomponents/oscilloscope/oscctrl.h"
 #include "wxcomponents/oscilloscope/oscctrl2.h"
 #include "wxcomponents/oscilloscope/oscilloscopetimescrollbar.h"
@@ -47,7 +48,7 @@ TriggeredFFTView::~TriggeredFFTView() {
   mTimeModel.reset();
 }
 
-wxWindow* TriggeredFFTView::getPanel() { return mSplitter; }
+wxWindow* TriggeredFFTView::getPanel() { return mPage; }
 
 Oscilloscope* TriggeredFFTView::getToolOscilloscope() const {
   return mTimePanel ? mTimePanel->getOscilloscope() : nullptr;
@@ -63,7 +64,9 @@ bool TriggeredFFTView::createPanel(WindowDestroyer* pContainer, wxWindow* pParen
   mContainer = pContainer;
   mTimePanelModel = boost::make_shared<OscilloscopePanelModel>();
   if (pParent) {
-    mSplitter = new wxSplitterWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, wxT("splitter"));
+    // The split page scrolls when it is lower than both halves need.
+    mPage = kvo::createViewSplitterPage(pParent, wxT("page"), wxSP_3D, wxT("splitter"));
+    mSplitter = kvo::viewSplitterOf(mPage);
     mTimePanel = new OscilloscopePanel(mSplitter, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Oscilloscope"));
     mTimePanel->setOwner(pOwner.get());
   }
@@ -113,6 +116,7 @@ bool TriggeredFFTView::createPanel(WindowDestroyer* pContainer, wxWindow* pParen
     mSpectrumPanel->setModel(mSpectrumPanelModel, sEveryFlag);
   }
   if (mSplitter) {
+    // Half each at first; neither half below its plot and bars.
     mSplitter->SplitHorizontally(mTimePanel, mSpectrumPanel, 0);
     mSplitter->SetMinimumPaneSize(10);
     mSplitter->SetSashGravity(0.5);
@@ -121,7 +125,8 @@ bool TriggeredFFTView::createPanel(WindowDestroyer* pContainer, wxWindow* pParen
 }
 
 bool TriggeredFFTView::destroyPanel() {
-  wxWindow* lPanel = mSplitter;
+  wxWindow* lPanel = mPage;
+  mPage = nullptr;
   mSplitter = nullptr;
   mTimePanel = nullptr;
   mSpectrumPanel = nullptr;

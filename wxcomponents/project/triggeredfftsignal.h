@@ -1,5 +1,5 @@
 // The triggered-FFT page: TriggeredFFTView (time panel above the spectrum
-// panel in a splitter) and TriggeredFFTSignal (filter, trigger unit, three
+// panel in a splitter, in a page that scrolls when it is too low for both) and TriggeredFFTSignal (filter, trigger unit, three
 // time sinks and three FFT units fed with each triggered window). The
 // trigger's callback marks the window of the shown spectrum in the time view.
 // The view offers both canvases to the frame's mouse tools and its time model
@@ -74,7 +74,8 @@ class TriggeredFFTView : public ViewWrapper, public ToolCanvases, public Trigger
   boost::shared_ptr<SpectrumPanelModel> mSpectrumPanelModel;
   boost::shared_ptr<SpectrumViewSetting> mSpectrumSetting;
   boost::shared_ptr<Spectrums> mSpectrums;
-  wxSplitterWindow* mSplitter = nullptr;  // the notebook owns it
+  wxWindow* mPage = nullptr;              // the notebook owns it
+  wxSplitterWindow* mSplitter = nullptr;  // in the page
 };
 
 class TriggeredFFTSignal : public SignalBase, public TriggerSignal {

@@ -1,5 +1,6 @@
 #include "wxcomponents/project/vibrometercontrol.h"
 
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -13,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <climits>
@@ -109,6 +111,8 @@ bool VibrometerControl::Create(wxWindow* pParent, wxWindowID pId, const wxPoint&
   CreateControls();
   // Without its layout the panel is still a window its page can lay out.
   if (!GetHandle()) wxPanel::Create(pParent, pId, pPosition, pSize, pStyle);
+  // A narrow page puts the second peak below the first.
+  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL));
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "wxcomponents/project/vibrometersignal.h"
 
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/spectrum/spectrumcontrol2.h"
 #include "wxcomponents/project/vpsignal.h"
@@ -13,6 +14,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -61,12 +63,15 @@ bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
   mContainer = pContainer;
   wxBoxSizer* lSizer = nullptr;
   if (pParent) {
-    mPanel = new wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                         wxT("panel"));
+    // A page lower than the peaks and the spectrum need scrolls.
+    wxScrolledWindow* lPage = new wxScrolledWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                   wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, wxT("panel"));
+    lPage->SetScrollRate(10, 10);
+    mPanel = lPage;
     lSizer = new wxBoxSizer(wxVERTICAL);
     mPanel->SetSizer(lSizer);
     mControl = new VibrometerControl(mPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
-    lSizer->Add(mControl, 0, 0, 0);
+    lSizer->Add(mControl, 0, wxEXPAND, 0);
   }
 
   mVibrometerModel = boost::make_shared<VibrometerModel>();
@@ -83,6 +88,24 @@ bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
     mSpectrumPanel = new SpectrumPanel(mPanel, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
     mSpectrumPanel->setOwner(pOwner.get());
     lSizer->Add(mSpectrumPanel, 1, wxEXPAND, 0);
+    // Before the page sizes its scrolled area: the peaks (they wrap) and the
+    // spectrum's plot and bars ask what they need at the page's width.
+    wxScrolledWindow* lPage = static_cast<wxScrolledWindow*>(mPanel);
+    wxWindow* lControl = mControl;
+    wxWindow* lSpectrum = mSpectrumPanel;
+    lPage->Bind(wxEVT_SIZE, [lPage, lControl, lSpectrum](wxSizeEvent& rEvent) {
+      rEvent.Skip();
+      const int lWidth = std::max(rEvent.GetSize().x, kvo::sSmallestPlot.x);
+      const wxSize lControlNeeds(-1, kvo::heightAtWidth(lControl, lWidth));
+      const wxSize lSpectrumNeeds(-1, kvo::viewPanelNeededHeight(lSpectrum, lWidth));
+      if (lControl->GetMinSize() == lControlNeeds && lSpectrum->GetMinSize() == lSpectrumNeeds) return;
+      lControl->SetMinSize(lControlNeeds);
+      lSpectrum->SetMinSize(lSpectrumNeeds);
+      lPage->CallAfter([lPage] {
+        lPage->FitInside();
+        lPage->Layout();
+      });
+    });
   }
   mSpectrumModel = boost::make_shared<SpectrumModel>();
   if (!mSpectrumSetting) {

@@ -1,5 +1,6 @@
 #include "wxcomponents/project/vpsignal.h"
 
+#include "wxcomponents/canvas/viewpanel.h"
 #include "wxcomponents/oscilloscope/oscctrl.h"
 #include "wxcomponents/oscilloscope/oscctrl2.h"
 #include "wxcomponents/oscilloscope/oscilloscopetimescrollbar.h"
@@ -15,6 +16,9 @@
 #include "rizazureva/foundation/log.h"
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <memory>
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -80,6 +84,9 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
     lSizer->SetRows(2);
     lSizer->SetCols(2);
     lSizer->AddGrowableCol(1, 1);
+    // The two plots share the page's height.
+    lSizer->AddGrowableRow(0, 1);
+    lSizer->AddGrowableRow(1, 1);
     // A page smaller than its parts scrolls: the wrapping bars and the panel keep their sizes.
     wxScrolledWindow* lPage = new wxScrolledWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                    wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, wxT("panel"));
@@ -100,6 +107,29 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
                                                          wxTAB_TRAVERSAL | wxNO_BORDER);
     // The whole right side: two rows, one column.
     lSizer->Add(mVibrationPlatformPanel, wxGBPosition(0, 1), wxGBSpan(2, 1), wxEXPAND | wxALL, 2);
+    // The plots' column keeps the width its panels first asked for (their
+    // wrapping bars would otherwise ask another at each layout); each panel
+    // asks the height its plot and bars need at that width.
+    auto lColumn = std::make_shared<int>(0);
+    wxWindow* lPlots[] = {mOscilloscopePanel, mSpectrumPanel};
+    lPage->Bind(wxEVT_SIZE, [lPage, lColumn, lPlots](wxSizeEvent& rEvent) {
+      rEvent.Skip();
+      const auto& lPanels = lPlots;
+      if (*lColumn == 0)
+        for (wxWindow* lPanel : lPanels) *lColumn = std::max(*lColumn, lPanel->GetBestSize().x);
+      bool lChanged = false;
+      for (wxWindow* lPanel : lPanels) {
+        const wxSize lNeeded(*lColumn, kvo::viewPanelNeededHeight(lPanel, *lColumn));
+        lChanged = lChanged || lPanel->GetMinSize() != lNeeded;
+        lPanel->SetMinSize(lNeeded);
+      }
+      // The scrolled area follows the new minimums once this size is handled.
+      if (lChanged)
+        lPage->CallAfter([lPage] {
+          lPage->FitInside();
+          lPage->Layout();
+        });
+    });
   }
   mSpectrumPanelModel = SpectrumPanelModel::create();
   mOscilloscopePanelModel = boost::make_shared<OscilloscopePanelModel>();

@@ -363,7 +363,6 @@ void StripView::updateRulers() {
 
 void StripView::initOnFirstRender() {
   if (mInitialized) return;
-  // The caption's layout update may paint again before this returns.
   mInitialized = true;
   initGL();
   // A construction started before the first render has initialised already.
@@ -405,7 +404,10 @@ void StripView::extendPaneCaption() {
   const unsigned lDecimals = static_cast<unsigned>(std::max(getLabelDecimals(), 0));
   rPane.Caption(rPane.caption + _("Time duration: ") + mDurationSpan.toString(lDecimals) + _("   Size: ") +
                 stripSizeText(mPreview.getSizeMiB()));
-  lManager->Update();
+  // Only the caption's text changed: a repaint shows it. A new layout here,
+  // in a paint that a layout of the frame may have caused, would delete the
+  // sizers that layout is walking.
+  if (wxWindow* lFrame = lManager->GetManagedWindow()) lFrame->Refresh(false);
 }
 
 void StripView::setSelectionStartFromPixel(const kvo::Vector2<int>& pPixel) {

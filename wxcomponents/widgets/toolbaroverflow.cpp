@@ -3,6 +3,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -132,6 +133,14 @@ bool OverflowToolbar::Realize() {
   mRealizing = false;
   mFullSize = GetMinSize();
   InvalidateBestSize();
+  // The framework sizes the bar to all its items: a docked bar keeps the
+  // narrower width its pane was laid out with (the rest overflows).
+  if (wxAuiManager* lManager = wxAuiManager::GetManager(this)) {
+    const wxAuiPaneInfo& rPane = lManager->GetPane(this);
+    if (rPane.IsOk() && rPane.IsDocked() && rPane.dock_direction == wxAUI_DOCK_TOP && rPane.rect.width > 0 &&
+        rPane.rect.width < GetSize().x)
+      SetSize(rPane.rect.width, GetSize().y);
+  }
   if (hideCutItems()) SendSizeEvent();
   return lDone;
 }
@@ -139,14 +148,18 @@ bool OverflowToolbar::Realize() {
 wxSize OverflowToolbar::DoGetBestSize() const { return mFullSize; }
 
 bool OverflowToolbar::hideCutItems() {
-  // Only once on screen: GTK aborts on a cursor change over a multi-line
-  // field hidden before it was ever shown.
-  if (!IsShownOnScreen()) return false;
+  // A multi-line field leaves only once the bar is on screen (GTK aborts on
+  // a cursor change over one hidden before it was ever shown); the other
+  // items leave before, so GTK never lays them out squeezed at the first show.
+  const bool lOnScreen = IsShownOnScreen();
   const std::vector<bool> lCut = cutItems(*this, GetClientSize().x);
   bool lChanged = false;
   for (std::size_t i = 0; i < lCut.size(); ++i) {
-    wxSizerItem* lSizerItem = FindToolByIndex(static_cast<int>(i))->GetSizerItem();
+    wxAuiToolBarItem* lItem = FindToolByIndex(static_cast<int>(i));
+    wxSizerItem* lSizerItem = lItem->GetSizerItem();
     if (!lSizerItem || lSizerItem->IsShown() != lCut[i]) continue;
+    const wxTextCtrl* lField = wxDynamicCast(lItem->GetWindow(), wxTextCtrl);
+    if (!lOnScreen && lField && lField->IsMultiLine()) continue;
     lSizerItem->Show(!lCut[i]);
     lChanged = true;
   }

@@ -1,0 +1,155 @@
+// The running inspection program at its minimum size, at 1000 x 700 and at
+// 1600 x 1000: every wizard step (activity, model and instance, the
+// machine image, the preparation, the running measure to its verdict, the
+// report, the report browser) judged from the windows' geometry
+// (guitest::layoutFaults: plots of at least 200 x 120 pixels, lists, HTML
+// views and text fields high enough to read, no bar cut or overlapping,
+// every button reachable), with no GTK diagnostics meanwhile. A screenshot
+// per step: test_tormidaapp_sizes_<size>_<step>.png.
+#include "tormidaappfixture.h"
+
+#include "guiharness.h"
+#include "layoutprobe.h"
+#include "scripteddialogs.h"
+
+#include "wxcomponents/inspection/machineselection.h"
+#include "wxcomponents/inspection/newmachineinstance.h"
+#include "wxcomponents/inspection/pointofmeasurementtestview.h"
+#include "wxcomponents/inspection/testreportbrowserview.h"
+
+#include <gmock/gmock.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <clocale>
+#include <string>
+
+void tormidatest::prepareWorkingFolder() {}
+
+const char* tormidatest::devicesIni() { return "[sensor]\nftdi_serial = TORZ0001\nserial_number = TORZSN01\n"; }
+
+namespace {
+
+using namespace tormidatest;
+
+struct FrameSize {
+  const char* mName;
+  wxSize mSize;  // wxDefaultSize: the frame's minimum
+};
+
+wxButton* button(const char* pName) { return wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton); }
+
+void click(const char* pName) {
+  wxButton* lButton = button(pName);
+  ASSERT_NE(lButton, nullptr) << pName;
+  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
+  guitest::pump(50);
+}
+
+class InspectionSizes : public testing::TestWithParam<FrameSize> {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    ASSERT_TRUE(guitest::showAndWait(&frame()));
+    frame().Maximize(false);
+    const wxSize lSize = GetParam().mSize == wxDefaultSize ? frame().GetMinSize() : GetParam().mSize;
+    frame().SetSize(wxRect(wxPoint(0, 0), lSize));
+    guitest::waitUntil([&] { return frame().GetSize() == lSize; }, 3000);
+    guitest::pump(200);
+  }
+  void TearDown() override { EXPECT_THAT(mWatch.messages(), testing::IsEmpty()); }
+
+  // (GTK may place a new step's windows some milliseconds after their sizes.)
+  void judge(const std::string& pStep) {
+    const std::string lName = std::string(GetParam().mName) + "_" + pStep;
+    guitest::pump(50);
+    guitest::waitUntil([] { return guitest::layoutFaults(&frame()).empty(); }, 1000);
+    guitest::saveScreenshot(&frame(), lName);
+    for (const std::string& rFault : guitest::layoutFaults(&frame())) ADD_FAILURE() << lName << ": " << rFault;
+  }
+
+  guitest::GtkMessageWatch mWatch;
+};
+
+TEST_P(InspectionSizes, EveryWizardStepIsWhole) {
+  guitest::ScriptedDialogs lDialogs;
+  ASSERT_TRUE(guitest::waitUntil([] {
+    updateInterface();
+    return button("ID_TORMIDAACTIVITY_TESTMACHINEBT")->IsEnabled();
+  }));
+  judge("step0_activity");
+
+  click("ID_TORMIDAACTIVITY_TESTMACHINEBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sMachineSelectionPane));
+  MachineSelection* lSelection = frame().getMachineSelection();
+  ASSERT_GE(lSelection->mModelsModel->GetCount(), 1u);
+  selectRow(lSelection->mModelsList, 0);
+  if (lSelection->mInstancesModel->GetCount() == 0) {
+    whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
+              [](wxDialog& rDialog) {
+                NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+                ASSERT_NE(lDialog, nullptr);
+                lDialog->mMachineModelsCB->SetSelection(0);
+                lDialog->mSerialNumberTC->SetValue("SN-0815");
+                lDialog->mIdentificationTC->SetValue("Cooling pump");
+                lDialog->mLocationTC->SetValue("Hall C");
+                guitest::saveScreenshot(&rDialog, std::string(GetParam().mName) + "_new_instance");
+                for (const std::string& rFault : guitest::layoutFaults(&rDialog)) ADD_FAILURE() << rFault;
+                guitest::sendClick(lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT")));
+              });
+  }
+  ASSERT_GE(lSelection->mInstancesModel->GetCount(), 1u);
+  selectRow(lSelection->mInstancesList, 0);
+  updateInterface();
+  judge("step1_selection");
+
+  click("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sMachineInstancePane));
+  judge("step2_machine");
+
+  click("ID_MACHINEINSTANCEVIEW_EXECUTEALLTESTSBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sMachineTestPane));
+  judge("step3_preparation");
+
+  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); },
+            [](wxDialog& rDialog) {
+              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              ASSERT_NE(lDevices, nullptr);
+              lDevices->SetSelection(0);
+              rDialog.EndModal(wxID_OK);
+            });
+  ASSERT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
+  PointOfMeasurementTestView* lPane = frame().getPointOfMeasurementTestView();
+  ASSERT_TRUE(guitest::waitUntil([&] { return lPane->mReportBT->IsEnabled(); }, 20000)) << "no verdict";
+  judge("step4_measure");
+
+  click("ID_MEASUREEXECUTIONVIEW_REPORTBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sTestReportPane));
+  judge("step5_report");
+  click("ID_TESTREPORTVIEW_SAVEBT");
+  // The second queued test's preparation; back to the activities.
+  click("ID_MACHINETESTDETAILVIEW_BACKBT");
+  click("ID_MACHINEINSTANCEVIEW_BACKBT");
+  click("ID_MACHINESELECTION_BACKBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
+
+  click("ID_TORMIDAACTIVITY_VIEWMACHINEREPORTSBT");
+  ASSERT_TRUE(paneShown(TormidaFrame::sHistoryReportPane));
+  TestReportBrowserView* lBrowser = frame().getTestReportBrowserView();
+  ASSERT_GE(lBrowser->mReportsModel->GetCount(), 1u);
+  selectRow(lBrowser->mReportsList, 0);
+  judge("step6_reports");
+  click("ID_TESTREPORTBROWSERVIEW_BACKBT");
+  EXPECT_TRUE(paneShown(TormidaFrame::sActivitySelectionPane));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, InspectionSizes,
+                         testing::Values(FrameSize{"minimum", wxDefaultSize}, FrameSize{"1000x700", wxSize(1000, 700)},
+                                         FrameSize{"1600x1000", wxSize(1600, 1000)}),
+                         [](const testing::TestParamInfo<FrameSize>& rInfo) {
+                           return std::string(rInfo.param.mName) == "minimum" ? std::string("Minimum")
+                                                                               : "S" + std::string(rInfo.param.mName);
+                         });
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "wxcomponents/canvas/viewsplitter.h"
+
+#include "wxcomponents/canvas/viewpanel.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace kvo {
+
+ViewSplitter::ViewSplitter(wxWindow* pParent, wxWindowID pId, long pStyle, const wxString& pName)
+    : wxSplitterWindow(pParent, pId, wxDefaultPosition, wxDefaultSize, pStyle, pName) {}
+
+int ViewSplitter::neededHeight(int pWidth) const {
+  if (!IsSplit()) return 0;
+  return viewPanelNeededHeight(GetWindow1(), pWidth) + viewPanelNeededHeight(GetWindow2(), pWidth) + GetSashSize() +
+         2 * GetBorderSize();
+}
+
+void ViewSplitter::SizeWindows() {
+  if (IsSplit()) {
+    const int lWidth = GetClientSize().x;
+    // The panels' own minimums hold the sash between their needs.
+    for (wxWindow* lPanel : {GetWindow1(), GetWindow2()})
+      lPanel->SetMinSize(wxSize(-1, viewPanelNeededHeight(lPanel, lWidth)));
+    // The share is of the height the two panels get, the sash left out.
+    const int lHeight = GetClientSize().y - GetSashSize() - 2 * GetBorderSize();
+    if (lHeight != mLastHeight && lHeight > 0) {
+      // A new height: the share the user gave stays (and replaces the
+      // position the splitter would apply once it has its real size).
+      m_sashPosition = AdjustSashPosition(static_cast<int>(std::lround(mShare * lHeight)));
+      m_requestedSashPosition = INT_MAX;
+      mLastHeight = lHeight;
+    } else {
+      m_sashPosition = AdjustSashPosition(m_sashPosition);
+    }
+  }
+  wxSplitterWindow::SizeWindows();
+}
+
+bool ViewSplitter::OnSashPositionChange(int pPosition) {
+  // The user dragged the sash: its share from now on.
+  const int lHeight = GetClientSize().y - GetSashSize() - 2 * GetBorderSize();
+  if (lHeight > 0) mShare = std::min(1.0, std::max(0.0, static_cast<double>(pPosition) / lHeight));
+  return wxSplitterWindow::OnSashPositionChange(pPosition);
+}
+
+wxScrolledWindow* createViewSplitterPage(wxWindow* pParent, const wxString& pName, long pSplitterStyle,
+                                         const wxString& pSplitterName) {
+  wxScrolledWindow* lPage = new wxScrolledWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                 wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, pName);
+  lPage->SetScrollRate(10, 10);
+  ViewSplitter* lSplitter = new ViewSplitter(lPage, wxID_ANY, pSplitterStyle, pSplitterName);
+  wxBoxSizer* lSizer = new wxBoxSizer(wxVERTICAL);
+  lSizer->Add(lSplitter, 1, wxEXPAND);
+  lPage->SetSizer(lSizer);
+  // Before the page's own handler sizes its scrolled area from the sizer.
+  lPage->Bind(wxEVT_SIZE, [lSplitter](wxSizeEvent& rEvent) {
+    const int lWidth = std::max(rEvent.GetSize().x, sSmallestPlot.x);
+    lSplitter->SetMinSize(wxSize(sSmallestPlot.x, lSplitter->neededHeight(lWidth)));
+    rEvent.Skip();
+  });
+  return lPage;
+}
+
+ViewSplitter* viewSplitterOf(wxWindow* pPage) {
+  for (wxWindow* lChild : pPage->GetChildren())
+    if (ViewSplitter* lSplitter = dynamic_cast<ViewSplitter*>(lChild)) return lSplitter;
+  return nullptr;
+}
+
+}  // namespace kvo
