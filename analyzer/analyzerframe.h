@@ -2,9 +2,10 @@
 // with the logo behind it while empty, the four tool bars, the devices pane,
 // the menus and the status bar; its docking layout kept in the settings
 // between runs; the question before closing and what closing saves; the
-// removal of a page for the views; the Wi-Fi Soft-AP reactions.
+// removal of a page for the views; the Wi-Fi Soft-AP reactions. It reaches
+// the project and reports its close through its owner (AnalyzerFrameOwner).
 //
-//   AnalyzerFrame* lFrame = new AnalyzerFrame(lTitle, lLanguage);  // not shown
+//   AnalyzerFrame* lFrame = new AnalyzerFrame(rOwner, lTitle, lLanguage);  // not shown
 //   lFrame->getAuiManager().GetPane(lFrame->getDevicesPanel()).Show();
 //
 // Settings' bag keys: "InitialMainFrameAUIPerspective" (the layout as
@@ -12,6 +13,7 @@
 // "MainWindowSizePosition". GUI thread only.
 #pragma once
 
+#include "analyzer/analyzerframeowner.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 
@@ -73,7 +75,8 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   static const wxString sToolToolbarPane;     // "ToolButtons"
   static const wxString sDevicesPane;         // "Quillmeters"
 
-  AnalyzerFrame(const wxString& pTitle, const int& rLanguage);
+  // rOwner outlives the frame.
+  AnalyzerFrame(AnalyzerFrameOwner& rOwner, const wxString& pTitle, const int& rLanguage);
   ~AnalyzerFrame() override;
 
   wxWindow* getCurrentNotebookPage() override;
@@ -122,6 +125,7 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void restoreLayout();
   void alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin, const wxSize& pSecondMin);
 
+  AnalyzerFrameOwner& mOwner;
   TimeToolbar* mTimeToolbar;
   ViewToolbar* mViewToolbar;
   TriggerToolbar* mTriggerToolbar;
