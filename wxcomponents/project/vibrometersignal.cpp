@@ -81,7 +81,6 @@ bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
   mSpectrumPanelModel = SpectrumPanelModel::create();
   if (mPanel) {
     mSpectrumPanel = new SpectrumPanel(mPanel, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
-    mSpectrumPanel->setOwner(pOwner.get());
     lSizer->Add(mSpectrumPanel, 1, wxEXPAND, 0);
   }
   mSpectrumModel = boost::make_shared<SpectrumModel>();
