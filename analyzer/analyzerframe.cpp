@@ -1,7 +1,7 @@
 #include "analyzer/analyzerframe.h"
 
-#include "analyzer/app.h"
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
 #include "wxcomponents/shell/globalsettingsdialog.h"
 #include "wxcomponents/editor/qmeditor.h"
@@ -81,11 +81,12 @@ void AnalyzerAuiDockArt::DrawBackground(wxDC& rDC, wxWindow* pWindow, int pOrien
   rDC.DrawBitmap(lBitmap, logoPosition(pRect, lImage.GetSize()), true);
 }
 
-AnalyzerFrame::AnalyzerFrame(const wxString& pTitle, const int& rLanguage)
+AnalyzerFrame::AnalyzerFrame(AnalyzerFrameOwner& rOwner, const wxString& pTitle, const int& rLanguage)
     // Built at a desktop's size: the first layout (kept as the initial one) sizes the docks
     // from the panes' best sizes only where the frame leaves them room.
     : kvo::AuiFrame(nullptr, wxID_ANY, pTitle, wxDefaultPosition, wxSize(1024, 768),
                     wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER),
+      mOwner(rOwner),
       mTimeToolbar(nullptr),
       mViewToolbar(nullptr),
       mTriggerToolbar(nullptr),
@@ -436,7 +437,7 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
 // go. A panel that never became a page (its page failed before it was
 // added) is destroyed directly.
 bool AnalyzerFrame::destroy(wxWindow* pContainer) {
-  const boost::shared_ptr<ApplicationProject>& rProject = wxGetApp().getProject();
+  const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
   const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
       rProject && pContainer ? rProject->findSensorDeviceWrapperOfPanel(pContainer) : nullptr;
   if (const ApplicationProject::SignalViewDevices* lPages =
@@ -471,13 +472,11 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
   settingsBag().set(sWindowSizePositionKey, kvo::makeWindowSizePosition(*this));
   settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
   GlobalSetting::get()->save();
-  AnalyzerApp& rApp = wxGetApp();
-  rApp.clearFrame();
-  const boost::shared_ptr<ApplicationProject>& rProject = rApp.getProject();
-  if (rProject && !rProject->save(AnalyzerApp::userDataFile(AnalyzerApp::sLastUsedSetupFileName.ToStdWstring()))) {
+  if (!mOwner.onFrameClosing()) {
     kvo::userDialogs().messageBox(_("Could not save the last used measurement setup."), _("Warning"),
                                   wxOK | wxICON_EXCLAMATION, this);
   }
+  const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
   // The frame's bars and tree stop following the project: removing the
   // devices below would otherwise have them lay out panes being torn down.
   if (rProject) {
@@ -485,11 +484,11 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
     rProject->removeObserver(mDeviceTree);
   }
   // A strip view leaves the docking manager before it is destroyed.
-  for (StripView* lView : rApp.getStripViews()) {
+  for (StripView* lView : mOwner.getStripViews()) {
     if (mAuiManager.GetPane(lView).IsOk()) mAuiManager.DetachPane(lView);
     lView->Destroy();
   }
-  rApp.getStripViews().clear();
+  mOwner.getStripViews().clear();
   mAuiManager.Update();
   // The editor's try-out holds a device, a view and a timer of this frame.
   QMEditor::getInstance().shutdown();

@@ -2,9 +2,10 @@
 // with the logo behind it while empty, the four tool bars, the devices pane,
 // the menus and the status bar; its docking layout kept in the settings
 // between runs; the question before closing and what closing saves; the
-// removal of a page for the views; the Wi-Fi Soft-AP reactions.
+// removal of a page for the views; the Wi-Fi Soft-AP reactions. It reaches
+// the project and reports its close through its owner (AnalyzerFrameOwner).
 //
-//   AnalyzerFrame* lFrame = new AnalyzerFrame(lTitle, lLanguage);  // not shown
+//   AnalyzerFrame* lFrame = new AnalyzerFrame(rOwner, lTitle, lLanguage);  // not shown
 //   lFrame->getAuiManager().GetPane(lFrame->getDevicesPanel()).Show();
 //
 // Settings' bag keys: "InitialMainFrameAUIPerspective" (the layout as
@@ -12,6 +13,7 @@
 // "MainWindowSizePosition". GUI thread only.
 #pragma once
 
+#include "analyzer/analyzerframeowner.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 
@@ -77,7 +79,8 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // The height a strip pane keeps when the frame is small.
   static constexpr int sMinimumStripHeight = 60;
 
-  AnalyzerFrame(const wxString& pTitle, const int& rLanguage);
+  // rOwner outlives the frame.
+  AnalyzerFrame(AnalyzerFrameOwner& rOwner, const wxString& pTitle, const int& rLanguage);
   ~AnalyzerFrame() override;
 
   wxWindow* getCurrentNotebookPage() override;
@@ -149,6 +152,7 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // The docked strip panes that are shown.
   std::vector<StripView*> stripPanes();
 
+  AnalyzerFrameOwner& mOwner;
   TimeToolbar* mTimeToolbar;
   ViewToolbar* mViewToolbar;
   TriggerToolbar* mTriggerToolbar;

@@ -233,7 +233,7 @@ void AnalyzerApp::loadSettings() {
 }
 
 void AnalyzerApp::createFrameAndDialogs() {
-  mFrame = new AnalyzerFrame(wxString(getApplicationName()) + " - " + kvo::sMakerWebAddress, mLanguage);
+  mFrame = new AnalyzerFrame(*this, wxString(getApplicationName()) + " - " + kvo::sMakerWebAddress, mLanguage);
 
   mNewViewDialog = new NewViewDialog(mFrame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                      wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);

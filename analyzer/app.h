@@ -12,6 +12,7 @@
 // except notifyProcess, which reader threads call.
 #pragma once
 
+#include "analyzer/analyzerframeowner.h"
 #include "analyzer/atomicpointer.h"
 #include "analyzer/notifycounters.h"
 #include "analyzer/shortcutkeys.h"
@@ -51,7 +52,7 @@ class wxMenuItem;
 class wxPanel;
 class wxSingleInstanceChecker;
 
-class AnalyzerApp : public kvo::BaseApp, public IApplication {
+class AnalyzerApp : public kvo::BaseApp, public IApplication, public AnalyzerFrameOwner {
  public:
   // The caption of the editor's notebook page.
   static const wxString sEditorPageTitle;        // "QMEditor"
@@ -69,10 +70,10 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication {
   void HandleEvent(wxEvtHandler* pHandler, wxEventFunction pFunction, wxEvent& rEvent) const override;
 
   AnalyzerFrame* getFrame() const { return mFrame.load(); }
-  // The close handler clears the frame pointer before it saves.
-  void clearFrame() { mFrame = nullptr; }
-  const boost::shared_ptr<ApplicationProject>& getProject() const { return mProject; }
-  std::vector<StripView*>& getStripViews() { return mStripViews; }
+  const boost::shared_ptr<ApplicationProject>& getProject() const override { return mProject; }
+  std::vector<StripView*>& getStripViews() override { return mStripViews; }
+  // The frame pointer is cleared before the last used setup is saved (appsetups.cpp).
+  bool onFrameClosing() override;
   GlobalSettingsDialog* getGlobalSettingsDialog() const { return mGlobalSettingsDialog; }
   wxPanel* getEditorPanel() const { return mEditorPanel; }
   bool isEditorEnabled() const { return mEditorEnabled; }

@@ -1,5 +1,6 @@
 // The measurement-setup commands: saving the project's analyses to a file
-// the user chooses and loading them back; the last used setup at start-up.
+// the user chooses and loading them back; the last used setup at start-up
+// and at the frame's close.
 #include "analyzer/app.h"
 
 #include "analyzer/analyzerframe.h"
@@ -139,6 +140,11 @@ void AnalyzerApp::loadLastUsedSetup() {
   appendParagraph(lText, pagesNotRestored(lReport));
   if (lCopied) appendParagraph(lText, withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring()));
   kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_EXCLAMATION, GetTopWindow());
+}
+
+bool AnalyzerApp::onFrameClosing() {
+  mFrame = nullptr;
+  return !mProject || mProject->save(userDataFile(sLastUsedSetupFileName.ToStdWstring()));
 }
 
 void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {

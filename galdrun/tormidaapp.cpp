@@ -246,7 +246,7 @@ bool TormidaApp::OnInit() {
 
   // 12. to 15.: project, frame, accepted devices, the first scan.
   mProject = ApplicationProject::getInstance();
-  TormidaFrame* lFrame = new TormidaFrame(wxString(getApplicationName()) + sTitleSuffix);
+  TormidaFrame* lFrame = new TormidaFrame(*this, wxString(getApplicationName()) + sTitleSuffix);
   mFrame.store(lFrame);
   mProject->mFrame = lFrame;
   ApplicationProject::Variant lVariant;

@@ -13,6 +13,7 @@
 // goes on.
 #pragma once
 
+#include "galdrun/tormidaframeowner.h"
 #include "wxcomponents/modelsdb/qmeditorinspectiontuples.h"
 #include "wxcomponents/editor/qmeditorthresholds.h"
 #include "wxcomponents/modelsdb/qmeditortuples.h"
@@ -44,7 +45,7 @@ class wxAuiManager;
 struct DeviceReader;
 struct ITestView;
 
-class TormidaApp : public kvo::BaseApp, public IApplication {
+class TormidaApp : public kvo::BaseApp, public IApplication, public TormidaFrameOwner {
  public:
   static const wchar_t* const sApplicationName;  // "Vantrel 3D"
   static const wchar_t* const sVersion;          // "1.5.5559.0"
@@ -84,7 +85,7 @@ class TormidaApp : public kvo::BaseApp, public IApplication {
 
   // The frame tells that it closes: every running reader stops and no
   // notification is posted to it any more.
-  void onFrameClosing(TormidaFrame* pFrame);
+  void onFrameClosing(TormidaFrame* pFrame) override;
   TormidaFrame* getFrame() const { return mFrame.load(); }
 
   // Menus and update-interface events.

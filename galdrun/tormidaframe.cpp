@@ -1,7 +1,5 @@
 #include "galdrun/tormidaframe.h"
 
-#include "galdrun/tormidaapp.h"
-
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
@@ -64,9 +62,10 @@ wxAuiPaneInfo wizardPane(const wxString& pName, const wxString& pCaption) {
 
 }  // namespace
 
-TormidaFrame::TormidaFrame(const wxString& pTitle)
+TormidaFrame::TormidaFrame(TormidaFrameOwner& rOwner, const wxString& pTitle)
     : kvo::AuiFrame(nullptr, wxID_ANY, pTitle, wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER),
+      mOwner(rOwner),
       mMachineSelection(nullptr),
       mMachineInstanceView(nullptr),
       mPointOfMeasurementTestView(nullptr),
@@ -185,7 +184,7 @@ void TormidaFrame::onCloseFrame(wxCloseEvent& rEvent) {
   if (const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get())
     lSettings->getBag().set(L"MainWindowSizePosition", kvo::makeWindowSizePosition(*this));
   // Readers stop and the bridge posts nothing more before the frame goes.
-  if (TormidaApp* lApp = dynamic_cast<TormidaApp*>(wxTheApp)) lApp->onFrameClosing(this);
+  mOwner.onFrameClosing(this);
   Destroy();
   KVO_LOG(10, L"<<");
 }

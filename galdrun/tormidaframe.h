@@ -3,14 +3,16 @@
 // wizard), the "Devices" pane on the left, the menus, the status bar and
 // the question before it closes. It does no inspection work itself: the
 // application creates it, reaches its panels through the accessors and
-// handles every menu command but Exit.
+// handles every menu command but Exit. Its close is reported to its owner
+// (TormidaFrameOwner).
 //
-//   TormidaFrame* lFrame = new TormidaFrame(lTitle);
+//   TormidaFrame* lFrame = new TormidaFrame(rOwner, lTitle);
 //   lFrame->getAuiManager().GetPane(TormidaFrame::sActivitySelectionPane).Show();
 //
 // GUI thread only.
 #pragma once
 
+#include "galdrun/tormidaframeowner.h"
 #include "wxcomponents/shell/auiframe.h"
 
 #include <wx/menu.h>
@@ -44,7 +46,8 @@ class TormidaFrame : public kvo::AuiFrame {
   static const int sFullScreenId = 6202;
   static const int sRefreshDevicesId = 6203;
 
-  explicit TormidaFrame(const wxString& pTitle);
+  // rOwner outlives the frame.
+  TormidaFrame(TormidaFrameOwner& rOwner, const wxString& pTitle);
   ~TormidaFrame() override;
 
   // The frame has no notebook of pages.
@@ -83,6 +86,7 @@ class TormidaFrame : public kvo::AuiFrame {
 
   bool mFitPending = false;
 
+  TormidaFrameOwner& mOwner;
   MachineSelection* mMachineSelection;
   MachineInstanceView* mMachineInstanceView;
   PointOfMeasurementTestView* mPointOfMeasurementTestView;

@@ -612,7 +612,7 @@ TEST(AnalyzerFrameLayout, AStoredLayoutComesBackWithCurrentCaptions) {
   kvo::GeneralBag& rBag = GlobalSetting::get()->getBag();
   rBag.set(L"MainFrameAUIPerspective", rManager.SavePerspective().ToStdWstring());
 
-  AnalyzerFrame* lRestarted = new AnalyzerFrame("restarted", wxLANGUAGE_ENGLISH_US);
+  AnalyzerFrame* lRestarted = new AnalyzerFrame(wxGetApp(), "restarted", wxLANGUAGE_ENGLISH_US);
   wxAuiManager& rRestored = lRestarted->getAuiManager();
   wxAuiPaneInfo& rDevices = rRestored.GetPane(lRestarted->getDevicesPanel());
   EXPECT_EQ(rDevices.dock_direction, wxAUI_DOCK_RIGHT);

@@ -42,7 +42,7 @@ void BM_NotifyThreeAxisTimeMeasure(benchmark::State& rState) {
   wxAppConsole* lHarness = wxApp::GetInstance();
   TormidaApp* lApp = new TormidaApp;
   wxApp::SetInstance(lHarness);
-  TormidaFrame* lFrame = new TormidaFrame("bench");
+  TormidaFrame* lFrame = new TormidaFrame(*lApp, "bench");
   lApp->mFrame = lFrame;
   lApp->mProject = lProject.mProject;
 

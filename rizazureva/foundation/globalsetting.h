@@ -12,7 +12,7 @@
 // "global.xml.bak", so the save at exit does not overwrite it.
 #pragma once
 
-#include "rizazureva/devices/softapmanager.h"
+#include "rizazureva/foundation/softapmanager.h"
 #include "rizazureva/foundation/colorkvo.h"
 #include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/generalbag.h"

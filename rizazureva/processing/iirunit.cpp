@@ -1,6 +1,5 @@
 #include "rizazureva/processing/iirunit.h"
 
-#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 
@@ -65,14 +64,13 @@ void IIRUnit::process(kvo::InputChannel* pInput, InputChannelData* pData) {
 
 bool IIRUnit::applyNetworkSampleRate(bool pReportMissing) {
   kvo::ProcessingUnitNetwork* lNetwork = getProcessingUnitNetwork();
-  SensorDevice* lDevice = lNetwork != nullptr ? lNetwork->getSensorDevice() : nullptr;
-  if (lDevice == nullptr) {
+  if (lNetwork == nullptr || lNetwork->getSensorDevice() == nullptr) {
     if (pReportMissing)
       KVO_LOG(10, L"Warning: " << *this << L" hangs on no network with a sensor device; the filters keep their "
                                            L"sample rate.");
     return false;
   }
-  const float lRate = lDevice->getSampleRate();
+  const float lRate = lNetwork->getSampleRate();
   if (!(lRate > 0.0f) || !std::isfinite(lRate)) {
     if (pReportMissing)
       KVO_LOG(10, L"Warning: the sensor device of " << *this << L" has no valid sample rate (" << lRate

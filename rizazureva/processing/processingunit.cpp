@@ -1,5 +1,6 @@
 #include "rizazureva/processing/processingunit.h"
 
+#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/processing/channels.h"
 #include "rizazureva/processing/controls.h"
@@ -102,6 +103,10 @@ ProcessingUnitNetwork::ProcessingUnitNetwork() : mSourceUnit(nullptr), mSensorDe
 ProcessingUnitNetwork::~ProcessingUnitNetwork() = default;
 
 void ProcessingUnitNetwork::sensorDeviceChanged() {}
+
+float ProcessingUnitNetwork::getSampleRate() const {
+  return mSensorDevice != nullptr ? mSensorDevice->getSampleRate() : 0.0f;
+}
 
 void ProcessingUnitNetwork::setSensorDevice(SensorDevice* pDevice) {
   mSensorDevice = pDevice;

@@ -124,6 +124,9 @@ class ProcessingUnitNetwork {
 
   SensorDevice* getSensorDevice() const { return mSensorDevice; }
   void setSensorDevice(SensorDevice* pDevice);
+  // The device's sample rate (Hz), as the units of the network take it; 0
+  // without a device.
+  float getSampleRate() const;
 
   // Connects output channel pOutput of p1 (or of p1's source unit) to input
   // channel pInput of p2. False, with a log entry, for null units, unknown

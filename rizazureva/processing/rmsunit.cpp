@@ -2,7 +2,6 @@
 
 #include "platform/nsp/nsp.h"
 #include "platform/nsp/vec4.h"
-#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/processing/unreadrange.h"
@@ -238,10 +237,9 @@ RMSUnit::RMSUnit()
 RMSUnit::~RMSUnit() = default;
 
 bool RMSUnit::applyNetworkSampleRate() {
-  kvo::ProcessingUnitNetwork* lNetwork = getProcessingUnitNetwork();
-  SensorDevice* lDevice = lNetwork != nullptr ? lNetwork->getSensorDevice() : nullptr;
-  if (lDevice == nullptr) return false;
-  const float lRate = lDevice->getSampleRate();
+  const kvo::ProcessingUnitNetwork* lNetwork = getProcessingUnitNetwork();
+  if (lNetwork == nullptr) return false;
+  const float lRate = lNetwork->getSampleRate();
   if (!(lRate > 0.0f) || !std::isfinite(lRate)) return false;
   for (RMSComputer& rComputer : mComputers) rComputer.setSampleRate(lRate);
   return true;

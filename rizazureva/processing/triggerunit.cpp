@@ -1,6 +1,5 @@
 #include "rizazureva/processing/triggerunit.h"
 
-#include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/processing/fftunit.h"
@@ -196,10 +195,9 @@ bool TriggerUnit::findTrigger() {
 }
 
 float TriggerUnit::deviceSampleRate() const {
-  kvo::ProcessingUnitNetwork* lNetwork = getProcessingUnitNetwork();
-  SensorDevice* lDevice = lNetwork != nullptr ? lNetwork->getSensorDevice() : nullptr;
-  if (lDevice == nullptr) return 0.0f;
-  const float lRate = lDevice->getSampleRate();
+  const kvo::ProcessingUnitNetwork* lNetwork = getProcessingUnitNetwork();
+  if (lNetwork == nullptr) return 0.0f;
+  const float lRate = lNetwork->getSampleRate();
   return (lRate > 0.0f && std::isfinite(lRate)) ? lRate : 0.0f;
 }
 

@@ -92,7 +92,6 @@ bool TriggeredFFTView::createPanel(WindowDestroyer* pContainer, wxWindow* pParen
   mSpectrumPanelModel = SpectrumPanelModel::create();
   if (mSplitter) {
     mSpectrumPanel = new SpectrumPanel(mSplitter, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
-    mSpectrumPanel->setOwner(pOwner.get());
   }
   mSpectrumModel = boost::make_shared<SpectrumModel>();
   if (!mSpectrumSetting && !mSpectrums) {

@@ -86,7 +86,6 @@ bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
   mSpectrumPanelModel = SpectrumPanelModel::create();
   if (mPanel) {
     mSpectrumPanel = new SpectrumPanel(mPanel, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
-    mSpectrumPanel->setOwner(pOwner.get());
     lSizer->Add(mSpectrumPanel, 1, wxEXPAND, 0);
     // Before the page sizes its scrolled area: the peaks (they wrap) and the
     // spectrum's plot and bars ask what they need at the page's width.

@@ -114,7 +114,6 @@ bool FrequencyView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
   mPanelModel = SpectrumPanelModel::create();
   if (pParent) {
     mPanel = new SpectrumPanel(pParent, wxID_ANY, wxDefaultPosition, wxSize(700, 500), 0, wxT("Spectrum"));
-    mPanel->setOwner(pOwner.get());
   }
   mModel = boost::make_shared<SpectrumModel>();
   if (mSetting || mSpectrums) mRestored = true;

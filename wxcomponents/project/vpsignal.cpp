@@ -100,7 +100,6 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
     lSizer->Add(mOscilloscopePanel, wxGBPosition(0, 0), wxGBSpan(1, 1), wxEXPAND | wxALL, 2);
     hideChild(mOscilloscopePanel->getOscilloscopeControl(), "IDOC_TRACKSELECTOR");
     mSpectrumPanel = new SpectrumPanel(mPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Spectrum"));
-    mSpectrumPanel->setOwner(pOwner.get());
     lSizer->Add(mSpectrumPanel, wxGBPosition(1, 0), wxGBSpan(1, 1), wxEXPAND | wxALL, 2);
     hideChild(mSpectrumPanel->getSpectrumControl(), "IDSC_SPECTRUMSELECTOR");
     mVibrationPlatformPanel = new VibrationPlatformPanel(mPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -824,7 +824,7 @@ wxBEGIN_EVENT_TABLE(SpectrumPanel, wxPanel)
 wxEND_EVENT_TABLE()
 
 SpectrumPanel::SpectrumPanel()
-    : mOwner(nullptr), mSpectrumView(nullptr), mControl(nullptr), mControl2(nullptr), mSizer(nullptr) {}
+    : mSpectrumView(nullptr), mControl(nullptr), mControl2(nullptr), mSizer(nullptr) {}
 
 SpectrumPanel::SpectrumPanel(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                              long pStyle, const wxString& pName)
@@ -834,7 +834,6 @@ SpectrumPanel::SpectrumPanel(wxWindow* pParent, wxWindowID pId, const wxPoint& p
 
 bool SpectrumPanel::Create(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                            long pStyle, const wxString& pName) {
-  mOwner = nullptr;
   if (!wxPanel::Create(pParent, pId, pPosition, pSize, pStyle | wxTAB_TRAVERSAL, pName)) return false;
   mSpectrumView = new SpectrumView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("wxOsc"));
   mControl = new SpectrumControl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

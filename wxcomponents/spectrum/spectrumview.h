@@ -42,7 +42,6 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-struct SignalViewDevice;
 struct SpectrumExportSource;
 class SpectrumControl;
 class SpectrumControl2;
@@ -222,8 +221,6 @@ class SpectrumPanel : public wxPanel, public ObserverBase<SpectrumPanelModel> {
   SpectrumView* getSpectrumView() { return mSpectrumView; }
   SpectrumControl* getSpectrumControl() { return mControl; }
   SpectrumControl2* getSpectrumControl2() { return mControl2; }
-  void setOwner(SignalViewDevice* pOwner) { mOwner = pOwner; }
-  SignalViewDevice* getOwner() const { return mOwner; }
   // What the exports read of the FFT signal that owns the panel.
   void setExportSource(const boost::shared_ptr<SpectrumExportSource>& pSource) { mExportSource = pSource; }
   const boost::shared_ptr<SpectrumExportSource>& getExportSource() const { return mExportSource; }
@@ -232,7 +229,6 @@ class SpectrumPanel : public wxPanel, public ObserverBase<SpectrumPanelModel> {
   void onSettingButton(wxCommandEvent& rEvent);
 
  private:
-  SignalViewDevice* mOwner;  // not owned
   boost::shared_ptr<SpectrumExportSource> mExportSource;
   SpectrumView* mSpectrumView;
   SpectrumControl* mControl;

@@ -1,4 +1,4 @@
-#include "rizazureva/devices/softapmanager.h"
+#include "rizazureva/foundation/softapmanager.h"
 
 #include "rizazureva/foundation/log.h"
 

@@ -2,7 +2,7 @@
 // only trace their construction and destruction.
 #include "rizazureva/testsupport/support_logcapture.h"
 
-#include "rizazureva/devices/softapmanager.h"
+#include "rizazureva/foundation/softapmanager.h"
 #include "rizazureva/foundation/globalsetting.h"
 
 #include <gmock/gmock.h>
