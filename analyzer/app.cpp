@@ -15,6 +15,7 @@
 #include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
@@ -144,6 +145,7 @@ std::wstring AnalyzerApp::userDataFile(const std::wstring& pName) {
 
 bool AnalyzerApp::OnInit() {
   kvo::installDialogScriptFromEnvironment();
+  kvo::DialogPlacement::install();
   IApplication::set(this);
   setApplicationName(L"QMAnalyzer");
   setMajorMinorBuildPatchVersionString(L"1.5.6923.0");

@@ -18,6 +18,7 @@
 #include "wxcomponents/editor/qmeditortestview.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
@@ -162,6 +163,7 @@ void TormidaApp::showError(const wxString& pText) const {
 bool TormidaApp::OnInit() {
   // Runs started by a test answer their boxes from a script.
   kvo::installDialogScriptFromEnvironment();
+  kvo::DialogPlacement::install();
   // The log goes to the user data folder when the working folder is read-only.
   IApplication::set(this);
   setApplicationName(sApplicationName);

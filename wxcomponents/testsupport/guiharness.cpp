@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -230,6 +231,19 @@ void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers) {
   sendKey(pWindow, wxEVT_KEY_DOWN, pKeyCode, pModifiers);
   sendKey(pWindow, wxEVT_CHAR, pKeyCode, pModifiers);
   sendKey(pWindow, wxEVT_KEY_UP, pKeyCode, pModifiers);
+}
+
+void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers) {
+  wxWindow* lTop = wxGetTopLevelParent(pWindow);
+  if (!lTop) return;
+  lTop->Raise();
+  wxUIActionSimulator lKeyboard;
+  // Without a window manager the input focus follows the pointer.
+  lKeyboard.MouseMove(lTop->GetScreenRect().GetPosition() + lTop->GetSize() / 2);
+  pWindow->SetFocus();
+  pump(150);
+  lKeyboard.Char(pKeyCode, pModifiers);
+  pump(200);
 }
 
 bool sendClick(wxWindow* pButton) {

@@ -100,6 +100,10 @@ bool sendMouse(wxWindow* pWindow, wxEventType pType, const wxPoint& pPosition, i
 bool sendKey(wxWindow* pWindow, wxEventType pType, int pKeyCode, int pModifiers = 0);
 // Key down, char and key up for one key.
 void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
+// A key typed on the keyboard (the X server's test extension, so the
+// toolkit's own key handling runs) while pWindow's top-level window has the
+// pointer over it and the input focus; runs events for a while afterwards.
+void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
 // A button click event from pButton; answers whether a handler processed it.
 bool sendClick(wxWindow* pButton);
 // Focus gained (true) or lost (false), as a window manager would send it.
