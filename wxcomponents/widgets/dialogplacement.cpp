@@ -28,7 +28,8 @@ wxRect screenRectOf(wxWindow* pWindow) {
   using WindowOf = void* (*)(void*);
   using FrameExtents = void (*)(void*, Rectangle*);
   static const auto sWindowOf = reinterpret_cast<WindowOf>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto sFrameExtents = reinterpret_cast<FrameExtents>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+  static const auto sFrameExtents =
+      reinterpret_cast<FrameExtents>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
   void* lWindow = sWindowOf && pWindow->GetHandle() ? sWindowOf(pWindow->GetHandle()) : nullptr;
   if (!lWindow || !sFrameExtents) return pWindow->GetScreenRect();
   Rectangle lFrame{0, 0, 0, 0};
