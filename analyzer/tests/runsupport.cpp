@@ -82,6 +82,12 @@ Window programWindow(Display* pDisplay, pid_t pPid) {
 
 }  // namespace
 
+bool isToolkitComplaint(const std::string& pLine) {
+  for (const char* lKind : {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
+    if (pLine.find(lKind) != std::string::npos) return true;
+  return false;
+}
+
 ProgramRun::ProgramRun(const std::string& pName, const std::set<std::string>& pLeaveOut)
     : mFolder((fs::current_path() / pName).string()),
       mHome(mFolder + "/home"),
@@ -111,10 +117,10 @@ ProgramRun::~ProgramRun() {
     ::kill(mPid, SIGKILL);
     ::waitpid(mPid, nullptr, 0);
   }
-  // GTK's critical warnings are faults of the program's layout.
+  // The toolkit's critical messages and warnings are faults of the program.
   std::istringstream lOutput(readFile(mFolder + "/output.txt"));
   for (std::string lLine; std::getline(lOutput, lLine);)
-    if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+    if (isToolkitComplaint(lLine)) ADD_FAILURE() << mFolder << ": " << lLine;
 }
 
 void ProgramRun::shareHomeWith(const ProgramRun& pOther) {

@@ -24,6 +24,10 @@ namespace runtest {
 // The program's window title.
 extern const char* const sTitle;
 
+// Whether a line of the program's output is a critical message or a warning
+// of GTK, GDK or GLib (every run fails on one).
+bool isToolkitComplaint(const std::string& pLine);
+
 class ProgramRun {
  public:
   // Prepares <test working folder>/<pName>/{home,work}, removing a previous run's.

@@ -63,11 +63,12 @@ class ProgramRun {
     mEnvironment["QM_DIALOG_SCRIPT"] = (mFolder / "script.txt").string();
   }
 
-  // GTK's critical warnings are faults of the program's layout.
+  // The toolkit's critical messages and warnings are faults of the program.
   ~ProgramRun() {
     std::istringstream lErrors(readFile(mFolder / "stderr.txt"));
     for (std::string lLine; std::getline(lErrors, lLine);)
-      if (lLine.find("Gtk-CRITICAL") != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
+      for (const char* lKind : {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
+        if (lLine.find(lKind) != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

@@ -4,9 +4,12 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +23,24 @@ namespace {
 SingleChoiceSeam& choiceSeam() {
   static SingleChoiceSeam sSeam;
   return sSeam;
+}
+
+// The framework's single-choice box, its list tall enough for the toolkit's
+// scroll bar beside two entries (shorter, GTK reports a negative size).
+int showSingleChoice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
+                     wxWindow* pParent, int pInitialSelection) {
+  wxSingleChoiceDialog lDialog(pParent, pMessage, pCaption, pChoices);
+  if (pInitialSelection >= 0 && pInitialSelection < static_cast<int>(pChoices.size()))
+    lDialog.SetSelection(pInitialSelection);
+  for (wxWindow* lChild : lDialog.GetChildren()) {
+    wxListBox* lList = wxDynamicCast(lChild, wxListBox);
+    if (!lList) continue;
+    const int lLeast = lDialog.ConvertDialogToPixels(wxSize(0, 50)).GetHeight();
+    lList->SetMinSize(wxSize(-1, std::max(lList->GetBestSize().GetHeight(), lLeast)));
+  }
+  if (wxSizer* lSizer = lDialog.GetSizer()) lSizer->SetSizeHints(&lDialog);
+  lDialog.Centre(wxBOTH);
+  return lDialog.ShowModal() == wxID_OK ? lDialog.GetSelection() : -1;
 }
 
 std::string oneLine(const wxString& pText) {
@@ -66,17 +87,23 @@ class ScriptDialogs : public IUserDialogs {
     return lAnswer;
   }
 
-  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices, int pInitial) {
+  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices, wxWindow* pParent,
+             int pInitial) {
     int lIndex = -1;
     std::string lNext;
-    if (takeAnswer(lNext) && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
+    const bool lAnswered = takeAnswer(lNext);
+    std::string lEntries;
+    for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
+    const std::string lLine = "choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|";
+    if (lAnswered && lNext == "show") {
+      write(lLine + "shown|" + std::to_string(pInitial));
+      return showSingleChoice(pMessage, pCaption, pChoices, pParent, pInitial);
+    }
+    if (lAnswered && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
       lIndex = std::atoi(lNext.c_str() + 7);
       if (lIndex < 0 || lIndex >= static_cast<int>(pChoices.size())) lIndex = -1;
     }
-    std::string lEntries;
-    for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
-    write("choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|" + std::to_string(lIndex) +
-          "|" + std::to_string(pInitial));
+    write(lLine + std::to_string(lIndex) + "|" + std::to_string(pInitial));
     return lIndex;
   }
 
@@ -134,9 +161,8 @@ bool installDialogScriptFromEnvironment() {
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection) {
   if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
-  if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pInitialSelection);
-  return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,
-                                pInitialSelection);
+  if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pParent, pInitialSelection);
+  return showSingleChoice(pMessage, pCaption, pChoices, pParent, pInitialSelection);
 }
 
 SingleChoiceSeam setSingleChoiceSeam(SingleChoiceSeam pSeam) {
