@@ -3,6 +3,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -139,14 +140,18 @@ bool OverflowToolbar::Realize() {
 wxSize OverflowToolbar::DoGetBestSize() const { return mFullSize; }
 
 bool OverflowToolbar::hideCutItems() {
-  // Only once on screen: GTK aborts on a cursor change over a multi-line
-  // field hidden before it was ever shown.
-  if (!IsShownOnScreen()) return false;
+  // A multi-line field only once on screen: GTK aborts on a cursor change
+  // over one hidden before it was ever shown. The others before the first
+  // show too, or GTK allocates them narrower than their frames.
+  const bool lOnScreen = IsShownOnScreen();
   const std::vector<bool> lCut = cutItems(*this, GetClientSize().x);
   bool lChanged = false;
   for (std::size_t i = 0; i < lCut.size(); ++i) {
-    wxSizerItem* lSizerItem = FindToolByIndex(static_cast<int>(i))->GetSizerItem();
+    wxAuiToolBarItem* lItem = FindToolByIndex(static_cast<int>(i));
+    wxSizerItem* lSizerItem = lItem->GetSizerItem();
     if (!lSizerItem || lSizerItem->IsShown() != lCut[i]) continue;
+    const wxTextCtrl* lField = wxDynamicCast(lItem->GetWindow(), wxTextCtrl);
+    if (!lOnScreen && lField && lField->IsMultiLine()) continue;
     lSizerItem->Show(!lCut[i]);
     lChanged = true;
   }
