@@ -38,6 +38,26 @@ wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDa
 
 }  // namespace
 
+namespace {
+
+// The device choice: a read-only GTK combo has no entry, and the framework
+// would hand each key press to the entry's input method (GLib criticals
+// about a null instance once the list was opened). Its keys go to the
+// framework's ordinary handling instead.
+class DeviceComboBox : public wxBitmapComboBox {
+ public:
+  using wxBitmapComboBox::wxBitmapComboBox;
+
+ protected:
+#ifdef __WXGTK__
+  int GTKIMFilterKeypress(GdkEventKey* pEvent) const override {
+    return GetEntry() ? wxBitmapComboBox::GTKIMFilterKeypress(pEvent) : wxWindow::GTKIMFilterKeypress(pEvent);
+  }
+#endif
+};
+
+}  // namespace
+
 wxBEGIN_EVENT_TABLE(TimeToolbar, wxAuiToolBar)
   EVT_TOOL(TimeToolbar::sRecordingId, TimeToolbar::onAcquisitionClicked)
   EVT_TOOL(TimeToolbar::sSelectFileId, TimeToolbar::onSelectFile)
@@ -59,7 +79,7 @@ TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosi
   mStartImage = dataBitmap(L"start.png");
   mStopImage = dataBitmap(L"stop.png");
 
-  mDeviceNameCB = new wxBitmapComboBox(this, sDeviceComboId, sNoDevice, wxDefaultPosition, wxDefaultSize, 0,
+  mDeviceNameCB = new DeviceComboBox(this, sDeviceComboId, sNoDevice, wxDefaultPosition, wxDefaultSize, 0,
                                        nullptr, wxCB_READONLY, wxDefaultValidator, "Currently selected Quillmeter");
   mDeviceNameCB->SetMinSize(wxSize(sDeviceComboWidth, sDeviceComboHeight));
   AddControl(mDeviceNameCB, wxEmptyString);

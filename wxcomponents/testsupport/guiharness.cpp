@@ -15,9 +15,13 @@
 #include <wx/xrc/xmlres.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace guitest {
 
@@ -244,6 +248,51 @@ void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers) {
   pump(150);
   lKeyboard.Char(pKeyCode, pModifiers);
   pump(200);
+}
+
+CapturedStandardError::CapturedStandardError() {
+  char lTemplate[] = "/tmp/guitest-stderr-XXXXXX";
+  const int lFile = ::mkstemp(lTemplate);
+  if (lFile < 0) return;
+  mFile = lTemplate;
+  std::fflush(stderr);
+  mSaved = ::dup(2);
+  ::dup2(lFile, 2);
+  ::close(lFile);
+}
+
+CapturedStandardError::~CapturedStandardError() { stop(); }
+
+void CapturedStandardError::stop() {
+  if (mSaved < 0) return;
+  std::fflush(stderr);
+  ::dup2(mSaved, 2);
+  ::close(mSaved);
+  mSaved = -1;
+  std::ifstream lIn(mFile, std::ios::binary);
+  std::ostringstream lText;
+  lText << lIn.rdbuf();
+  mText = lText.str();
+  std::remove(mFile.c_str());
+  // Shown as it would have been.
+  std::fputs(mText.c_str(), stderr);
+}
+
+std::string CapturedStandardError::text() {
+  stop();
+  return mText;
+}
+
+std::vector<std::string> toolkitComplaints(const std::string& pText) {
+  std::vector<std::string> lLines;
+  std::istringstream lIn(pText);
+  for (std::string lLine; std::getline(lIn, lLine);)
+    for (const char* lKind : {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
+      if (lLine.find(lKind) != std::string::npos) {
+        lLines.push_back(lLine);
+        break;
+      }
+  return lLines;
 }
 
 bool sendClick(wxWindow* pButton) {

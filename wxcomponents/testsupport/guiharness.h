@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class wxDialog;
 class wxTextCtrl;
@@ -116,6 +117,26 @@ void typeInto(wxTextCtrl* pControl, const wxString& pText);
 bool sendTextEnter(wxTextCtrl* pField, const wxString& pText);
 // Sets pText without a change event, then presses Enter in the field.
 void enterText(wxTextCtrl* pField, const wxString& pText);
+
+// What the process writes to its standard error (where GTK and GLib put
+// their messages) while the object lives; text() stops the capture.
+class CapturedStandardError {
+ public:
+  CapturedStandardError();
+  ~CapturedStandardError();
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+  std::string text();
+
+ private:
+  void stop();
+  int mSaved = -1;
+  std::string mFile;
+  std::string mText;
+};
+// The lines of pText that are GTK, GDK or GLib critical messages or GTK
+// warnings.
+std::vector<std::string> toolkitComplaints(const std::string& pText);
 
 // Shows the dialog modally and runs pAction once its modal loop runs (polled
 // every pPollMilliseconds); answers the dialog's end code.
