@@ -576,6 +576,25 @@ TEST(LanguageChoice, TheRealBoxAtTheStartAndFromTheMenu) {
   EXPECT_EQ(lBoxes[0][1], "Meldung");
 }
 
+// In English the box after the choice carries its caption "Message" (the
+// toolkit's box leaves that one text off unless told).
+TEST(LanguageChoice, TheBoxAfterTheChoiceHasItsTitle) {
+  ProgramRun lRun("language-box-title");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("show");
+  lRun.answer("show");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"ctrl+l"}));
+  ASSERT_TRUE(lRun.waitForWindow(10000, "Language")) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"Return"}, "Language"));
+  EXPECT_TRUE(lRun.waitForWindow(10000, "Message")) << "the box with its title";
+  lRun.pressKeys({"Return"}, "Message");
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  ASSERT_EQ(lRun.calls("box").size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LanguageStart,
     testing::Values(LanguageCase{"german", "german", nullptr, "german"},

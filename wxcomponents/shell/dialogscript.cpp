@@ -73,7 +73,7 @@ class ScriptDialogs : public IUserDialogs {
     if (takeAnswer(lNext) && lNext == "show") {
       write("box|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + std::to_string(pStyle) + "|" +
             (pParent ? oneLine(pParent->GetName()) : std::string("-")) + "|shown");
-      return wxMessageBox(pMessage, pCaption, pStyle, pParent);
+      return showMessageBox(pMessage, pCaption, pStyle, pParent);
     }
     if (!lNext.empty() && lNext.rfind("choice", 0) != 0) {
       if (lNext == "yes") lAnswer = wxYES;
