@@ -167,7 +167,8 @@ TEST_F(WindowManager, TheFirmwareOfferComesUpOverTheShownFrameCentredOnIt) {
   ASSERT_TRUE(waitFor([&] { return lRun.hasWindow(lOffer) || !lRun.isRunning(); }, 20000)) << lRun.output();
   ASSERT_TRUE(lRun.hasWindow(lOffer)) << lRun.output();
   EXPECT_TRUE(lRun.hasWindow(runtest::sTitle)) << "the frame is on screen under the offer";
-  EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lRun, lOffer); }, 3000)) << isCentredOnFrame(lRun, lOffer).message();
+  EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lRun, lOffer); }, 3000))
+      << isCentredOnFrame(lRun, lOffer).message();
 }
 
 TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
@@ -194,7 +195,6 @@ TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
         << isCentredOnFrame(lRun, rCase.mTitle).message();
     ASSERT_TRUE(lRun.pressKeys({"Escape"}, rCase.mTitle));
     EXPECT_TRUE(waitFor([&] { return !lRun.hasWindow(rCase.mTitle); }, 3000)) << "Escape closes it";
-    if (lRun.hasWindow(rCase.mTitle)) lRun.pressKeys({"ctrl+g"});
   }
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0) << lRun.output();

@@ -67,7 +67,8 @@ class ProgramRun {
   ~ProgramRun() {
     std::istringstream lErrors(readFile(mFolder / "stderr.txt"));
     for (std::string lLine; std::getline(lErrors, lLine);)
-      for (const char* lKind : {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
+      for (const char* lKind :
+           {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
         if (lLine.find(lKind) != std::string::npos) ADD_FAILURE() << mFolder << ": " << lLine;
   }
   ProgramRun(const ProgramRun&) = delete;

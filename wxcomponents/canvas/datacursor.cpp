@@ -13,8 +13,9 @@
 
 namespace kvo {
 
-std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
-                    const kvo::Vector2<int>& pMousePixel, int pHeight, const kvo::Box3<double>* pKeepClear) {
+std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints,
+                                              float pBottom, float pTop, const kvo::Vector2<int>& pMousePixel,
+                                              int pHeight, const kvo::Box3<double>* pKeepClear) {
   std::vector<kvo::Box3<double>> lBoxes;
   if (pPoints.empty()) return lBoxes;
   glColor3f(1.0f, 1.0f, 1.0f);

@@ -39,9 +39,9 @@ struct DataCursorPoint {
 // when given: a box (pixels, y up) the labels move below when they would
 // touch it.
 // Answers the labels' boxes (pixels, y up).
-std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
-                    const kvo::Vector2<int>& pMousePixel, int pHeight,
-                    const kvo::Box3<double>* pKeepClear = nullptr);
+std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints,
+                                              float pBottom, float pTop, const kvo::Vector2<int>& pMousePixel,
+                                              int pHeight, const kvo::Box3<double>* pKeepClear = nullptr);
 
 class DataCursorTool : public ToolBase {
  public:

@@ -5,8 +5,8 @@
 
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
-#include <wx/sizer.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
 #include <algorithm>

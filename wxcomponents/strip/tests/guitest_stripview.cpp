@@ -100,7 +100,8 @@ TEST_F(StripViewFixture, CornerLabelsKeepClearOfTheAxisLabels) {
         EXPECT_GE(lLabels[i].mMin.x, 0.0) << i;
         EXPECT_LE(lLabels[i].mMax.x, lShot.GetWidth()) << i;
         for (std::size_t j = 0; j < lAxis.size(); ++j)
-          EXPECT_FALSE(kvo::TextPlacement::tooClose(lLabels[i], lAxis[j], 2.0)) << "label " << i << ", axis label " << j;
+          EXPECT_FALSE(kvo::TextPlacement::tooClose(lLabels[i], lAxis[j], 2.0))
+              << "label " << i << ", axis label " << j;
         for (std::size_t j = i + 1; j < lLabels.size(); ++j)
           EXPECT_FALSE(kvo::TextPlacement::tooClose(lLabels[i], lLabels[j], 2.0)) << "labels " << i << " " << j;
       }
