@@ -16,6 +16,7 @@
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
 #include "wxcomponents/shell/logdebugoutput.h"
@@ -141,6 +142,7 @@ bool AnalyzerApp::OnInit() {
     lEvent.SetEventObject(wxTheApp);
     wxTheApp->ProcessEvent(lEvent);
   });
+  kvo::DialogPlacement::install();
   IApplication::set(this);
   setApplicationName(L"QMAnalyzer");
   setMajorMinorBuildPatchVersionString(L"1.5.6923.0");

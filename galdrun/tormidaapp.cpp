@@ -18,6 +18,7 @@
 #include "wxcomponents/editor/qmeditortestview.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
@@ -167,6 +168,7 @@ bool TormidaApp::OnInit() {
   // The end of the session: SIGTERM at any moment closes as the frame's close
   // does, without its question.
   kvo::installTerminateHandler([this]() { closeForTermination(); });
+  kvo::DialogPlacement::install();
   // The log goes to the user data folder when the working folder is read-only.
   IApplication::set(this);
   setApplicationName(sApplicationName);

@@ -11,6 +11,7 @@
 #include "wxcomponents/strip/stripview.h"
 
 #include <wx/aui/aui.h>
+#include <wx/bmpcbox.h>
 #include <wx/menu.h>
 
 namespace {
@@ -190,6 +191,24 @@ TEST_F(RecordingsTest, TwoStripPanesLeaveTheNotebookMostOfTheHeight) {
   removeFileDevices();
   frame()->SetSize(lOldSize);
   guitest::pump(100);
+}
+
+// A recording with a long file name: its label in the device choice is
+// shortened in the middle, so the frame can still narrow to a small screen's.
+TEST_F(RecordingsTest, ALongRecordingNameLeavesTheFrameNarrow) {
+  const int lBefore = frame()->GetMinSize().x;
+  guitest::ScriptedDialogs lDialogs;
+  load(lDialogs, mFolder.recording("pump-p100-bearing-cap-of-the-drive-end-taken-on-the-fifteenth-of-january.qma",
+                                   "73864185", "QM0000790"));
+  guitest::pump(200);
+  wxBitmapComboBox* lCombo = frame()->getTimeToolbar()->getDeviceCombo();
+  const int lItem = lCombo->FindString(
+      "QM0000790 - pump-p100-bearing-cap-of-the-drive-end-taken-on-the-fifteenth-of-january.qma");
+  ASSERT_NE(lItem, wxNOT_FOUND);
+  EXPECT_GT(lCombo->GetTextExtent(lCombo->GetString(static_cast<unsigned>(lItem))).x, 500) << "the label is long";
+  EXPECT_LE(lCombo->GetSize().x, 300);
+  EXPECT_LE(frame()->GetMinSize().x, lBefore + 150);
+  EXPECT_LE(frame()->GetMinSize().x, 700);
 }
 
 TEST_F(RecordingsTest, AReplayAtItsEndIsClosedWithoutANotice) {

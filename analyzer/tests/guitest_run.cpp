@@ -732,6 +732,56 @@ TEST(LanguageChoice, PreselectsTheLocaleLanguage) {
   }
 }
 
+// The real choice box, at the first start and from File > Select language:
+// it takes the keyboard and its list holds both entries (the run fails on
+// any GTK complaint of the box).
+TEST(LanguageChoice, TheRealBoxAtTheStartAndFromTheMenu) {
+  ProgramRun lRun("language-shown");
+  lRun.setEnvironment("LANG", "de_DE.UTF-8");  // German preselected
+  lRun.answer("show");
+  lRun.answer("show");
+  lRun.answer("ok");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow(20000, "Language")) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"Return"}, "Language"));
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  EXPECT_EQ(lRun.readUserFile("language.txt"), "german");
+  // In German from here on.
+  ASSERT_TRUE(lRun.pressKeys({"ctrl+l"}));
+  ASSERT_TRUE(lRun.waitForWindow(10000, "Sprache")) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"Down", "Return"}, "Sprache"));
+  for (int i = 0; i < 50 && lRun.calls("box").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  EXPECT_EQ(lRun.readUserFile("language.txt"), "english_us");
+  const auto lChoices = lRun.calls("choice");
+  ASSERT_EQ(lChoices.size(), 2u);
+  EXPECT_EQ(lChoices[0][4], "shown");
+  EXPECT_EQ(lChoices[1][3], "Deutsch;Englisch (USA)");
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][1], "Meldung");
+}
+
+// In English the box after the choice carries its caption "Message" (the
+// toolkit's box leaves that one text off unless told).
+TEST(LanguageChoice, TheBoxAfterTheChoiceHasItsTitle) {
+  ProgramRun lRun("language-box-title");
+  lRun.writeLanguageFile("english_us");
+  lRun.answer("show");
+  lRun.answer("show");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"ctrl+l"}));
+  ASSERT_TRUE(lRun.waitForWindow(10000, "Language")) << lRun.output();
+  ASSERT_TRUE(lRun.pressKeys({"Return"}, "Language"));
+  EXPECT_TRUE(lRun.waitForWindow(10000, "Message")) << "the box with its title";
+  lRun.pressKeys({"Return"}, "Message");
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  ASSERT_EQ(lRun.calls("box").size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LanguageStart,
     testing::Values(LanguageCase{"german", "german", nullptr, "german"},

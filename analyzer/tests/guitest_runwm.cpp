@@ -1,8 +1,10 @@
 // The program qmanalyzer on a screen of its own with a window manager that
 // tells the frame extents (openbox, as most desktops): the toolkit then shows
 // the frame only once the extents are known, and the start-up must print no
-// GTK critical warning (ProgramRun fails on any), and the keys must reach the
-// menus' accelerators after a start that restores a page.
+// GTK critical warning (ProgramRun fails on any). The keys must reach the
+// menus' accelerators after a start that restores a page; its dialogs come
+// up centred on the frame, the firmware offer over the frame once that is
+// shown, and Escape closes them.
 #include "runsupport.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -99,23 +103,102 @@ class ScreenWithWindowManager {
 
 bool haveWindowManager() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
-TEST(WindowManager, TheStartWithDeferredShowPrintsNoGtkCriticalWarning) {
-  if (!haveWindowManager()) GTEST_SKIP() << "no openbox (scripts/setup installs it)";
-  ScreenWithWindowManager lScreen;
-  ASSERT_TRUE(lScreen.isUp());
-  const char* lOldDisplay = std::getenv("DISPLAY");
-  const std::string lSaved = lOldDisplay ? lOldDisplay : "";
-  ::setenv("DISPLAY", lScreen.name().c_str(), 1);
-  {
-    ProgramRun lRun("deferred-show");
-    lRun.writeLanguageFile("english_us");
-    lRun.start();
-    EXPECT_TRUE(lRun.waitForWindow()) << lRun.output();
-    lRun.terminate();
-    EXPECT_EQ(lRun.wait(), 0) << lRun.output();
-    EXPECT_THAT(lRun.output(), testing::Not(testing::HasSubstr("Gtk-CRITICAL")));
+// Each test on a screen of its own with openbox, DISPLAY pointing there.
+class WindowManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveWindowManager()) GTEST_SKIP() << "no openbox (scripts/setup installs it)";
+    mScreen.reset(new ScreenWithWindowManager);
+    ASSERT_TRUE(mScreen->isUp());
+    const char* lOld = std::getenv("DISPLAY");
+    mSavedDisplay = lOld ? lOld : "";
+    ::setenv("DISPLAY", mScreen->name().c_str(), 1);
   }
-  ::setenv("DISPLAY", lSaved.c_str(), 1);
+  void TearDown() override {
+    if (mScreen) ::setenv("DISPLAY", mSavedDisplay.c_str(), 1);
+    mScreen.reset();
+  }
+
+  std::unique_ptr<ScreenWithWindowManager> mScreen;
+  std::string mSavedDisplay;
+};
+
+bool waitFor(const std::function<bool()>& pCondition, int pMilliseconds = 10000) {
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
+  while (!pCondition()) {
+    if (std::chrono::steady_clock::now() > lEnd) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// The window titled pTitle is shown with its centre within a few pixels of
+// the program's frame's centre (both with the window manager's frames).
+::testing::AssertionResult isCentredOnFrame(ProgramRun& rRun, const std::string& pTitle) {
+  int lWindow[4] = {0, 0, 0, 0};
+  int lFrame[4] = {0, 0, 0, 0};
+  if (!rRun.windowRect(pTitle, lWindow)) return ::testing::AssertionFailure() << "no window \"" << pTitle << "\"";
+  if (!rRun.windowRect(runtest::sTitle, lFrame)) return ::testing::AssertionFailure() << "no frame";
+  const int dx = (lWindow[0] + lWindow[2] / 2) - (lFrame[0] + lFrame[2] / 2);
+  const int dy = (lWindow[1] + lWindow[3] / 2) - (lFrame[1] + lFrame[3] / 2);
+  if (std::abs(dx) <= 12 && std::abs(dy) <= 12) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << pTitle << "\" at " << lWindow[0] << "," << lWindow[1] << " "
+                                       << lWindow[2] << "x" << lWindow[3] << ", the frame at " << lFrame[0] << ","
+                                       << lFrame[1] << " " << lFrame[2] << "x" << lFrame[3];
+}
+
+TEST_F(WindowManager, TheStartWithDeferredShowPrintsNoGtkCriticalWarning) {
+  ProgramRun lRun("deferred-show");
+  lRun.writeLanguageFile("english_us");
+  lRun.start();
+  EXPECT_TRUE(lRun.waitForWindow()) << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  EXPECT_THAT(lRun.output(), testing::Not(testing::HasSubstr("Gtk-CRITICAL")));
+}
+
+TEST_F(WindowManager, TheFirmwareOfferComesUpOverTheShownFrameCentredOnIt) {
+  ProgramRun lRun("firmware-offer");
+  lRun.writeLanguageFile("english_us");
+  // Older than the program's firmware: offered at the start-up scan.
+  lRun.writeDevices("[old]\nftdi_serial = QMRUN009\nserial_number = RUNT0009\nfirmware_part_number = 73864185\n"
+                    "version = V3.2\n");
+  lRun.start();
+  const std::string lOffer = "Device Serial Number: RUNT0009 - Quillmeter 3 5g - Firmware upload";
+  ASSERT_TRUE(waitFor([&] { return lRun.hasWindow(lOffer) || !lRun.isRunning(); }, 20000)) << lRun.output();
+  ASSERT_TRUE(lRun.hasWindow(lOffer)) << lRun.output();
+  EXPECT_TRUE(lRun.hasWindow(runtest::sTitle)) << "the frame is on screen under the offer";
+  EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lRun, lOffer); }, 3000))
+      << isCentredOnFrame(lRun, lOffer).message();
+}
+
+TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
+  ProgramRun lRun("centred-dialogs");
+  lRun.writeLanguageFile("english_us");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  // The dialogs were made at the start, over the frame where it was then.
+  ASSERT_TRUE(lRun.moveWindow(runtest::sTitle, 180, 120, 1000, 700));
+  const struct {
+    const char* mTitle;
+    std::vector<std::string> mKeys;
+  } lCases[] = {
+      {"Global settings", {"ctrl+g"}},
+      {"Create new analysis", {"ctrl+n"}},
+      {"Diagnostic Information", {"alt+h", "Return"}},
+      {"About QMAnalyzer", {"alt+h", "Down", "Return"}},
+  };
+  for (const auto& rCase : lCases) {
+    SCOPED_TRACE(rCase.mTitle);
+    ASSERT_TRUE(lRun.pressKeys(rCase.mKeys));
+    ASSERT_TRUE(waitFor([&] { return lRun.hasWindow(rCase.mTitle); }, 5000)) << lRun.output();
+    EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lRun, rCase.mTitle); }, 3000))
+        << isCentredOnFrame(lRun, rCase.mTitle).message();
+    ASSERT_TRUE(lRun.pressKeys({"Escape"}, rCase.mTitle));
+    EXPECT_TRUE(waitFor([&] { return !lRun.hasWindow(rCase.mTitle); }, 3000)) << "Escape closes it";
+  }
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
 }
 
 // A start that restores a page: Ctrl+O reaches the frame's accelerator at

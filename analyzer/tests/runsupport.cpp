@@ -132,6 +132,10 @@ void ProgramRun::shareHomeWith(const ProgramRun& pOther) {
 
 void ProgramRun::writeLanguageFile(const std::string& pContent) { writeUserFile("language.txt", pContent); }
 
+void ProgramRun::writeDevices(const std::string& pContent) {
+  std::ofstream(mFolder + "/devices.ini", std::ios::binary | std::ios::trunc) << pContent;
+}
+
 void ProgramRun::writeUserFile(const std::string& pName, const std::string& pContent) {
   std::ofstream(userFolder() + "/" + pName, std::ios::binary) << pContent;
 }
@@ -204,6 +208,60 @@ bool ProgramRun::hasWindow(const std::string& pTitle) {
   return lFound;
 }
 
+bool ProgramRun::windowRect(const std::string& pTitle, int rRect[4]) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  // The window manager's frame: the ancestor that is a child of the root.
+  for (Window lCurrent = lWindow; lCurrent;) {
+    Window lRoot = 0, lParent = 0;
+    Window* lChildren = nullptr;
+    unsigned int lCount = 0;
+    if (!XQueryTree(lDisplay, lCurrent, &lRoot, &lParent, &lChildren, &lCount)) break;
+    if (lChildren) XFree(lChildren);
+    lWindow = lCurrent;
+    lCurrent = lParent == lRoot ? 0 : lParent;
+  }
+  XWindowAttributes lAttributes;
+  const bool lFound = lWindow && XGetWindowAttributes(lDisplay, lWindow, &lAttributes);
+  if (lFound) {
+    rRect[0] = lAttributes.x;
+    rRect[1] = lAttributes.y;
+    rRect[2] = lAttributes.width + 2 * lAttributes.border_width;
+    rRect[3] = lAttributes.height + 2 * lAttributes.border_width;
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  if (lWindow) {
+    // A maximised window first returns to its own size.
+    XEvent lEvent;
+    std::memset(&lEvent, 0, sizeof(lEvent));
+    lEvent.xclient.type = ClientMessage;
+    lEvent.xclient.window = lWindow;
+    lEvent.xclient.message_type = XInternAtom(lDisplay, "_NET_WM_STATE", False);
+    lEvent.xclient.format = 32;
+    lEvent.xclient.data.l[0] = 0;  // remove
+    lEvent.xclient.data.l[1] = static_cast<long>(XInternAtom(lDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    lEvent.xclient.data.l[2] = static_cast<long>(XInternAtom(lDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    lEvent.xclient.data.l[3] = 1;
+    XSendEvent(lDisplay, DefaultRootWindow(lDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &lEvent);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XMoveResizeWindow(lDisplay, lWindow, pX, pY, static_cast<unsigned int>(pWidth), static_cast<unsigned int>(pHeight));
+    XSync(lDisplay, False);
+  }
+  XCloseDisplay(lDisplay);
+  if (lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  return lWindow != 0;
+}
+
 bool ProgramRun::closeWindow() {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
@@ -241,18 +299,25 @@ bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::str
     XSync(lDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  const KeyCode lControl = XKeysymToKeycode(lDisplay, XK_Control_L);
   for (std::size_t i = 0; lSent && i < pKeys.size(); ++i) {
-    const bool lWithControl = pKeys[i].rfind("ctrl+", 0) == 0;
-    const KeyCode lKey = XKeysymToKeycode(lDisplay, XStringToKeysym(pKeys[i].substr(lWithControl ? 5 : 0).c_str()));
+    KeyCode lModifier = 0;
+    std::string lName = pKeys[i];
+    if (lName.rfind("ctrl+", 0) == 0) {
+      lModifier = XKeysymToKeycode(lDisplay, XK_Control_L);
+      lName = lName.substr(5);
+    } else if (lName.rfind("alt+", 0) == 0) {
+      lModifier = XKeysymToKeycode(lDisplay, XK_Alt_L);
+      lName = lName.substr(4);
+    }
+    const KeyCode lKey = XKeysymToKeycode(lDisplay, XStringToKeysym(lName.c_str()));
     if (lKey == 0) {
       lSent = false;
       break;
     }
-    if (lWithControl) lFakeKey(lDisplay, lControl, True, CurrentTime);
+    if (lModifier) lFakeKey(lDisplay, lModifier, True, CurrentTime);
     lFakeKey(lDisplay, lKey, True, CurrentTime);
     lFakeKey(lDisplay, lKey, False, CurrentTime);
-    if (lWithControl) lFakeKey(lDisplay, lControl, False, CurrentTime);
+    if (lModifier) lFakeKey(lDisplay, lModifier, False, CurrentTime);
     XSync(lDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -35,6 +35,8 @@ class ProgramRun {
   // Another run in the same HOME (a second instance of the same user).
   void shareHomeWith(const ProgramRun& pOther);
   void writeLanguageFile(const std::string& pContent);
+  // Replaces the simulated devices (the driver's device file).
+  void writeDevices(const std::string& pContent);
   void writeUserFile(const std::string& pName, const std::string& pContent);
   // The simulated driver's device file: which sensors are plugged in.
   void writeDeviceFile(const std::string& pContent);
@@ -56,12 +58,18 @@ class ProgramRun {
   bool isRunning();
   // True while a window of this process titled pTitle is mapped.
   bool hasWindow(const std::string& pTitle);
+  // The screen rectangle (x, y, width, height) of the mapped window titled
+  // pTitle, its frame of the window manager included; false without one.
+  bool windowRect(const std::string& pTitle, int rRect[4]);
+  // Moves and sizes the window titled pTitle as its user would (through the
+  // window manager); false without one.
+  bool moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight);
   void terminate();
   void sendSignal(int pSignal);
   // Asks the window to close as the window manager's close box does.
   bool closeWindow();
   // Focuses the window titled pTitle and types the keys, each an X key name
-  // ("Tab", "Down", "Return") with an optional "ctrl+" before it, through
+  // ("Tab", "Down", "Return") with an optional "ctrl+" or "alt+" before it, through
   // the X server's test extension as a keyboard does.
   bool pressKeys(const std::vector<std::string>& pKeys, const std::string& pTitle = sTitle);
 

@@ -2,21 +2,28 @@
 
 #include "wxcomponents/canvas/glmisc.h"
 
+#include "rizazureva/foundation/misc.h"
+
 #include <wx/window.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvo {
 
-void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
-                    const kvo::Vector2<int>& pMousePixel, int pHeight) {
-  if (pPoints.empty()) return;
+std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints,
+                                              float pBottom, float pTop, const kvo::Vector2<int>& pMousePixel,
+                                              int pHeight, const kvo::Box3<double>* pKeepClear) {
+  std::vector<kvo::Box3<double>> lBoxes;
+  if (pPoints.empty()) return lBoxes;
   glColor3f(1.0f, 1.0f, 1.0f);
   glBegin(GL_LINE_STRIP);
   glVertex2f(pPoints.front().mX, pTop);
   glVertex2f(pPoints.front().mX, pBottom);
   glEnd();
-  if (pPoints.size() < 2) return;
+  if (pPoints.size() < 2) return lBoxes;
 
   std::vector<float> lVertices;  // x, y, red, green, blue
   for (const DataCursorPoint& rPoint : pPoints)
@@ -37,13 +44,33 @@ void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& p
   rDrawer.beginTextMode();
   const kvo::Vector3<double> lOffset = rDrawer.getOffset();
   rDrawer.setOffset(10.0, 0.0, 0.0);
+  const int lFit = GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY;
+  int lTopRow = pHeight - pMousePixel.y;
+  // Below the box the labels would touch (4 pixels apart).
+  const double lGap = 4.0;
+  if (pKeepClear) {
+    double lHighest = kvo::Math<double>::lowest();
+    bool lTouches = false;
+    for (std::size_t k = 0; k < pPoints.size(); ++k) {
+      kvo::Box3<double> lBox;
+      rDrawer.setPosition(pMousePixel.x, lTopRow - 14 * static_cast<int>(k), 0.0);
+      if (!rDrawer.computePlacement(pPoints[k].mLabel.c_str(), GLTextDrawer::LEFT, lFit, lBox)) continue;
+      lHighest = std::max(lHighest, lBox.mMax.y);
+      lTouches = lTouches || kvo::TextPlacement::tooClose(lBox, *pKeepClear, lGap);
+    }
+    if (lTouches) lTopRow -= static_cast<int>(std::ceil(lHighest - (pKeepClear->mMin.y - lGap)));
+  }
   for (std::size_t k = 0; k < pPoints.size(); ++k) {
+    const int lRow = lTopRow - 14 * static_cast<int>(k);
+    kvo::Box3<double> lBox;
+    rDrawer.setPosition(pMousePixel.x, lRow, 0.0);
+    if (rDrawer.computePlacement(pPoints[k].mLabel.c_str(), GLTextDrawer::LEFT, lFit, lBox)) lBoxes.push_back(lBox);
     rDrawer.setTextColor(pPoints[k].mColor);
-    rDrawer.writeTextWithShadow(pMousePixel.x, pHeight - pMousePixel.y - 14 * static_cast<int>(k), pPoints[k].mLabel,
-                                GLTextDrawer::LEFT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+    rDrawer.writeTextWithShadow(pMousePixel.x, lRow, pPoints[k].mLabel, GLTextDrawer::LEFT, lFit);
   }
   rDrawer.endTextMode();
   rDrawer.setOffset(lOffset);
+  return lBoxes;
 }
 
 DataCursorTool::DataCursorTool(wxWindow* pView)

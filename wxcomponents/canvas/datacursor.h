@@ -1,7 +1,8 @@
 // The data cursor of the views' selection tools: a white vertical line
 // through the first point and, from two points on, a white-ringed dot in
 // each point's colour with the points' labels stacked down from the mouse
-// (14 pixels apart, 10 to its right, kept inside the view). DataCursorTool,
+// (14 pixels apart, 10 to its right, kept inside the view and below a box
+// they would touch, such as the selection's statistics). DataCursorTool,
 // the tools' base, follows the mouse: its window pixel, its point in view
 // units and whether it is inside the view, which is repainted when the
 // mouse enters or leaves.
@@ -16,6 +17,7 @@
 #include "wxcomponents/canvas/gltextdrawer.h"
 #include "wxcomponents/canvas/itool.h"
 
+#include "rizazureva/foundation/box3.h"
 #include "rizazureva/foundation/colorkvo.h"
 #include "rizazureva/foundation/vector2.h"
 #include "rizazureva/foundation/vector3.h"
@@ -33,9 +35,13 @@ struct DataCursorPoint {
 };
 
 // pBottom, pTop: the line's ends in view units; pMousePixel: the mouse in
-// window pixels (y down); pHeight: the view's height in pixels.
-void drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints, float pBottom, float pTop,
-                    const kvo::Vector2<int>& pMousePixel, int pHeight);
+// window pixels (y down); pHeight: the view's height in pixels; pKeepClear,
+// when given: a box (pixels, y up) the labels move below when they would
+// touch it.
+// Answers the labels' boxes (pixels, y up).
+std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints,
+                                              float pBottom, float pTop, const kvo::Vector2<int>& pMousePixel,
+                                              int pHeight, const kvo::Box3<double>* pKeepClear = nullptr);
 
 class DataCursorTool : public ToolBase {
  public:

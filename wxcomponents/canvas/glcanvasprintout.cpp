@@ -11,9 +11,12 @@
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
 #include <wx/dc.h>
+#include <wx/dcprint.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/math.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,7 +77,44 @@ void GLCanvasPrintout::printCanvas(wxDC& rDC) {
   rDC.DrawBitmap(lBitmap, 0, 0, false);
 }
 
+namespace {
+
+// Where the toolkit's printer DC draws the paper's top-left corner, in the
+// DC's pixels: its cairo context's device origin is the paper's corner. On a
+// landscape page GTK's DC puts it beside the origin that the framework
+// reports (by the difference of the paper's default margins) and so the
+// picture beside the middle. Other DCs draw where they report.
+bool paperCornerOf(const wxDC& pDC, wxPoint2DDouble& rCorner) {
+  if (!wxDynamicCast(&pDC, wxPrinterDC) || !pDC.GetImpl()) return false;
+  using DeviceToUser = void (*)(void*, double*, double*);
+  static const auto sDeviceToUser = reinterpret_cast<DeviceToUser>(::dlsym(RTLD_DEFAULT, "cairo_device_to_user"));
+  void* lCairo = pDC.GetImpl()->GetCairoContext();
+  if (!lCairo || !sDeviceToUser) return false;
+  double lX = 0.0, lY = 0.0;
+  sDeviceToUser(lCairo, &lX, &lY);
+  rCorner = wxPoint2DDouble(lX, lY);
+  return true;
+}
+
+}  // namespace
+
 wxRect2DDouble GLCanvasPrintout::marginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const {
+  wxRect2DDouble lArea = reportedMarginsRect(pDC, pSetup);
+  wxPoint2DDouble lCorner;
+  if (paperCornerOf(pDC, lCorner)) {
+    const wxRect lPaper = GetPaperRectPixels();
+    int lPageWidth = 0, lPageHeight = 0, lDCWidth = 0, lDCHeight = 0;
+    GetPageSizePixels(&lPageWidth, &lPageHeight);
+    pDC.GetSize(&lDCWidth, &lDCHeight);
+    const double lToDCX = lPageWidth > 0 ? static_cast<double>(lDCWidth) / lPageWidth : 1.0;
+    const double lToDCY = lPageHeight > 0 ? static_cast<double>(lDCHeight) / lPageHeight : 1.0;
+    lArea.m_x += lCorner.m_x - lPaper.x * lToDCX;
+    lArea.m_y += lCorner.m_y - lPaper.y * lToDCY;
+  }
+  return lArea;
+}
+
+wxRect2DDouble GLCanvasPrintout::reportedMarginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const {
   const wxRect lPaper = GetPaperRectPixels();
   int lPageWidth = 0, lPageHeight = 0, lWidthMM = 0, lHeightMM = 0, lDCWidth = 0, lDCHeight = 0;
   GetPageSizePixels(&lPageWidth, &lPageHeight);

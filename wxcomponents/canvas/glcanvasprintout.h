@@ -37,8 +37,11 @@ class GLCanvasPrintout : public wxPrintout {
  private:
   // Throws wruntime_error with the user's message.
   void printCanvas(wxDC& rDC);
-  // The page setup's margins inside the paper, in pDC's pixels.
+  // The page setup's margins inside the paper, in pDC's pixels, where the
+  // DC draws the paper.
   wxRect2DDouble marginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const;
+  // The same by the paper and page the framework reports.
+  wxRect2DDouble reportedMarginsRect(const wxDC& pDC, const wxPageSetupDialogData& pSetup) const;
 
   GLCanvas* mCanvas;
 };

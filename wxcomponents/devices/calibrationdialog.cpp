@@ -4,6 +4,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/tracks.h"
+#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/acquisition/packetextractor.h"
@@ -58,6 +59,7 @@ CalibrationDlg::CalibrationDlg(wxWindow* pParent, wxWindowID, const wxString&, c
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   Centre(wxBOTH);
   if (GetSizer()) GetSizer()->Layout();
+  kvo::closeOnEscape(this);
 }
 
 CalibrationDlg::~CalibrationDlg() {

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -31,6 +32,28 @@ struct UploadRunning {
   UploadRunning() { sUploadRunning = true; }
   ~UploadRunning() { sUploadRunning = false; }
 };
+
+// Shows pWindow and runs events until it is on screen (at most ten seconds).
+// Under a window manager the toolkit maps a new window only once the manager
+// has told its frame's extents; the window's show event comes then.
+void showOnScreen(wxTopLevelWindow* pWindow) {
+  bool lShown = false;
+  const auto lOnShow = [&lShown](wxShowEvent& rEvent) {
+    if (rEvent.IsShown()) lShown = true;
+    rEvent.Skip();
+  };
+  pWindow->Bind(wxEVT_SHOW, lOnShow);
+  pWindow->Show();
+  const wxLongLong lGiveUp = wxGetUTCTimeMillis() + 10000;
+  wxLongLong lSettled = lGiveUp;
+  // A few events more after the show: the manager maps the window meanwhile.
+  while (wxTheApp && wxGetUTCTimeMillis() < std::min(lGiveUp, lSettled)) {
+    if (lShown && lSettled == lGiveUp) lSettled = wxGetUTCTimeMillis() + 100;
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  pWindow->Unbind(wxEVT_SHOW, lOnShow);
+}
 
 // Offers the built-in firmware to USB devices of the built-in list whose
 // firmware is older than the image's, each converter at most once a run
@@ -51,14 +74,7 @@ class PennixUploadOffer : public kvo::IFirmwareUploadOffer {
     // The offer comes up over its window: one not shown yet (the start-up
     // scan) is shown first.
     wxTopLevelWindow* lTop = pParent ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(pParent)) : nullptr;
-    if (lTop && !lTop->IsShown()) {
-      lTop->Show();
-      for (int i = 0; i < 50 && !lTop->IsShownOnScreen(); ++i) {
-        if (wxTheApp) wxTheApp->Yield(true);
-        wxMilliSleep(10);
-      }
-      if (wxTheApp) wxTheApp->Yield(true);
-    }
+    if (lTop && !lTop->IsShown()) showOnScreen(lTop);
     PennixUploaderDlg lDialog(pParent, wxID_ANY, pTitle, wxDefaultPosition, wxSize(600, 300));
     lDialog.checkDevice(pDevice, std::vector<unsigned char>());
     lDialog.SetTitle(pTitle);

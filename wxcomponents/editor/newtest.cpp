@@ -4,6 +4,7 @@
 #include "wxcomponents/widgets/imagecontrols.h"
 
 #include <wx/artprov.h>
+#include <wx/intl.h>
 #include <wx/xrc/xmlres.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(NewTest, wxPanel);
@@ -33,6 +34,12 @@ void NewTest::CreateControls() {
   mDetailImagePicker = kvo::findControl<wxFilePickerCtrl>(this, "ID_NEWTEST_MACHINEIMAGEDETAILFP");
   mMachineImageViewer = kvo::findControl<ImageScrolledPanel>(this, "ID_NEWTEST_MACHINEIMAGEISP");
   mInstructionsText = kvo::findControl<wxTextCtrl>(this, "ID_NEWTEST_OPERATORINSTRUCTIONSTC");
+  // The framework's button of the picker reads "Browse" in every language.
+  if (wxWindow* lButton = mDetailImagePicker ? mDetailImagePicker->GetPickerCtrl() : nullptr) {
+    lButton->SetLabel(_("Browse"));
+    lButton->InvalidateBestSize();
+    mDetailImagePicker->Layout();
+  }
   if (mDetailImageViewer && mDetailImageViewer->getPicturePanel()) {
     mDetailImageViewer->getPicturePanel()->setInteractionMode(PicturePanelHotSpot::eRegionMode);
     mDetailImageViewer->getPicturePanel()->setDisplayMode(PicturePanelHotSpot::eShrunkToFit);

@@ -246,7 +246,7 @@ void QMEditorPanel::layOutPages() {
 void QMEditorPanel::showModelPage() {
   if (!mModelPage) return;
   mModelPage->Show();
-  mTitleText->SetLabel(L"Editing Model");
+  mTitleText->SetLabelText(L"Editing Model");
   mTitlePanel->Show();
   layOutPages();
 }
@@ -254,7 +254,8 @@ void QMEditorPanel::showModelPage() {
 void QMEditorPanel::showTestPage() {
   if (!mTestPage) return;
   mTestPage->Show();
-  mTitleText->SetLabel(L"Editing Test for Model '" + kvo::toUnicode(mEditor->mCurrentModel.NAME) + L"'");
+  // The names as written: an "&" in one is no mnemonic.
+  mTitleText->SetLabelText(L"Editing Test for Model '" + kvo::toUnicode(mEditor->mCurrentModel.NAME) + L"'");
   mTitlePanel->Show();
   layOutPages();
 }
@@ -262,8 +263,8 @@ void QMEditorPanel::showTestPage() {
 void QMEditorPanel::showMeasurePage() {
   if (!mMeasurePage) return;
   mMeasurePage->Show();
-  mTitleText->SetLabel(L"Editing Measure for Test '" + kvo::toUnicode(mEditor->mCurrentTest.NAME) + L"' on Model '" +
-                       kvo::toUnicode(mEditor->mCurrentModel.NAME) + L"'");
+  mTitleText->SetLabelText(L"Editing Measure for Test '" + kvo::toUnicode(mEditor->mCurrentTest.NAME) +
+                           L"' on Model '" + kvo::toUnicode(mEditor->mCurrentModel.NAME) + L"'");
   mTitlePanel->Show();
   layOutPages();
 }
@@ -339,7 +340,7 @@ void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
   }
   FileChooser lChooser;
   lChooser.setParent(topWindow());
-  lChooser.setMessage(L"Select the file to export the Machines database to");
+  lChooser.setMessage(_("Select the file to export the Machines database to").ToStdWstring());
   lChooser.setWildcard(L"FDB files (*.fdb)|*.fdb");
   lChooser.setStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   std::wstring lPath;
@@ -408,7 +409,7 @@ void QMEditorPanel::onAddModelImage(wxCommandEvent&) {
   if (!mModelPage) return;
   kvo::FileDialogRequest lRequest;
   lRequest.mParent = topWindow();
-  lRequest.mMessage = L"Select the image file to load";
+  lRequest.mMessage = _("Select the image file to load").ToStdWstring();
   lRequest.mWildcard = imageFileFilter();
   lRequest.mStyle = wxFD_OPEN;
   lRequest.mName = L"filedlg";

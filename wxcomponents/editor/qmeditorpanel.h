@@ -80,7 +80,7 @@ class QMEditorPanel : public wxPanel {
   typedef std::function<void(wxMenu*, const wxString&)> MenuHook;
   void setMenuHook(MenuHook pHook) { mMenuHook = std::move(pHook); }
   // The title shown in the title bar.
-  wxString getTitle() const { return mTitleText ? mTitleText->GetLabel() : wxString(); }
+  wxString getTitle() const { return mTitleText ? mTitleText->GetLabelText() : wxString(); }
 
   // --- handlers (public for the tests' events)
   void onCreateModel(wxCommandEvent& rEvent);

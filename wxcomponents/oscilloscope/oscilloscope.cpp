@@ -681,19 +681,25 @@ void Oscilloscope::drawSelection() {
   double lWidest = 0.0;
   for (const std::wstring& rLine : lLines) lWidest = std::max(lWidest, mTextDrawer.getTextBBox(rLine).getWidth());
   const std::wstring lHeader = statisticsHeader();
+  const double lHeaderWidth = mTextDrawer.getTextBBox(lHeader).getWidth();
+  // The box's half width: the widest line or the header, and a margin.
+  const unsigned int lBoxHalfPixels = static_cast<unsigned int>(std::max({lWidest, lHeaderWidth, 0.0}) / 2.0 + 6.0);
+  const float lBoxHalf = mPixelUnitConverter.pixelsToUnitsX(lBoxHalfPixels);
   const float a = std::max(t0, mViewport.mMin.x);
   const float b = std::min(t1, mViewport.mMax.x);
+  // Centred on the visible part of the selection, the whole box inside the
+  // view (its left part when the view is narrower than the box).
   float lCentre = (a + b) / 2.0f;
-  const float lHalf = mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(0.0, lWidest))) / 2.0f;
-  if (lCentre - lHalf < mViewport.mMin.x) lCentre += lHalf;
-  if (lCentre + lHalf > mViewport.mMax.x) lCentre -= lHalf;
+  lCentre = std::min(lCentre, mViewport.mMax.x - lBoxHalf);
+  lCentre = std::max(lCentre, mViewport.mMin.x + lBoxHalf);
   const kvo::Vector2<int> lPosition =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lTop - 2.0f * lD10));
+  mStatisticsBox = kvo::Box3<double>(lPosition.x - static_cast<double>(lBoxHalfPixels),
+                                     lPosition.y - 15.0 * static_cast<double>(lLines.size()) - 6.0, 0.0,
+                                     lPosition.x + static_cast<double>(lBoxHalfPixels), lPosition.y + 16.0, 0.0);
+  mStatisticsShown = true;
   // A dark box behind the statistics keeps them readable over busy traces.
   {
-    const double lHeaderWidth = mTextDrawer.getTextBBox(lHeader).getWidth();
-    const float lBoxHalf =
-        mPixelUnitConverter.pixelsToUnitsX(static_cast<unsigned int>(std::max(lWidest, lHeaderWidth) / 2.0 + 6.0));
     const float lY = lTop - 2.0f * lD10;
     const float lBoxTop = lY + mPixelUnitConverter.pixelsToUnitsY(16);
     const float lBoxBottom =
@@ -816,6 +822,7 @@ void Oscilloscope::render(wxDC&) {
     glPopMatrix();
   }
 
+  mStatisticsShown = false;
   if (mModel->validateSelection()) drawSelection();
   if (mTool) mTool->draw();
   drawLevelLines();

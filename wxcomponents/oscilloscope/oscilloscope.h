@@ -91,6 +91,9 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   // last frame drew, left to right and bottom to top.
   const std::vector<kvo::Box3<double>>& getTimeLabelBoxes() const { return mTimeLabelBoxes; }
   const std::vector<kvo::Box3<double>>& getValueLabelBoxes() const { return mValueLabelBoxes; }
+  // The box (pixels, y up) of the selection's statistics the last frame
+  // drew; null without statistics.
+  const kvo::Box3<double>* getStatisticsBox() const { return mStatisticsShown ? &mStatisticsBox : nullptr; }
 
   // Brings the track's ring up to date with the samples added since.
   void updateTrackVertices(const TrackPtr& pTrack);
@@ -154,6 +157,8 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   std::vector<kvo::Box2<float>> mValueGridLines;
   std::vector<kvo::Box3<double>> mTimeLabelBoxes;
   std::vector<kvo::Box3<double>> mValueLabelBoxes;
+  kvo::Box3<double> mStatisticsBox;
+  bool mStatisticsShown = false;
   VertexRings mVertexRings;
   kvo::Box2<float> mViewport;
   kvo::Vector2<int> mPixelSize;

@@ -118,6 +118,7 @@ bool OscilloscopeSelectionTool::onMotion(wxMouseEvent& rEvent) {
 }
 
 bool OscilloscopeSelectionTool::draw() {
+  mLabelBoxes.clear();
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
   if (!lModel || mMouseWorld == kvo::Vector3<double>::invalid() || !mInside) return true;
   const boost::shared_ptr<TracksT<float>> lTracks = lModel->getTracks();
@@ -137,7 +138,7 @@ bool OscilloscopeSelectionTool::draw() {
                                            rTrack->getId() + L": " + fixed3(lValue) + L" " + rTrack->getMeasureUnit()});
   }
   const kvo::Box2<float> lViewport = lModel->getViewport();
-  kvo::drawDataCursor(lCanvas->getTextDrawer(), lPoints, lViewport.mMin.y, lViewport.mMax.y, mMousePixel,
-                      lCanvas->getPixelSize().y);
+  mLabelBoxes = kvo::drawDataCursor(lCanvas->getTextDrawer(), lPoints, lViewport.mMin.y, lViewport.mMax.y,
+                                    mMousePixel, lCanvas->getPixelSize().y, lCanvas->getStatisticsBox());
   return true;
 }

@@ -1,7 +1,8 @@
 // The default mouse tool of the time view: a left press and drag marks the
 // model's selection (Shift moves its end), a right press shows the canvas's
 // context menu, and while the data do not stream a data cursor follows the
-// mouse: a vertical line, a dot on every visible track and its value.
+// mouse: a vertical line, a dot on every visible track and its value, the
+// values below the selection's statistics where they would touch them.
 //
 //   lCanvas->setActiveTool(boost::shared_ptr<kvo::ITool>(new OscilloscopeSelectionTool(lCanvas)));
 //
@@ -11,6 +12,8 @@
 #include "wxcomponents/canvas/datacursor.h"
 
 #include <boost/shared_ptr.hpp>
+
+#include <vector>
 
 class Oscilloscope;
 class OscilloscopePanel;
@@ -29,6 +32,8 @@ class OscilloscopeSelectionTool : public kvo::DataCursorTool {
   // Whether hovering repaints: the first track's reader is not live (a
   // missing track wrapper, device or reader counts as not live).
   static bool isHoverRepaintNeeded(OscilloscopeModel& rModel);
+  // The boxes (pixels, y up) of the data cursor's labels the last draw wrote.
+  const std::vector<kvo::Box3<double>>& getLabelBoxes() const { return mLabelBoxes; }
 
   OscilloscopePanel* mPanel;
   Oscilloscope* mOscilloscope;
@@ -38,4 +43,6 @@ class OscilloscopeSelectionTool : public kvo::DataCursorTool {
  private:
   Oscilloscope* getOscilloscope() { return mOscilloscope; }
   boost::shared_ptr<OscilloscopeModel> getModel();
+
+  std::vector<kvo::Box3<double>> mLabelBoxes;
 };

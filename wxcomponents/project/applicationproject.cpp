@@ -58,6 +58,17 @@ class FreezeGuard {
   wxWindow* mWindow;
 };
 
+// A new page laid out at the size of the notebook's pages before it is added:
+// laid out at its first small size, its controls would reach the toolkit a
+// pixel high.
+void layOutAtPageSize(wxWindow* pPage, wxAuiNotebook* pNotebook) {
+  const wxSize lPage = pNotebook->GetClientSize();
+  if (lPage.x > 1 && lPage.y > 1 && pPage->GetSize() != lPage) {
+    pPage->SetSize(lPage);
+    pPage->Layout();
+  }
+}
+
 // The 4-character firmware version text of the device header, empty when the
 // device holds none.
 std::string headerVersion(const SensorDevice& pDevice) {
@@ -288,8 +299,11 @@ bool ApplicationProject::createSignalViewDevice(const boost::shared_ptr<SignalWr
     lFailed = "SignalWrapper::connect()";
   else if (!pSignal->attach(pView.get()))
     lFailed = "SignalWrapper::attach()";
-  else if (!lNotebook->AddPage(pView->getPanel(), pView->getId(), true, wxNullBitmap))
-    lFailed = "wxAuiNotebook::AddPage()";
+  else {
+    layOutAtPageSize(pView->getPanel(), lNotebook);
+    if (!lNotebook->AddPage(pView->getPanel(), pView->getId(), true, wxNullBitmap))
+      lFailed = "wxAuiNotebook::AddPage()";
+  }
   if (lFailed) {
     KVO_LOG(10, L"Error: " << lFailed << L" failed, the page " << pView->getId() << L" is dropped!");
     removeSignalViewDevice(lPage.get());

@@ -6,9 +6,12 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -22,6 +25,24 @@ namespace {
 SingleChoiceSeam& choiceSeam() {
   static SingleChoiceSeam sSeam;
   return sSeam;
+}
+
+// The framework's single-choice box, its list tall enough for the toolkit's
+// scroll bar beside two entries (shorter, GTK reports a negative size).
+int showSingleChoice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
+                     wxWindow* pParent, int pInitialSelection) {
+  wxSingleChoiceDialog lDialog(pParent, pMessage, pCaption, pChoices);
+  if (pInitialSelection >= 0 && pInitialSelection < static_cast<int>(pChoices.size()))
+    lDialog.SetSelection(pInitialSelection);
+  for (wxWindow* lChild : lDialog.GetChildren()) {
+    wxListBox* lList = wxDynamicCast(lChild, wxListBox);
+    if (!lList) continue;
+    const int lLeast = lDialog.ConvertDialogToPixels(wxSize(0, 50)).GetHeight();
+    lList->SetMinSize(wxSize(-1, std::max(lList->GetBestSize().GetHeight(), lLeast)));
+  }
+  if (wxSizer* lSizer = lDialog.GetSizer()) lSizer->SetSizeHints(&lDialog);
+  lDialog.Centre(wxBOTH);
+  return lDialog.ShowModal() == wxID_OK ? lDialog.GetSelection() : -1;
 }
 
 std::string oneLine(const wxString& pText) {
@@ -54,7 +75,7 @@ class ScriptDialogs : public IUserDialogs {
     if (takeAnswer(lNext) && lNext == "show") {
       write("box|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + std::to_string(pStyle) + "|" +
             (pParent ? oneLine(pParent->GetName()) : std::string("-")) + "|shown");
-      return wxMessageBox(pMessage, pCaption, pStyle, pParent);
+      return showMessageBox(pMessage, pCaption, pStyle, pParent);
     }
     if (!lNext.empty() && lNext.rfind("choice", 0) != 0) {
       if (lNext == "yes") lAnswer = wxYES;
@@ -68,17 +89,23 @@ class ScriptDialogs : public IUserDialogs {
     return lAnswer;
   }
 
-  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices, int pInitial) {
+  int choice(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices, wxWindow* pParent,
+             int pInitial) {
     int lIndex = -1;
     std::string lNext;
-    if (takeAnswer(lNext) && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
+    const bool lAnswered = takeAnswer(lNext);
+    std::string lEntries;
+    for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
+    const std::string lLine = "choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|";
+    if (lAnswered && lNext == "show") {
+      write(lLine + "shown|" + std::to_string(pInitial));
+      return showSingleChoice(pMessage, pCaption, pChoices, pParent, pInitial);
+    }
+    if (lAnswered && lNext.rfind("choice ", 0) == 0 && lNext != "choice cancel") {
       lIndex = std::atoi(lNext.c_str() + 7);
       if (lIndex < 0 || lIndex >= static_cast<int>(pChoices.size())) lIndex = -1;
     }
-    std::string lEntries;
-    for (const wxString& rEntry : pChoices) lEntries += (lEntries.empty() ? "" : ";") + oneLine(rEntry);
-    write("choice|" + oneLine(pCaption) + "|" + oneLine(pMessage) + "|" + lEntries + "|" + std::to_string(lIndex) +
-          "|" + std::to_string(pInitial));
+    write(lLine + std::to_string(lIndex) + "|" + std::to_string(pInitial));
     return lIndex;
   }
 
@@ -150,9 +177,8 @@ int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const 
   // At the session's end nobody chooses.
   if (terminateRequested()) return -1;
   if (choiceSeam()) return choiceSeam()(pMessage, pCaption, pChoices);
-  if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pInitialSelection);
-  return wxGetSingleChoiceIndex(pMessage, pCaption, pChoices, pParent, wxDefaultCoord, wxDefaultCoord, true, 200, 150,
-                                pInitialSelection);
+  if (sScript) return sScript->choice(pMessage, pCaption, pChoices, pParent, pInitialSelection);
+  return showSingleChoice(pMessage, pCaption, pChoices, pParent, pInitialSelection);
 }
 
 SingleChoiceSeam setSingleChoiceSeam(SingleChoiceSeam pSeam) {

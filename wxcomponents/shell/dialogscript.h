@@ -7,15 +7,14 @@
 // print dialogs answer "cancelled"; opening a file fails.
 //
 // Script: one answer a line, taken in order: "yes", "no", "ok", "cancel",
-// "choice <index>", "choice cancel", "file <path>" or "show" (the box or
-// file dialog is shown for real and written down with the answer "shown"
-// before it). A box
-// or choice without an answer left gets "no" / "cancel" / "ok" (by its
-// buttons) or a cancelled choice.
+// "choice <index>", "choice cancel", "file <path>" or "show" (the box,
+// choice or file dialog is shown for real and written down with the
+// answer "shown" before it). A box or choice without an answer left gets
+// "no" / "cancel" / "ok" (by its buttons) or a cancelled choice.
 // Transcript: one line a call, written at once, fields separated by '|'
 // (a line break inside a text written as "\n"):
 //   box|<caption>|<text>|<style, decimal>|<parent: "-" or the window's name>|<answer>
-//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index or -1>|<preselected index>
+//   choice|<caption>|<message>|<entries joined by ';'>|<chosen index, -1 or "shown">|<preselected index>
 //   file|<message>|<the path answered, "shown" (before it is shown) or "cancel">
 //
 //   kvo::installDialogScriptFromEnvironment();   // first thing in OnInit
@@ -36,8 +35,9 @@ namespace kvo {
 // Installs the script's seams when QM_DIALOG_SCRIPT is set; answers whether.
 bool installDialogScriptFromEnvironment();
 
-// The framework's single-choice dialog (centred, 200 x 150), or the seam's
-// answer; the chosen index or -1 for a cancel (and at once after SIGTERM).
+// The framework's single-choice dialog (centred, its list at least 50
+// dialog units tall), or the seam's answer; the chosen index or -1 for a
+// cancel (and at once after SIGTERM).
 int singleChoiceIndex(const wxString& pMessage, const wxString& pCaption, const wxArrayString& pChoices,
                       wxWindow* pParent, int pInitialSelection);
 

@@ -381,7 +381,8 @@ bool GlobalSettingsDialog::writeToGlobalSettings() {
   unsigned int lLowRows = 0, lBuffer = 0;
   float lMaxHz = 0;
   lReadable = lReadable && kvo::fromString<double>(mDecibelReferenceLevel.ToStdWstring(), lDecibel, true) &&
-              kvo::fromString<double>(mFFTResolution.ToStdWstring(), lResolution, true) &&
+              // The resolution list is written with points in every language.
+              kvo::fromString<double>(mFFTResolution.ToStdWstring(), lResolution, false) &&
               kvo::readWholeNumber(mLowFreqRows, lLowRows) && mTimeViewBufferTC &&
               kvo::readWholeNumber(mTimeViewBufferTC->GetValue(), lBuffer) && mMaxHzTC &&
               kvo::fromString<float>(mMaxHzTC->GetValue().ToStdWstring(), lMaxHz, true);

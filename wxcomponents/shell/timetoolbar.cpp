@@ -25,7 +25,10 @@
 
 #include <boost/thread/lock_types.hpp>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -33,8 +36,57 @@ const wxString sNoDevice(20, ' ');
 const int sDeviceComboWidth = 160;
 const int sDeviceComboHeight = 56;
 const int sDeviceComboChrome = 70;  // image, paddings and the drop-down button
+// A longer label is shortened in its middle: the bar, and with it the
+// frame, can still narrow.
+const int sDeviceComboMostWidth = 300;
 
 wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
+
+}  // namespace
+
+namespace {
+
+// The device choice: a read-only GTK combo has no entry, and the framework
+// would hand each key press to the entry's input method (GLib criticals
+// about a null instance once the list was opened). Its keys go to the
+// framework's ordinary handling instead.
+class DeviceComboBox : public wxBitmapComboBox {
+ public:
+  DeviceComboBox(wxWindow* pParent, wxWindowID pId, const wxString& pValue, long pStyle, const wxString& pName)
+      : wxBitmapComboBox(pParent, pId, pValue, wxDefaultPosition, wxDefaultSize, 0, nullptr, pStyle,
+                         wxDefaultValidator, pName) {
+    ellipsizeInTheMiddle();
+  }
+
+ protected:
+#ifdef __WXGTK__
+  int GTKIMFilterKeypress(GdkEventKey* pEvent) const override {
+    return GetEntry() ? wxBitmapComboBox::GTKIMFilterKeypress(pEvent) : wxWindow::GTKIMFilterKeypress(pEvent);
+  }
+#endif
+
+ private:
+  // The text cell of the GTK combo (functions of the toolkit the framework
+  // has loaded): a label wider than the combo loses its middle, not its end.
+  void ellipsizeInTheMiddle() {
+    struct List {
+      void* mData;
+      List* mNext;
+      List* mPrevious;
+    };
+    const auto lCells = reinterpret_cast<List* (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_cell_layout_get_cells"));
+    const auto lFree = reinterpret_cast<void (*)(List*)>(::dlsym(RTLD_DEFAULT, "g_list_free"));
+    const auto lTypeName = reinterpret_cast<const char* (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+    const auto lSet = reinterpret_cast<void (*)(void*, const char*, ...)>(::dlsym(RTLD_DEFAULT, "g_object_set"));
+    if (!lCells || !lFree || !lTypeName || !lSet || !GetHandle()) return;
+    const int sEllipsizeMiddle = 2;  // PANGO_ELLIPSIZE_MIDDLE
+    List* lList = lCells(GetHandle());
+    for (List* lEntry = lList; lEntry; lEntry = lEntry->mNext)
+      if (lEntry->mData && std::strcmp(lTypeName(lEntry->mData), "GtkCellRendererText") == 0)
+        lSet(lEntry->mData, "ellipsize", sEllipsizeMiddle, static_cast<void*>(nullptr));
+    lFree(lList);
+  }
+};
 
 }  // namespace
 
@@ -59,8 +111,7 @@ TimeToolbar::TimeToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosi
   mStartImage = dataBitmap(L"start.png");
   mStopImage = dataBitmap(L"stop.png");
 
-  mDeviceNameCB = new wxBitmapComboBox(this, sDeviceComboId, sNoDevice, wxDefaultPosition, wxDefaultSize, 0,
-                                       nullptr, wxCB_READONLY, wxDefaultValidator, "Currently selected Quillmeter");
+  mDeviceNameCB = new DeviceComboBox(this, sDeviceComboId, sNoDevice, wxCB_READONLY, "Currently selected Quillmeter");
   mDeviceNameCB->SetMinSize(wxSize(sDeviceComboWidth, sDeviceComboHeight));
   AddControl(mDeviceNameCB, wxEmptyString);
   AddSeparator();
@@ -143,11 +194,11 @@ void TimeToolbar::syncDeviceItems(ApplicationProject& rProject) {
       ++i;
   }
   // The combo widens for its longest label (image, padding and button beside
-  // the text); it never gets narrower than its first width.
+  // the text), up to a most width; it never gets narrower than its first.
   int lWidest = 0;
   for (unsigned int i = 0; i < mDeviceNameCB->GetCount(); ++i)
     lWidest = std::max(lWidest, mDeviceNameCB->GetTextExtent(mDeviceNameCB->GetString(i)).x);
-  const int lWidth = std::max(sDeviceComboWidth, lWidest + sDeviceComboChrome);
+  const int lWidth = std::max(sDeviceComboWidth, std::min(lWidest + sDeviceComboChrome, sDeviceComboMostWidth));
   if (lWidth != mDeviceNameCB->GetMinSize().x) {
     mDeviceNameCB->SetMinSize(wxSize(lWidth, sDeviceComboHeight));
     mDeviceNameCB->SetSize(wxSize(lWidth, sDeviceComboHeight));

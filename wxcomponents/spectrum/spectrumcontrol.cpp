@@ -154,6 +154,14 @@ void SpectrumControl::CreateControls() {
     for (const kvo::PeakModeType& rMode : kvo::PeakModeType::sValues)
       mPeakModeCB->Append(translatePeakModeType(rMode),
                           reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
+    fitPeakModeList();
+    // GTK gives the list its frame once on screen: measured again then.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
+      rEvent.Skip();
+      if (mPeakModeFitted || !mPeakModeCB->IsShownOnScreen()) return;
+      mPeakModeFitted = true;
+      if (fitPeakModeList()) Layout();
+    });
   }
   if (mWindCB) {
     mWindCB->Clear();
@@ -283,6 +291,16 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
     if (GetParent()) GetParent()->Layout();
     Refresh(false);
   }
+  return true;
+}
+
+bool SpectrumControl::fitPeakModeList() {
+  int lWidest = 0;
+  for (unsigned int i = 0; i < mPeakModeCB->GetCount(); ++i)
+    lWidest = std::max(lWidest, mPeakModeCB->GetTextExtent(mPeakModeCB->GetString(i)).x);
+  const int lNeeded = mPeakModeCB->GetSizeFromTextSize(lWidest).x;
+  if (lNeeded <= mPeakModeCB->GetMinSize().x) return false;
+  mPeakModeCB->SetMinSize(wxSize(lNeeded, -1));
   return true;
 }
 

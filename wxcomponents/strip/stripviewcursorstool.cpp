@@ -1,5 +1,6 @@
 #include "wxcomponents/strip/stripviewcursorstool.h"
 
+#include "wxcomponents/canvas/textplacement.h"
 #include "wxcomponents/strip/stripview.h"
 
 #include "rizazureva/foundation/colorkvo.h"
@@ -8,6 +9,9 @@
 #include "rizazureva/foundation/unicode.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
 
 StripViewCursorsTool::StripViewCursorsTool(StripView* pView) : mView(pView) {}
 
@@ -50,6 +54,8 @@ bool StripViewCursorsTool::draw() {
   rText.setOffset(3.0, 0.0, 0.0);
   const kvo::Color lText = rText.getTextColor();
   glColor4f(lText.mRed, lText.mGreen, lText.mBlue, lText.mAlpha);
+  std::vector<kvo::Box3<double>> lTaken = mView->getAxisLabelBoxes();
+  mLabelBoxes.clear();
   const kvo::TrackPreview& lPreview = mView->getPreview();
   const struct {
     kvo::Vector2<float> mPoint;
@@ -57,10 +63,10 @@ bool StripViewCursorsTool::draw() {
   } lExtremes[] = {{lPreview.getLowestPoint(), L"min "}, {lPreview.getHighestPoint(), L"max "}};
   for (const auto& rExtreme : lExtremes) {
     const kvo::Vector2<int> lPixel = lConverter.unitsToPixels(rExtreme.mPoint);
-    rText.writeText(lPixel.x - 5, lPixel.y,
-                    rExtreme.mName + kvo::scientificDisplay(rExtreme.mPoint.y, 1, -2, kvo::Math<int>::highest()) +
-                        L"m/s\u00b2",
-                    GLTextDrawer::RIGHT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
+    writeClear(lPixel.x - 5, lPixel.y,
+               rExtreme.mName + kvo::scientificDisplay(rExtreme.mPoint.y, 1, -2, kvo::Math<int>::highest()) +
+                   L"m/s\u00b2",
+               GLTextDrawer::RIGHT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY, false, lTaken);
   }
   const int lDecimals = mView->getLabelDecimals();
   const unsigned lShown = lDecimals > 0 ? static_cast<unsigned>(lDecimals) : 1u;
@@ -71,13 +77,60 @@ bool StripViewCursorsTool::draw() {
   } lTimes[] = {{mView->mSelectionStart, 22, kvo::Color::ORANGE()}, {mView->mCursorX, 12, kvo::Color::LAWNGREEN()}};
   for (const auto& rTime : lTimes) {
     mView->mDurationSpan.setMilliseconds(mView->previewXToSeconds(rTime.mX) * 1000.0);
-    const int lColumn = lConverter.unitToPixelX(rTime.mX);
-    rText.setPosition(lColumn, rTime.mRow, 0.0);
     rText.setTextColor(rTime.mColor);
     rText.setShadowColor(kvo::Color::BLACK());
-    rText.writeTextWithShadow(lColumn, rTime.mRow, mView->mDurationSpan.toString(lShown), GLTextDrawer::RIGHT,
-                              GLTextDrawer::FIT_HORIZONTALLY);
+    writeClear(lConverter.unitToPixelX(rTime.mX), rTime.mRow, mView->mDurationSpan.toString(lShown),
+               GLTextDrawer::RIGHT, GLTextDrawer::FIT_HORIZONTALLY, true, lTaken);
   }
   rText.endTextMode();
   return true;
+}
+
+void StripViewCursorsTool::writeClear(int pX, int pY, const std::wstring& pText, int pMode, int pFitFlags,
+                                      bool pShadow, std::vector<kvo::Box3<double>>& rTaken) {
+  // The gap the view keeps between its axis labels, a smaller one between
+  // the tool's own (the two times stand in rows 10 pixels apart).
+  const std::size_t lAxisLabels = rTaken.size() - mLabelBoxes.size();
+  const auto lGap = [lAxisLabels](std::size_t pIndex) { return pIndex < lAxisLabels ? 6.0 : 2.0; };
+  const double lWidth = mView->GetClientSize().GetWidth();
+  GLTextDrawer& rText = mView->mTextDrawer;
+  // The box at anchor column pColumn, and the first taken box it comes too close to.
+  const auto lPlace = [&](int pColumn, kvo::Box3<double>& rBox) -> const kvo::Box3<double>* {
+    rText.setPosition(pColumn, pY, 0.0);
+    if (!rText.computePlacement(pText.c_str(), pMode, pFitFlags, rBox)) return nullptr;
+    for (std::size_t i = 0; i < rTaken.size(); ++i)
+      if (kvo::TextPlacement::tooClose(rBox, rTaken[i], lGap(i))) return &rTaken[i];
+    return nullptr;
+  };
+  kvo::Box3<double> lBox;
+  int lX = pX;
+  const kvo::Box3<double>* lClash = lPlace(lX, lBox);
+  // Right past what it touches, or else left of it, while it stays in the view.
+  for (const int lDirection : {1, -1}) {
+    int lTry = pX;
+    kvo::Box3<double> lTried = lBox;
+    const kvo::Box3<double>* lOther = lClash;
+    for (std::size_t lSteps = 0; lOther && lSteps <= rTaken.size(); ++lSteps) {
+      const std::size_t lIndex = static_cast<std::size_t>(lOther - rTaken.data());
+      lTry += lDirection > 0 ? static_cast<int>(std::ceil(lOther->mMax.x + lGap(lIndex) - lTried.mMin.x))
+                             : -static_cast<int>(std::ceil(lTried.mMax.x + lGap(lIndex) - lOther->mMin.x));
+      lOther = lPlace(lTry, lTried);
+      if (lTried.mMin.x < 0.0 || lTried.mMax.x > lWidth) break;
+    }
+    if (!lOther && lTried.mMin.x >= 0.0 && lTried.mMax.x <= lWidth) {
+      lX = lTry;
+      lBox = lTried;
+      lClash = nullptr;
+      break;
+    }
+  }
+  if (lClash) lPlace(lX, lBox);  // no clear place: where it belongs
+  const auto lMode = static_cast<GLTextDrawer::AlignmentMode>(pMode);
+  rText.setPosition(lX, pY, 0.0);
+  if (pShadow)
+    rText.writeTextWithShadow(lX, pY, pText, lMode, pFitFlags);
+  else
+    rText.writeText(lX, pY, pText, lMode, pFitFlags);
+  rTaken.push_back(lBox);
+  mLabelBoxes.push_back(lBox);
 }

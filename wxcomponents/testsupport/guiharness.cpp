@@ -10,13 +10,18 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace guitest {
 
@@ -230,6 +235,64 @@ void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers) {
   sendKey(pWindow, wxEVT_KEY_DOWN, pKeyCode, pModifiers);
   sendKey(pWindow, wxEVT_CHAR, pKeyCode, pModifiers);
   sendKey(pWindow, wxEVT_KEY_UP, pKeyCode, pModifiers);
+}
+
+void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers) {
+  wxWindow* lTop = wxGetTopLevelParent(pWindow);
+  if (!lTop) return;
+  lTop->Raise();
+  wxUIActionSimulator lKeyboard;
+  // Without a window manager the input focus follows the pointer.
+  lKeyboard.MouseMove(lTop->GetScreenRect().GetPosition() + lTop->GetSize() / 2);
+  pWindow->SetFocus();
+  pump(150);
+  lKeyboard.Char(pKeyCode, pModifiers);
+  pump(200);
+}
+
+CapturedStandardError::CapturedStandardError() {
+  char lTemplate[] = "/tmp/guitest-stderr-XXXXXX";
+  const int lFile = ::mkstemp(lTemplate);
+  if (lFile < 0) return;
+  mFile = lTemplate;
+  std::fflush(stderr);
+  mSaved = ::dup(2);
+  ::dup2(lFile, 2);
+  ::close(lFile);
+}
+
+CapturedStandardError::~CapturedStandardError() { stop(); }
+
+void CapturedStandardError::stop() {
+  if (mSaved < 0) return;
+  std::fflush(stderr);
+  ::dup2(mSaved, 2);
+  ::close(mSaved);
+  mSaved = -1;
+  std::ifstream lIn(mFile, std::ios::binary);
+  std::ostringstream lText;
+  lText << lIn.rdbuf();
+  mText = lText.str();
+  std::remove(mFile.c_str());
+  // Shown as it would have been.
+  std::fputs(mText.c_str(), stderr);
+}
+
+std::string CapturedStandardError::text() {
+  stop();
+  return mText;
+}
+
+std::vector<std::string> toolkitComplaints(const std::string& pText) {
+  std::vector<std::string> lLines;
+  std::istringstream lIn(pText);
+  for (std::string lLine; std::getline(lIn, lLine);)
+    for (const char* lKind : {"Gtk-CRITICAL", "Gdk-CRITICAL", "GLib-CRITICAL", "GLib-GObject-CRITICAL", "Gtk-WARNING"})
+      if (lLine.find(lKind) != std::string::npos) {
+        lLines.push_back(lLine);
+        break;
+      }
+  return lLines;
 }
 
 bool sendClick(wxWindow* pButton) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class wxDialog;
 class wxTextCtrl;
@@ -100,6 +101,10 @@ bool sendMouse(wxWindow* pWindow, wxEventType pType, const wxPoint& pPosition, i
 bool sendKey(wxWindow* pWindow, wxEventType pType, int pKeyCode, int pModifiers = 0);
 // Key down, char and key up for one key.
 void pressKey(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
+// A key typed on the keyboard (the X server's test extension, so the
+// toolkit's own key handling runs) while pWindow's top-level window has the
+// pointer over it and the input focus; runs events for a while afterwards.
+void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
 // A button click event from pButton; answers whether a handler processed it.
 bool sendClick(wxWindow* pButton);
 // Focus gained (true) or lost (false), as a window manager would send it.
@@ -112,6 +117,26 @@ void typeInto(wxTextCtrl* pControl, const wxString& pText);
 bool sendTextEnter(wxTextCtrl* pField, const wxString& pText);
 // Sets pText without a change event, then presses Enter in the field.
 void enterText(wxTextCtrl* pField, const wxString& pText);
+
+// What the process writes to its standard error (where GTK and GLib put
+// their messages) while the object lives; text() stops the capture.
+class CapturedStandardError {
+ public:
+  CapturedStandardError();
+  ~CapturedStandardError();
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+  std::string text();
+
+ private:
+  void stop();
+  int mSaved = -1;
+  std::string mFile;
+  std::string mText;
+};
+// The lines of pText that are GTK, GDK or GLib critical messages or GTK
+// warnings.
+std::vector<std::string> toolkitComplaints(const std::string& pText);
 
 // Shows the dialog modally and runs pAction once its modal loop runs (polled
 // every pPollMilliseconds); answers the dialog's end code.

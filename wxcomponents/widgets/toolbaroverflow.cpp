@@ -148,9 +148,9 @@ bool OverflowToolbar::Realize() {
 wxSize OverflowToolbar::DoGetBestSize() const { return mFullSize; }
 
 bool OverflowToolbar::hideCutItems() {
-  // A multi-line field leaves only once the bar is on screen (GTK aborts on
-  // a cursor change over one hidden before it was ever shown); the other
-  // items leave before, so GTK never lays them out squeezed at the first show.
+  // A multi-line field only once on screen: GTK aborts on a cursor change
+  // over one hidden before it was ever shown. The others before the first
+  // show too, or GTK allocates them narrower than their frames.
   const bool lOnScreen = IsShownOnScreen();
   const std::vector<bool> lCut = cutItems(*this, GetClientSize().x);
   bool lChanged = false;

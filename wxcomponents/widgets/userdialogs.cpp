@@ -2,6 +2,7 @@
 
 #include "rizazureva/foundation/exceptions.h"
 
+#include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -9,6 +10,7 @@
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -28,7 +30,7 @@ namespace {
 class FrameworkDialogs : public IUserDialogs {
  public:
   int messageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) override {
-    return wxMessageBox(pMessage, pCaption, pStyle, pParent);
+    return showMessageBox(pMessage, pCaption, pStyle, pParent);
   }
 
   int fileDialog(const FileDialogRequest& pRequest, std::wstring& rPath,
@@ -179,6 +181,37 @@ std::unique_ptr<IProgressDialog> IUserDialogs::progressDialog(const wxString& pT
 }
 
 IUserDialogs::~IUserDialogs() = default;
+
+int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) {
+  if (pCaption != wxMessageBoxCaptionStr) return wxMessageBox(pMessage, pCaption, pStyle, pParent);
+  // As wxMessageBox; the box's window exists once its modal loop runs:
+  // titled then.
+  if (!(pStyle & wxICON_NONE) && !(pStyle & wxICON_MASK))
+    pStyle |= (pStyle & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+  wxMessageDialog lDialog(pParent, pMessage, pCaption, pStyle);
+  const auto lShown = std::make_shared<bool>(true);
+  wxTheApp->CallAfter([lShown, &lDialog, pCaption]() {
+    using SetTitle = void (*)(void*, const char*);
+    static const auto sSetTitle = reinterpret_cast<SetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
+    if (*lShown && sSetTitle && lDialog.GetHandle()) sSetTitle(lDialog.GetHandle(), pCaption.utf8_str());
+  });
+  const int lResult = lDialog.ShowModal();
+  *lShown = false;
+  switch (lResult) {
+    case wxID_YES:
+      return wxYES;
+    case wxID_NO:
+      return wxNO;
+    case wxID_CANCEL:
+      return wxCANCEL;
+    case wxID_HELP:
+      return wxHELP;
+    case wxID_OK:
+      return wxOK;
+    default:
+      return wxCANCEL;
+  }
+}
 
 IUserDialogs& userDialogs() {
   if (sInstalled) return *sInstalled;

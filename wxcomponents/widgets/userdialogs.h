@@ -84,6 +84,10 @@ class IUserDialogs {
 
 // The current seam: the installed one, else the framework's dialogs.
 IUserDialogs& userDialogs();
+// The framework's message box as the framework's dialogs show it: with its
+// caption as the window's title also when that is "Message", which GTK's
+// box of the framework leaves off.
+int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent);
 // Installs pDialogs (not owned); null restores the framework's dialogs.
 // Answers the one installed before.
 IUserDialogs* setUserDialogs(IUserDialogs* pDialogs);

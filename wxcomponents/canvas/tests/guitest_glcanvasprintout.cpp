@@ -1,20 +1,29 @@
-// The canvas printout on a memory DC standing for the page: fitted into the
-// margins, centred, upright, the page cleared with the background colour;
-// failures end the job with a message instead of an exception.
+// The canvas printout on a memory DC standing for the page, and through the
+// toolkit's print dialog into a PDF file in both orientations: fitted into
+// the margins, centred, upright, the page cleared with the background
+// colour; failures end the job with a message instead of an exception.
 #include "support_testcanvas.h"
 
+#include "wxcomponents/canvas/canvascommands.h"
 #include "wxcomponents/canvas/glcanvasprintout.h"
 #include "wxcomponents/widgets/printsettings.h"
 
 #include "guiharness.h"
+#include "pdfprobe.h"
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/cmndata.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/timer.h>
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -191,6 +200,126 @@ TEST_F(PrintoutTest, CentredToThePixelInsideTheMarginsOfEveryPage) {
     // Equal strips left and right, top and bottom of the margin rectangle.
     EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, lImage.x + 2, lImage.y + 2), sRed, 2));
     EXPECT_TRUE(guitest::isNear(guitest::pixel(lPage, lImage.GetRight() - 2, lImage.GetBottom() - 2), sBlue, 2));
+  }
+}
+
+// A user in the toolkit's print dialog: picks the printer "Print to File"
+// with a PDF file at pPath and presses Print, once the dialog lists that
+// printer; cancels after ten seconds without it. The GTK functions are
+// looked up in the toolkit the framework has loaded.
+class PrintToFileUser : public wxTimer {
+ public:
+  explicit PrintToFileUser(const std::string& pPath) : mUri("file://" + pPath) { Start(100); }
+  bool answered() const { return mAnswered; }
+
+  void Notify() override {
+    struct List {
+      void* mData;
+      List* mNext;
+      List* mPrevious;
+    };
+    const auto lTopLevels = function<List* (*)()>("gtk_window_list_toplevels");
+    const auto lFreeList = function<void (*)(List*)>("g_list_free");
+    const auto lTypeFromName = function<unsigned long (*)(const char*)>("g_type_from_name");
+    const auto lIsA = function<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    const auto lGetSettings = function<void* (*)(void*)>("gtk_print_unix_dialog_get_settings");
+    const auto lSetSettings = function<void (*)(void*, void*)>("gtk_print_unix_dialog_set_settings");
+    const auto lSet = function<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+    const auto lSelected = function<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
+    const auto lPrinterName = function<const char* (*)(void*)>("gtk_printer_get_name");
+    const auto lRespond = function<void (*)(void*, int)>("gtk_dialog_response");
+    const auto lUnref = function<void (*)(void*)>("g_object_unref");
+    if (!lTopLevels || !lFreeList || !lTypeFromName || !lIsA || !lGetSettings || !lSetSettings || !lSet ||
+        !lSelected || !lPrinterName || !lRespond || !lUnref)
+      return;
+    const unsigned long lDialogType = lTypeFromName("GtkPrintUnixDialog");
+    List* lList = lTopLevels();
+    for (List* lEntry = lList; lEntry && lDialogType; lEntry = lEntry->mNext) {
+      if (!lEntry->mData || !lIsA(lEntry->mData, lDialogType)) continue;
+      void* lPrinter = lSelected(lEntry->mData);
+      if (!mChosen) {
+        void* lSettings = lGetSettings(lEntry->mData);
+        lSet(lSettings, "printer", "Print to File");
+        lSet(lSettings, "output-file-format", "pdf");
+        lSet(lSettings, "output-uri", mUri.c_str());
+        lSetSettings(lEntry->mData, lSettings);
+        lUnref(lSettings);
+        mChosen = true;
+      } else if (lPrinter && std::string(lPrinterName(lPrinter)) == "Print to File") {
+        Stop();
+        mAnswered = true;
+        lRespond(lEntry->mData, -5);  // GTK_RESPONSE_OK
+      } else if (++mPolls > 100) {
+        Stop();
+        lRespond(lEntry->mData, -6);  // GTK_RESPONSE_CANCEL
+      }
+    }
+    lFreeList(lList);
+  }
+
+ private:
+  template <typename F>
+  static F function(const char* pName) {
+    return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, pName));
+  }
+
+  std::string mUri;
+  bool mChosen = false;
+  bool mAnswered = false;
+  int mPolls = 0;
+};
+
+// Through the toolkit's printing into a PDF file on A4 with the 10 mm
+// margins of the start-up: the picture of a 2:1 canvas fills the width
+// between the margins, with equal strips left and right, above and below.
+TEST_F(PrintoutTest, PrintedIntoAFileThePictureIsCentredInBothOrientations) {
+  GlobalSetting::get()->setBackgroundColor(kvo::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  TestCanvas* lCanvas = addCanvas(wxSize(600, 300));
+  ASSERT_TRUE(mFrame->showAndWait());
+  const struct {
+    const char* mName;
+    wxPrintOrientation mOrientation;
+    double mWidth, mHeight;  // the paper, mm
+  } lCases[] = {{"portrait", wxPORTRAIT, 210, 297}, {"landscape", wxLANDSCAPE, 297, 210}};
+  for (const auto& rCase : lCases) {
+    SCOPED_TRACE(rCase.mName);
+    const std::string lFile = (wxFileName::GetTempDir() + "/printout-" + rCase.mName + ".pdf").ToStdString();
+    std::remove(lFile.c_str());
+    // The print command of the views, in the user's orientation; fresh
+    // print data, else the dialog offers the printer and file of the last job.
+    wxPrintData& rData = *kvo::PrintSettings::getInstance()->mPrintData;
+    rData = wxPrintData();
+    rData.SetPaperId(wxPAPER_A4);
+    rData.SetOrientation(rCase.mOrientation);
+    PrintToFileUser lUser(lFile);
+    kvo::printCanvas(lCanvas, "Oscilloscope");
+    ASSERT_TRUE(lUser.answered());
+    ASSERT_TRUE(guitest::waitUntil([&] { return wxFileExists(lFile); }, 5000));
+    const std::string lShot = std::string(KVO_SCREENSHOT_DIR) + "/guitest_glcanvasprintout_" + rCase.mName + ".png";
+    const guitest::PdfRaster lPage = guitest::pdfRender(lFile, 4, lShot);
+    ASSERT_NEAR(lPage.mWidth / lPage.mPerMm, rCase.mWidth, 1.0);
+    ASSERT_NEAR(lPage.mHeight / lPage.mPerMm, rCase.mHeight, 1.0);
+    // The picture: every pixel that is not white.
+    int lLeft = lPage.mWidth, lRight = -1, lTop = lPage.mHeight, lBottom = -1;
+    for (int y = 0; y < lPage.mHeight; ++y)
+      for (int x = 0; x < lPage.mWidth; ++x)
+        if (lPage.mPixels[static_cast<size_t>(y) * lPage.mWidth + x] < 200) {
+          lLeft = std::min(lLeft, x);
+          lRight = std::max(lRight, x);
+          lTop = std::min(lTop, y);
+          lBottom = std::max(lBottom, y);
+        }
+    ASSERT_GE(lRight, lLeft) << "nothing printed";
+    const double lLeftStrip = lLeft / lPage.mPerMm;
+    const double lRightStrip = rCase.mWidth - (lRight + 1) / lPage.mPerMm;
+    const double lTopStrip = lTop / lPage.mPerMm;
+    const double lBottomStrip = rCase.mHeight - (lBottom + 1) / lPage.mPerMm;
+    EXPECT_NEAR(lLeftStrip, 10.0, 0.6);
+    EXPECT_NEAR(lRightStrip, 10.0, 0.6);
+    EXPECT_NEAR(lTopStrip, lBottomStrip, 0.6);
+    EXPECT_NEAR((lRight + 1 - lLeft) / lPage.mPerMm, rCase.mWidth - 20.0, 1.0);
+    std::remove(lFile.c_str());
+    std::remove((lFile + "-raster.pgm").c_str());
   }
 }
 

@@ -17,6 +17,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <wx/weakref.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -234,4 +236,23 @@ TEST(CalibrationDialog, ClosingMidwayStopsTheTicksResetsAndClosesTheHandle) {
   kvo::callD2XX(D2XX_DLL::FT_Close, lHandle);
   std::ifstream lFile(lRecord);
   EXPECT_FALSE(lFile.good());  // no record
+}
+
+TEST(CalibrationDialog, EscapeClosesItAsItsCloseBoxDoes) {
+  ftdisim::SimDevices lDevices({"ftdi_serial = QMCALESC\nattitudes = +z\n"});
+  const boost::shared_ptr<SensorDevice> lDevice = ftdisim::scanned(L"QMCALESC");
+  ASSERT_TRUE(lDevice);
+  guitest::TestFrame lFrame(wxSize(200, 100));
+  ASSERT_TRUE(lFrame.showAndWait());
+  wxWeakRef<CalibrationDlg> lDialog(new CalibrationDlg(lFrame.frame()));
+  lDialog->setRecordFile(tempPath());
+  lDialog->setPennix(wrap(lDevice));
+  ASSERT_TRUE(guitest::showAndWait(lDialog.get()));
+  ASSERT_TRUE(lDialog->isTicking());
+  guitest::typeOnKeyboard(lDialog->getCalibrateButton(), WXK_ESCAPE);
+  EXPECT_TRUE(guitest::waitUntil([&] { return !lDialog; }, 2000)) << "the dialog is gone";
+  // The converter is free again.
+  FT_HANDLE lHandle = kvo::openFTDIDevice(L"QMCALESC", 500);
+  EXPECT_NE(lHandle, nullptr);
+  if (lHandle) kvo::callD2XX(D2XX_DLL::FT_Close, lHandle);
 }

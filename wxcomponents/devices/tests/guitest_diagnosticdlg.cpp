@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+
 TEST(DiagnosticDlg, TakesTheResourceTitleAndStaysHidden) {
   guitest::TestFrame lFrame(wxSize(300, 200));
   ASSERT_TRUE(lFrame.showAndWait());
@@ -20,4 +22,21 @@ TEST(DiagnosticDlg, TakesTheResourceTitleAndStaysHidden) {
   ASSERT_TRUE(guitest::showAndWait(&lDialog));
   guitest::pump(100);
   guitest::saveScreenshot(&lDialog, "diagnostic");
+}
+
+TEST(DiagnosticDlg, ItsCloseButtonAndEscapeHideIt) {
+  guitest::TestFrame lFrame(wxSize(300, 200));
+  ASSERT_TRUE(lFrame.showAndWait());
+  DiagnosticDlg lDialog(lFrame.frame(), wxID_ANY, "Diagnostic Information", wxDefaultPosition, wxSize(400, 300), 0);
+  wxButton* lClose = wxDynamicCast(lDialog.FindWindow(wxID_CANCEL), wxButton);
+  ASSERT_NE(lClose, nullptr);
+  EXPECT_EQ(lClose->GetLabel(), "Close");
+  lDialog.Show();
+  ASSERT_TRUE(guitest::showAndWait(&lDialog));
+  guitest::typeOnKeyboard(lDialog.getDiagnosticText(), WXK_ESCAPE);
+  EXPECT_FALSE(lDialog.IsShown()) << "Escape";
+  lDialog.Show();
+  ASSERT_TRUE(guitest::showAndWait(&lDialog));
+  EXPECT_TRUE(guitest::sendClick(lClose));
+  EXPECT_FALSE(lDialog.IsShown()) << "the close button";
 }

@@ -559,3 +559,20 @@ TEST_F(MissingLayouts, PagesAreEmptyAndEachReportsOnce) {
   }
   EXPECT_TRUE(lFrame.showAndWait());
 }
+
+// In German the detail picture's chooser button reads "Durchsuchen" (the
+// framework's own "Browse" has no German text of its own here).
+TEST(TestPage, ItsPickerButtonInGerman) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  Shown<NewTest> s(wxSize(700, 500), wxID_ANY, "NewTest", wxDefaultPosition, wxSize(600, 400));
+  ASSERT_TRUE(s.show());
+  ASSERT_TRUE(s.mPage->mDetailImagePicker);
+  wxWindow* lButton = s.mPage->mDetailImagePicker->GetPickerCtrl();
+  ASSERT_TRUE(lButton);
+  EXPECT_EQ(lButton->GetLabel(), wxString::FromUTF8("Durchsuchen"));
+  EXPECT_GE(lButton->GetSize().x, lButton->GetBestSize().x);
+  guitest::saveScreenshot(s.mFrame.frame(), "testpage_german");
+}

@@ -173,6 +173,33 @@ TEST_F(EditorPages, ANewTestWithoutMachineAndDetailImageStoresNeither) {
   EXPECT_EQ(count("IMAGES"), lImages);
 }
 
+// Names are shown as written: an "&" in one is no mnemonic.
+TEST_F(EditorPages, TitlesShowTheNamesWhole) {
+  engine().pushTransaction();
+  ModelTuple lFan(mF.mFan.ID_PK);
+  ASSERT_TRUE(read(lFan));
+  lFan.NAME = "L\xC3\xBC" "fter <V2> & Co";
+  ASSERT_TRUE(engine().updateById(lFan));
+  TestTuple lBearing(mF.mBearing.ID_PK);
+  ASSERT_TRUE(read(lBearing));
+  lBearing.NAME = "Lager & Welle";
+  ASSERT_TRUE(engine().updateById(lBearing));
+  engine().popCommitTransaction();
+  ed().initialize();
+  guitest::pump(50);
+  selectText(wxString::FromUTF8("L\xC3\xBC" "fter <V2> & Co"));
+  click("ID_QMEDITORPANEL_ADDTESTBT");
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_TEST_EDITING);
+  EXPECT_EQ(mPanel->getTitle(), wxString::FromUTF8("Editing Test for Model 'L\xC3\xBC" "fter <V2> & Co'"));
+  click("ID_NEWTEST_CANCELTESTBT");
+  editTest("Lager & Welle");
+  click("ID_NEWTEST_CANCELTESTBT");
+  selectText("Vibration");
+  menu(QMEditorPanel::ID_MODIFY_MEASURE);
+  ASSERT_EQ(ed().mGUIState, QMEditor::QMED_MEASURE_EDITING);
+  EXPECT_EQ(mPanel->getTitle(), "Editing Measure for Test 'Lager & Welle' on Model 'P-100'");
+}
+
 TEST_F(EditorPages, ANewTestOpensOnTheFirstImageAndACancelLeavesNoRow) {
   const std::int64_t lTests = count("TESTS"), lLists = count("MEASUREMENT_LISTS");
   selectText("Family: Pumps");

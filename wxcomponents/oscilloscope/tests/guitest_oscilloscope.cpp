@@ -486,6 +486,50 @@ TEST(OscilloscopeSelectionTool, DataCursorOnlyWhileNotLive) {
   EXPECT_TRUE(OscilloscopeSelectionTool::isHoverRepaintNeeded(*lScene.mModel));
 }
 
+// The statistics of a selection at the left or right edge of a view
+// narrower than two statistics boxes stay whole in the view.
+TEST(OscilloscopeCanvas, StatisticsStayInsideTheView) {
+  const struct {
+    const char* mName;
+    double mStart, mEnd;
+  } lCases[] = {{"left edge", -1.59, -1.5}, {"right edge", -0.1, 0.0}, {"middle", -0.9, -0.7}};
+  for (const auto& rCase : lCases) {
+    SCOPED_TRACE(rCase.mName);
+    Scene lScene(wxSize(560, 300));
+    ASSERT_TRUE(lScene.show());
+    lScene.mModel->setStartSelection(rCase.mStart);
+    lScene.mModel->setEndSelection(rCase.mEnd);
+    const wxImage lShot = lScene.shot();
+    guitest::saveScreenshot(lShot, std::string("statistics_") + rCase.mName);
+    ASSERT_TRUE(lScene.mCanvas->getStatisticsBox()) << "statistics drawn";
+    const kvo::Box3<double>& rBox = *lScene.mCanvas->getStatisticsBox();
+    EXPECT_GE(rBox.mMin.x, 0.0);
+    EXPECT_LE(rBox.mMax.x, lShot.GetWidth());
+  }
+}
+
+// Hovering at the selection's edge under the statistics: the data cursor's
+// values go below the statistics' box.
+TEST(OscilloscopeSelectionTool, DataCursorKeepsClearOfTheStatistics) {
+  Scene lScene;
+  ASSERT_TRUE(lScene.show());
+  lScene.mModel->setStartSelection(-1.0);
+  lScene.mModel->setEndSelection(-0.5);
+  lScene.shot();
+  auto* lTool = dynamic_cast<OscilloscopeSelectionTool*>(lScene.mCanvas->getActiveTool());
+  ASSERT_NE(lTool, nullptr);
+  const wxPoint lEdge(lScene.at(-0.5f, 0.0f).x, 30);
+  guitest::sendMouse(lScene.mCanvas, wxEVT_ENTER_WINDOW, lEdge);
+  guitest::sendMouse(lScene.mCanvas, wxEVT_MOTION, lEdge);
+  const wxImage lShot = lScene.shot();
+  guitest::saveScreenshot(lShot, "data_cursor_at_statistics");
+  ASSERT_TRUE(lScene.mCanvas->getStatisticsBox());
+  const kvo::Box3<double>& rStatistics = *lScene.mCanvas->getStatisticsBox();
+  ASSERT_EQ(lTool->getLabelBoxes().size(), 3u);
+  for (const kvo::Box3<double>& rLabel : lTool->getLabelBoxes())
+    EXPECT_FALSE(kvo::TextPlacement::tooClose(rLabel, rStatistics, 2.0));
+}
+
 TEST(OscilloscopeZoomingTool, AxisSnapping) {
   struct Row {
     int dx, dy, ex, ey;

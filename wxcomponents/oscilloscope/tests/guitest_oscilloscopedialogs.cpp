@@ -226,6 +226,17 @@ TEST(SelectionDialog, ClosingHidesAndTheMenuFillsTheSubsampling) {
   EXPECT_FALSE(lFixture.mSelection->IsBeingDeleted());
 }
 
+TEST(SelectionDialog, EscapeHidesIt) {
+  Fixture lFixture(8192, true);
+  ASSERT_TRUE(lFixture.mFrame.showAndWait());
+  wxCommandEvent lMenu(wxEVT_MENU, Oscilloscope::ID_EXPORT_TEXT);
+  lFixture.mCanvas->GetEventHandler()->ProcessEvent(lMenu);
+  ASSERT_TRUE(guitest::showAndWait(lFixture.mSelection));
+  guitest::typeOnKeyboard(lFixture.mSelection, WXK_ESCAPE);
+  EXPECT_FALSE(lFixture.mSelection->IsShown());
+  EXPECT_FALSE(lFixture.mSelection->IsBeingDeleted());
+}
+
 TEST(ExportToSpreadsheetDialog, CountsFollowTheSelectionStart) {
   Fixture lFixture;
   EXPECT_TRUE(lFixture.offered().empty()) << "no selection start: nothing offered";

@@ -36,12 +36,14 @@
 #include "scripteddialogs.h"
 
 #include <boost/thread/lock_types.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/bmpcbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -221,6 +223,32 @@ TEST_F(Toolbars, DeviceComboWidensForALongLabelAndTheLastToolStaysOnTheBar) {
   EXPECT_GT(lLast.width, 0);
   EXPECT_LE(lLast.GetRight(), mTime->GetClientSize().x);
   shot("long_device");
+}
+
+// The device choice opened and closed with the mouse and the keyboard as a
+// user does, then typed at: no complaint of the toolkit.
+TEST_F(Toolbars, TheDeviceChoiceTakesKeysAfterItsListWasOpened) {
+  addDevice("KV-S-AAAAA1");
+  addDevice("KV-S-AAAAA2");
+  wxBitmapComboBox* lCombo = mTime->getDeviceCombo();
+  guitest::pump(50);
+  guitest::CapturedStandardError lErrors;
+  wxUIActionSimulator lUser;
+  lUser.MouseMove(lCombo->GetScreenRect().GetPosition() + lCombo->GetSize() / 2);
+  guitest::pump(100);
+  lUser.MouseClick();
+  guitest::pump(400);
+  lUser.Char(WXK_ESCAPE);
+  guitest::pump(200);
+  // Without a window manager the click leaves the focus where it was.
+  lCombo->SetFocus();
+  guitest::pump(100);
+  ASSERT_TRUE(lCombo->HasFocus());
+  for (int lKey : {int('a'), int(WXK_DOWN), int(WXK_UP), int('b')}) {
+    lUser.Char(lKey);
+    guitest::pump(50);
+  }
+  EXPECT_THAT(guitest::toolkitComplaints(lErrors.text()), testing::IsEmpty());
 }
 
 TEST_F(Toolbars, RecordingToggleIsUncheckedWhenNothingRecords) {

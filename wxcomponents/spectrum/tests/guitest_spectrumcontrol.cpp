@@ -187,3 +187,23 @@ TEST(SpectrumControl, ChoicesWaitForABoundUnit) {
   EXPECT_EQ(lBar->mSettingBT->GetLabel(), _("Settings"));
   EXPECT_EQ(lBar->GetExtraStyle() & wxWS_EX_BLOCK_EVENTS, 0);
 }
+
+// In German the peak modes are "Spitze", "Spitze-Spitze" and "Effektivwert":
+// the list is wide enough for the longest.
+TEST(SpectrumControl, GermanPeakModesAreShownWhole) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  Bar b;
+  ASSERT_TRUE(b.mScene.show());
+  wxComboBox* lModes = b.mBar->mPeakModeCB;
+  ASSERT_TRUE(lModes);
+  ASSERT_NE(lModes->FindString("Effektivwert"), wxNOT_FOUND);
+  for (unsigned int i = 0; i < lModes->GetCount(); ++i) {
+    const wxString lName = lModes->GetString(i);
+    EXPECT_GE(lModes->GetSize().x, lModes->GetSizeFromTextSize(lModes->GetTextExtent(lName).x).x) << lName;
+  }
+  b.select(lModes, "Effektivwert");
+  guitest::saveScreenshot(b.mBar, "bar_german");
+}

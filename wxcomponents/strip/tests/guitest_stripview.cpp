@@ -3,6 +3,8 @@
 // mouse buttons through the cursors tool, and closing during a preview.
 #include "stripviewfixture.h"
 
+#include "wxcomponents/strip/stripviewcursorstool.h"
+
 #include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
 
 #include <wx/menu.h>
@@ -70,6 +72,41 @@ TEST_F(StripViewFixture, LoadFlowDrawsThePreviewWhileBuiltAndAfterWithCaptionAnd
   const std::vector<int> lGreen = columnsOf(lCursor, sGreen, 100);
   ASSERT_FALSE(lGreen.empty());
   EXPECT_NEAR(lGreen.front(), lCursor.GetWidth() / 2, 2);
+}
+
+// The labels of the lowest and highest values and the cursor times keep
+// clear of the axis labels and of each other, with the cursor at the left
+// edge and in the middle, on recordings whose extremes lie at several places.
+TEST_F(StripViewFixture, CornerLabelsKeepClearOfTheAxisLabels) {
+  for (const std::uint64_t lPackets : {std::uint64_t(6144), std::uint64_t(24576), std::uint64_t(57344),
+                                       std::uint64_t(1677722)}) {
+    SCOPED_TRACE(lPackets);
+    close();
+    load(4, lPackets);
+    waitForPreview();
+    auto* lTool = dynamic_cast<StripViewCursorsTool*>(mView->getActiveTool());
+    ASSERT_NE(lTool, nullptr);
+    for (const int lColumn : {0, 512}) {
+      SCOPED_TRACE(lColumn);
+      guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(lColumn, 100), guitest::sLeftButtonHeld);
+      guitest::sendMouse(mView, wxEVT_LEFT_UP, wxPoint(lColumn, 100));
+      const wxImage lShot = grab();
+      guitest::saveScreenshot(lShot, "corner_labels_" + std::to_string(lPackets) + "_" + std::to_string(lColumn));
+      const std::vector<kvo::Box3<double>> lAxis = mView->getAxisLabelBoxes();
+      const std::vector<kvo::Box3<double>> lLabels = lTool->getLabelBoxes();
+      ASSERT_EQ(lLabels.size(), 4u);
+      ASSERT_GE(lAxis.size(), 4u);
+      for (std::size_t i = 0; i < lLabels.size(); ++i) {
+        EXPECT_GE(lLabels[i].mMin.x, 0.0) << i;
+        EXPECT_LE(lLabels[i].mMax.x, lShot.GetWidth()) << i;
+        for (std::size_t j = 0; j < lAxis.size(); ++j)
+          EXPECT_FALSE(kvo::TextPlacement::tooClose(lLabels[i], lAxis[j], 2.0))
+              << "label " << i << ", axis label " << j;
+        for (std::size_t j = i + 1; j < lLabels.size(); ++j)
+          EXPECT_FALSE(kvo::TextPlacement::tooClose(lLabels[i], lLabels[j], 2.0)) << "labels " << i << " " << j;
+      }
+    }
+  }
 }
 
 // The axis labels: none overlaps another or leaves the view; the first time
