@@ -246,7 +246,7 @@ void AnalyzerFrame::applyMinimumSize() {
 
 std::vector<StripView*> AnalyzerFrame::stripPanes() {
   std::vector<StripView*> lViews;
-  for (StripView* lView : wxGetApp().getStripViews())
+  for (StripView* lView : mOwner.getStripViews())
     if (isPaneShown(lView) && !mAuiManager.GetPane(lView).IsFloating()) lViews.push_back(lView);
   return lViews;
 }
