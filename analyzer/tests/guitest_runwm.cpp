@@ -172,6 +172,23 @@ TEST_F(WindowManager, TheFirmwareOfferComesUpOverTheShownFrameCentredOnIt) {
       << isCentredOnFrame(lRun, lOffer).message();
 }
 
+// SIGTERM during the start-up scan, before the offer is up: the offer that
+// comes up afterwards has nobody to answer it and ends too.
+TEST_F(WindowManager, SigtermDuringTheScanEndsTheFirmwareOfferThatFollows) {
+  ProgramRun lRun("firmware-offer-sigterm");
+  lRun.writeLanguageFile("english_us");
+  lRun.writeDevices("[old]\nftdi_serial = QMRUN010\nserial_number = RUNT0010\nfirmware_part_number = 73864185\n"
+                    "version = V3.2\n");
+  lRun.start();
+  // The device is open; reading its header takes the simulator a while.
+  ASSERT_TRUE(waitFor([&] { return lRun.debugLog().find("Successfully open the sensor device") != std::string::npos ||
+                                   !lRun.isRunning(); },
+                      20000))
+      << lRun.output();
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+}
+
 TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
   ProgramRun lRun("centred-dialogs");
   lRun.writeLanguageFile("english_us");
@@ -204,13 +221,7 @@ TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
 // A start that restores a page: Ctrl+O reaches the frame's accelerator at
 // once, without a click into the window (a page's canvas takes every key
 // while it holds the focus), also with the devices pane hidden.
-TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
-  if (!haveWindowManager()) GTEST_SKIP() << "no openbox (scripts/setup installs it)";
-  ScreenWithWindowManager lScreen;
-  ASSERT_TRUE(lScreen.isUp());
-  const char* lOldDisplay = std::getenv("DISPLAY");
-  const std::string lSaved = lOldDisplay ? lOldDisplay : "";
-  ::setenv("DISPLAY", lScreen.name().c_str(), 1);
+TEST_F(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
   const std::string lSensor =
       "[first]\nftdi_serial = QMKEYS01\nserial_number = KV-S-KEYS01\nfirmware_part_number = 73864185\n"
       "version = V3.3\n";
@@ -258,7 +269,6 @@ TEST(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
     lSecond.terminate();
     EXPECT_EQ(lSecond.wait(), 0) << lSecond.output();
   }
-  ::setenv("DISPLAY", lSaved.c_str(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/timer.h>
 
 #include <csignal>
 #include <utility>
@@ -70,6 +71,14 @@ void runClose() {
   rState.mClose();
 }
 
+// Ends the modal dialogs that come up after the signal, until the program
+// ends: a dialog of the start-up shown after it (the firmware offer of a
+// scan under way) has nobody to answer it either.
+class ModalDialogSweeper : public wxTimer {
+ public:
+  void Notify() override { endModalDialogs(); }
+};
+
 // Called by the framework on the GUI thread, out of the signal's context.
 void onTerminateSignal(int) {
   TerminateState& rState = state();
@@ -78,6 +87,9 @@ void onTerminateSignal(int) {
     static EndingDialogs* sEnding = nullptr;
     if (!sEnding) sEnding = new EndingDialogs(&userDialogs());
     setUserDialogs(sEnding);
+    static ModalDialogSweeper* sSweeper = nullptr;
+    if (!sSweeper) sSweeper = new ModalDialogSweeper;
+    sSweeper->Start(100);
   }
   endModalDialogs();
   if (wxTheApp) wxTheApp->CallAfter([]() { runClose(); });
