@@ -459,6 +459,9 @@ TEST(Log, TheAnalyzerStartedInTheSameFolderLeavesTheLogWhole) {
   pid_t lInspection = lRun.start();
   Killer lKillInspection{lInspection};
   ASSERT_TRUE(waitForWindow(lInspection, sFrameTitle, nullptr));
+  // The frame is mapped before the start-up logs the program's name.
+  for (int i = 0; i < 100 && lRun.log().find("name:Vantrel 3D") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string lBefore = lRun.log();
   ASSERT_THAT(lBefore, testing::HasSubstr("name:Vantrel 3D"));
 
