@@ -7,6 +7,7 @@
 #include "rizazureva/foundation/log.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
@@ -45,9 +46,14 @@ void openTextExportFile(wxWindow* pParent, const std::wstring& pPath) {
     userDialogs().openFile(pPath);
   } catch (const wruntime_error& rError) {
     KVO_LOG(1, L"Warning : " << rError.getMessage());
-    userDialogs().messageBox(_("Cannot find on this system a suitable application to open a file with "
-                               "extension 'txt'."),
-                             _("Warning"), wxOK | wxICON_WARNING, pParent);
+    // The user may have named the file otherwise: the box names its extension.
+    const wxString lExtension = wxFileName(pPath).GetExt();
+    const wxString lMessage =
+        lExtension.IsSameAs("txt", false)
+            ? _("Cannot find on this system a suitable application to open a file with extension 'txt'.")
+            : _("Cannot find on this system a suitable application to open a file with extension '") + lExtension +
+                  _("'. The file ") + pPath + _(" will not be open automatically.");
+    userDialogs().messageBox(lMessage, _("Warning"), wxOK | wxICON_WARNING, pParent);
   }
 }
 

@@ -37,8 +37,8 @@ bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString
 bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
                      const wxString& pCaption);
 
-// Opens the written text file with its program; a missing program is logged
-// and told as a warning.
+// Opens the written file with the program of its extension; a missing
+// program is logged and told as a warning that names the extension.
 void openTextExportFile(wxWindow* pParent, const std::wstring& pPath);
 
 }  // namespace kvo

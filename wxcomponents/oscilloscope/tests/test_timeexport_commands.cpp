@@ -187,6 +187,22 @@ TEST(SheetExportCommand, WithoutAWorkbookTheWrittenFileIsOpened) {
   }
 }
 
+// A file the user named ".xls": the warning names that extension, not "txt".
+TEST(SheetExportCommand, AMissingProgramIsToldForTheExtensionOfTheWrittenFile) {
+  FakeDialogs d;
+  Views v;
+  d.mPath = L"sheet_command.xls";
+  d.mOpenError = L"Cannot find on this system a suitable application to open a file with extension xls.";
+  run(Command::Sheet, v.mModel.get(), v.mDevice.get());
+  ASSERT_EQ(d.mOpened.size(), 1u);
+  EXPECT_EQ(d.mOpened[0], L"sheet_command.xls");
+  ASSERT_EQ(d.mMessages.size(), 1u);
+  EXPECT_EQ(d.mMessages[0],
+            L"Cannot find on this system a suitable application to open a file with extension 'xls'. The file "
+            L"sheet_command.xls will not be open automatically.");
+  EXPECT_EQ(d.mCaptions[0], L"Warning");
+}
+
 TEST(SheetExportCommand, TheWorkbookIsOpenedOrItsMissingProgramTold) {
   for (const bool lProgram : {true, false}) {
     FakeDialogs d;
