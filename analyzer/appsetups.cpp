@@ -11,6 +11,7 @@
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/userdialogs.h"
+#include "wxcomponents/widgets/whenonscreen.h"
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -139,7 +140,16 @@ void AnalyzerApp::loadLastUsedSetup() {
   }
   appendParagraph(lText, pagesNotRestored(lReport));
   if (lCopied) appendParagraph(lText, withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring()));
-  kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_EXCLAMATION, GetTopWindow());
+  // The frame was just shown: the box waits until the window manager has
+  // placed it, or it comes centred on where the frame was before.
+  const auto lTell = [lText]() {
+    kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_EXCLAMATION,
+                                  wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  };
+  if (mFrame && mFrame->IsShown())
+    kvo::whenOnScreen(mFrame, lTell);
+  else
+    lTell();
 }
 
 bool AnalyzerApp::onFrameClosing() {

@@ -167,6 +167,8 @@ TEST(LastUsedSetup, ADamagedOneIsKeptWarnsAndTheWindowComes) {
     lRun.answer("ok");
     lRun.start();
     ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    // The box comes once the frame is placed on the screen.
+    ASSERT_TRUE(lRun.waitForCalls("box"));
     const auto lBoxes = lRun.calls("box");
     ASSERT_EQ(lBoxes.size(), 1u);
     EXPECT_EQ(lBoxes[0][1], "Warning");
@@ -395,6 +397,7 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   lSecond.answer("yes");
   lSecond.start();
   ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
+  ASSERT_TRUE(lSecond.waitForCalls("box"));
   ASSERT_TRUE(lSecond.closeWindow());
   ASSERT_EQ(lSecond.wait(), 0) << lSecond.output();
   const auto lBoxes = lSecond.calls("box");
@@ -470,6 +473,7 @@ TEST(LastUsedSetup, APageOfAnUnpluggedSensorComesBackWithIt) {
   lSecond.answer("yes");
   lSecond.start();
   ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
+  ASSERT_TRUE(lSecond.waitForCalls("box"));
   ASSERT_TRUE(lSecond.closeWindow());
   ASSERT_EQ(lSecond.wait(), 0) << lSecond.output();
   auto lBoxes = lSecond.calls("box");

@@ -132,16 +132,16 @@ bool waitFor(const std::function<bool()>& pCondition, int pMilliseconds = 10000)
   return true;
 }
 
-// The window titled pTitle is shown with its centre within a few pixels of
+// The window titled pTitle is shown with its centre within pSlack pixels of
 // the program's frame's centre (both with the window manager's frames).
-::testing::AssertionResult isCentredOnFrame(ProgramRun& rRun, const std::string& pTitle) {
+::testing::AssertionResult isCentredOnFrame(ProgramRun& rRun, const std::string& pTitle, int pSlack = 12) {
   int lWindow[4] = {0, 0, 0, 0};
   int lFrame[4] = {0, 0, 0, 0};
   if (!rRun.windowRect(pTitle, lWindow)) return ::testing::AssertionFailure() << "no window \"" << pTitle << "\"";
   if (!rRun.windowRect(runtest::sTitle, lFrame)) return ::testing::AssertionFailure() << "no frame";
   const int dx = (lWindow[0] + lWindow[2] / 2) - (lFrame[0] + lFrame[2] / 2);
   const int dy = (lWindow[1] + lWindow[3] / 2) - (lFrame[1] + lFrame[3] / 2);
-  if (std::abs(dx) <= 12 && std::abs(dy) <= 12) return ::testing::AssertionSuccess();
+  if (std::abs(dx) <= pSlack && std::abs(dy) <= pSlack) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << pTitle << "\" at " << lWindow[0] << "," << lWindow[1] << " "
                                        << lWindow[2] << "x" << lWindow[3] << ", the frame at " << lFrame[0] << ","
                                        << lFrame[1] << " " << lFrame[2] << "x" << lFrame[3];
@@ -187,6 +187,34 @@ TEST_F(WindowManager, SigtermDuringTheScanEndsTheFirmwareOfferThatFollows) {
       << lRun.output();
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+}
+
+// The start-up's box about the last setup comes once the window manager has
+// placed the frame (maximised, as the user left it), centred on it there.
+TEST_F(WindowManager, TheBoxAboutADamagedLastSetupComesCentredOnThePlacedFrame) {
+  ProgramRun lFirst("damaged-setup-box-first");
+  lFirst.writeLanguageFile("english_us");
+  lFirst.answer("yes");
+  lFirst.start();
+  ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
+  ASSERT_TRUE(lFirst.moveWindow(runtest::sTitle, 0, 0, 1280, 1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(lFirst.closeWindow());
+  ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
+
+  ProgramRun lSecond("damaged-setup-box-second");
+  lSecond.shareHomeWith(lFirst);
+  lSecond.writeUserFile("lastusedperspective", "no setup at all");
+  lSecond.answer("show");
+  lSecond.start();
+  ASSERT_TRUE(waitFor([&] { return lSecond.hasWindow("Warning") || !lSecond.isRunning(); }, 20000))
+      << lSecond.output();
+  // GTK centres its own message box on the frame's window without the
+  // manager's title bar.
+  EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lSecond, "Warning", 24); }, 3000))
+      << isCentredOnFrame(lSecond, "Warning", 24).message();
+  lSecond.terminate();
+  EXPECT_EQ(lSecond.wait(), 0) << lSecond.output();
 }
 
 TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {

@@ -364,6 +364,14 @@ std::vector<std::string> ProgramRun::transcript() const {
   return lLines;
 }
 
+bool ProgramRun::waitForCalls(const std::string& pKind, std::size_t pCount, int pMilliseconds) const {
+  for (int lWaited = 0; calls(pKind).size() < pCount; lWaited += 50) {
+    if (lWaited >= pMilliseconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 std::vector<std::vector<std::string>> ProgramRun::calls(const std::string& pKind) const {
   std::vector<std::vector<std::string>> lCalls;
   for (const std::string& rLine : transcript()) {

@@ -76,6 +76,8 @@ class ProgramRun {
   std::vector<std::string> transcript() const;
   // The transcript's lines that begin with pKind ("box", "choice").
   std::vector<std::vector<std::string>> calls(const std::string& pKind) const;
+  // Waits until the transcript holds at least pCount lines of pKind.
+  bool waitForCalls(const std::string& pKind, std::size_t pCount = 1, int pMilliseconds = 10000) const;
   std::string debugLog() const;
   // What the program wrote to its standard output and error, with its exit status.
   std::string output();
