@@ -397,7 +397,9 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   lSecond.answer("yes");
   lSecond.start();
   ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
-  ASSERT_TRUE(lSecond.waitForCalls("box"));
+  // The viewports follow their canvases' sizes: the close waits until the
+  // start's layout has settled, as the first run's pages had.
+  ASSERT_TRUE(lSecond.waitForSteadyWindow());
   ASSERT_TRUE(lSecond.closeWindow());
   ASSERT_EQ(lSecond.wait(), 0) << lSecond.output();
   const auto lBoxes = lSecond.calls("box");

@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +233,21 @@ bool ProgramRun::windowRect(const std::string& pTitle, int rRect[4]) {
   }
   XCloseDisplay(lDisplay);
   return lFound;
+}
+
+bool ProgramRun::waitForSteadyWindow(int pSteadyMilliseconds, int pMilliseconds, const std::string& pTitle) {
+  const int lPeriod = 100;
+  int lLast[4] = {0, 0, 0, 0};
+  int lSteady = -1;
+  for (int lWaited = 0; lWaited < pMilliseconds; lWaited += lPeriod) {
+    int lRect[4];
+    if (!windowRect(pTitle, lRect)) return false;
+    lSteady = std::equal(lRect, lRect + 4, lLast) && lSteady >= 0 ? lSteady + lPeriod : 0;
+    if (lSteady >= pSteadyMilliseconds) return true;
+    std::copy(lRect, lRect + 4, lLast);
+    std::this_thread::sleep_for(std::chrono::milliseconds(lPeriod));
+  }
+  return false;
 }
 
 bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight) {

@@ -61,6 +61,11 @@ class ProgramRun {
   // The screen rectangle (x, y, width, height) of the mapped window titled
   // pTitle, its frame of the window manager included; false without one.
   bool windowRect(const std::string& pTitle, int rRect[4]);
+  // True once the window titled pTitle has kept its rectangle for
+  // pSteadyMilliseconds (the start's last size changes done); false when it
+  // does not within pMilliseconds.
+  bool waitForSteadyWindow(int pSteadyMilliseconds = 2500, int pMilliseconds = 15000,
+                           const std::string& pTitle = sTitle);
   // Moves and sizes the window titled pTitle as its user would (through the
   // window manager); false without one.
   bool moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight);
