@@ -16,10 +16,13 @@
 #include "wxcomponents/devices/disconnectiondialog.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/devices/devicetree.h"
+#include "wxcomponents/shell/newview.h"
 #include "wxcomponents/shell/timetoolbar.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/xrc/xmlres.h>
 
 #include <fstream>
 #include <string>
@@ -79,6 +82,26 @@ inline void writeDevices(const std::string& pFirstExtra = "", const std::string&
            << pFirstExtra << "\n"
            << "[second]\nftdi_serial = QMAPP002\nserial_number = APPT0002\nfirmware_part_number = 73864209\nversion = V3.3\n\n"
            << pMore;
+}
+
+// Chooses the New Analysis dialog's device (by serial), view type (by its
+// position) and signal, and ends it with OK or Cancel, once it is shown.
+inline void answerNewView(const std::wstring& pSerial, int pViewPosition, const kvo::SignalType& pSignal, bool pOk = true) {
+  wxTheApp->CallAfter([=] {
+    NewViewDialog* lDialog = app().getNewViewDialog();
+    ASSERT_TRUE(lDialog->IsModal());
+    wxComboBox* lDevices = XRCCTRL(*lDialog, "ID_SENSORDEVICESCB", wxComboBox);
+    wxComboBox* lViews = XRCCTRL(*lDialog, "ID_VIEWTYPECB", wxComboBox);
+    wxComboBox* lSignals = XRCCTRL(*lDialog, "ID_SIGNALTYPECB", wxComboBox);
+    for (unsigned i = 0; i < lDevices->GetCount(); ++i)
+      if (lDevices->GetString(i).StartsWith(wxString(pSerial))) lDevices->SetSelection(static_cast<int>(i));
+    lViews->SetSelection(pViewPosition);
+    lDialog->syncSignalToView();
+    for (unsigned i = 0; i < lSignals->GetCount(); ++i)
+      if (*static_cast<const kvo::SignalType*>(lSignals->GetClientData(i)) == pSignal)
+        lSignals->SetSelection(static_cast<int>(i));
+    lDialog->EndModal(pOk ? wxID_OK : wxID_CANCEL);
+  });
 }
 
 // The disconnection notices shown now.

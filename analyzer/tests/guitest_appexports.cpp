@@ -33,25 +33,6 @@ namespace {
 using namespace apptest;
 using kvo::SignalType;
 
-// Chooses the device, the time view and the signal, once the dialog is up.
-void answerNewView(const std::wstring& pSerial, const SignalType& pSignal) {
-  wxTheApp->CallAfter([=] {
-    NewViewDialog* lDialog = app().getNewViewDialog();
-    ASSERT_TRUE(lDialog->IsModal());
-    wxComboBox* lDevices = XRCCTRL(*lDialog, "ID_SENSORDEVICESCB", wxComboBox);
-    wxComboBox* lViews = XRCCTRL(*lDialog, "ID_VIEWTYPECB", wxComboBox);
-    wxComboBox* lSignals = XRCCTRL(*lDialog, "ID_SIGNALTYPECB", wxComboBox);
-    for (unsigned i = 0; i < lDevices->GetCount(); ++i)
-      if (lDevices->GetString(i).StartsWith(wxString(pSerial))) lDevices->SetSelection(static_cast<int>(i));
-    lViews->SetSelection(0);
-    lDialog->syncSignalToView();
-    for (unsigned i = 0; i < lSignals->GetCount(); ++i)
-      if (*static_cast<const SignalType*>(lSignals->GetClientData(i)) == pSignal)
-        lSignals->SetSelection(static_cast<int>(i));
-    lDialog->EndModal(wxID_OK);
-  });
-}
-
 TimeView* timeViewOf(const std::wstring& pSerial) {
   const auto lWrapper = wrapperOf(pSerial);
   const auto* lPages = lWrapper ? project()->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr;
@@ -102,7 +83,7 @@ TEST_F(SpreadsheetExport, TheDialogOffersTheSelectionsCountsAndTheWrittenFileIsO
   const std::wstring lFolder = IApplication::get()->getWorkingDirectory();
   ASSERT_FALSE(boost::filesystem::exists(kvo::toANSI(lFolder + L"/qm_report.xls")));
   frame()->SetSize(wxRect(0, 0, 1200, 900));
-  answerNewView(L"APPT0001", SignalType::sAxes);
+  answerNewView(L"APPT0001", 0, SignalType::sAxes);
   command(6200);
   TimeView* lView = timeViewOf(L"APPT0001");
   ASSERT_TRUE(lView && lView->getOscilloscopePanel());

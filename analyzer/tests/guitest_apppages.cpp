@@ -53,25 +53,6 @@ void setTools(bool pPan, bool pSelection) {
   lTools->ToggleTool(ToolToolbar::sSelectionToolId, pSelection);
 }
 
-// Chooses the combos' entries and ends the dialog, once it is shown.
-void answerNewView(const std::wstring& pSerial, int pViewPosition, const SignalType& pSignal, bool pOk = true) {
-  wxTheApp->CallAfter([=] {
-    NewViewDialog* lDialog = app().getNewViewDialog();
-    ASSERT_TRUE(lDialog->IsModal());
-    wxComboBox* lDevices = XRCCTRL(*lDialog, "ID_SENSORDEVICESCB", wxComboBox);
-    wxComboBox* lViews = XRCCTRL(*lDialog, "ID_VIEWTYPECB", wxComboBox);
-    wxComboBox* lSignals = XRCCTRL(*lDialog, "ID_SIGNALTYPECB", wxComboBox);
-    for (unsigned i = 0; i < lDevices->GetCount(); ++i)
-      if (lDevices->GetString(i).StartsWith(wxString(pSerial))) lDevices->SetSelection(static_cast<int>(i));
-    lViews->SetSelection(pViewPosition);
-    lDialog->syncSignalToView();
-    for (unsigned i = 0; i < lSignals->GetCount(); ++i)
-      if (*static_cast<const SignalType*>(lSignals->GetClientData(i)) == pSignal)
-        lSignals->SetSelection(static_cast<int>(i));
-    lDialog->EndModal(pOk ? wxID_OK : wxID_CANCEL);
-  });
-}
-
 std::wstring label(const std::wstring& pSerial) { return kvo::getSensorDeviceLabel(deviceOf(pSerial).get()); }
 
 class PagesTest : public testing::Test {

@@ -354,11 +354,29 @@ std::multiset<std::string> storedValues(const std::string& pSetup) {
   return lValues;
 }
 
+// A page on each of the first pDevices devices listed, made through New
+// Analysis with its keys as a user types them: the device choice has the
+// focus; its button, Refresh, the view type and its button, the signal type
+// and its button, then OK.
+void makePageOnEachDevice(ProgramRun& rRun, int pDevices) {
+  const char* const lDialog = "Create new analysis";
+  for (int lDevice = 0; lDevice < pDevices; ++lDevice) {
+    ASSERT_TRUE(rRun.pressKeys({"ctrl+n"}));
+    ASSERT_TRUE(rRun.waitForWindow(10000, lDialog));
+    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
+    lKeys.insert(lKeys.end(), 7, "Tab");
+    lKeys.push_back("Return");
+    ASSERT_TRUE(rRun.pressKeys(lKeys, lDialog));
+    for (int i = 0; i < 50 && rRun.hasWindow(lDialog); ++i) pause(100);
+    ASSERT_FALSE(rRun.hasWindow(lDialog)) << "device " << lDevice;
+    pause(500);
+  }
+}
+
 // A page on each demo device made through New Analysis (its keys, as a user
 // types them), closed with Yes; the next start brings the same pages back
 // with their settings, so the setup it writes at its close holds the same.
 TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
-  const char* const lDialog = "Create new analysis";
   ProgramRun lFirst("demo-setup-first");
   // The module keeps its address (its device's path) for the second start.
   const std::string lModuleAddress = nettest::freeModuleAddress();
@@ -367,19 +385,7 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   lFirst.answer("yes");
   lFirst.start();
   ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
-  for (int lDevice = 0; lDevice < 3; ++lDevice) {
-    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
-    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
-    // The device choice has the focus; its button, Refresh, the view type and
-    // its button, the signal type and its button, then OK.
-    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
-    lKeys.insert(lKeys.end(), 7, "Tab");
-    lKeys.push_back("Return");
-    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
-    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) pause(100);
-    ASSERT_FALSE(lFirst.hasWindow(lDialog)) << "device " << lDevice;
-    pause(500);
-  }
+  ASSERT_NO_FATAL_FAILURE(makePageOnEachDevice(lFirst, 3));
   ASSERT_TRUE(lFirst.closeWindow());
   ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
   const std::string lSaved = lFirst.readUserFile("lastusedperspective");
@@ -438,24 +444,13 @@ long countNaming(const std::vector<std::string>& pIds, const std::string& pSeria
 // page and the copy of the setup, and its close keeps the page; the next
 // start with both sensors brings both pages back.
 TEST(LastUsedSetup, APageOfAnUnpluggedSensorComesBackWithIt) {
-  const char* const lDialog = "Create new analysis";
   ProgramRun lFirst("keep-absent-first");
   lFirst.writeDeviceFile(twoSensors(true));
   lFirst.writeLanguageFile("english_us");
   lFirst.answer("yes");
   lFirst.start();
   ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
-  for (int lDevice = 0; lDevice < 2; ++lDevice) {
-    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
-    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
-    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
-    lKeys.insert(lKeys.end(), 7, "Tab");
-    lKeys.push_back("Return");
-    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
-    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) pause(100);
-    ASSERT_FALSE(lFirst.hasWindow(lDialog)) << "device " << lDevice;
-    pause(500);
-  }
+  ASSERT_NO_FATAL_FAILURE(makePageOnEachDevice(lFirst, 2));
   ASSERT_TRUE(lFirst.closeWindow());
   ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
   const std::string lSaved = lFirst.readUserFile("lastusedperspective");

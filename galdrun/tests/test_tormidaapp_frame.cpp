@@ -648,6 +648,28 @@ TEST(Html, FieldTextsAreShownAsWritten) {
   kvo::setHtmlPage(lLog, wxString());
 }
 
+// Chooses a file that is no database through the menu's import, answers its
+// question Yes and its failure OK; rText is the failure's text (empty when
+// the import did not ask and fail as it should). The chosen file's path.
+std::string importANonDatabaseFromTheMenu(wxString& rText) {
+  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
+  std::ofstream(lChosen) << "no database";
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
+  lDialogs.answerMessageBox(wxYES);
+  lDialogs.answerMessageBox(wxOK);
+  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
+  frame().ProcessWindowEvent(lCommand);
+  EXPECT_EQ(lDialogs.calls().size(), 3u);
+  rText = lDialogs.calls().size() == 3u ? lDialogs.calls()[2].mText : wxString();
+  return lChosen;
+}
+
+std::string fileText(const std::string& pPath) {
+  std::ifstream lFile(pPath);
+  return std::string((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+}
+
 // Runs in a child only: the program goes on after the cancel.
 TEST(Child, DISABLED_CancelledImportFromTheMenu) {
   guitest::ScriptedDialogs lDialogs;
@@ -667,8 +689,7 @@ TEST(Child, DISABLED_CancelledImportFromTheMenu) {
 TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(runChild("cancelled-import", "Child.DISABLED_CancelledImportFromTheMenu", {}), 0);
   EXPECT_TRUE(fs::exists("cancelled-import/went-on"));
-  std::ifstream lLog("cancelled-import/debug.txt");
-  const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
+  const std::string lText = fileText("cancelled-import/debug.txt");
   EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
   for (const auto& rEntry : fs::directory_iterator("cancelled-import/home/.config/Vantrel 3D/1.5.5559.0"))
     EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
@@ -677,17 +698,9 @@ TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
 // Runs in a child only: a file that is no database, chosen from the menu;
 // the program goes on with its database.
 TEST(Child, DISABLED_FailedImportFromTheMenu) {
-  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
-  std::ofstream(lChosen) << "no database";
   app().goToStep(1);
-  guitest::ScriptedDialogs lDialogs;
-  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
-  lDialogs.answerMessageBox(wxYES);
-  lDialogs.answerMessageBox(wxOK);
-  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
-  frame().ProcessWindowEvent(lCommand);
-  ASSERT_EQ(lDialogs.calls().size(), 3u);
-  const wxString lText = lDialogs.calls()[2].mText;
+  wxString lText;
+  const std::string lChosen = importANonDatabaseFromTheMenu(lText);
   EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
   EXPECT_TRUE(lText.Contains(wxString(lChosen))) << lText;
   EXPECT_TRUE(lText.EndsWith("The models database in use is unchanged and stays open.")) << lText;
@@ -707,8 +720,7 @@ TEST(Child, DISABLED_FailedImportFromTheMenu) {
 TEST(Import, AFailedImportFromTheMenuSaysWhyAndTheProgramGoesOn) {
   EXPECT_EQ(runChild("failed-import", "Child.DISABLED_FailedImportFromTheMenu", {}), 0);
   EXPECT_TRUE(fs::exists("failed-import/went-on"));
-  std::ifstream lLog("failed-import/debug.txt");
-  const std::string lText((std::istreambuf_iterator<char>(lLog)), std::istreambuf_iterator<char>());
+  const std::string lText = fileText("failed-import/debug.txt");
   EXPECT_EQ(lText.find("the program ends"), std::string::npos);
   // The settings were saved at the end of the run.
   EXPECT_NE(lText.find("Global setting saved."), std::string::npos);
@@ -720,17 +732,9 @@ TEST(Child, DISABLED_FailedImportWithoutItsOwnDatabase) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   frame().SetSize(70, 50, 880, 640);
   guitest::pump(200);
-  const std::string lChosen = (fs::current_path() / "not-a-database.fdb").string();
-  std::ofstream(lChosen) << "no database";
   fs::remove(databasePath());
-  guitest::ScriptedDialogs lDialogs;
-  lDialogs.answerFileDialog(wxID_OK, kvo::toUnicode(lChosen));
-  lDialogs.answerMessageBox(wxYES);
-  lDialogs.answerMessageBox(wxOK);
-  wxCommandEvent lCommand(wxEVT_MENU, TormidaFrame::sImportModelDbId);
-  frame().ProcessWindowEvent(lCommand);
-  ASSERT_EQ(lDialogs.calls().size(), 3u);
-  const wxString lText = lDialogs.calls()[2].mText;
+  wxString lText;
+  importANonDatabaseFromTheMenu(lText);
   EXPECT_TRUE(lText.StartsWith("Importing failed!\n\nThe chosen file is no models database: ")) << lText;
   EXPECT_TRUE(lText.Contains("The models database in use cannot be opened again: ")) << lText;
   EXPECT_TRUE(lText.EndsWith("Vantrel 3D ends now; at its next start it asks for a models database again."))
@@ -746,8 +750,7 @@ TEST(Import, AFailedImportWithoutItsOwnDatabaseEndsTheProgramWithItsSettings) {
   EXPECT_EQ(runChild("failed-import-gone", "Child.DISABLED_FailedImportWithoutItsOwnDatabase", {}), 0);
   EXPECT_TRUE(fs::exists("failed-import-gone/ended"));
   // The settings were saved at the end, with the geometry of the closed frame.
-  std::ifstream lSettings("failed-import-gone/home/.config/Vantrel 3D/1.5.5559.0/global.xml");
-  const std::string lText((std::istreambuf_iterator<char>(lSettings)), std::istreambuf_iterator<char>());
+  const std::string lText = fileText("failed-import-gone/home/.config/Vantrel 3D/1.5.5559.0/global.xml");
   EXPECT_TRUE(std::regex_search(lText, std::regex(R"(<mMin[^>]*>\s*<x>70</x>\s*<y>50</y>)"))) << lText;
 }
 

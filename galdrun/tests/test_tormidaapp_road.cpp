@@ -43,15 +43,6 @@ namespace {
 
 using namespace tormidatest;
 
-wxButton* button(const char* pName) { return wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton); }
-
-void click(const char* pName) {
-  wxButton* lButton = button(pName);
-  ASSERT_NE(lButton, nullptr) << pName;
-  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
-  guitest::pump(50);
-}
-
 void shoot(const char* pName) {
   guitest::pump(200);
   guitest::saveScreenshot(&frame(), pName);

@@ -32,13 +32,6 @@ namespace {
 
 using namespace tormidatest;
 
-void click(const char* pName) {
-  wxButton* lButton = wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton);
-  ASSERT_NE(lButton, nullptr) << pName;
-  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
-  guitest::pump(50);
-}
-
 // Runs in a child only: from the activity selection to a running measure,
 // then SIGTERM.
 TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
@@ -63,13 +56,7 @@ TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
   selectRow(lSelection->mInstancesList, 0);
   click("ID_MACHINESELECTION_TESTSELECTEDMACHINEBT");
   click("ID_MACHINEINSTANCEVIEW_EXECUTEALLTESTSBT");
-  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); },
-            [](wxDialog& rDialog) {
-              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
-              ASSERT_NE(lDevices, nullptr);
-              lDevices->SetSelection(0);
-              rDialog.EndModal(wxID_OK);
-            });
+  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); }, chooseFirstDevice);
   ASSERT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
   ASSERT_TRUE(app().mTestDevice);
   const boost::shared_ptr<SensorDevice> lDevice = app().mTestDevice->getSensorDevice();

@@ -38,15 +38,6 @@ struct FrameSize {
   wxSize mSize;  // wxDefaultSize: the frame's minimum
 };
 
-wxButton* button(const char* pName) { return wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton); }
-
-void click(const char* pName) {
-  wxButton* lButton = button(pName);
-  ASSERT_NE(lButton, nullptr) << pName;
-  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
-  guitest::pump(50);
-}
-
 class InspectionSizes : public testing::TestWithParam<FrameSize> {
  protected:
   void SetUp() override {
@@ -112,13 +103,7 @@ TEST_P(InspectionSizes, EveryWizardStepIsWhole) {
   ASSERT_TRUE(paneShown(TormidaFrame::sMachineTestPane));
   judge("step3_preparation");
 
-  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); },
-            [](wxDialog& rDialog) {
-              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
-              ASSERT_NE(lDevices, nullptr);
-              lDevices->SetSelection(0);
-              rDialog.EndModal(wxID_OK);
-            });
+  whenModal([] { click("ID_MACHINETESTDETAILVIEW_NEXTBT"); }, chooseFirstDevice);
   ASSERT_TRUE(paneShown(TormidaFrame::sExecuteTestPane));
   PointOfMeasurementTestView* lPane = frame().getPointOfMeasurementTestView();
   ASSERT_TRUE(guitest::waitUntil([&] { return lPane->mReportBT->IsEnabled(); }, 20000)) << "no verdict";

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class wxButton;
 class wxDialog;
 
 namespace tormidatest {
@@ -35,6 +36,12 @@ bool paneShown(const wxString& pName);
 void updateInterface();
 // A selection-changed event of the list for the row (an invalid item for -1).
 void selectRow(wxDataViewCtrl* pList, int pRow);
+// The frame's button of that resource name (null when none), and a click on
+// it as the user's (a test failure when it is missing or cannot be clicked).
+wxButton* button(const char* pName);
+void click(const char* pName);
+// Chooses the first device of the device dialog and ends it with OK.
+void chooseFirstDevice(wxDialog& rDialog);
 // Calls pAction once the first shown modal dialog of type T is up (inside
 // its modal loop), then returns; pTrigger opens the dialog.
 void whenModal(const std::function<void()>& pTrigger, const std::function<void(wxDialog&)>& pAction);

@@ -13,7 +13,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +56,22 @@ void selectRow(wxDataViewCtrl* pList, int pRow) {
   }
   wxDataViewEvent lEvent(wxEVT_DATAVIEW_SELECTION_CHANGED, pList, lItem);
   pList->ProcessWindowEvent(lEvent);
+}
+
+wxButton* button(const char* pName) { return wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton); }
+
+void click(const char* pName) {
+  wxButton* lButton = button(pName);
+  ASSERT_NE(lButton, nullptr) << pName;
+  ASSERT_TRUE(guitest::sendClick(lButton)) << pName;
+  guitest::pump(50);
+}
+
+void chooseFirstDevice(wxDialog& rDialog) {
+  wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+  ASSERT_NE(lDevices, nullptr);
+  lDevices->SetSelection(0);
+  rDialog.EndModal(wxID_OK);
 }
 
 void whenModal(const std::function<void()>& pTrigger, const std::function<void(wxDialog&)>& pAction) {

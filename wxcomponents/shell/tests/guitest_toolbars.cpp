@@ -33,6 +33,7 @@
 
 #include "../../project/tests/projectfakes.h"
 #include "guiharness.h"
+#include "notebookframe.h"
 #include "scripteddialogs.h"
 
 #include <boost/thread/lock_types.hpp>
@@ -62,30 +63,12 @@
 
 namespace {
 
-// A main frame with a notebook of pages.
-class NotebookFrame : public kvo::AuiFrame {
- public:
-  NotebookFrame() : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(900, 500)) {
-    mNotebook = new wxAuiNotebook(this, wxID_ANY);
-    getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
-    getAuiManager().Update();
-  }
-  wxWindow* getCurrentNotebookPage() override {
-    return mNotebook->GetSelection() < 0 ? nullptr : mNotebook->GetPage(static_cast<size_t>(mNotebook->GetSelection()));
-  }
-  bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
-  wxAuiNotebook* getNotebook() override { return mNotebook; }
-  bool destroy(wxWindow* pContainer) override {
-    const int lPage = mNotebook->GetPageIndex(pContainer);
-    return lPage != wxNOT_FOUND && mNotebook->DeletePage(static_cast<size_t>(lPage));
-  }
-  wxAuiNotebook* mNotebook;
-};
+using shelltest::NotebookFrame;
 
 class Toolbars : public testing::Test {
  protected:
   void SetUp() override {
-    mFrame = new NotebookFrame;
+    mFrame = new NotebookFrame(wxSize(900, 500));
     mProject->mFrame = mFrame;
     mTime = TimeToolbar::create(mFrame);
     mView = ViewToolbar::create(mFrame);
@@ -395,6 +378,28 @@ TEST_F(Toolbars, RecordingToggleRecordsEveryRunningDeviceFromOneBaseNameAndStops
   ::rmdir(lFolder);
 }
 
+// Lets the file of the reader's recording grow no further (the process's
+// file size limit at its present size) until its next write has failed;
+// false when it does not fail in time.
+bool failTheNextWrite(DeviceReader& rReader) {
+  const kvo::RawDataRecorder& rRecorder = rReader.getRawDataRecorder();
+  struct stat lStat;
+  if (::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat) != 0) return false;
+  void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lSaved;
+  ::getrlimit(RLIMIT_FSIZE, &lSaved);
+  rlimit lLimit = lSaved;
+  lLimit.rlim_cur = static_cast<rlim_t>(lStat.st_size);
+  ::setrlimit(RLIMIT_FSIZE, &lLimit);
+  const bool lFailed = guitest::waitUntil([&] {
+    boost::unique_lock<boost::recursive_timed_mutex> lLock(rReader.getRawDataLoggingMutex());
+    return rRecorder.hasFailed();
+  }, 5000);
+  ::setrlimit(RLIMIT_FSIZE, &lSaved);
+  std::signal(SIGXFSZ, lHandler);
+  return lFailed;
+}
+
 // A full disk while recording (the process's file size limit in its place):
 // the recording stops with its whole packets, the user is told once which
 // file, how much it keeps and why, and the tool goes off; a new recording
@@ -425,24 +430,8 @@ TEST_F(Toolbars, AFailedWriteStopsTheRecordingTellsOnceAndTheToolGoesOff) {
     toggle(mTime, TimeToolbar::sRecordingId, true);
     ASSERT_TRUE(lReader->isRawDataLoggingActive());
     EXPECT_TRUE(guitest::waitUntil([&] { return rRecorder.getBytesWritten() >= 1024; }, 5000));
-    {
-      // The file may grow no further: the reader's next write fails.
-      void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit lSaved;
-      ::getrlimit(RLIMIT_FSIZE, &lSaved);
-      struct stat lStat;
-      ASSERT_EQ(::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat), 0);
-      rlimit lLimit = lSaved;
-      lLimit.rlim_cur = static_cast<rlim_t>(lStat.st_size);
-      ::setrlimit(RLIMIT_FSIZE, &lLimit);
-      const bool lFailed = guitest::waitUntil([&] {
-        boost::unique_lock<boost::recursive_timed_mutex> lLock(lReader->getRawDataLoggingMutex());
-        return rRecorder.hasFailed();
-      }, 5000);
-      ::setrlimit(RLIMIT_FSIZE, &lSaved);
-      std::signal(SIGXFSZ, lHandler);
-      ASSERT_TRUE(lFailed);
-    }
+    // The file may grow no further: the reader's next write fails.
+    ASSERT_TRUE(failTheNextWrite(*lReader));
     EXPECT_TRUE(guitest::waitUntil([&] {
       updateUI();
       return !lDialogs.callsOf(guitest::DialogKind::MessageBox).empty();
@@ -533,23 +522,7 @@ TEST_F(Toolbars, ABusyReaderThatRecordsNothingDoesNotHoldTheToolOnAfterAFailure)
     std::unique_lock<std::mutex> lWait(lGate);
     lChanged.wait(lWait, [&] { return lHeld; });
   }
-  {
-    void (*lHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lSaved;
-    ::getrlimit(RLIMIT_FSIZE, &lSaved);
-    struct stat lStat;
-    ASSERT_EQ(::stat(kvo::toANSI(rRecorder.getFileName()).c_str(), &lStat), 0);
-    rlimit lLimit = lSaved;
-    lLimit.rlim_cur = static_cast<rlim_t>(lStat.st_size);
-    ::setrlimit(RLIMIT_FSIZE, &lLimit);
-    const bool lFailed = guitest::waitUntil([&] {
-      boost::unique_lock<boost::recursive_timed_mutex> lLock(lRecording->getRawDataLoggingMutex());
-      return rRecorder.hasFailed();
-    }, 5000);
-    ::setrlimit(RLIMIT_FSIZE, &lSaved);
-    std::signal(SIGXFSZ, lHandler);
-    ASSERT_TRUE(lFailed);
-  }
+  ASSERT_TRUE(failTheNextWrite(*lRecording));
   EXPECT_TRUE(guitest::waitUntil([&] {
     updateUI();
     return !lDialogs.callsOf(guitest::DialogKind::MessageBox).empty();

@@ -17,8 +17,11 @@ class NotebookFrame : public kvo::AuiFrame {
   explicit NotebookFrame(const wxSize& pSize) : kvo::AuiFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), pSize) {
     mNotebook = new wxAuiNotebook(this, wxID_ANY);
     getAuiManager().AddPane(mNotebook, wxAuiPaneInfo().Name("notebook").CenterPane());
+    getAuiManager().Update();
   }
-  wxWindow* getCurrentNotebookPage() override { return nullptr; }
+  wxWindow* getCurrentNotebookPage() override {
+    return mNotebook->GetSelection() < 0 ? nullptr : mNotebook->GetPage(static_cast<size_t>(mNotebook->GetSelection()));
+  }
   bool getNotebookPageTitle(wxWindow*, wxString&) override { return false; }
   wxAuiNotebook* getNotebook() override { return mNotebook; }
   bool destroy(wxWindow* pContainer) override {
