@@ -109,12 +109,10 @@ class HistoryWriter {
     return lKnown == mInstances.end() ? -1 : lKnown->second;
   }
 
-  bool placeInstance(MachineInstanceTuple& rInstance) {
+  void placeInstance(MachineInstanceTuple& rInstance) {
     const std::int32_t lOld = rInstance.ID_PK;
     rInstance.MACHINE_FK = model(rInstance.MACHINE_FK);
-    if (!place(rInstance)) return false;
-    mInstances[lOld] = rInstance.ID_PK;
-    return true;
+    if (place(rInstance)) mInstances[lOld] = rInstance.ID_PK;
   }
 
   void refused(const std::wstring& pTable, const std::string& pName) {
