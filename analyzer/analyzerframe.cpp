@@ -184,13 +184,14 @@ wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
   // the devices and strip panes at their smallest) and the notebook's room.
   const wxSize lNotebook = mNotebook->GetSize();
   if (lNotebook.x > 0 && lNotebook.y > 0) {
-    int lStripSlack = 0, lDevicesSlack = 0;
-    if (pPanesGiveWay) {
-      for (StripView* lView : stripPanes()) lStripSlack += std::max(0, lView->GetSize().y - sMinimumStripHeight);
-      wxWindow* lDevices = getDevicesPanel();
-      if (isPaneDocked(lDevices)) lDevicesSlack = std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth);
-    }
-    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - lDevicesSlack + sNotebookMinimum.x,
+    int lStripSlack = 0;
+    for (StripView* lView : stripPanes()) lStripSlack += std::max(0, lView->GetSize().y - sMinimumStripHeight);
+    wxWindow* lDevices = getDevicesPanel();
+    const int lDevicesSlack = lDevices && isPaneShown(lDevices) && !mAuiManager.GetPane(lDevices).IsFloating()
+                                  ? std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth)
+                                  : 0;
+    if (!pPanesGiveWay) lStripSlack = 0;
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + sNotebookMinimum.x,
                            GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
   }
   return lSmallest;
@@ -246,7 +247,7 @@ void AnalyzerFrame::applyMinimumSize() {
 std::vector<StripView*> AnalyzerFrame::stripPanes() {
   std::vector<StripView*> lViews;
   for (StripView* lView : mOwner.getStripViews())
-    if (isPaneDocked(lView)) lViews.push_back(lView);
+    if (isPaneShown(lView) && !mAuiManager.GetPane(lView).IsFloating()) lViews.push_back(lView);
   return lViews;
 }
 
@@ -277,7 +278,7 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
 
 void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
   wxWindow* lPanel = getDevicesPanel();
-  if (!isPaneDocked(lPanel)) return;
+  if (!lPanel || !isPaneShown(lPanel) || mAuiManager.GetPane(lPanel).IsFloating()) return;
   // Narrower while the notebook would lose its room, back to its width when it has room again.
   const int lWidth = lPanel->GetSize().x;
   const int lBest = devicesPaneWidth();
@@ -405,10 +406,6 @@ bool AnalyzerFrame::isPaneShown(wxWindow* pWindow) {
   return rPane.IsOk() && rPane.IsShown();
 }
 
-bool AnalyzerFrame::isPaneDocked(wxWindow* pWindow) {
-  return isPaneShown(pWindow) && !mAuiManager.GetPane(pWindow).IsFloating();
-}
-
 void AnalyzerFrame::focusRefreshButton() {
   wxWindow* lButton = FindWindow(sRefreshDevicesButtonId);
   if (lButton && isPaneShown(getDevicesPanel())) {
@@ -441,9 +438,17 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
 // added) is destroyed directly.
 bool AnalyzerFrame::destroy(wxWindow* pContainer) {
   const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
-  if (const boost::shared_ptr<SignalViewDevice> lPage =
-          rProject ? rProject->findSignalViewDeviceOfPanel(pContainer) : nullptr)
-    return rProject->removeSignalViewDevice(lPage.get());
+  const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
+      rProject && pContainer ? rProject->findSensorDeviceWrapperOfPanel(pContainer) : nullptr;
+  if (const ApplicationProject::SignalViewDevices* lPages =
+          lWrapper ? rProject->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr) {
+    for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
+      if (rPage && rPage->mView && rPage->mView->getPanel() == pContainer) {
+        // A copy: the removal erases the element of the list.
+        const boost::shared_ptr<SignalViewDevice> lPage = rPage;
+        return rProject->removeSignalViewDevice(lPage.get());
+      }
+  }
   return destroyNotebookPage(mNotebook, pContainer);
 }
 

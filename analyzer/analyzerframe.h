@@ -122,8 +122,6 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void restoreDefaultToolbarsLayout();
   // Shown when the docking manager has a pane for pWindow that is not hidden.
   bool isPaneShown(wxWindow* pWindow);
-  // Shown and docked, not floating.
-  bool isPaneDocked(wxWindow* pWindow);
   // The keyboard focus on the "Refresh Devices List" button, or on the page
   // tabs while the devices pane is hidden: never on a page's canvas, which
   // takes every key (so that no menu accelerator would work).

@@ -109,10 +109,12 @@ class HistoryWriter {
     return lKnown == mInstances.end() ? -1 : lKnown->second;
   }
 
-  void placeInstance(MachineInstanceTuple& rInstance) {
+  bool placeInstance(MachineInstanceTuple& rInstance) {
     const std::int32_t lOld = rInstance.ID_PK;
     rInstance.MACHINE_FK = model(rInstance.MACHINE_FK);
-    if (place(rInstance)) mInstances[lOld] = rInstance.ID_PK;
+    if (!place(rInstance)) return false;
+    mInstances[lOld] = rInstance.ID_PK;
+    return true;
   }
 
   void refused(const std::wstring& pTable, const std::string& pName) {

@@ -96,7 +96,7 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
 
   // The decoding step of the reader thread; pEndOfStream once the file has
   // no more bytes (the packets after the last whole block are decoded too).
-  void writeDataToDecodedBuffer(bool pEndOfStream);
+  void writeDataToDecodedBuffer(bool pEndOfStream = false);
   // Seconds of recording up to a stream position.
   float positionToSeconds(const std::uint64_t& pPosition) const;
 

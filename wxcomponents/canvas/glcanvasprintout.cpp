@@ -2,7 +2,6 @@
 
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/widgets/printsettings.h"
-#include "wxcomponents/widgets/toolkitfunctions.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
@@ -16,6 +15,8 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/math.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,7 +87,7 @@ namespace {
 bool paperCornerOf(const wxDC& pDC, wxPoint2DDouble& rCorner) {
   if (!wxDynamicCast(&pDC, wxPrinterDC) || !pDC.GetImpl()) return false;
   using DeviceToUser = void (*)(void*, double*, double*);
-  static const auto sDeviceToUser = kvo::toolkitFunction<DeviceToUser>("cairo_device_to_user");
+  static const auto sDeviceToUser = reinterpret_cast<DeviceToUser>(::dlsym(RTLD_DEFAULT, "cairo_device_to_user"));
   void* lCairo = pDC.GetImpl()->GetCairoContext();
   if (!lCairo || !sDeviceToUser) return false;
   double lX = 0.0, lY = 0.0;

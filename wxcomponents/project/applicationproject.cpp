@@ -202,14 +202,6 @@ boost::shared_ptr<SensorDeviceWrapper> ApplicationProject::findSensorDeviceWrapp
   return boost::shared_ptr<SensorDeviceWrapper>();
 }
 
-boost::shared_ptr<SignalViewDevice> ApplicationProject::findSignalViewDeviceOfPanel(wxWindow* pPanel) {
-  const boost::shared_ptr<SensorDeviceWrapper> lWrapper = findSensorDeviceWrapperOfPanel(pPanel);
-  if (const SignalViewDevices* lPages = lWrapper ? findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr)
-    for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
-      if (rPage && rPage->mView && rPage->mView->getPanel() == pPanel) return rPage;
-  return boost::shared_ptr<SignalViewDevice>();
-}
-
 bool ApplicationProject::isSelectedWrapperAlive(const boost::shared_ptr<Selection>& pSelection) const {
   return pSelection && static_cast<bool>(pSelection->mDeviceWrapper.lock());
 }

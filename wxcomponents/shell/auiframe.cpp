@@ -1,11 +1,12 @@
 #include "wxcomponents/shell/auiframe.h"
 
 #include "wxcomponents/shell/mystatusbar.h"
-#include "wxcomponents/widgets/toolkitfunctions.h"
 
 #include "rizazureva/foundation/log.h"
 
 #include <wx/aui/auibook.h>
+
+#include <dlfcn.h>
 
 namespace kvo {
 namespace {
@@ -19,8 +20,8 @@ struct ToolkitAllocation {
 // toolkit the framework has loaded.
 void allocateBeforeFirstShow(void* pWidget, const wxSize& pSize) {
   using Function = void (*)(void*, ToolkitAllocation*);
-  const auto lGet = toolkitFunction<Function>("gtk_widget_get_allocation");
-  const auto lSet = toolkitFunction<Function>("gtk_widget_set_allocation");
+  const auto lGet = reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  const auto lSet = reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
   if (!pWidget || !lGet || !lSet || pSize.x <= 1 || pSize.y <= 1) return;
   ToolkitAllocation lAllocation{};
   lGet(pWidget, &lAllocation);

@@ -4,7 +4,6 @@
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/filechooser.h"
-#include "wxcomponents/widgets/toolkitfunctions.h"
 #include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -26,6 +25,8 @@
 
 #include <boost/thread/lock_types.hpp>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,6 +41,10 @@ const int sDeviceComboChrome = 70;  // image, paddings and the drop-down button
 const int sDeviceComboMostWidth = 300;
 
 wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
+
+}  // namespace
+
+namespace {
 
 // The device choice: a read-only GTK combo has no entry, and the framework
 // would hand each key press to the entry's input method (GLib criticals
@@ -64,16 +69,19 @@ class DeviceComboBox : public wxBitmapComboBox {
   // The text cell of the GTK combo (functions of the toolkit the framework
   // has loaded): a label wider than the combo loses its middle, not its end.
   void ellipsizeInTheMiddle() {
-    using kvo::ToolkitList;
-    using kvo::toolkitFunction;
-    const auto lCells = toolkitFunction<ToolkitList* (*)(void*)>("gtk_cell_layout_get_cells");
-    const auto lFree = toolkitFunction<void (*)(ToolkitList*)>("g_list_free");
-    const auto lTypeName = toolkitFunction<const char* (*)(void*)>("g_type_name_from_instance");
-    const auto lSet = toolkitFunction<void (*)(void*, const char*, ...)>("g_object_set");
+    struct List {
+      void* mData;
+      List* mNext;
+      List* mPrevious;
+    };
+    const auto lCells = reinterpret_cast<List* (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_cell_layout_get_cells"));
+    const auto lFree = reinterpret_cast<void (*)(List*)>(::dlsym(RTLD_DEFAULT, "g_list_free"));
+    const auto lTypeName = reinterpret_cast<const char* (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+    const auto lSet = reinterpret_cast<void (*)(void*, const char*, ...)>(::dlsym(RTLD_DEFAULT, "g_object_set"));
     if (!lCells || !lFree || !lTypeName || !lSet || !GetHandle()) return;
     const int sEllipsizeMiddle = 2;  // PANGO_ELLIPSIZE_MIDDLE
-    ToolkitList* lList = lCells(GetHandle());
-    for (ToolkitList* lEntry = lList; lEntry; lEntry = lEntry->mNext)
+    List* lList = lCells(GetHandle());
+    for (List* lEntry = lList; lEntry; lEntry = lEntry->mNext)
       if (lEntry->mData && std::strcmp(lTypeName(lEntry->mData), "GtkCellRendererText") == 0)
         lSet(lEntry->mData, "ellipsize", sEllipsizeMiddle, static_cast<void*>(nullptr));
     lFree(lList);

@@ -12,7 +12,6 @@
 #include <wx/msgdlg.h>
 
 namespace kvo {
-namespace {
 
 bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath) {
   FileChooser lChooser;
@@ -26,8 +25,6 @@ bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::
                            pParent);
   return false;
 }
-
-}  // namespace
 
 bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString& pCaption, ExportTextWriter& rWriter,
                  std::wstring& rPath) {

@@ -23,9 +23,12 @@ class wxWindow;
 
 namespace kvo {
 
+// Asks for the file (*.txt, overwriting asked) and opens it for writing; a
+// file that cannot be opened is told. False when cancelled or not opened.
+bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath);
+
 // pProblem, the reason an export cannot run, told under pCaption; without
-// one the file is asked for (*.txt, overwriting asked) and opened for
-// writing, a file that cannot be opened told. Whether the export can write.
+// one the file asked for and opened as above. Whether the export can write.
 bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString& pCaption, ExportTextWriter& rWriter,
                  std::wstring& rPath);
 

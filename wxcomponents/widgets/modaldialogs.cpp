@@ -1,15 +1,28 @@
 #include "wxcomponents/widgets/modaldialogs.h"
 
-#include "wxcomponents/widgets/toolkitfunctions.h"
-
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace kvo {
 namespace {
+
+// The few GTK functions needed, looked up in the toolkit the framework has
+// loaded (the program links no GTK of its own).
+struct ToolkitList {
+  void* mData;
+  ToolkitList* mNext;
+  ToolkitList* mPrevious;
+};
+
+template <typename F>
+F toolkitFunction(const char* pName) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, pName));
+}
 
 const int sDeleteResponse = -4;  // GTK_RESPONSE_DELETE_EVENT
 

@@ -1,7 +1,5 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
-#include "wxcomponents/widgets/toolkitfunctions.h"
-
 #include "rizazureva/foundation/exceptions.h"
 
 #include <wx/app.h>
@@ -12,6 +10,7 @@
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -193,7 +192,7 @@ int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pSty
   const auto lShown = std::make_shared<bool>(true);
   wxTheApp->CallAfter([lShown, &lDialog, pCaption]() {
     using SetTitle = void (*)(void*, const char*);
-    static const auto sSetTitle = toolkitFunction<SetTitle>("gtk_window_set_title");
+    static const auto sSetTitle = reinterpret_cast<SetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
     if (*lShown && sSetTitle && lDialog.GetHandle()) sSetTitle(lDialog.GetHandle(), pCaption.utf8_str());
   });
   const int lResult = lDialog.ShowModal();

@@ -1,16 +1,23 @@
 #include "wxcomponents/widgets/whenonscreen.h"
 
-#include "wxcomponents/widgets/toolkitfunctions.h"
-
 #include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
+
 #include <utility>
 
 namespace kvo {
 namespace {
+
+// Looked up in the toolkit the framework has loaded (the library links no
+// GTK of its own).
+template <typename F>
+F toolkitFunction(const char* pName) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, pName));
+}
 
 const unsigned sWithdrawn = 1u << 0;  // GDK_WINDOW_STATE_WITHDRAWN
 
