@@ -5,6 +5,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -58,10 +59,6 @@ const char* const sStippleNames[] = {wxTRANSLATE("CONTINUOUS"), wxTRANSLATE("THI
                                      wxTRANSLATE("DOTTED")};
 
 wxString frequencyText(double pValue) { return kvo::scientificDisplay(pValue, 3, -3, INT_MAX); }
-
-bool parseField(wxTextCtrl* pField, double& rValue) {
-  return pField && kvo::fromString<double>(pField->GetValue().ToStdWstring(), rValue, true);
-}
 
 }  // namespace
 
@@ -320,16 +317,29 @@ void OscilloscopeControl2::onHighPassFreqUpdate(wxUpdateUIEvent& rEvent) {
   frequencyUpdate(rEvent, mHighPassFreqTC, false);
 }
 
+// A typed frequency, not below 0 and within the device's range once the
+// field's validator has it; the field is named by the label pLabelName.
+// A refusal shows the stored values again.
+bool OscilloscopeControl2::readFrequency(wxTextCtrl* pField, const char* pLabelName, double& rValue) {
+  if (!pField) return false;
+  wxWindow* lLabel = FindWindow(XRCID(pLabelName));
+  const kvo::NumberField lField =
+      kvo::NumberField(lLabel ? lLabel->GetLabel() : wxString()).from(0.0).within(pField->GetValidator());
+  if (lField.takeFrom(pField, rValue, this)) return true;
+  UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  return false;
+}
+
 void OscilloscopeControl2::onLowPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && parseField(mLowPassFreqTC, lValue)) lUnit->setLowPassFrequency(lValue);
+  if (lUnit && readFrequency(mLowPassFreqTC, "ID_LOWPASSC", lValue)) lUnit->setLowPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::onHighPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && parseField(mHighPassFreqTC, lValue)) lUnit->setHighPassFrequency(lValue);
+  if (lUnit && readFrequency(mHighPassFreqTC, "ID_HIGHPASSC", lValue)) lUnit->setHighPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::bandUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* pField, bool pLow) {
@@ -348,11 +358,11 @@ void OscilloscopeControl2::onBandMaxUpdate(wxUpdateUIEvent& rEvent) { bandUpdate
 void OscilloscopeControl2::onBandMinEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && parseField(mBandMinHzTC, lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMinHzTC, "ID_BANDMINHZST", lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
 }
 
 void OscilloscopeControl2::onBandMaxEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && parseField(mBandMaxHzTC, lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMaxHzTC, "ID_BANDMAXHZST", lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
 }
