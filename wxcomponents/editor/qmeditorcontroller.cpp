@@ -448,14 +448,14 @@ void QMEditor::saveTestEditing() {
 }
 
 void QMEditor::saveMeasureEditing() {
-  if (!isMeasureFormComplete()) return;
-  // A duration that is no number above 0 is refused, naming the field; the
-  // edit stays open.
+  // A duration that is no number above 0 (an empty one too) is refused,
+  // naming the field; the edit stays open.
   double lDuration = 0;
   NewMeasurement* lPage = mPanel ? mPanel->mMeasurePage : nullptr;
   if (lPage && lPage->mDurationText &&
       !kvo::durationField().take(lPage->mDurationText->GetValue(), lDuration, topWindow()))
     return;
+  if (!isMeasureFormComplete()) return;
   if (!updateMeasure()) {
     showError(_("The measure could not be saved. Cancel the edit or try again.").ToStdWstring());
     return;

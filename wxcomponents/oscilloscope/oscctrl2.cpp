@@ -317,14 +317,16 @@ void OscilloscopeControl2::onHighPassFreqUpdate(wxUpdateUIEvent& rEvent) {
   frequencyUpdate(rEvent, mHighPassFreqTC, false);
 }
 
-// A typed frequency, not below 0 and within the device's range once the
-// field's validator has it; the field is named by the label pLabelName.
-// A refusal shows the stored values again.
-bool OscilloscopeControl2::readFrequency(wxTextCtrl* pField, const char* pLabelName, double& rValue) {
+// A typed frequency within the device's range once the field's validator
+// has it, not below 0; a filter's corner above 0 (a corner at 0 Hz filters
+// nothing or everything). The field is named by the label pLabelName. A
+// refusal shows the stored values again.
+bool OscilloscopeControl2::readFrequency(wxTextCtrl* pField, const char* pLabelName, bool pCorner, double& rValue) {
   if (!pField) return false;
   wxWindow* lLabel = FindWindow(XRCID(pLabelName));
-  const kvo::NumberField lField =
-      kvo::NumberField(lLabel ? lLabel->GetLabel() : wxString()).from(0.0).within(pField->GetValidator());
+  kvo::NumberField lField(lLabel ? lLabel->GetLabel() : wxString());
+  lField.from(0.0).within(pField->GetValidator());
+  if (pCorner && !(lField.minimum() > 0.0)) lField.above(0.0);
   if (lField.takeFrom(pField, rValue, this)) return true;
   UpdateWindowUI(wxUPDATE_UI_RECURSE);
   return false;
@@ -333,13 +335,13 @@ bool OscilloscopeControl2::readFrequency(wxTextCtrl* pField, const char* pLabelN
 void OscilloscopeControl2::onLowPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && readFrequency(mLowPassFreqTC, "ID_LOWPASSC", lValue)) lUnit->setLowPassFrequency(lValue);
+  if (lUnit && readFrequency(mLowPassFreqTC, "ID_LOWPASSC", true, lValue)) lUnit->setLowPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::onHighPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && readFrequency(mHighPassFreqTC, "ID_HIGHPASSC", lValue)) lUnit->setHighPassFrequency(lValue);
+  if (lUnit && readFrequency(mHighPassFreqTC, "ID_HIGHPASSC", true, lValue)) lUnit->setHighPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::bandUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* pField, bool pLow) {
@@ -358,11 +360,11 @@ void OscilloscopeControl2::onBandMaxUpdate(wxUpdateUIEvent& rEvent) { bandUpdate
 void OscilloscopeControl2::onBandMinEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && readFrequency(mBandMinHzTC, "ID_BANDMINHZST", lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMinHzTC, "ID_BANDMINHZST", false, lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
 }
 
 void OscilloscopeControl2::onBandMaxEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && readFrequency(mBandMaxHzTC, "ID_BANDMAXHZST", lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMaxHzTC, "ID_BANDMAXHZST", false, lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
 }

@@ -56,6 +56,7 @@ class NumberField {
   NumberField& within(const wxValidator* pValidator);
 
   const wxString& name() const { return mName; }
+  double minimum() const { return mMinimum; }
   Kind kind() const { return mKind; }
   // Whether pValue lies within the bounds (a whole field's value is whole).
   bool holds(double pValue) const;
