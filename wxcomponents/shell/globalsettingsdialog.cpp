@@ -206,8 +206,9 @@ void GlobalSettingsDialog::attachValidators() {
   lAttach("ID_FFTSPECTRUMRESCB", wxGenericValidator(&mFFTResolution));
   lAttach("ID_FFTSPECTRUMPEAKMODECB", wxGenericValidator(&mPeakMode));
   lAttach("ID_WINMAGCORRTYPECB", wxGenericValidator(&mWinMagCorrection));
-  // Digits only: a sign, a point or an exponent makes no count of rows.
-  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_DIGITS | wxFILTER_SPACE, &mLowFreqRows));
+  // The numeric filter: a sign, a point or an exponent reaches the reading,
+  // which refuses it naming the field (dropped keys would make "1e999" 1999).
+  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_NUMERIC, &mLowFreqRows));
   lAttach("ID_TREECTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeXScale));
   lAttach("ID_TEXTCTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYOffset));
   lAttach("ID_TEXTCTRL2", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYScale));
