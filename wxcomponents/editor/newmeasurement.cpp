@@ -1,5 +1,7 @@
 #include "wxcomponents/editor/newmeasurement.h"
 
+#include "wxcomponents/widgets/numberfield.h"
+#include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 
 #include "rizazureva/foundation/unicode.h"
@@ -23,18 +25,21 @@ enum Column { eName, eType, eFreqMin, eFreqMax, eLimit, eMessage, eAction };
 
 const int sHeaderPadding = 28;
 
-// A number from a cell's value: a number variant as it is, a text in the C
-// locale or else the user's; false when it is no finite number.
-bool numberOf(const wxVariant& pValue, double& rNumber) {
+// The number cells as the user types into them: frequencies are not below 0.
+// The titles are not translated.
+kvo::NumberField cellField(unsigned int pColumn) {
+  if (pColumn == eFreqMin) return kvo::NumberField("Freq Min (Hz)").from(0.0);
+  if (pColumn == eFreqMax) return kvo::NumberField("Freq Max (Hz)").from(0.0);
+  return kvo::NumberField("Value");
+}
+
+// A number cell's value: a number variant as it is, a text as the user's
+// typing is read; false when it is no number of the column's field.
+bool numberOf(const wxVariant& pValue, unsigned int pColumn, double& rNumber) {
+  const kvo::NumberField lField = cellField(pColumn);
   double lNumber = 0;
-  const wxString lType = pValue.GetType();
-  if (lType == "string") {
-    const wxString lText = pValue.GetString().Strip(wxString::both);
-    if (!lText.ToCDouble(&lNumber) && !lText.ToDouble(&lNumber)) return false;
-  } else if (!pValue.Convert(&lNumber)) {
-    return false;
-  }
-  if (!std::isfinite(lNumber)) return false;
+  if (pValue.GetType() == "string") return lField.read(pValue.GetString(), rNumber);
+  if (!pValue.Convert(&lNumber) || !std::isfinite(lNumber) || !lField.holds(lNumber)) return false;
   rNumber = lNumber;
   return true;
 }
@@ -77,8 +82,11 @@ bool ThresholdDVCModel::SetValueByRow(const wxVariant& pValue, unsigned int pRow
     case eFreqMin:
     case eFreqMax:
     case eLimit: {
-      // A text that is no number keeps the cell's value.
-      if (!numberOf(pValue, lNumber)) return false;
+      // A text that is no number of the column keeps the cell's value.
+      if (!numberOf(pValue, pColumn, lNumber)) {
+        if (mOnRefusal) mOnRefusal(cellField(pColumn).refusal());
+        return false;
+      }
       const float lValue = static_cast<float>(lNumber);
       if (pColumn == eFreqMin) {
         rThreshold.mFrequencyRange.x = lValue;
@@ -159,6 +167,9 @@ void NewMeasurement::CreateControls() {
   mSignalViewPanel = kvo::findControl<wxPanel>(this, "ID_SIGNALVIEWPANEL");
 
   mThresholdsModel = wxObjectDataPtr<ThresholdDVCModel>(new ThresholdDVCModel);
+  mThresholdsModel->mOnRefusal = [this](const wxString& pMessage) {
+    kvo::userDialogs().messageBox(pMessage, _("Error"), wxOK | wxICON_ERROR, this);
+  };
   if (!mThresholdsPanel) return;
   mThresholdsTable = new wxDataViewCtrl(mThresholdsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                                         wxDefaultValidator, "dataviewCtrl");

@@ -27,6 +27,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ class ThresholdDVCModel : public wxDataViewIndexListModel {
   // ("-0" as "0"), message, correcting action; a column above 6 leaves
   // rValue as it was.
   void GetValueByRow(wxVariant& rValue, unsigned int pRow, unsigned int pColumn) const override;
-  // False, nothing changed, for a column above 6.
+  // False, nothing changed, for a column above 6 and for a number cell's
+  // text that is no number of its column (kvo::NumberField: frequencies not
+  // below 0), which mOnRefusal is told of.
   bool SetValueByRow(const wxVariant& pValue, unsigned int pRow, unsigned int pColumn) override;
   unsigned int GetCount() const override;
 
@@ -61,6 +64,8 @@ class ThresholdDVCModel : public wxDataViewIndexListModel {
   void clear();
 
   std::vector<kvo::Threshold> mThresholds;
+  // Called with the refusal of a number cell's text, naming the column.
+  std::function<void(const wxString&)> mOnRefusal;
 };
 
 class NewMeasurement : public wxPanel {

@@ -9,6 +9,7 @@
 #include "wxcomponents/editor/newmeasurement.h"
 #include "wxcomponents/editor/newtest.h"
 #include "wxcomponents/editor/qmeditorpanel.h"
+#include "wxcomponents/editor/qmeditorparameters.h"
 #include "wxcomponents/modelsdb/qmeditorlog.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/imagecontrols.h"
@@ -447,6 +448,13 @@ void QMEditor::saveTestEditing() {
 }
 
 void QMEditor::saveMeasureEditing() {
+  // A duration that is no number above 0 (an empty one too) is refused,
+  // naming the field; the edit stays open.
+  double lDuration = 0;
+  NewMeasurement* lPage = mPanel ? mPanel->mMeasurePage : nullptr;
+  if (lPage && lPage->mDurationText &&
+      !kvo::durationField().take(lPage->mDurationText->GetValue(), lDuration, topWindow()))
+    return;
   if (!isMeasureFormComplete()) return;
   if (!updateMeasure()) {
     showError(_("The measure could not be saved. Cancel the edit or try again.").ToStdWstring());

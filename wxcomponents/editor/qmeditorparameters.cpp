@@ -7,6 +7,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/spectrum/spectrum.h"
+#include "wxcomponents/widgets/numberfield.h"
 
 #include "rizazureva/foundation/unicode.h"
 
@@ -14,7 +15,6 @@
 #include <wx/stattext.h>
 
 #include <cmath>
-#include <sstream>
 
 namespace kvo {
 
@@ -36,30 +36,13 @@ bool nearestInteger(double pValue, std::int32_t& rTarget) {
 
 }  // namespace
 
-namespace {
+NumberField durationField() { return NumberField(_("Duration (s):")).above(0.0); }
 
-bool wholeNumber(const std::wstring& pText, const std::locale& pLocale, float& rValue) {
-  std::wistringstream lStream(pText);
-  lStream.imbue(pLocale);
-  float lValue = 0;
-  lStream >> lValue;
-  if (lStream.fail() || !std::isfinite(lValue)) return false;
-  lStream >> std::ws;
-  if (!lStream.eof()) return false;
-  rValue = lValue;
-  return true;
-}
-
-}  // namespace
-
-// The page shows a stored duration in the classic locale ("2.5"): a text the
-// library's locale cannot read wholly (a decimal comma locale) is read that
-// way too, so an unchanged duration survives the save.
+// The page shows a stored duration in the classic locale ("2.5"), which the
+// reading takes in every language, so an unchanged duration survives the save.
 float durationFromText(const std::wstring& pText) {
-  float lValue = 30;
-  if (wholeNumber(pText, getDefaultLocale(), lValue)) return lValue;
-  if (wholeNumber(pText, std::locale::classic(), lValue)) return lValue;
-  return 30;
+  double lValue = 30;
+  return readNumber(pText, lValue) ? static_cast<float>(lValue) : 30.0f;
 }
 
 void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSetting& rSetting) {

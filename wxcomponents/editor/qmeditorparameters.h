@@ -6,6 +6,7 @@
 //   kvo::applySpectrumParameters(lParameters, *lSetting);
 //   kvo::captureSpectrumParameters(*lSetting, lParameters);
 //   lMeasure.DURATION = kvo::durationFromText(L"2.5");   // 30 for a text that is no number
+//   if (!kvo::durationField().take(lText, lDuration, lParent)) return;   // refused, told
 //
 // A divisor that is not a positive finite number (FFTPOINTS,
 // LASTSPECTRUMWEIGHT; the resolution and the weight on capture) leaves its
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "wxcomponents/modelsdb/qmeditortuples.h"
+#include "wxcomponents/widgets/numberfield.h"
 
 #include <string>
 
@@ -22,10 +24,11 @@ struct SpectrumViewSetting;
 
 namespace kvo {
 
-// The duration field's text as a float in the library's locale, else in the
-// classic locale the page shows it in; 30 when it is not wholly a finite
-// number in either.
+// The duration field's text as kvo::readNumber reads it (the library's
+// decimal point, and a point); 30 when it is no number.
 float durationFromText(const std::wstring& pText);
+// The duration field as the save checks it: a number above 0.
+NumberField durationField();
 
 void applySpectrumParameters(const ParameterTuple& pParameters, SpectrumViewSetting& rSetting);
 void captureSpectrumParameters(const SpectrumViewSetting& pSetting, ParameterTuple& rParameters);

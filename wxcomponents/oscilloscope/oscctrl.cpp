@@ -4,6 +4,7 @@
 #include "wxcomponents/oscilloscope/oscilloscope.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 
 #include "rizazureva/foundation/globalsetting.h"
@@ -44,6 +45,12 @@ namespace {
 using kvo::findControl;
 
 wxString scaleText(double pValue) { return kvo::scientificDisplay(pValue, 3, -3, INT_MAX); }
+
+// A typed value: the field named by its label, bounded as its validator
+// clamps. A refusal shows the stored values again.
+kvo::NumberField numberField(wxWindow* pLabel, wxTextCtrl* pField) {
+  return kvo::NumberField(pLabel ? pLabel->GetLabel() : wxString()).within(pField->GetValidator());
+}
 
 }  // namespace
 
@@ -305,38 +312,45 @@ void OscilloscopeControl::onXScaleDown(wxSpinEvent& rEvent) {
 }
 
 void OscilloscopeControl::onXScaleEnter(wxCommandEvent&) {
-  float lValue = 0.0f;
-  if (!mXScaleTC || !kvo::fromString<float>(mXScaleTC->GetValue().ToStdWstring(), lValue, true)) return;
-  if (lValue == 0.0f) lValue = static_cast<float>(GlobalSetting::get()->getOscilloscopeXScale());
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
-  if (!lModel) return;
-  const boost::shared_ptr<OscilloscopeSetting> lSetting = lModel->getSetting();
-  if (!lSetting) return;
-  lModel->setXScale(lValue);
+  const boost::shared_ptr<OscilloscopeSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!mXScaleTC || !lSetting) return;
+  double lValue = 0.0;
+  if (!numberField(FindWindow(XRCID("IDOC_XSCALEST")), mXScaleTC).takeFrom(mXScaleTC, lValue, this)) {
+    updateControls();
+    return;
+  }
+  if (lValue == 0.0) lValue = GlobalSetting::get()->getOscilloscopeXScale();
+  lModel->setXScale(static_cast<float>(lValue));
   refreshAndNotify(lModel, lSetting.get());
 }
 
 void OscilloscopeControl::onYOffsetEnter(wxCommandEvent&) {
-  double lValue = 0.0;
-  if (!mYOffsetTC || !kvo::fromString<double>(mYOffsetTC->GetValue().ToStdWstring(), lValue, true)) return;
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
   const OscilloscopeModel::TrackPtr lChosen = getChosenTrack();
-  if (!lModel || !lModel->getTracks() || !lChosen) return;
+  if (!mYOffsetTC || !lModel || !lModel->getTracks() || !lChosen) return;
+  double lValue = 0.0;
+  if (!numberField(mYOffsetST, mYOffsetTC).takeFrom(mYOffsetTC, lValue, this)) {
+    updateControls();
+    return;
+  }
   lChosen->setYOffset(static_cast<float>(lValue));
   fitToSelectedTrack(lModel);
   refreshAndNotify(lModel, lModel->getTracks().get());
 }
 
 void OscilloscopeControl::onYScaleEnter(wxCommandEvent&) {
-  float lValue = 0.0f;
-  if (!mYScaleTC || !kvo::fromString<float>(mYScaleTC->GetValue().ToStdWstring(), lValue, true)) return;
-  if (lValue == 0.0f) lValue = static_cast<float>(GlobalSetting::get()->getOscilloscopeYScale());
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
   const OscilloscopeModel::TrackPtr lChosen = getChosenTrack();
-  if (!lModel || !lChosen) return;
-  const boost::shared_ptr<OscilloscopeSetting> lSetting = lModel->getSetting();
-  if (!lSetting) return;
-  lChosen->setYScale(lValue);
+  const boost::shared_ptr<OscilloscopeSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!mYScaleTC || !lChosen || !lSetting) return;
+  double lValue = 0.0;
+  if (!numberField(mYScaleST, mYScaleTC).takeFrom(mYScaleTC, lValue, this)) {
+    updateControls();
+    return;
+  }
+  if (lValue == 0.0) lValue = GlobalSetting::get()->getOscilloscopeYScale();
+  lChosen->setYScale(static_cast<float>(lValue));
   fitToSelectedTrack(lModel);
   refreshAndNotify(lModel, lSetting.get());
 }

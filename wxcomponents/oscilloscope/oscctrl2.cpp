@@ -5,6 +5,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -58,10 +59,6 @@ const char* const sStippleNames[] = {wxTRANSLATE("CONTINUOUS"), wxTRANSLATE("THI
                                      wxTRANSLATE("DOTTED")};
 
 wxString frequencyText(double pValue) { return kvo::scientificDisplay(pValue, 3, -3, INT_MAX); }
-
-bool parseField(wxTextCtrl* pField, double& rValue) {
-  return pField && kvo::fromString<double>(pField->GetValue().ToStdWstring(), rValue, true);
-}
 
 }  // namespace
 
@@ -320,16 +317,31 @@ void OscilloscopeControl2::onHighPassFreqUpdate(wxUpdateUIEvent& rEvent) {
   frequencyUpdate(rEvent, mHighPassFreqTC, false);
 }
 
+// A typed frequency within the device's range once the field's validator
+// has it, not below 0; a filter's corner above 0 (a corner at 0 Hz filters
+// nothing or everything). The field is named by the label pLabelName. A
+// refusal shows the stored values again.
+bool OscilloscopeControl2::readFrequency(wxTextCtrl* pField, const char* pLabelName, bool pCorner, double& rValue) {
+  if (!pField) return false;
+  wxWindow* lLabel = FindWindow(XRCID(pLabelName));
+  kvo::NumberField lField(lLabel ? lLabel->GetLabel() : wxString());
+  lField.from(0.0).within(pField->GetValidator());
+  if (pCorner && !(lField.minimum() > 0.0)) lField.above(0.0);
+  if (lField.takeFrom(pField, rValue, this)) return true;
+  UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  return false;
+}
+
 void OscilloscopeControl2::onLowPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && parseField(mLowPassFreqTC, lValue)) lUnit->setLowPassFrequency(lValue);
+  if (lUnit && readFrequency(mLowPassFreqTC, "ID_LOWPASSC", true, lValue)) lUnit->setLowPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::onHighPassFreqEnter(wxCommandEvent&) {
   double lValue = 0.0;
   IIRUnit* lUnit = findIIRUnit();
-  if (lUnit && parseField(mHighPassFreqTC, lValue)) lUnit->setHighPassFrequency(lValue);
+  if (lUnit && readFrequency(mHighPassFreqTC, "ID_HIGHPASSC", true, lValue)) lUnit->setHighPassFrequency(lValue);
 }
 
 void OscilloscopeControl2::bandUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* pField, bool pLow) {
@@ -348,11 +360,11 @@ void OscilloscopeControl2::onBandMaxUpdate(wxUpdateUIEvent& rEvent) { bandUpdate
 void OscilloscopeControl2::onBandMinEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && parseField(mBandMinHzTC, lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMinHzTC, "ID_BANDMINHZST", false, lValue)) lUnit->setLowFrequency(static_cast<float>(lValue));
 }
 
 void OscilloscopeControl2::onBandMaxEnter(wxCommandEvent&) {
   double lValue = 0.0;
   RMSUnit* lUnit = findRMSUnit();
-  if (lUnit && parseField(mBandMaxHzTC, lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
+  if (lUnit && readFrequency(mBandMaxHzTC, "ID_BANDMAXHZST", false, lValue)) lUnit->setHighFrequency(static_cast<float>(lValue));
 }

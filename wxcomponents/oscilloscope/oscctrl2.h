@@ -92,6 +92,7 @@ class OscilloscopeControl2 : public wxPanel, public ObserverBase<OscilloscopeMod
   bool ownerReady();
   void frequencyUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* pField, bool pLowPass);
   void bandUpdate(wxUpdateUIEvent& rEvent, wxTextCtrl* pField, bool pLow);
+  bool readFrequency(wxTextCtrl* pField, const char* pLabelName, bool pCorner, double& rValue);
 
   IIRUnit* mFilterUnit;                  // not owned
   RMSUnit* mRMSUnit;                     // not owned

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/dialogplacement.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -16,14 +17,10 @@
 
 namespace {
 
-// A sample count: a whole number from 1 up; "1.5", "2.5e3", "+3" or "0"
-// are no count.
-bool readSampleCount(const wxString& pText, unsigned int& rCount) {
-  unsigned int lValue = 0;
-  if (!kvo::readWholeNumber(pText, lValue) || lValue == 0) return false;
-  rCount = lValue;
-  return true;
-}
+// Times in milliseconds before the newest sample, as their fields' validators
+// clamp them; counts of samples are whole numbers from 1 up ("1.5" once read
+// as 1, and 0 wrapped count - 1 to the newest sample).
+const double sMaximum = 4294967295.0;
 
 }  // namespace
 
@@ -121,9 +118,17 @@ void SelectionDialog::updateControls() {
   if (mSamplesFromEndTC) mKeeper.setValue(lCount, mSamplesFromEndTC);
 }
 
-void SelectionDialog::showConversionError(const wxString& pText) {
-  kvo::userDialogs().messageBox(_("Cannot convert '") + pText + _("' to an integer number."), _("Error"),
-                                wxOK | wxICON_ERROR, this);
+bool SelectionDialog::typedNumber(wxTextCtrl* pField, const char* pLabelName, kvo::NumberField::Kind pKind,
+                                  double& rValue) {
+  wxWindow* lLabel = FindWindow(XRCID(pLabelName));
+  kvo::NumberField lField(lLabel ? lLabel->GetLabel() : wxString(), pKind);
+  if (pKind == kvo::NumberField::Kind::sWhole)
+    lField.from(1.0).to(sMaximum);
+  else
+    lField.from(0.0).to(sMaximum).within(pField->GetValidator());
+  if (lField.takeFrom(pField, rValue, this)) return true;
+  updateControls();
+  return false;
 }
 
 void SelectionDialog::onTimeEnter(wxCommandEvent& rEvent, bool pStart) {
@@ -134,12 +139,9 @@ void SelectionDialog::onTimeEnter(wxCommandEvent& rEvent, bool pStart) {
   if (!lSelection) return;
   wxTextCtrl* lField = pStart ? mStartTimeTC : mEndTimeTC;
   if (!lField) return;
-  const wxString lText = lField->GetValue();
   double lValue = 0.0;
-  if (!kvo::fromString<double>(lText.ToStdWstring(), lValue, true)) {
-    showConversionError(lText);
+  if (!typedNumber(lField, pStart ? "ID_STARTTIMEST" : "ID_ENDTIMEST", kvo::NumberField::Kind::sNumber, lValue))
     return;
-  }
   const double lTime = lValue / -1000.0;
   if (pStart)
     lModel->setStartSelection(lTime);
@@ -158,15 +160,11 @@ void SelectionDialog::onSamplesEnter(wxCommandEvent& rEvent, bool pFromStart) {
   if (!lModel->getSelectedTrackDeviceSampleRate(lRate)) return;
   wxTextCtrl* lField = pFromStart ? mSamplesFromStartTC : mSamplesFromEndTC;
   if (!lField) return;
-  const wxString lText = lField->GetValue();
-  unsigned int lCount = 0;
-  // Whole counts only: a stream read would take "1.5" as 1, and 0 would
-  // wrap count - 1 to the newest sample.
-  if (!readSampleCount(lText, lCount)) {
-    showConversionError(lText);
+  double lCount = 0.0;
+  if (!typedNumber(lField, pFromStart ? "ID_SETFROMSTART" : "wxID_SETFROMEND", kvo::NumberField::Kind::sWhole,
+                   lCount))
     return;
-  }
-  const double lSpan = static_cast<double>(lCount - 1u) * (1.0 / lRate);
+  const double lSpan = (lCount - 1.0) * (1.0 / lRate);
   if (pFromStart)
     lModel->setEndSelection(lSelection->getStartTime() + lSpan);
   else

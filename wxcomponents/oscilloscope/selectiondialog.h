@@ -13,6 +13,7 @@
 #pragma once
 
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/numbervalidator.h"
 
 #include "rizazureva/foundation/iobservable.h"
@@ -44,7 +45,9 @@ class SelectionDialog : public wxDialog, public ObserverBase<OscilloscopeModel> 
  private:
   void init();
   void updateControls();
-  void showConversionError(const wxString& pText);
+  // The field's typed number (a time or a count), named by the label or
+  // button pLabelName; a refusal is told and the selection shown again.
+  bool typedNumber(wxTextCtrl* pField, const char* pLabelName, kvo::NumberField::Kind pKind, double& rValue);
   wxTextCtrl* textField(const char* pName);
 
   void OnCloseWindow(wxCloseEvent& rEvent);

@@ -3,9 +3,11 @@
 #include "wxcomponents/widgets/colourpair.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/shell/valuevalidators.h"
+#include "wxcomponents/project/fftsignal.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/foundation/globalsetting.h"
@@ -30,6 +32,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -50,53 +53,47 @@ bool clientValueOfItem(wxComboBox* pCombo, const wxString& pText, std::uint32_t&
   return true;
 }
 
-// Reads the double of an optional field's text when the layout has the
-// field and the text differs from what was shown; rUse tells whether to.
-bool readOptional(wxWindow* pDialog, const char* pName, const wxString& pText, const wxString* pShown,
-                  double& rValue, bool& rUse) {
-  rUse = pDialog->FindWindow(XRCID(pName)) != nullptr && (!pShown || *pShown != pText);
-  if (!rUse) return true;
-  return kvo::fromString<double>(pText.ToStdWstring(), rValue, true);
-}
-
 // The number fields Apply and OK check, with their labels' texts (the
 // layout's, translated the same way) and bounds. The oscilloscope's scales
-// and offset take what a time view's control bar takes: scales above 0.
+// and offset take what a time view's control bar takes (scales above 0);
+// the decibel reference what a spectrum's settings bar takes, above 0; a
+// frequency is not below 0; the zeroed rows reach at most half the FFT
+// length (pHalfLength) of the chosen resolution.
 struct NumberEntry {
   const char* mName;
   const char* mLabel;
-  enum Kind { sNumber, sWhole } mKind;
-  enum Bounds { sNone, sFromTo, sAboveTo } mBounds;
-  double mMinimum;
-  double mMaximum;
+  kvo::NumberField (*mField)(const wxString& pName, double pHalfLength);
 };
 
+using Kind = kvo::NumberField::Kind;
+
 const NumberEntry sNumberEntries[] = {
-    {"ID_MAXHZTC", wxTRANSLATE("Maximum frequency [Hz]:"), NumberEntry::sNumber, NumberEntry::sFromTo, 0.0, 2500.0},
-    {"ID_DBREFLEVELTC", wxTRANSLATE("Decibel Reference Level:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
-    {"ID_FFTSPECTRUMRESCB", wxTRANSLATE("FFT Spectrum Resolution:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0,
-     0.0},
-    {"ID_FFTLOWFREQROWSZEROEDTC", wxTRANSLATE("Zeroed low-frequency rows:"), NumberEntry::sWhole, NumberEntry::sNone,
-     0.0, 0.0},
-    {"ID_TIMEVIEWBUFFERLENGTHTC", wxTRANSLATE("Time view buffer [s]:"), NumberEntry::sWhole, NumberEntry::sFromTo, 1.0,
-     300.0},
-    {"ID_TREECTRL1", wxTRANSLATE("Oscilloscope X scale:"), NumberEntry::sNumber, NumberEntry::sAboveTo, 0.0, 500000.0},
-    {"ID_TEXTCTRL2", wxTRANSLATE("Oscilloscope Y scale:"), NumberEntry::sNumber, NumberEntry::sAboveTo, 0.0, 1000.0},
-    {"ID_TEXTCTRL1", wxTRANSLATE("Oscilloscope Y offset:"), NumberEntry::sNumber, NumberEntry::sFromTo, -10000.0,
-     10000.0},
-    {"ID_TEXTCTRL6", wxTRANSLATE("Spectrum minimum frequency [Hz]:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0,
-     0.0},
-    {"ID_TEXTCTRL8", wxTRANSLATE("Spectrum minimum magnitude:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
-    {"ID_TEXTCTRL9", wxTRANSLATE("Spectrum maximum magnitude:"), NumberEntry::sNumber, NumberEntry::sNone, 0.0, 0.0},
+    {"ID_MAXHZTC", wxTRANSLATE("Maximum frequency [Hz]:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).from(0.0).to(2500.0); }},
+    {"ID_DBREFLEVELTC", wxTRANSLATE("Decibel Reference Level:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).above(0.0).to(1000.0); }},
+    {"ID_FFTSPECTRUMRESCB", wxTRANSLATE("FFT Spectrum Resolution:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).above(0.0); }},
+    {"ID_FFTLOWFREQROWSZEROEDTC", wxTRANSLATE("Zeroed low-frequency rows:"),
+     [](const wxString& n, double h) { return kvo::NumberField(n, Kind::sWhole).from(0.0).to(h); }},
+    {"ID_TIMEVIEWBUFFERLENGTHTC", wxTRANSLATE("Time view buffer [s]:"),
+     [](const wxString& n, double) { return kvo::NumberField(n, Kind::sWhole).from(1.0).to(300.0); }},
+    {"ID_TREECTRL1", wxTRANSLATE("Oscilloscope X scale:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).above(0.0).to(500000.0); }},
+    {"ID_TEXTCTRL2", wxTRANSLATE("Oscilloscope Y scale:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).above(0.0).to(1000.0); }},
+    {"ID_TEXTCTRL1", wxTRANSLATE("Oscilloscope Y offset:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).from(-10000.0).to(10000.0); }},
+    {"ID_TEXTCTRL6", wxTRANSLATE("Spectrum minimum frequency [Hz]:"),
+     [](const wxString& n, double) { return kvo::NumberField(n).from(0.0); }},
+    {"ID_TEXTCTRL8", wxTRANSLATE("Spectrum minimum magnitude:"),
+     [](const wxString& n, double) { return kvo::NumberField(n); }},
+    {"ID_TEXTCTRL9", wxTRANSLATE("Spectrum maximum magnitude:"),
+     [](const wxString& n, double) { return kvo::NumberField(n); }},
 };
 
 // A label's translated text without its closing colon, for messages.
-wxString fieldName(const char* pLabel) {
-  wxString lName = wxGetTranslation(pLabel);
-  lName.Trim();
-  if (lName.EndsWith(":")) lName.RemoveLast();
-  return lName.Trim();
-}
+wxString fieldName(const char* pLabel) { return kvo::fieldNameOfLabel(wxGetTranslation(pLabel)); }
 
 // The text of a text field or combo box of the layout; false when there is none.
 bool entryText(wxWindow* pDialog, const char* pName, wxString& rText) {
@@ -104,48 +101,6 @@ bool entryText(wxWindow* pDialog, const char* pName, wxString& rText) {
   if (!lEntry) return false;
   rText = lEntry->GetValue();
   return true;
-}
-
-// The value of a number field as writeToGlobalSettings reads it; a whole
-// number is digits only, a number finite.
-bool readEntry(const NumberEntry& pEntry, const wxString& pText, double& rValue) {
-  if (pEntry.mKind == NumberEntry::sWhole) {
-    unsigned int lValue = 0;
-    if (!kvo::readWholeNumber(pText, lValue)) return false;
-    rValue = lValue;
-    return true;
-  }
-  return kvo::fromString<double>(pText.ToStdWstring(), rValue, true) && std::isfinite(rValue);
-}
-
-bool withinBounds(const NumberEntry& pEntry, double pValue) {
-  switch (pEntry.mBounds) {
-    case NumberEntry::sFromTo:
-      return pValue >= pEntry.mMinimum && pValue <= pEntry.mMaximum;
-    case NumberEntry::sAboveTo:
-      return pValue > pEntry.mMinimum && pValue <= pEntry.mMaximum;
-    default:
-      return true;
-  }
-}
-
-// The refusal of a text that is no number of the entry's kind or lies
-// outside its bounds.
-wxString boundsMessage(const NumberEntry& pEntry) {
-  const wxString lField = fieldName(pEntry.mLabel);
-  const wxString lMinimum = numberDisplay(pEntry.mMinimum, 3), lMaximum = numberDisplay(pEntry.mMaximum, 3);
-  const bool lWhole = pEntry.mKind == NumberEntry::sWhole;
-  switch (pEntry.mBounds) {
-    case NumberEntry::sFromTo:
-      return wxString::Format(lWhole ? _("\"%s\" must be a whole number from %s to %s.")
-                                     : _("\"%s\" must be a number from %s to %s."),
-                              lField, lMinimum, lMaximum);
-    case NumberEntry::sAboveTo:
-      return wxString::Format(_("\"%s\" must be a number greater than %s and at most %s."), lField, lMinimum,
-                              lMaximum);
-    default:
-      return wxString::Format(lWhole ? _("\"%s\" must be a whole number.") : _("\"%s\" must be a number."), lField);
-  }
 }
 
 }  // namespace
@@ -251,8 +206,9 @@ void GlobalSettingsDialog::attachValidators() {
   lAttach("ID_FFTSPECTRUMRESCB", wxGenericValidator(&mFFTResolution));
   lAttach("ID_FFTSPECTRUMPEAKMODECB", wxGenericValidator(&mPeakMode));
   lAttach("ID_WINMAGCORRTYPECB", wxGenericValidator(&mWinMagCorrection));
-  // Digits only: a sign, a point or an exponent makes no count of rows.
-  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_DIGITS | wxFILTER_SPACE, &mLowFreqRows));
+  // The numeric filter: a sign, a point or an exponent reaches the reading,
+  // which refuses it naming the field (dropped keys would make "1e999" 1999).
+  lAttach("ID_FFTLOWFREQROWSZEROEDTC", wxTextValidator(wxFILTER_NUMERIC, &mLowFreqRows));
   lAttach("ID_TREECTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeXScale));
   lAttach("ID_TEXTCTRL1", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYOffset));
   lAttach("ID_TEXTCTRL2", wxTextValidator(wxFILTER_NUMERIC, &mOscilloscopeYScale));
@@ -360,34 +316,51 @@ void GlobalSettingsDialog::updateFFTSpectrumResolution() {
                             mFFTResolutionST->GetSize().y);
 }
 
+kvo::NumberField GlobalSettingsDialog::numberField(const char* pName) const {
+  for (const NumberEntry& rEntry : sNumberEntries)
+    if (std::strcmp(rEntry.mName, pName) == 0) return rEntry.mField(fieldName(rEntry.mLabel), halfFFTLength());
+  KVO_ASSERT(false, "Bug: no such number field!");
+  return kvo::NumberField(pName);
+}
+
+double GlobalSettingsDialog::halfFFTLength() const {
+  const boost::shared_ptr<GlobalSetting> lSettings = GlobalSetting::get();
+  kvo::SpectrumXMeasurementUnit lUnit = lSettings->getSpectrumXMeasurementUnit();
+  if (mXUnitCB) spectrumXMeasurementUnitFromLabel(mXUnitCB->GetValue(), lUnit);
+  double lResolution = lSettings->getBag().get<float>(GlobalSetting::sFFTSpectrumResolution, 0.5f);
+  if (mFFTResolutionCB) kvo::readNumber(mFFTResolutionCB->GetValue(), lResolution);
+  return FFTSignal::fftLength(lUnit, static_cast<float>(lResolution)) / 2;
+}
+
+bool GlobalSettingsDialog::readField(const char* pName, const wxString& pText, double& rValue) const {
+  return numberField(pName).read(pText, rValue);
+}
+
+bool GlobalSettingsDialog::readOptional(const char* pName, const wxString& pText, double& rValue, bool& rUse) const {
+  const auto lShown = mShownOptionalTexts.find(&pText);
+  rUse = FindWindow(XRCID(pName)) != nullptr && (lShown == mShownOptionalTexts.end() || lShown->second != pText);
+  return !rUse || readField(pName, pText, rValue);
+}
+
 bool GlobalSettingsDialog::writeToGlobalSettings() {
-  // Every number is read first: an unreadable one writes nothing.
+  // Every number is read first: one that is no number of its field writes nothing.
   double lMinMag = 0, lMaxMag = 0, lMinHz = 0, lYOffset = 0, lXScale = 0, lYScale = 0;
   bool lUseMinMag = false, lUseMaxMag = false, lUseMinHz = false, lUseYOffset = false, lUseXScale = false,
        lUseYScale = false;
-  const auto lShown = [this](const wxString& pText) {
-    auto lEntry = mShownOptionalTexts.find(&pText);
-    return lEntry == mShownOptionalTexts.end() ? nullptr : &lEntry->second;
-  };
-  bool lReadable =
-      readOptional(this, "ID_TEXTCTRL8", mSpectrumMinMag, lShown(mSpectrumMinMag), lMinMag, lUseMinMag) &&
-      readOptional(this, "ID_TEXTCTRL9", mSpectrumMaxMag, lShown(mSpectrumMaxMag), lMaxMag, lUseMaxMag) &&
-      readOptional(this, "ID_TEXTCTRL6", mSpectrumMinHz, lShown(mSpectrumMinHz), lMinHz, lUseMinHz) &&
-      readOptional(this, "ID_TEXTCTRL1", mOscilloscopeYOffset, lShown(mOscilloscopeYOffset), lYOffset,
-                   lUseYOffset) &&
-      readOptional(this, "ID_TREECTRL1", mOscilloscopeXScale, lShown(mOscilloscopeXScale), lXScale, lUseXScale) &&
-      readOptional(this, "ID_TEXTCTRL2", mOscilloscopeYScale, lShown(mOscilloscopeYScale), lYScale, lUseYScale);
-  double lDecibel = 0, lResolution = 0;
-  unsigned int lLowRows = 0, lBuffer = 0;
-  float lMaxHz = 0;
-  lReadable = lReadable && kvo::fromString<double>(mDecibelReferenceLevel.ToStdWstring(), lDecibel, true) &&
-              // The resolution list is written with points in every language.
-              kvo::fromString<double>(mFFTResolution.ToStdWstring(), lResolution, false) &&
-              kvo::readWholeNumber(mLowFreqRows, lLowRows) && mTimeViewBufferTC &&
-              kvo::readWholeNumber(mTimeViewBufferTC->GetValue(), lBuffer) && mMaxHzTC &&
-              kvo::fromString<float>(mMaxHzTC->GetValue().ToStdWstring(), lMaxHz, true);
+  bool lReadable = readOptional("ID_TEXTCTRL8", mSpectrumMinMag, lMinMag, lUseMinMag) &&
+                   readOptional("ID_TEXTCTRL9", mSpectrumMaxMag, lMaxMag, lUseMaxMag) &&
+                   readOptional("ID_TEXTCTRL6", mSpectrumMinHz, lMinHz, lUseMinHz) &&
+                   readOptional("ID_TEXTCTRL1", mOscilloscopeYOffset, lYOffset, lUseYOffset) &&
+                   readOptional("ID_TREECTRL1", mOscilloscopeXScale, lXScale, lUseXScale) &&
+                   readOptional("ID_TEXTCTRL2", mOscilloscopeYScale, lYScale, lUseYScale);
+  double lDecibel = 0, lResolution = 0, lLowRows = 0, lBuffer = 0, lMaxHz = 0;
+  lReadable = lReadable && readField("ID_DBREFLEVELTC", mDecibelReferenceLevel, lDecibel) &&
+              readField("ID_FFTSPECTRUMRESCB", mFFTResolution, lResolution) &&
+              readField("ID_FFTLOWFREQROWSZEROEDTC", mLowFreqRows, lLowRows) && mTimeViewBufferTC &&
+              readField("ID_TIMEVIEWBUFFERLENGTHTC", mTimeViewBufferTC->GetValue(), lBuffer) && mMaxHzTC &&
+              readField("ID_MAXHZTC", mMaxHzTC->GetValue(), lMaxHz);
   if (!lReadable || mAveraging.mIndex < 0) {
-    KVO_LOG(10, L"a settings text is no number: nothing written");
+    KVO_LOG(10, L"a settings text is no number of its field: nothing written");
     return false;
   }
 
@@ -417,9 +390,9 @@ bool GlobalSettingsDialog::writeToGlobalSettings() {
       break;
     }
   }
-  rBag.set(GlobalSetting::sFFTLowFrequenciesRowsZeroed, lLowRows);
-  rBag.set(GlobalSetting::sTimeViewBufferLength, lBuffer);
-  lSettings->setSpectrumMaxHz(lMaxHz);
+  rBag.set(GlobalSetting::sFFTLowFrequenciesRowsZeroed, static_cast<unsigned int>(lLowRows));
+  rBag.set(GlobalSetting::sTimeViewBufferLength, static_cast<unsigned int>(lBuffer));
+  lSettings->setSpectrumMaxHz(static_cast<float>(lMaxHz));
   if (mEnableSoftAPCB) lSettings->setEnableSoftAP(mEnableSoftAPCB->GetValue());
   return true;
 }
@@ -437,8 +410,9 @@ wxString GlobalSettingsDialog::entryProblem() {
   for (const NumberEntry& rEntry : sNumberEntries) {
     wxString lText;
     if (!entryText(this, rEntry.mName, lText)) continue;
+    const kvo::NumberField lField = numberField(rEntry.mName);
     double lValue = 0.0;
-    if (!readEntry(rEntry, lText, lValue) || !withinBounds(rEntry, lValue)) return boundsMessage(rEntry);
+    if (!lField.read(lText, lValue)) return lField.refusal();
   }
   if (mLastSpectrumWeightCB && mLastSpectrumWeightCB->GetSelection() == wxNOT_FOUND)
     return wxString::Format(_("\"%s\": choose one of the entries."), fieldName(wxTRANSLATE("Spectra averaged:")));
@@ -450,10 +424,8 @@ wxString GlobalSettingsDialog::entryProblem() {
     auto lShown = mShownOptionalTexts.find(&pMember);
     return lShown == mShownOptionalTexts.end() || lShown->second != pText;
   };
-  if (entryText(this, "ID_TEXTCTRL8", lText) && lChanged(mSpectrumMinMag, lText))
-    kvo::fromString<double>(lText.ToStdWstring(), lMinimum, true);
-  if (entryText(this, "ID_TEXTCTRL9", lText) && lChanged(mSpectrumMaxMag, lText))
-    kvo::fromString<double>(lText.ToStdWstring(), lMaximum, true);
+  if (entryText(this, "ID_TEXTCTRL8", lText) && lChanged(mSpectrumMinMag, lText)) kvo::readNumber(lText, lMinimum);
+  if (entryText(this, "ID_TEXTCTRL9", lText) && lChanged(mSpectrumMaxMag, lText)) kvo::readNumber(lText, lMaximum);
   if (lMinimum > lMaximum)
     return wxString::Format(_("\"%s\" must not be greater than \"%s\"."),
                             fieldName(wxTRANSLATE("Spectrum minimum magnitude:")),

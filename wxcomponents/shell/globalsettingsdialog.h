@@ -8,14 +8,15 @@
 //   lDialog->updateFromGlobalSettings();                     // each showing
 //
 // Cancel, Escape and the close box hide it; it lives for the run. A numeric
-// text that cannot be read or lies outside its bounds, and a minimum
-// magnitude above the maximum, fail Apply and OK with a message naming the
-// field, and nothing is written. The
+// text that is no number of its field (kvo::NumberField: read wholly, in
+// its bounds), and a minimum magnitude above the maximum, fail Apply and OK
+// with a message naming the field and its range, and nothing is written. The
 // lists are bound by their items, so they work in every language. GUI
 // thread only.
 #pragma once
 
 #include "wxcomponents/widgets/comboboxvalidator.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/numbervalidator.h"
 
 #include "rizazureva/foundation/colorkvo.h"
@@ -57,12 +58,21 @@ class GlobalSettingsDialog : public wxDialog {
   // edited) and the Soft-AP box at once.
   void updateFromGlobalSettings();
   // Writes every value; false, with nothing written, when a numeric text
-  // cannot be read.
+  // is no number of its field (within the field's bounds).
   bool writeToGlobalSettings();
 
  private:
   void CreateControls();
   void updateFFTSpectrumResolution();
+  // The reading of the number field named pName (a resource name of
+  // sNumberEntries), named by its label.
+  kvo::NumberField numberField(const char* pName) const;
+  // Half the FFT length of the resolution and X unit the dialog shows.
+  double halfFFTLength() const;
+  bool readField(const char* pName, const wxString& pText, double& rValue) const;
+  // Reads an optional field's text when the layout has the field and the
+  // text differs from what was shown; rUse tells whether to write it.
+  bool readOptional(const char* pName, const wxString& pText, double& rValue, bool& rUse) const;
   kvo::Color chooseColour(const kvo::Color& pInitial);
   // The first entry that cannot be stored (a number field out of its
   // bounds or no number, no averaging chosen, a minimum magnitude above the

@@ -5,6 +5,7 @@
 #include "wxcomponents/project/pagetools.h"
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 
 #include "rizazureva/devices/sensordevice.h"
@@ -203,10 +204,18 @@ void TriggerToolbar::onModeSelected(wxCommandEvent&) {
   lUnit->setMode(kvo::TriggerModeType::sValues[static_cast<std::size_t>(lIndex)]);
 }
 
+bool TriggerToolbar::typedNumber(wxTextCtrl* pField, const wxString& pLabel, double& rValue) {
+  const kvo::NumberField lField = kvo::NumberField(pLabel).within(pField->GetValidator());
+  if (lField.takeFrom(pField, rValue, this)) return true;
+  UpdateWindowUI(wxUPDATE_UI_RECURSE);  // the stored value again
+  return false;
+}
+
 void TriggerToolbar::onLevelEntered(wxCommandEvent&) {
   const boost::shared_ptr<TriggerUnit> lUnit = getTriggerUnit();
-  float lLevel = 0;
-  if (!lUnit || !kvo::fromString<float>(mLevelTC->GetValue().ToStdWstring(), lLevel, true)) return;
+  double lValue = 0;
+  if (!lUnit || !typedNumber(mLevelTC, _(L"Level (m/s\u00b2):"), lValue)) return;
+  const float lLevel = static_cast<float>(lValue);
   lUnit->setLevel(lLevel);
   const boost::shared_ptr<ApplicationProject::Selection> lSelection = ApplicationProject::getInstance()->getSelection();
   const boost::shared_ptr<SignalViewDevice> lPage = lSelection ? lSelection->mSignalViewDevice.lock() : nullptr;
@@ -228,9 +237,9 @@ void TriggerToolbar::onSlopeSelected(wxCommandEvent&) {
 
 void TriggerToolbar::onStartTimeEntered(wxCommandEvent&) {
   const boost::shared_ptr<TriggerUnit> lUnit = getTriggerUnit();
-  float lStart = 0;
-  if (!lUnit || !kvo::fromString<float>(mStartTimeTC->GetValue().ToStdWstring(), lStart, true)) return;
-  lUnit->setStopTime(lStart);
+  double lStart = 0;
+  if (!lUnit || !typedNumber(mStartTimeTC, _("Start time (ms):"), lStart)) return;
+  lUnit->setStopTime(static_cast<float>(lStart));
 }
 
 void TriggerToolbar::onAxisClicked(wxCommandEvent& rEvent) {

@@ -78,6 +78,9 @@ class TriggerToolbar : public kvo::OverflowToolbar {
   // Selects item pIndex when pText differs from the text last selected here.
   void selectByText(wxControlWithItems* pChoice, unsigned int pIndex, const wxString& pText);
   void onUpdateUI(wxUpdateUIEvent& rEvent);
+  // The field's typed number, named by pLabel and bounded as its validator
+  // clamps; a refusal is told and the unit's values shown again.
+  bool typedNumber(wxTextCtrl* pField, const wxString& pLabel, double& rValue);
   void onModeSelected(wxCommandEvent& rEvent);
   void onLevelEntered(wxCommandEvent& rEvent);
   void onSlopeSelected(wxCommandEvent& rEvent);

@@ -1,6 +1,7 @@
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
@@ -234,26 +235,11 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
   if (lModel->isSettingNew(this) && lModel->getSpectrums()) {
     const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting(this);
     if (lSetting) {
-      const kvo::SpectrumXMeasurementUnit lUnit = lSetting->getXMeasurementUnit();
-      const double lFactor = lUnit == kvo::SpectrumXMeasurementUnit::sRPM ? 60.0 : 1.0;
-      const bool lKnownUnit =
-          lUnit == kvo::SpectrumXMeasurementUnit::sRPM || lUnit == kvo::SpectrumXMeasurementUnit::sHz;
-      const wxString lMinX = lKnownUnit ? rangeText(lSetting->getRangeHzMin() * lFactor) : wxString();
-      const wxString lMaxX = lKnownUnit ? rangeText(lSetting->getRangeHzMax() * lFactor) : wxString();
-      if (mMinXTC) mTextKeeper.setValue(lMinX, mMinXTC);
-      if (mMaxXTC) mTextKeeper.setValue(lMaxX, mMaxXTC);
-      const wxString lUnitLabel = spectrumXMeasurementUnitLabel(lUnit);
+      showRanges(*lSetting);
+      const wxString lUnitLabel = spectrumXMeasurementUnitLabel(lSetting->getXMeasurementUnit());
       if (mMinXST) mLabelKeeper.setLabel(wxT("MinX[") + lUnitLabel + wxT("]:"), mMinXST);
       if (mMaxXST) mLabelKeeper.setLabel(wxT("MaxX[") + lUnitLabel + wxT("]:"), mMaxXST);
       const bool lLinear = lSetting->getYScaleType() == kvo::YScaleType::sLinear;
-      const float lRef = lSetting->getDbReferenceLevel();
-      const wxString lMinY =
-          lLinear ? rangeText(lSetting->getYMin()) : rangeText(amplitudeToDb(lSetting->getYMin(), lRef));
-      const wxString lMaxY = lLinear ? rangeText(lSetting->getYMax())
-                                     : kvo::scientificDisplay(amplitudeToDb(lSetting->getYMax(), lRef), 0, INT_MIN,
-                                                              INT_MAX);
-      if (mMinYTC) mTextKeeper.setValue(lMinY, mMinYTC);
-      if (mMaxYTC) mTextKeeper.setValue(lMaxY, mMaxYTC);
       const float w = lSetting->getLastSpectrumWeight();
       mLastSpectrumWeightControl.send(w);
       if (mMeanCountCB && w > 0.0f) {
@@ -292,6 +278,23 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
     Refresh(false);
   }
   return true;
+}
+
+void SpectrumControl::showRanges(const SpectrumViewSetting& pSetting) {
+  const kvo::SpectrumXMeasurementUnit lUnit = pSetting.getXMeasurementUnit();
+  const double lFactor = lUnit == kvo::SpectrumXMeasurementUnit::sRPM ? 60.0 : 1.0;
+  const bool lKnownUnit = lUnit == kvo::SpectrumXMeasurementUnit::sRPM || lUnit == kvo::SpectrumXMeasurementUnit::sHz;
+  const wxString lMinX = lKnownUnit ? rangeText(pSetting.getRangeHzMin() * lFactor) : wxString();
+  const wxString lMaxX = lKnownUnit ? rangeText(pSetting.getRangeHzMax() * lFactor) : wxString();
+  if (mMinXTC) mTextKeeper.setValue(lMinX, mMinXTC);
+  if (mMaxXTC) mTextKeeper.setValue(lMaxX, mMaxXTC);
+  const bool lLinear = pSetting.getYScaleType() == kvo::YScaleType::sLinear;
+  const float lRef = pSetting.getDbReferenceLevel();
+  const wxString lMinY = lLinear ? rangeText(pSetting.getYMin()) : rangeText(amplitudeToDb(pSetting.getYMin(), lRef));
+  const wxString lMaxY = lLinear ? rangeText(pSetting.getYMax())
+                                 : kvo::scientificDisplay(amplitudeToDb(pSetting.getYMax(), lRef), 0, INT_MIN, INT_MAX);
+  if (mMinYTC) mTextKeeper.setValue(lMinY, mMinYTC);
+  if (mMaxYTC) mTextKeeper.setValue(lMaxY, mMaxYTC);
 }
 
 bool SpectrumControl::fitPeakModeList() {
@@ -445,28 +448,33 @@ void SpectrumControl::updateXValidators(const SpectrumViewSetting& pSetting,
 }
 
 bool SpectrumControl::stringToHz(const wxString& pText, float& rHz) {
+  double lValue = 0.0;
+  return kvo::readNumber(pText, lValue) && numberToHz(lValue, rHz);
+}
+
+bool SpectrumControl::numberToHz(double pValue, float& rHz) {
   const boost::shared_ptr<SpectrumModel> lModel = getModel();
   const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
   if (!lSetting) return false;
-  rHz = 0.0f;
-  double lValue = 0.0;
-  if (!kvo::fromString<double>(pText.ToStdWstring(), lValue, true)) return false;
   if (lSetting->getXMeasurementUnit() == kvo::SpectrumXMeasurementUnit::sRPM)
-    lValue /= 60.0;
+    pValue /= 60.0;
   else
     KVO_ASSERT(lSetting->getXMeasurementUnit() == kvo::SpectrumXMeasurementUnit::sHz,
                "Error : invalid XMeasurementUnit!");
-  rHz = static_cast<float>(lValue);
+  rHz = static_cast<float>(pValue);
   return true;
 }
 
 bool SpectrumControl::stringToAmplitude(const wxString& pText, float& rAmplitude) {
+  double lValue = 0.0;
+  return kvo::readNumber(pText, lValue) && numberToAmplitude(lValue, rAmplitude);
+}
+
+bool SpectrumControl::numberToAmplitude(double pValue, float& rAmplitude) {
   const boost::shared_ptr<SpectrumModel> lModel = getModel();
   const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
   if (!lSetting) return false;
-  rAmplitude = 0.0f;
-  float lValue = 0.0f;
-  if (!kvo::fromString<float>(pText.ToStdWstring(), lValue, true)) return false;
+  float lValue = static_cast<float>(pValue);
   if (lSetting->getYScaleType() == kvo::YScaleType::sLogarithmic) {
     const float lRef = lSetting->getDbReferenceLevel();
     lValue = lValue > amplitudeToDb(10000.0f, lRef) ? 10000.0f : dbToAmplitude(lValue, lRef);
@@ -475,6 +483,17 @@ bool SpectrumControl::stringToAmplitude(const wxString& pText, float& rAmplitude
   }
   rAmplitude = lValue;
   return true;
+}
+
+bool SpectrumControl::typedNumber(wxTextCtrl* pField, wxStaticText* pLabel, const wxString& pText, double& rValue) {
+  const boost::shared_ptr<SpectrumModel> lModel = getModel();
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!pField || !lSetting) return false;
+  const kvo::NumberField lField =
+      kvo::NumberField(pLabel ? pLabel->GetLabel() : wxString()).within(pField->GetValidator());
+  if (lField.takeFrom(pField, pText, rValue, this)) return true;
+  showRanges(*lSetting);
+  return false;
 }
 
 void SpectrumControl::moveSelection(bool pForward) {
@@ -569,25 +588,25 @@ void SpectrumControl::OnSpectrumselectorUp(wxSpinEvent&) { moveSelection(true); 
 void SpectrumControl::OnSpectrumselectorDown(wxSpinEvent&) { moveSelection(false); }
 
 void SpectrumControl::OnMinxtcEnter(wxCommandEvent& rEvent) {
+  double lValue = 0.0;
   float lHz = 0.0f;
-  const boost::shared_ptr<SpectrumModel> lModel = getModel();
-  if (lModel && stringToHz(rEvent.GetString(), lHz)) lModel->setRangeHzMin(lHz);
+  if (typedNumber(mMinXTC, mMinXST, rEvent.GetString(), lValue) && numberToHz(lValue, lHz)) getModel()->setRangeHzMin(lHz);
 }
 
 void SpectrumControl::OnMaxxtcEnter(wxCommandEvent& rEvent) {
+  double lValue = 0.0;
   float lHz = 0.0f;
-  const boost::shared_ptr<SpectrumModel> lModel = getModel();
-  if (lModel && stringToHz(rEvent.GetString(), lHz)) lModel->setRangeHzMax(lHz);
+  if (typedNumber(mMaxXTC, mMaxXST, rEvent.GetString(), lValue) && numberToHz(lValue, lHz)) getModel()->setRangeHzMax(lHz);
 }
 
 void SpectrumControl::OnMinytcEnter(wxCommandEvent& rEvent) {
-  float lValue = 0.0f;
-  const boost::shared_ptr<SpectrumModel> lModel = getModel();
-  if (lModel && stringToAmplitude(rEvent.GetString(), lValue)) lModel->setYMin(lValue);
+  double lValue = 0.0;
+  float lAmplitude = 0.0f;
+  if (typedNumber(mMinYTC, mMinYST, rEvent.GetString(), lValue) && numberToAmplitude(lValue, lAmplitude)) getModel()->setYMin(lAmplitude);
 }
 
 void SpectrumControl::OnMaxytcEnter(wxCommandEvent& rEvent) {
-  float lValue = 0.0f;
-  const boost::shared_ptr<SpectrumModel> lModel = getModel();
-  if (lModel && stringToAmplitude(rEvent.GetString(), lValue)) lModel->setYMax(lValue);
+  double lValue = 0.0;
+  float lAmplitude = 0.0f;
+  if (typedNumber(mMaxYTC, mMaxYST, rEvent.GetString(), lValue) && numberToAmplitude(lValue, lAmplitude)) getModel()->setYMax(lAmplitude);
 }

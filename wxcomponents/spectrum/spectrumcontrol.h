@@ -56,9 +56,12 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   void setFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit);
   bool observe(IObservable* pObservable, const ObserverFlags& pFlags) override;
 
-  // A typed bound in the unit the model stores (Hz, amplitude).
+  // A typed bound in the unit the model stores (Hz, amplitude); the text is
+  // read as kvo::readNumber does.
   bool stringToHz(const wxString& pText, float& rHz);
   bool stringToAmplitude(const wxString& pText, float& rAmplitude);
+  bool numberToHz(double pValue, float& rHz);
+  bool numberToAmplitude(double pValue, float& rAmplitude);
   void moveSelection(bool pForward);
   void updateFFTResolution();
   void updateXValidators(const SpectrumViewSetting& pSetting, const boost::shared_ptr<Spectrum>& pSelected);
@@ -133,6 +136,11 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   // The peak-mode list at least as wide as its longest entry needs; answers
   // whether it grew.
   bool fitPeakModeList();
+  // The four range fields from the setting (through the keeper).
+  void showRanges(const SpectrumViewSetting& pSetting);
+  // The field's typed number, named by its label and bounded as its
+  // validator clamps; a refusal is told and the stored ranges shown again.
+  bool typedNumber(wxTextCtrl* pField, wxStaticText* pLabel, const wxString& pText, double& rValue);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

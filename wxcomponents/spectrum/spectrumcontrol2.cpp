@@ -2,12 +2,14 @@
 
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
 
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/unicode.h"
 
 #include <wx/checklst.h>
 #include <wx/colordlg.h>
@@ -18,6 +20,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <climits>
 
 wxIMPLEMENT_DYNAMIC_CLASS(SpectrumControl2, wxPanel);
 
@@ -182,7 +185,7 @@ bool SpectrumControl2::observe(IObservable*, const ObserverFlags&) {
   if (lModel->isSettingNew(this)) {
     const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel->getSetting(this);
     if (lSetting) {
-      if (mDbRefLevelTC) mTextKeeper.setValue(kvo::floatToString(lSetting->getDbReferenceLevel(), 5), mDbRefLevelTC);
+      showDbReference(*lSetting);
       // Read-only boxes: select by item text.
       if (mXUnitCB) mXUnitCB->SetStringSelection(getXMeasurementUnitLabel(lSetting->getXMeasurementUnit()));
       const kvo::YScaleType& rType = lSetting->getYScaleType();
@@ -320,12 +323,26 @@ void SpectrumControl2::OnXmeasurementunitcbSelected(wxCommandEvent& rEvent) {
   notifySetting(*lModel);
 }
 
+void SpectrumControl2::showDbReference(const SpectrumViewSetting& pSetting) {
+  // Five significant digits: a reference of 1e-6 shows as such, not as 0.
+  if (mDbRefLevelTC)
+    mTextKeeper.setValue(kvo::scientificDisplay(pSetting.getDbReferenceLevel(), 5, -3, INT_MAX), mDbRefLevelTC);
+}
+
 void SpectrumControl2::OnDbrefleveltcEnter(wxCommandEvent& rEvent) {
   const boost::shared_ptr<SpectrumModel> lModel = getModel();
-  if (!lModel || !lModel->getSetting()) return;
+  const boost::shared_ptr<SpectrumViewSetting> lSetting = lModel ? lModel->getSetting() : nullptr;
+  if (!lSetting || !mDbRefLevelTC) return;
+  // A reference of 0 or less makes every level infinite.
+  wxWindow* lLabel = FindWindow(XRCID("ID_DBREFLEVELST"));
+  const kvo::NumberField lField = kvo::NumberField(lLabel ? lLabel->GetLabel() : wxString())
+                                      .within(mDbRefLevelTC->GetValidator())
+                                      .above(0.0);
   double lValue = 0.0;
-  if (kvo::fromString<double>(rEvent.GetString().ToStdWstring(), lValue, true))
+  if (lField.takeFrom(mDbRefLevelTC, rEvent.GetString(), lValue, this))
     lModel->setDbReferenceLevel(static_cast<float>(lValue));
+  else
+    showDbReference(*lSetting);
 }
 
 void SpectrumControl2::OnShowoverallSelected(wxCommandEvent& rEvent) {

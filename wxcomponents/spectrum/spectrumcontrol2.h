@@ -87,6 +87,8 @@ class SpectrumControl2 : public wxPanel, public ObserverBase<SpectrumModel> {
  private:
   void notifySpectrums(SpectrumModel& rModel);
   void notifySetting(SpectrumModel& rModel);
+  // The dB reference field from the setting (through the keeper).
+  void showDbReference(const SpectrumViewSetting& pSetting);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl2);
   wxDECLARE_EVENT_TABLE();

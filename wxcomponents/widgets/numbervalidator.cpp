@@ -2,7 +2,7 @@
 
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
-#include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 
 #include <wx/intl.h>
@@ -70,8 +70,8 @@ void NumberValidator::onTextEnter(wxCommandEvent& rEvent) {
     rEvent.Skip(false);
     return;
   }
-  float lValue = 0;
-  if (!kvo::fromString<float>(lControl->GetValue().ToStdWstring(), lValue, true)) {
+  double lValue = 0;
+  if (!kvo::readNumber(lControl->GetValue(), lValue)) {
     auto* lHandler = dynamic_cast<TextCtrlEventHandler*>(lControl->GetEventHandler());
     if (lHandler) {
       lHandler->startEditing();
@@ -95,8 +95,8 @@ bool NumberValidator::Validate(wxWindow* pParent) {
   (void)pParent;
   wxTextCtrl* lControl = textControl();
   if (!lControl) return true;
-  float lValue = 0;
-  if (!kvo::fromString<float>(lControl->GetValue().ToStdWstring(), lValue, true)) return true;
+  double lValue = 0;
+  if (!kvo::readNumber(lControl->GetValue(), lValue)) return true;
   if (lValue > mMaximum || lValue < mMinimum) {
     if (mThrowOnError) throw wxString(mErrorMessage);
     return false;
@@ -109,8 +109,8 @@ bool NumberValidator::TransferToWindow() { return true; }
 bool NumberValidator::TransferFromWindow() {
   wxTextCtrl* lControl = textControl();
   if (!lControl) return true;
-  float lValue = 0;
-  return kvo::fromString<float>(lControl->GetValue().ToStdWstring(), lValue, true);
+  double lValue = 0;
+  return kvo::readNumber(lControl->GetValue(), lValue);
 }
 
 void TextCtrlValueKeeper::setValue(const wxString& pValue, wxTextCtrl* pControl) {

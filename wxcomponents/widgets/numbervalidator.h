@@ -1,6 +1,7 @@
 // Numeric text fields: NumberValidator filters the keys typed into a text
 // control, clamps the number to its bounds when Enter is pressed and fails
-// the dialog's validation for numbers outside them. TextCtrlValueKeeper
+// the dialog's validation for numbers outside them; it reads the text as
+// kvo::readNumber does (numberfield.h), wholly or not at all. TextCtrlValueKeeper
 // writes model values into fields without overwriting what the user is
 // typing; LabelValueKeeper sets labels only when their text changes.
 //

@@ -32,12 +32,16 @@ void TextCtrlEventHandler::commit() {
   ProcessEvent(lEvent);
 }
 
-void TextCtrlEventHandler::onTextEnter(wxCommandEvent& rEvent) {
+void TextCtrlEventHandler::endEditing() {
   mEditing = false;
   if (mTimer.IsRunning()) mTimer.Stop();
-  rEvent.Skip();
   mTextCtrl->SetBackgroundColour(*wxWHITE);
   mTextCtrl->Refresh();
+}
+
+void TextCtrlEventHandler::onTextEnter(wxCommandEvent& rEvent) {
+  endEditing();
+  rEvent.Skip();
 }
 
 void TextCtrlEventHandler::onTextChanged(wxCommandEvent& rEvent) {

@@ -31,6 +31,9 @@ class TextCtrlEventHandler : public wxEvtHandler {
   void startEditing();
   // Ends the edit: sends the field's Enter event with its current text.
   void commit();
+  // Ends the edit without an Enter event (a refused entry: the owner shows
+  // the stored value again).
+  void endEditing();
 
   static constexpr int sIdleDelay = 3000;
 

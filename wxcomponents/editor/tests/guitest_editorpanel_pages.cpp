@@ -254,12 +254,22 @@ TEST_F(EditorPages, SavingAMeasureReplacesItsThresholdsEditedCellByCell) {
   measurePage()->mThresholdsTable->UnselectAll();
   click("ID_NEWMEASUREMENT_REMOVETHRESHOLDBT");
   ASSERT_EQ(lModel->GetCount(), 2u);
+  {
+    // A duration that is no number is refused, naming the field; the edit stays open.
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    click("ID_NEWMEASUREMENT_SAVEMEASUREMENTBT");
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, "\"Duration (s)\" must be a number greater than 0.");
+    EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MEASURE_EDITING);
+  }
+  measurePage()->mDurationText->SetValue("7.5");
   click("ID_NEWMEASUREMENT_SAVEMEASUREMENTBT");
   ASSERT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
 
   MeasureTuple lMeasure(mF.mVibration.ID_PK);
   ASSERT_TRUE(read(lMeasure));
-  EXPECT_FLOAT_EQ(lMeasure.DURATION, 30.0f);
+  EXPECT_FLOAT_EQ(lMeasure.DURATION, 7.5f);
   EXPECT_EQ(lMeasure.THRESHOLD_LIST_FK, mF.mVibration.THRESHOLD_LIST_FK);
   std::vector<ThresholdTuple> lRows = readWhere<ThresholdTuple>(L"THRESHOLD_LIST_FK", lMeasure.THRESHOLD_LIST_FK);
   ASSERT_EQ(lRows.size(), 2u);

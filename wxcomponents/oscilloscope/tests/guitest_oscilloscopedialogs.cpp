@@ -1,6 +1,7 @@
 // The selection and spreadsheet-export dialogs of the oscilloscope canvas:
 // their fields and counts follow the model, typed entries move the
-// selection, failures are reported through the dialog seam, and their
+// selection, refusals name the field and its range through the dialog seam
+// and the fields show the selection again, and their
 // button clicks reach the canvas.
 #include "fakedevice.h"
 
@@ -158,10 +159,13 @@ TEST(SelectionDialog, TextThatIsNoNumberIsReported) {
   guitest::enterText(lFixture.mSelection->mSamplesFromEndTC, "x12");
   const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
   ASSERT_EQ(lBoxes.size(), 2u);
-  EXPECT_EQ(lBoxes[0].mText, "Cannot convert 'abc' to an integer number.");
+  EXPECT_EQ(lBoxes[0].mText, "\"Start (ms before now)\" must be a number from 0 to 4294967295.");
   EXPECT_EQ(lBoxes[0].mCaption, "Error");
   EXPECT_EQ(lBoxes[0].mStyle, wxOK | wxICON_ERROR);
-  EXPECT_EQ(lBoxes[1].mText, "Cannot convert 'x12' to an integer number.");
+  EXPECT_EQ(lBoxes[1].mText, "\"Samples from end\" must be a whole number from 1 to 4294967295.");
+  // The fields show the selection again.
+  EXPECT_EQ(lFixture.mSelection->mStartTimeTC->GetValue(), "500");
+  EXPECT_EQ(lFixture.mSelection->mSamplesFromEndTC->GetValue(), "2049");
   EXPECT_DOUBLE_EQ(lFixture.mModel->getSelection()->getStartTime(), -0.5);
 }
 
@@ -200,7 +204,8 @@ TEST(SelectionDialog, CountsAreWholePositiveNumbersOrRefused) {
     const auto lBoxes = lDialogs.callsOf(guitest::DialogKind::MessageBox);
     ASSERT_EQ(lBoxes.size(), rCase.mRefused ? 1u : 0u);
     if (rCase.mRefused) {
-      EXPECT_EQ(lBoxes[0].mText, wxString("Cannot convert '") + rCase.mText + "' to an integer number.");
+      EXPECT_EQ(lBoxes[0].mText, wxString("\"Samples from ") + (rCase.mFromStart ? "start" : "end") +
+                                     "\" must be a whole number from 1 to 4294967295.");
       EXPECT_EQ(lBoxes[0].mCaption, "Error");
     }
     EXPECT_NEAR(lSelection->getEndTime(), rCase.mEnd, 1e-6);

@@ -2,6 +2,7 @@
 // taking the global defaults, offset steps, track stepping with wrap-around,
 // "ALL" changing every track, labels and validators.
 #include "panelscene.h"
+#include "scripteddialogs.h"
 
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/numbervalidator.h"
@@ -91,8 +92,16 @@ TEST(OscilloscopeControl, TypedZerosTakeTheGlobalDefaults) {
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 7.0f);
   guitest::enterText(c->mYScaleTC, "0");
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 5.0f);
-  guitest::enterText(c->mYScaleTC, "abc");  // ignored
+  {
+    // Refused, naming the field and its range; the field shows the scale again.
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    guitest::enterText(c->mYScaleTC, "abc");
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, wxString::FromUTF8("\"Y Scale (m/s\xc2\xb2/div)\" must be a number from 0 to 1000."));
+  }
   EXPECT_FLOAT_EQ(s.mTracks[0]->getYScale(), 5.0f);
+  EXPECT_EQ(c->mYScaleTC->GetValue(), "5");
   guitest::enterText(c->mYOffsetTC, "-2.5");
   for (const auto& rTrack : s.mTracks) EXPECT_FLOAT_EQ(rTrack->getYOffset(), -2.5f);
 }

@@ -202,7 +202,13 @@ TEST(OscilloscopeControl2, FilterSwitchAndFrequencyWriteTheUnit) {
             kvo::scientificDisplay(lPage.mSignal->mFilter.getLowPassFrequency(), 3, -3, INT_MAX));
   enter(p->mLowPassFreqTC, "123.5");
   EXPECT_FLOAT_EQ(lPage.mSignal->mFilter.getLowPassFrequency(), 123.5f);
-  enter(p->mLowPassFreqTC, "x");  // ignored
+  {
+    guitest::ScriptedDialogs lDialogs;  // refused, naming the field
+    lDialogs.answerMessageBox(wxOK);
+    enter(p->mLowPassFreqTC, "x");
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText, "\"Low-pass filter\" must be a number greater than 0 and at most 400.");
+  }
   EXPECT_FLOAT_EQ(lPage.mSignal->mFilter.getLowPassFrequency(), 123.5f);
   enter(p->mHighPassFreqTC, "2");
   EXPECT_FLOAT_EQ(lPage.mSignal->mFilter.getHighPassFrequency(), 2.0f);

@@ -202,23 +202,28 @@ TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
     const char* mText;
     const char* mMessage;
   };
-  // Out of bounds, texts the numeric filter passes but no number reads,
-  // whole numbers with a sign, a point, an exponent or trailing text, scales
-  // a view cannot draw, and a magnitude range upside down.
+  // Out of bounds (a decibel reference of 0 or less, a negative frequency,
+  // more zeroed rows than half the FFT length), texts the numeric filter
+  // passes but no number reads wholly, whole numbers with a sign, a point,
+  // an exponent or trailing text, scales a view cannot draw, and a
+  // magnitude range upside down.
   const Case lCases[] = {
       {"ID_TIMEVIEWBUFFERLENGTHTC", "0", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "301", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_MAXHZTC", "2501", "\"Maximum frequency [Hz]\" must be a number from 0 to 2500."},
       {"ID_MAXHZTC", "99999", "\"Maximum frequency [Hz]\" must be a number from 0 to 2500."},
-      {"ID_DBREFLEVELTC", "", "\"Decibel Reference Level\" must be a number."},
-      {"ID_DBREFLEVELTC", ".", "\"Decibel Reference Level\" must be a number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "-", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "-1", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5e3", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "12abc", "\"Zeroed low-frequency rows\" must be a whole number."},
-      {"ID_FFTLOWFREQROWSZEROEDTC", "4294967296", "\"Zeroed low-frequency rows\" must be a whole number."},
+      {"ID_DBREFLEVELTC", "", "\"Decibel Reference Level\" must be a number greater than 0 and at most 1000."},
+      {"ID_DBREFLEVELTC", ".", "\"Decibel Reference Level\" must be a number greater than 0 and at most 1000."},
+      {"ID_DBREFLEVELTC", "-5", "\"Decibel Reference Level\" must be a number greater than 0 and at most 1000."},
+      {"ID_TEXTCTRL6", "-5", "\"Spectrum minimum frequency [Hz]\" must be a number of at least 0."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "8193", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "-", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "-1", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "2.5e3", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "12abc", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
+      {"ID_FFTLOWFREQROWSZEROEDTC", "4294967296", "\"Zeroed low-frequency rows\" must be a whole number from 0 to 8192."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "2.5", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "2.5e3", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
       {"ID_TIMEVIEWBUFFERLENGTHTC", "12abc", "\"Time view buffer [s]\" must be a whole number from 1 to 300."},
@@ -276,6 +281,37 @@ TEST_F(GlobalSettings, RefusedEntriesNameTheirFieldAndWriteNothing) {
   click("ID_APPLYBT");
   EXPECT_DOUBLE_EQ(settings().getSpectrumMinMag(), 20.0);
   EXPECT_DOUBLE_EQ(settings().getSpectrumMaxMag(), 20.0);
+}
+
+TEST_F(GlobalSettings, ZeroedRowsReachHalfTheFFTLengthOfTheChosenResolution) {
+  struct Case {
+    const char* mUnit;
+    const char* mResolution;
+    const char* mRows;  // half the FFT length: stored
+    const char* mMore;  // one row more: refused
+  };
+  // 8192 samples per second over the resolution in Hz (RPM / 60), to the
+  // nearest power of two.
+  const Case lCases[] = {{"Hz", "0.125", "32768", "32769"}, {"Hz", "5", "1024", "1025"}, {"RPM", "5", "65536", "65537"}};
+  open();
+  for (const Case& rCase : lCases) {
+    SCOPED_TRACE(testing::Message() << rCase.mUnit << " " << rCase.mResolution);
+    choose("ID_SPECTRUMXMEASUREMENTUNITCB", rCase.mUnit);
+    choose("ID_FFTSPECTRUMRESCB", rCase.mResolution);
+    text("ID_FFTLOWFREQROWSZEROEDTC")->ChangeValue(rCase.mMore);
+    {
+      guitest::ScriptedDialogs lDialogs;
+      lDialogs.answerMessageBox(wxOK);
+      click("ID_APPLYBT");
+      ASSERT_EQ(lDialogs.calls().size(), 1u);
+      EXPECT_EQ(lDialogs.calls()[0].mText, wxString("\"Zeroed low-frequency rows\" must be a whole number from 0 to ") +
+                                               rCase.mRows + ".");
+    }
+    text("ID_FFTLOWFREQROWSZEROEDTC")->ChangeValue(rCase.mRows);
+    click("ID_APPLYBT");
+    EXPECT_EQ(wxString::Format("%u", bag().get<unsigned int>(GlobalSetting::sFFTLowFrequenciesRowsZeroed, 0u)),
+              rCase.mRows);
+  }
 }
 
 TEST_F(GlobalSettings, GermanRefusalNamesTheGermanField) {

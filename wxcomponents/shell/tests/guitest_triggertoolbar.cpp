@@ -9,6 +9,7 @@
 
 #include "guiharness.h"
 #include "notebookframe.h"
+#include "scripteddialogs.h"
 
 #include "../../project/tests/projectfakes.h"
 
@@ -130,7 +131,14 @@ TEST_F(TriggerToolbarTest, CommittedValuesReachTheUnitAndTheLevelLine) {
   EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
   EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->front().getValue(), 3.0);
   EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->back().getValue(), 0.0);
-  enter(mBar->getLevelField(), "");  // no number: nothing changes
+  {
+    guitest::ScriptedDialogs lDialogs;  // no number: refused, nothing changes
+    lDialogs.answerMessageBox(wxOK);
+    enter(mBar->getLevelField(), "");
+    ASSERT_EQ(lDialogs.calls().size(), 1u);
+    EXPECT_EQ(lDialogs.calls()[0].mText,
+              wxString::FromUTF8("\"Level (m/s\xc2\xb2)\" must be a number from -49.05 to 49.05."));
+  }
   EXPECT_FLOAT_EQ(mUnit->getLevel(), 3.0f);
   EXPECT_DOUBLE_EQ(mView->getModel()->getLevelLines()->front().getValue(), 3.0);
 
@@ -159,6 +167,7 @@ TEST_F(TriggerToolbarTest, CommittedValuesReachTheUnitAndTheLevelLine) {
   EXPECT_FLOAT_EQ(mUnit->getStopTime(), -100.0f);
 
   // A field being edited keeps what the user typed.
+  mBar->getLevelField()->ChangeValue("");
   guitest::typeInto(mBar->getLevelField(), "7");
   mUnit->setLevel(9.0f);
   mBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);

@@ -7,6 +7,8 @@
 #include "wxcomponents/spectrum/spectrumcontrol.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 
+#include "scripteddialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
@@ -147,10 +149,16 @@ TEST(SpectrumControl, RangeFieldsInHzRpmAndDecibel) {
   EXPECT_TRUE(c->stringToAmplitude("500", lAmplitude));
   EXPECT_FLOAT_EQ(lAmplitude, 10000.0f);
   EXPECT_FALSE(c->stringToAmplitude("abc", lAmplitude));
-  // Typing text that is no number changes nothing.
+  // Typing text that is no number changes nothing: refused, naming the
+  // field and its range, and the field shows the stored bound again.
   const float lBefore = b.mScene.mSetting->getYMin();
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerMessageBox(wxOK);
   b.enter(c->mMinYTC, "abc");
+  ASSERT_EQ(lDialogs.calls().size(), 1u);
+  EXPECT_EQ(lDialogs.calls()[0].mText, "\"MinY[dB]\" must be a number from -10000 to 10000.");
   EXPECT_EQ(b.mScene.mSetting->getYMin(), lBefore);
+  EXPECT_EQ(c->mMinYTC->GetValue(), "40");
 }
 
 TEST(SpectrumControl, StepsThroughTheSpectraAndShowsNameAndColour) {

@@ -98,7 +98,14 @@ TEST(SpectrumControl2, UnitsScalesColourAndDecibelEntry) {
   EXPECT_EQ(s.mScene.mSetting->getXMeasurementUnit(), kvo::SpectrumXMeasurementUnit::sRPM);
   s.command(p->mDrawModeCB, wxEVT_COMBOBOX, 0);
   EXPECT_EQ(s.mScene.mSpectrum[0]->DrawMode, kvo::SpectrumDrawModeType::sLine);
-  s.command(p->mDbRefLevelTC, wxEVT_TEXT_ENTER, 0, "abc");
+  for (const char* lText : {"abc", "0"}) {
+    // Refused, naming the field and its range: a reference of 0 makes every level infinite.
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    s.command(p->mDbRefLevelTC, wxEVT_TEXT_ENTER, 0, lText);
+    ASSERT_EQ(lDialogs.calls().size(), 1u) << lText;
+    EXPECT_EQ(lDialogs.calls()[0].mText, "\"dB ref.\" must be a number greater than 0 and at most 1000.");
+  }
   EXPECT_FLOAT_EQ(s.mScene.mSetting->getDbReferenceLevel(), 0.001f);
   s.command(p->mDbRefLevelTC, wxEVT_TEXT_ENTER, 0, "0.002");
   EXPECT_FLOAT_EQ(s.mScene.mSetting->getDbReferenceLevel(), 0.002f);
