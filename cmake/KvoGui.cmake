@@ -8,7 +8,9 @@
 # becomes one test program with the GUI test main (wx started once per
 # program, IApplication registered, XRC handlers registered and the dialog
 # resources loaded), labelled "gui". All GUI tests share the one display of
-# the test run, so they hold one resource lock and never run at once.
+# the test run, so they hold one resource lock and never run at once. Without
+# KVO_GUI_TESTS only the drawing tests (KVO_DRAWING_TESTS) are made, for the
+# sanitizer configuration.
 #
 # kvo_add_wx_tests(<dir> LIBS <libs...>): every test_*.cpp in <dir> as
 # kvo_add_tests makes it (no display, no label "gui"), its working folder
@@ -56,7 +58,7 @@ function(kvo_add_gui_tests dir)
     kvo_link_resources("${workdir}")
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY "${workdir}")
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" RESOURCE_LOCK kvo_display TIMEOUT 600
-      ENVIRONMENT "${KVO_TEST_ENVIRONMENT}")
+      ENVIRONMENT "${KVO_TEST_ENVIRONMENT};${KVO_GUI_LSAN_OPTIONS}")
     set_property(TARGET ${name} APPEND PROPERTY BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
   endforeach()
 endfunction()
