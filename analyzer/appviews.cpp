@@ -99,7 +99,7 @@ bool AnalyzerApp::createAnalysis(const boost::shared_ptr<SensorDeviceWrapper>& p
 
 void AnalyzerApp::onViewClose(wxAuiNotebookEvent& rEvent) {
   rEvent.Veto();
-  wxAuiNotebook* lNB = wxDynamicCast(rEvent.GetEventObject(), wxAuiNotebook);
+  wxAuiNotebook* lNB = dynamic_cast<wxAuiNotebook*>(rEvent.GetEventObject());
   if (!lNB) {
     KVO_ASSERT(lNB, "Bug: the event object is not of the expected type!");
     return;
@@ -174,7 +174,7 @@ int AnalyzerApp::FilterEvent(wxEvent& rEvent) {
   const wxEventType lType = rEvent.GetEventType();
   if (lType == wxEVT_MOUSEWHEEL) {
     wxMouseEvent* lWheel = dynamic_cast<wxMouseEvent*>(&rEvent);
-    wxWindow* lSource = lWheel ? wxDynamicCast(rEvent.GetEventObject(), wxWindow) : nullptr;
+    wxWindow* lSource = lWheel ? dynamic_cast<wxWindow*>(rEvent.GetEventObject()) : nullptr;
     if (!lSource) return -1;
     wxWindow* lTarget = wxFindWindowAtPoint(wxGetMousePosition());
     kvo::ITool* lTool = toolOf(lTarget);

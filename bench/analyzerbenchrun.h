@@ -10,6 +10,7 @@
 
 #include "analyzer/analyzerframe.h"
 #include "analyzer/app.h"
+#include "benchfolder.h"
 #include "guistartup.h"
 
 #include <benchmark/benchmark.h>
@@ -52,10 +53,10 @@ inline bool runBenchmarks(char** argv, const fs::path& pRun, const fs::path& pDe
   ::setenv("QM_DIALOG_SCRIPT", (pRun / "script").c_str(), 1);
   // The embedded engine's lock files would otherwise go to the run's user
   // data folder, which the benchmark removes before the engine shuts down at
-  // exit (and the engine aborts when they are gone).
-  const fs::path lLocks = fs::temp_directory_path() / ("qm-bench-firebird-" + std::to_string(::getuid()));
-  fs::create_directories(lLocks);
-  ::setenv("FIREBIRD_LOCK", lLocks.c_str(), 0);
+  // exit (and the engine aborts when they are gone). Made before the engine
+  // is first used, this folder goes after the engine has shut down.
+  static const benchsupport::TemporaryFolder sLocks("qm-bench-firebird");
+  ::setenv("FIREBIRD_LOCK", sLocks.path().c_str(), 0);
   if (::chdir((pRun / "work").c_str()) != 0) return false;
   int lArgc = 1;
   if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::Print, createAnalyzerApp())) return false;

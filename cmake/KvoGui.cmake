@@ -8,7 +8,9 @@
 # becomes one test program with the GUI test main (wx started once per
 # program, IApplication registered, XRC handlers registered and the dialog
 # resources loaded), labelled "gui". All GUI tests share the one display of
-# the test run, so they hold one resource lock and never run at once.
+# the test run, so they hold one resource lock and never run at once. Without
+# KVO_GUI_TESTS only the drawing tests (KVO_DRAWING_TESTS) are made, for the
+# sanitizer configuration.
 #
 # kvo_add_wx_tests(<dir> LIBS <libs...>): every test_*.cpp in <dir> as
 # kvo_add_tests makes it (no display, no label "gui"), its working folder
@@ -28,8 +30,13 @@ function(kvo_link_resources folder)
   endforeach()
 endfunction()
 
+# The GUI tests that draw the views' texts and labels: with the programs'
+# start-to-exit tests they run in the sanitizer configuration too (label
+# "drawing"), where the other GUI tests are left out.
+set(KVO_DRAWING_TESTS guitest_gltextdrawer guitest_oscilloscope guitest_spectrumview guitest_stripview)
+
 function(kvo_add_gui_tests dir)
-  if(NOT KVO_GUI_TESTS)
+  if(NOT KVO_GUI_TESTS AND NOT KVO_PROGRAM_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -37,6 +44,12 @@ function(kvo_add_gui_tests dir)
   file(GLOB helpers CONFIGURE_DEPENDS "${dir}/support_*.cpp")
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
+    set(labels gui)
+    if(name IN_LIST KVO_DRAWING_TESTS)
+      list(APPEND labels drawing)
+    elseif(NOT KVO_GUI_TESTS)
+      continue()
+    endif()
     add_executable(${name} "${src}" ${helpers})
     target_include_directories(${name} PRIVATE "${dir}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kvoguitestmain kvoguitestsupport Threads::Threads kvotestenvironment)
@@ -44,8 +57,8 @@ function(kvo_add_gui_tests dir)
     set(workdir "${CMAKE_CURRENT_BINARY_DIR}/run/${name}")
     kvo_link_resources("${workdir}")
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY "${workdir}")
-    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK kvo_display TIMEOUT 600
-      ENVIRONMENT "${KVO_TEST_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" RESOURCE_LOCK kvo_display TIMEOUT 600
+      ENVIRONMENT "${KVO_TEST_ENVIRONMENT};${KVO_GUI_LSAN_OPTIONS}")
     set_property(TARGET ${name} APPEND PROPERTY BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
   endforeach()
 endfunction()

@@ -12,6 +12,10 @@ add_library(kvotestenvironment OBJECT "${PROJECT_SOURCE_DIR}/rizazureva/testsupp
 # device that cannot start (a Wi-Fi module that cannot listen) ends the
 # program at once with the simulator's message.
 set(KVO_TEST_ENVIRONMENT "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/lib" "QM_SIM_STRICT=1")
+# LeakSanitizer in the GUI tests and the programs' start-to-exit tests: the
+# system libraries' lifetime caches are not leaks of ours.
+set(KVO_GUI_LSAN_OPTIONS
+  "LSAN_OPTIONS=use_tls=0:suppressions=${PROJECT_SOURCE_DIR}/wxcomponents/testsupport/lsan-gui.supp")
 
 function(kvo_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})

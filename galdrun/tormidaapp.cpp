@@ -62,7 +62,7 @@ typedef void (wxEvtHandler::*NotifyProcessEventFunction)(NotifyProcessEvent&);
 
 // Hides the other items of the window's row in its grid sizer (its label and filler).
 void hideGridRowOf(wxWindow* pWindow) {
-  wxFlexGridSizer* lGrid = wxDynamicCast(pWindow->GetContainingSizer(), wxFlexGridSizer);
+  wxFlexGridSizer* lGrid = dynamic_cast<wxFlexGridSizer*>(pWindow->GetContainingSizer());
   if (!lGrid || lGrid->GetCols() <= 0) return;
   const wxSizerItemList& rItems = lGrid->GetChildren();
   const size_t lColumns = static_cast<size_t>(lGrid->GetCols());

@@ -240,7 +240,7 @@ TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {
     EXPECT_TRUE(fs::is_regular_file(lPrefix + "/share/icons/hicolor/" + lSize + "/apps/qmanalyzer.png")) << lSize;
   }
   const std::string lEntry = readText(lPrefix + "/share/applications/qmanalyzer.desktop");
-  EXPECT_THAT(lEntry, HasSubstr("\nExec=" + lPrefix + "/bin/qmanalyzer\n"));
+  EXPECT_THAT(lEntry, HasSubstr("\nExec=\"" + lPrefix + "/bin/qmanalyzer\"\n"));
   EXPECT_THAT(lEntry, HasSubstr("\nPath=" + lShare + "\n"));
   EXPECT_THAT(lEntry, HasSubstr("\nIcon=qmanalyzer\n"));
 

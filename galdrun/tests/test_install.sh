@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the analyzer and the inspection program into a temporary prefix
-# and starts them as an ordinary user (nobody, when the test runs as root)
-# who cannot write the installed folders nor /tmp/firebird (as a build by
-# root leaves it): the demo database is made, both programs start from the
-# folders of their desktop entries and end on SIGTERM with status 0, and
-# nothing is written into the installed folders.
+# whose name holds a blank and starts them as an ordinary user (nobody, when
+# the test runs as root) who cannot write the installed folders: the desktop
+# entries are valid and in the install manifests, the demo database is made,
+# both programs start from the folders of their desktop entries and end on
+# SIGTERM with status 0, nothing is written into the installed folders, and
+# the engine's lock files stay in the user's own folders (the machine's
+# shared /tmp/firebird is neither made nor used).
 #
 #   test_install.sh <build folder> <simulated driver folder>
 set -eu
@@ -14,12 +16,21 @@ root=$(mktemp -d /tmp/qm-install-XXXXXX)
 started=
 trap '[ -z "$started" ] || kill -KILL "$started" 2>/dev/null; rm -rf "$root"' EXIT
 chmod 755 "$root"
-prefix=$root/prefix
+prefix="$root/install prefix"
+shared_locks_before=no
+[ -e /tmp/firebird ] && shared_locks_before=yes
+
+fail() { echo "test_install: $*"; exit 1; }
+
+# Every installed file, the desktop entries and icons among them, is in the
+# component's install manifest.
 for component in qmanalyzer tormida; do
   cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
 done
-
-fail() { echo "test_install: $*"; exit 1; }
+manifest=$build/install_manifest_tormida.txt
+for file in share/applications/tormida.desktop share/icons/hicolor/48x48/apps/tormida.png bin/tormida; do
+  grep -qxF "$prefix/$file" "$manifest" || fail "$file is not in the install manifest"
+done
 
 # The inspection program's files and its desktop entry.
 for file in bin/tormida bin/tormida_demodb share/tormida/dialogs/dialogs_unicode.xml \
@@ -30,17 +41,17 @@ for size in 16 32 48; do
   [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/tormida.png" ] || fail "no ${size}x$size icon"
 done
 entry=$prefix/share/applications/tormida.desktop
-grep -qx "Exec=$prefix/bin/tormida" "$entry" || fail "Exec of $entry"
-grep -qx "Path=$prefix/share/tormida" "$entry" || fail "Path of $entry"
+grep -qxF "Exec=\"$prefix/bin/tormida\"" "$entry" || fail "Exec of $entry"
+grep -qxF "Path=$prefix/share/tormida" "$entry" || fail "Path of $entry"
 grep -qx "Icon=tormida" "$entry" || fail "Icon of $entry"
 grep -qx "Name=Vantrel 3D" "$entry" || fail "Name of $entry"
+for program in qmanalyzer tormida; do
+  desktop-file-validate "$prefix/share/applications/$program.desktop" || fail "$program.desktop is not valid"
+done
 
-# What an ordinary user meets: folders that only root writes, the engine's
-# shared lock folder of a root build, no runtime folder.
+# What an ordinary user meets: folders that only root writes, no runtime
+# folder.
 chmod -R go-w "$prefix"
-if [ ! -e /tmp/firebird ] && [ "$(id -u)" -eq 0 ]; then
-  mkdir -m 755 /tmp/firebird
-fi
 mkdir -p "$root/driver" "$root/home"
 cp "$driver"/libftd2xx.so "$root/driver/"
 printf '[sensor]\nftdi_serial = QMINST01\nserial_number = KV-S-INST01\nfirmware_part_number = 73864185\nversion = V3.3\n' \
@@ -108,6 +119,8 @@ run_program qmanalyzer "$prefix/bin/qmanalyzer" "$prefix/share/qmanalyzer" \
 
 [ ! -s "$root/home/script.txt.log" ] || { cat "$root/home/script.txt.log"; fail "a box came up"; }
 [ "$(listing)" = "$before" ] || fail "files were written into the installed folders"
+[ -d "$data/firebird" ] || fail "no lock folder of the engine in the user data folder"
+[ "$shared_locks_before" = yes ] || [ ! -e /tmp/firebird ] || fail "/tmp/firebird was made"
 # No lock file in the home folder itself.
 if ls -A "$root/home" | grep -q -e '^Vantrel' -e '^QMAnalyzer'; then fail "a lock file in the home folder"; fi
 echo "test_install: both programs installed, started and ended as $(as_user id -un)"

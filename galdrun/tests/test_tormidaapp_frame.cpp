@@ -103,7 +103,7 @@ void startMeasureOn(const char* pSerial) {
   app().goToStep(3);
   whenModal([] { guitest::sendClick(byName("ID_MACHINETESTDETAILVIEW_NEXTBT")); },
             [pSerial](wxDialog& rDialog) {
-              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              wxComboBox* lDevices = dynamic_cast<wxComboBox*>(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")));
               ASSERT_NE(lDevices, nullptr);
               for (unsigned i = 0; i < lDevices->GetCount(); ++i)
                 if (lDevices->GetString(i).Contains(pSerial)) lDevices->SetSelection(static_cast<int>(i));
@@ -451,7 +451,7 @@ TEST(NewInstance, CreateSaysWhatIsMissingAndTheListsModelIsPreselected) {
   lDialogs.answerMessageBox(wxOK);
   whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
             [&](wxDialog& rDialog) {
-              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              NewMachineInstance* lDialog = dynamic_cast<NewMachineInstance*>(&rDialog);
               ASSERT_NE(lDialog, nullptr);
               EXPECT_EQ(lDialog->mMachineModelsCB->GetSelection(), 0);
               wxWindow* lCreate = lDialog->FindWindow(XRCID("ID_NEWMACHINEINSTANCE_CREATEBT"));
@@ -486,7 +486,7 @@ TEST(NewInstance, TheCreatedInstanceIsSelectedWithItsModel) {
     const std::string lSerial = lModelChosen ? "SN-NEW-1" : "SN-NEW-2";
     whenModal([] { guitest::sendClick(byName("ID_MACHINESELECTION_CREATEBT")); },
               [&](wxDialog& rDialog) {
-                NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+                NewMachineInstance* lDialog = dynamic_cast<NewMachineInstance*>(&rDialog);
                 ASSERT_NE(lDialog, nullptr);
                 lDialog->mMachineModelsCB->SetSelection(0);
                 lDialog->mSerialNumberTC->SetValue(lSerial);

@@ -94,7 +94,7 @@ std::string runQueuedTest(const std::string& pExpectedTest, const wxString& pNot
                 EXPECT_TRUE(lHidden && !lHidden->IsShown()) << lName;
               }
               guitest::saveScreenshot(&rDialog, "device_dialog");
-              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              wxComboBox* lDevices = dynamic_cast<wxComboBox*>(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")));
               ASSERT_NE(lDevices, nullptr);
               ASSERT_EQ(lDevices->GetCount(), 1u);
               lDevices->SetSelection(0);
@@ -174,7 +174,7 @@ TEST(InspectionRoad, RunsBothTestsOfTheDemoModelAndStoresTheirReports) {
   EXPECT_FALSE(lSelection->mTestSelectedMachineBT->IsEnabled());
   whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
             [](wxDialog& rDialog) {
-              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              NewMachineInstance* lDialog = dynamic_cast<NewMachineInstance*>(&rDialog);
               ASSERT_NE(lDialog, nullptr);
               ASSERT_EQ(lDialog->mMachineModelsCB->GetCount(), 1u);
               lDialog->mMachineModelsCB->SetSelection(0);

@@ -47,7 +47,7 @@ TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
   selectRow(lSelection->mModelsList, 0);
   whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
             [](wxDialog& rDialog) {
-              NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+              NewMachineInstance* lDialog = dynamic_cast<NewMachineInstance*>(&rDialog);
               ASSERT_NE(lDialog, nullptr);
               lDialog->mMachineModelsCB->SetSelection(0);
               lDialog->mSerialNumberTC->SetValue("SN-15");

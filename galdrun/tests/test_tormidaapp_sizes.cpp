@@ -79,7 +79,7 @@ TEST_P(InspectionSizes, EveryWizardStepIsWhole) {
   if (lSelection->mInstancesModel->GetCount() == 0) {
     whenModal([] { click("ID_MACHINESELECTION_CREATEBT"); },
               [](wxDialog& rDialog) {
-                NewMachineInstance* lDialog = wxDynamicCast(&rDialog, NewMachineInstance);
+                NewMachineInstance* lDialog = dynamic_cast<NewMachineInstance*>(&rDialog);
                 ASSERT_NE(lDialog, nullptr);
                 lDialog->mMachineModelsCB->SetSelection(0);
                 lDialog->mSerialNumberTC->SetValue("SN-0815");

@@ -89,7 +89,7 @@ void startMeasure() {
   app().goToStep(3);
   whenModal([] { guitest::sendClick(byName("ID_MACHINETESTDETAILVIEW_NEXTBT")); },
             [](wxDialog& rDialog) {
-              wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+              wxComboBox* lDevices = dynamic_cast<wxComboBox*>(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")));
               ASSERT_NE(lDevices, nullptr);
               ASSERT_EQ(lDevices->GetCount(), 1u);
               lDevices->SetSelection(0);

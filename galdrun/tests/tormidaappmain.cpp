@@ -58,7 +58,7 @@ void selectRow(wxDataViewCtrl* pList, int pRow) {
   pList->ProcessWindowEvent(lEvent);
 }
 
-wxButton* button(const char* pName) { return wxDynamicCast(frame().FindWindow(XRCID(pName)), wxButton); }
+wxButton* button(const char* pName) { return dynamic_cast<wxButton*>(frame().FindWindow(XRCID(pName))); }
 
 void click(const char* pName) {
   wxButton* lButton = button(pName);
@@ -68,7 +68,7 @@ void click(const char* pName) {
 }
 
 void chooseFirstDevice(wxDialog& rDialog) {
-  wxComboBox* lDevices = wxDynamicCast(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")), wxComboBox);
+  wxComboBox* lDevices = dynamic_cast<wxComboBox*>(rDialog.FindWindow(XRCID("ID_SENSORDEVICESCB")));
   ASSERT_NE(lDevices, nullptr);
   lDevices->SetSelection(0);
   rDialog.EndModal(wxID_OK);
@@ -79,7 +79,7 @@ void whenModal(const std::function<void()>& pTrigger, const std::function<void(w
   std::function<void()> lPoll;
   lPoll = [&]() {
     for (wxWindow* lWindow : wxTopLevelWindows) {
-      wxDialog* lDialog = wxDynamicCast(lWindow, wxDialog);
+      wxDialog* lDialog = dynamic_cast<wxDialog*>(lWindow);
       if (lDialog && lDialog->IsModal()) {
         pAction(*lDialog);
         lDone = true;

@@ -85,7 +85,7 @@ namespace {
 // reports (by the difference of the paper's default margins) and so the
 // picture beside the middle. Other DCs draw where they report.
 bool paperCornerOf(const wxDC& pDC, wxPoint2DDouble& rCorner) {
-  if (!wxDynamicCast(&pDC, wxPrinterDC) || !pDC.GetImpl()) return false;
+  if (!dynamic_cast<const wxPrinterDC*>(&pDC) || !pDC.GetImpl()) return false;
   using DeviceToUser = void (*)(void*, double*, double*);
   static const auto sDeviceToUser = reinterpret_cast<DeviceToUser>(::dlsym(RTLD_DEFAULT, "cairo_device_to_user"));
   void* lCairo = pDC.GetImpl()->GetCairoContext();

@@ -2,6 +2,7 @@
 
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/canvas/glmisc.h"
+#include "wxcomponents/canvas/pixelunitconverter.h"
 
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
@@ -143,11 +144,11 @@ void GLTextDrawer::writeText(const wchar_t* pText, AlignmentMode pMode, int pFit
 }
 
 void GLTextDrawer::writeText(int pX, int pY, const std::wstring& pText, AlignmentMode pMode, int pFitFlags) {
-  setPosition(pX, pY, 0.0);
-  writeText(pText.c_str(), pMode, pFitFlags);
+  writeText(pX, pY, pText.c_str(), pMode, pFitFlags);
 }
 
 void GLTextDrawer::writeText(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags) {
+  if (!PixelUnitConverter<int, float>::isPlaceable(kvo::Vector2<int>(pX, pY))) return;
   setPosition(pX, pY, 0.0);
   writeText(pText, pMode, pFitFlags);
 }
@@ -171,7 +172,8 @@ void GLTextDrawer::writeTextWithShadow(int pX, int pY, const std::wstring& pText
 }
 
 void GLTextDrawer::writeTextWithShadow(int pX, int pY, const wchar_t* pText, AlignmentMode pMode, int pFitFlags) {
-  setPosition(pX + 1, pY - 1, 0.0);
+  if (!PixelUnitConverter<int, float>::isPlaceable(kvo::Vector2<int>(pX, pY))) return;
+  setPosition(pX + 1.0, pY - 1.0, 0.0);
   setColor(mShadowColor);
   writeText(pText, pMode, pFitFlags);
   setPosition(pX, pY, 0.0);

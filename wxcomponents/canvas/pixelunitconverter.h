@@ -8,7 +8,9 @@
 //
 // Invariant after every setter: mPixelsPerUnit = mPixelSize / viewport size,
 // per component, in double precision. Positions out of the int range give the
-// x86 "integer indefinite" value INT_MIN instead of undefined behaviour.
+// x86 "integer indefinite" value INT_MIN instead of undefined behaviour; a
+// view draws nothing at a position that isPlaceable refuses (that value, or
+// one so far out that arithmetic on it nears the int limits).
 #pragma once
 
 #include "rizazureva/foundation/box2.h"
@@ -57,6 +59,11 @@ struct PixelUnitConverter<int, float> {
   float pixelsToUnitsY(unsigned int pPixels) const {
     return static_cast<float>(static_cast<double>(pPixels) / mPixelsPerUnit.y);
   }
+
+  // Far beyond any window, and far from the int limits.
+  static constexpr int sPlaceableLimit = 1 << 24;
+  static bool isPlaceable(int pPixel) { return pPixel > -sPlaceableLimit && pPixel < sPlaceableLimit; }
+  static bool isPlaceable(const kvo::Vector2<int>& pPixel) { return isPlaceable(pPixel.x) && isPlaceable(pPixel.y); }
 
   // Unit positions to pixel columns and rows, truncated toward zero.
   int unitToPixelX(float pX) const {

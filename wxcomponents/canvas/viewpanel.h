@@ -58,7 +58,7 @@ class ViewPanelXmlHandler : public wxXmlResourceHandler {
   wxObject* DoCreateResource() override {
     TPanel* lPanel = nullptr;
     if (m_instance) {
-      lPanel = wxDynamicCast(m_instance, TPanel);
+      lPanel = dynamic_cast<TPanel*>(m_instance);
       if (!lPanel) {
         ReportError(wxT("the instance to fill is no ") + panelClassName());
         return nullptr;

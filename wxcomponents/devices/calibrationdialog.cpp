@@ -107,15 +107,15 @@ void CalibrationDlg::CreateControls() {
     wxFAIL_MSG("Missing wxXmlResource::Get()->Load() in OnInit()?");
     return;
   }
-  mSerialNumberText = wxDynamicCast(FindWindow(XRCID("wxID_QUILLMETERSNST")), wxStaticText);
-  mCalibrateButton = wxDynamicCast(FindWindow(XRCID("ID_CALIBRATETB")), wxToggleButton);
-  mProgressText = wxDynamicCast(FindWindow(XRCID("wxID_CALIBRATINGST")), wxStaticText);
-  mNoiseTexts[0] = wxDynamicCast(FindWindow(XRCID("wxID_NOISEX")), wxStaticText);
-  mNoiseTexts[1] = wxDynamicCast(FindWindow(XRCID("wxID_NOISEY")), wxStaticText);
-  mNoiseTexts[2] = wxDynamicCast(FindWindow(XRCID("wxID_NOISEZ")), wxStaticText);
-  mModuleText = wxDynamicCast(FindWindow(XRCID("wxID_MODULEST")), wxStaticText);
+  mSerialNumberText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_QUILLMETERSNST")));
+  mCalibrateButton = dynamic_cast<wxToggleButton*>(FindWindow(XRCID("ID_CALIBRATETB")));
+  mProgressText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_CALIBRATINGST")));
+  mNoiseTexts[0] = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_NOISEX")));
+  mNoiseTexts[1] = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_NOISEY")));
+  mNoiseTexts[2] = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_NOISEZ")));
+  mModuleText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_MODULEST")));
   // The live view is optional: the dialog works without it.
-  mOscilloscopePanel = wxDynamicCast(FindWindow(XRCID("ID_OSCILLOSCOPEPANEL")), OscilloscopePanel);
+  mOscilloscopePanel = dynamic_cast<OscilloscopePanel*>(FindWindow(XRCID("ID_OSCILLOSCOPEPANEL")));
   Show();
 }
 

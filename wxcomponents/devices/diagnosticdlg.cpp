@@ -24,5 +24,5 @@ void DiagnosticDlg::CreateControls() {
     wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
     return;
   }
-  mDiagnosticTextTC = wxStaticCast(FindWindow(XRCID("ID_DIAGNOSTICTEXTTC")), wxTextCtrl);
+  mDiagnosticTextTC = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("ID_DIAGNOSTICTEXTTC")));
 }

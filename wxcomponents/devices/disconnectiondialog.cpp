@@ -37,8 +37,8 @@ void DisconnectionDlg::CreateControls() {
     wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
     return;
   }
-  mMessageText = wxStaticCast(FindWindow(XRCID("wxID_MESSAGE_ST")), wxStaticText);
-  mCloseButton = wxStaticCast(FindWindow(XRCID("ID_CLOSEPB")), wxButton);
+  mMessageText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_MESSAGE_ST")));
+  mCloseButton = dynamic_cast<wxButton*>(FindWindow(XRCID("ID_CLOSEPB")));
 
   wxClientDC lDc(this);
   lDc.SetFont(GetFont());

@@ -123,12 +123,12 @@ bool PennixUploaderDlg::Create(wxWindow* pParent, wxWindowID, const wxString&, c
   if (!wxXmlResource::Get()->LoadDialog(this, pParent, "ID_PENNIXUPLOADER")) {
     wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
   } else {
-    mMainPanel = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_MAINPANEL")), wxPanel);
-    mUploadButton = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_UPLOADBT")), wxButton);
-    mSkipButton = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_SKIPBT")), wxButton);
-    mGauge = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER__PROGRESSG")), wxGauge);
-    mLogText = wxStaticCast(FindWindow(XRCID("ID_PENNIXUPLOADER_LOGTEXTTC")), wxTextCtrl);
-    mIntroText = wxDynamicCast(FindWindow(XRCID("ID_PENNIXUPLOADER_INTROST")), wxStaticText);
+    mMainPanel = dynamic_cast<wxPanel*>(FindWindow(XRCID("ID_PENNIXUPLOADER_MAINPANEL")));
+    mUploadButton = dynamic_cast<wxButton*>(FindWindow(XRCID("ID_PENNIXUPLOADER_UPLOADBT")));
+    mSkipButton = dynamic_cast<wxButton*>(FindWindow(XRCID("ID_PENNIXUPLOADER_SKIPBT")));
+    mGauge = dynamic_cast<wxGauge*>(FindWindow(XRCID("ID_PENNIXUPLOADER__PROGRESSG")));
+    mLogText = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("ID_PENNIXUPLOADER_LOGTEXTTC")));
+    mIntroText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("ID_PENNIXUPLOADER_INTROST")));
     if (mIntroText) mIntroText->Hide();
   }
   Centre(wxBOTH);

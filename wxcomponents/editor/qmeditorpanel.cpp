@@ -164,7 +164,7 @@ void QMEditorPanel::CreateControls() {
   }
   // The forms keep their sizes in a small page and scroll; the buttons
   // beside them keep theirs.
-  if (wxScrolledWindow* lScrolled = wxDynamicCast(mParentEmbeddedPanel, wxScrolledWindow)) {
+  if (wxScrolledWindow* lScrolled = dynamic_cast<wxScrolledWindow*>(mParentEmbeddedPanel)) {
     lScrolled->SetScrollRate(10, 10);
     lScrolled->SetMinSize(wxSize(100, 100));
   }

@@ -414,7 +414,8 @@ void Oscilloscope::drawGrid(TrackPtr pTrack) {
   mTextDrawer.beginTextMode();
   const kvo::Vector2<int> lCorner =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewport.mMin.x, mViewport.mMax.y));
-  mTextDrawer.writeTextWithShadow(lCorner.x + 35, lCorner.y - 20, pTrack->getMeasureUnit(), GLTextDrawer::LEFT, 0);
+  if (PixelUnitConverter<int, float>::isPlaceable(lCorner))
+    mTextDrawer.writeTextWithShadow(lCorner.x + 35, lCorner.y - 20, pTrack->getMeasureUnit(), GLTextDrawer::LEFT, 0);
   mTextDrawer.endTextMode();
 }
 
@@ -426,11 +427,13 @@ void Oscilloscope::drawValueLabels(const kvo::Color& pColor, float pStep) {
   for (const kvo::Box2<float>& rLine : mValueGridLines) {
     float y = rLine.mMin.y;
     if (kvo::Math<float>::isEqual(y, 0.0f)) y = 0.0f;
+    const int lRow = mPixelUnitConverter.unitToPixelY(y);
+    if (!PixelUnitConverter<int, float>::isPlaceable(lRow)) continue;
     lTexts.push_back(kvo::scientificDisplay(y, 3, -3, INT_MAX));
     // A label on the top line is moved down until it is whole.
     const int lTop = GetClientSize().GetHeight() - sLabelMargin -
                      static_cast<int>(std::ceil(mTextDrawer.getTextBBox(lTexts.back()).mMax.y));
-    lRows.push_back(std::min(mPixelUnitConverter.unitToPixelY(y), lTop));
+    lRows.push_back(std::min(lRow, lTop));
     mTextDrawer.setPosition(3, lRows.back(), 0);
     kvo::Box3<double> lBox(3, lRows.back(), 0, 3, lRows.back(), 0);
     mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::LEFT, GLTextDrawer::FIT_VERTICALLY, lBox);
@@ -467,13 +470,14 @@ void Oscilloscope::drawTimeLabels(const kvo::Color& pColor) {
   lBoxes.reserve(mTimeGridLines.size());
   for (const kvo::Box2<float>& rLine : mTimeGridLines) {
     const float x = rLine.mMin.x;
+    const int lColumn = mPixelUnitConverter.unitToPixelX(x);
+    if (!PixelUnitConverter<int, float>::isPlaceable(lColumn)) continue;
     double lValue = -static_cast<double>(x) * 1000.0;
     if (kvo::Math<double>::isEqual(lValue, 0.0, 0.001)) lValue = 0.0;
     lTexts.push_back(kvo::scientificDisplay(lValue, 2, -2, INT_MAX));
     // The first and the last label stay whole inside the canvas.
     const double lWidth = mTextDrawer.getTextBBox(lTexts.back()).getWidth();
     const int lHalf = static_cast<int>(std::ceil(lWidth / 2.0)) + sLabelMargin;
-    const int lColumn = mPixelUnitConverter.unitToPixelX(x);
     const int lCentre = lCanvasWidth > 2 * lHalf ? std::min(std::max(lColumn, lHalf), lCanvasWidth - lHalf) : lColumn;
     mTextDrawer.setPosition(lCentre, 10, 0);
     kvo::Box3<double> lBox(lCentre, 10, 0, lCentre, 10, 0);
@@ -694,6 +698,7 @@ void Oscilloscope::drawSelection() {
   lCentre = std::max(lCentre, mViewport.mMin.x + lBoxHalf);
   const kvo::Vector2<int> lPosition =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lTop - 2.0f * lD10));
+  if (!PixelUnitConverter<int, float>::isPlaceable(lPosition)) return;
   mStatisticsBox = kvo::Box3<double>(lPosition.x - static_cast<double>(lBoxHalfPixels),
                                      lPosition.y - 15.0 * static_cast<double>(lLines.size()) - 6.0, 0.0,
                                      lPosition.x + static_cast<double>(lBoxHalfPixels), lPosition.y + 16.0, 0.0);

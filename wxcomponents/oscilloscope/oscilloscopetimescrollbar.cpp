@@ -33,7 +33,7 @@ namespace {
 // The named child of the layout, null when it is missing or of another kind.
 template <class T>
 T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+  return dynamic_cast<T*>(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)));
 }
 
 // Truncated toward zero, kept within int.

@@ -30,7 +30,7 @@ namespace {
 
 template <class T>
 T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+  return dynamic_cast<T*>(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)));
 }
 
 // The table constant behind the selected item; pFallback without a selection.

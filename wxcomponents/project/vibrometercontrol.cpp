@@ -55,7 +55,7 @@ namespace {
 
 template <class T>
 T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+  return dynamic_cast<T*>(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)));
 }
 
 // A whole, non-negative speed (blanks around it and a leading '+' allowed);

@@ -79,11 +79,11 @@ void AboutDialog::CreateControls() {
     wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
     return;
   }
-  mAboutText = wxStaticCast(FindWindow(XRCID("wxID_STATIC")), wxStaticText);
-  mLogoBitmap = wxStaticCast(FindWindow(XRCID("wxRealCorvaneLogo_ID")), wxStaticBitmap);
-  mVersionText = wxStaticCast(FindWindow(XRCID("ID_VERSIONST")), wxStaticText);
-  mOkButton = wxStaticCast(FindWindow(XRCID("ID_OKBT")), wxButton);
-  mProductBitmap = wxStaticCast(FindWindow(XRCID("ID_STATIC")), wxStaticBitmap);
+  mAboutText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("wxID_STATIC")));
+  mLogoBitmap = dynamic_cast<wxStaticBitmap*>(FindWindow(XRCID("wxRealCorvaneLogo_ID")));
+  mVersionText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("ID_VERSIONST")));
+  mOkButton = dynamic_cast<wxButton*>(FindWindow(XRCID("ID_OKBT")));
+  mProductBitmap = dynamic_cast<wxStaticBitmap*>(FindWindow(XRCID("ID_STATIC")));
   if (mAboutText) {
     mAboutText->SetLabel(
         _("Corvane Instruments S.r.l.\nAll rights reserved. This program is protected by copyright law and\n"

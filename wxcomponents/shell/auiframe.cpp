@@ -42,7 +42,7 @@ AuiFrame::AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, co
 AuiFrame::~AuiFrame() { mAuiManager.UnInit(); }
 
 void AuiFrame::showDeviceScan(bool pScanning) {
-  if (MyStatusBar* lBar = wxDynamicCast(GetStatusBar(), MyStatusBar))
+  if (MyStatusBar* lBar = dynamic_cast<MyStatusBar*>(GetStatusBar()))
     lBar->setStatus(pScanning ? MyStatusBar::eScanning : MyStatusBar::eReady);
 }
 

@@ -35,7 +35,7 @@ int showSingleChoice(const wxString& pMessage, const wxString& pCaption, const w
   if (pInitialSelection >= 0 && pInitialSelection < static_cast<int>(pChoices.size()))
     lDialog.SetSelection(pInitialSelection);
   for (wxWindow* lChild : lDialog.GetChildren()) {
-    wxListBox* lList = wxDynamicCast(lChild, wxListBox);
+    wxListBox* lList = dynamic_cast<wxListBox*>(lChild);
     if (!lList) continue;
     const int lLeast = lDialog.ConvertDialogToPixels(wxSize(0, 50)).GetHeight();
     lList->SetMinSize(wxSize(-1, std::max(lList->GetBestSize().GetHeight(), lLeast)));

@@ -3,7 +3,7 @@
 //
 //   auto* lBar = new MyStatusBar(lFrame, wxSTB_DEFAULT_STYLE);
 //   lBar->setStatus(0); lBar->setLedColor(0); lFrame->SetStatusBar(lBar);
-//   if (auto* lBar = wxDynamicCast(lFrame->GetStatusBar(), MyStatusBar)) lBar->setStatus(1);
+//   if (auto* lBar = dynamic_cast<MyStatusBar*>(lFrame->GetStatusBar())) lBar->setStatus(1);
 //
 // GUI thread only.
 #pragma once

@@ -169,9 +169,9 @@ void QuenwickInstructionsPanel::render(wxDC& rDc, const wxSize& pSize) {
   const int h = pSize.y;
   if (w <= 0 || h <= 0) return;
   wxGraphicsContext* gc = nullptr;
-  if (wxMemoryDC* lMemory = wxDynamicCast(&rDc, wxMemoryDC))
+  if (wxMemoryDC* lMemory = dynamic_cast<wxMemoryDC*>(&rDc))
     gc = wxGraphicsContext::Create(*lMemory);
-  else if (wxPaintDC* lPaint = wxDynamicCast(&rDc, wxPaintDC))
+  else if (wxPaintDC* lPaint = dynamic_cast<wxPaintDC*>(&rDc))
     gc = wxGraphicsContext::Create(*lPaint);
   if (!gc) return;
   // The white rectangle's anti-aliased outline leaves the outermost corner
@@ -364,7 +364,7 @@ QuenwickInstructionsPanelXmlHandler::QuenwickInstructionsPanelXmlHandler() { Add
 
 wxObject* QuenwickInstructionsPanelXmlHandler::DoCreateResource() {
   QuenwickInstructionsPanel* lPanel = nullptr;
-  if (m_instance) lPanel = wxDynamicCast(wxStaticCast(m_instance, wxPanel), QuenwickInstructionsPanel);
+  if (m_instance) lPanel = dynamic_cast<QuenwickInstructionsPanel*>(m_instance);
   if (!lPanel) lPanel = new QuenwickInstructionsPanel;
   lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0));
   SetupWindow(lPanel);

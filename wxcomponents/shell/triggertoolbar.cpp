@@ -59,7 +59,7 @@ TriggerToolbar* TriggerToolbar::create(wxWindow* pParent) {
 TriggerToolbar::TriggerToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize,
                                long pStyle, const wxString&)
     : kvo::OverflowToolbar(pParent, pId, pPosition, pSize, pStyle) {
-  mFrame = wxDynamicCast(pParent, wxFrame);
+  mFrame = dynamic_cast<wxFrame*>(pParent);
   AddLabel(sLabelId, _("Trigger "));
   mModeCB = new wxComboBox(this, sModeId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxCB_READONLY, wxDefaultValidator, "comboBox");

@@ -7,8 +7,8 @@
 
 namespace {
 
-FlatColorWnd* swatchOf(const wxValidator& pValidator) { return wxDynamicCast(pValidator.GetWindow(), FlatColorWnd); }
-wxComboBox* comboOf(const wxValidator& pValidator) { return wxDynamicCast(pValidator.GetWindow(), wxComboBox); }
+FlatColorWnd* swatchOf(const wxValidator& pValidator) { return dynamic_cast<FlatColorWnd*>(pValidator.GetWindow()); }
+wxComboBox* comboOf(const wxValidator& pValidator) { return dynamic_cast<wxComboBox*>(pValidator.GetWindow()); }
 
 // The Y-scale type named exactly pName; false when none is.
 bool yScaleTypeByName(const wxString& pName, kvo::YScaleType& rType) {

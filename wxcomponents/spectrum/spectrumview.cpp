@@ -590,7 +590,9 @@ void SpectrumView::drawPeakRange() {
   glDisable(GL_BLEND);
   const boost::shared_ptr<FTTextureFont> lFont = mTextDrawer.getFont();
   if (!lFont) return;  // no row for the labels without a font
-  const int yp = mPixelUnitConverter.unitToPixelY(mViewBox.mMax.y) - static_cast<int>(lFont->Ascender());
+  const int lTopRow = mPixelUnitConverter.unitToPixelY(mViewBox.mMax.y);
+  if (!PixelUnitConverter<int, float>::isPlaceable(lTopRow)) return;
+  const int yp = lTopRow - static_cast<int>(lFont->Ascender());
   mTextDrawer.beginTextMode();
   mTextDrawer.setTextColor(lContrast);
   mTextDrawer.setOffset(0, 0, 0);
@@ -686,6 +688,13 @@ void SpectrumView::drawAxes() {
   mTextDrawer.setShadowColor(lShadow);
   const kvo::Vector2<int> lTopLeft =
       mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMin.x, mViewBox.mMax.y));
+  const kvo::Vector2<int> lBottomRight =
+      mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMax.x, mViewBox.mMin.y));
+  if (!PixelUnitConverter<int, float>::isPlaceable(lTopLeft) ||
+      !PixelUnitConverter<int, float>::isPlaceable(lBottomRight)) {
+    mTextDrawer.endTextMode();
+    return;
+  }
   const std::wstring lYTitle =
       lLinear ? lSelected->getTargetMeasureUnit()
               : _("dB (ref ").ToStdWstring() + kvo::scientificDisplay(lRef, 5, -3, sHighest) +
@@ -697,8 +706,6 @@ void SpectrumView::drawAxes() {
   mTextDrawer.setPosition(lTopLeft.x + 40, lTopLeft.y - 20, 0);
   if (mTextDrawer.computePlacement(lYTitle.c_str(), GLTextDrawer::LEFT, lTitleFit, lTitleBox))
     mPeakLabelObstacles.push_back(lTitleBox);
-  const kvo::Vector2<int> lBottomRight =
-      mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(mViewBox.mMax.x, mViewBox.mMin.y));
   writeText(lBottomRight.x - 5, lBottomRight.y + 40,
             spectrumXMeasurementUnitLabel(mSetting->getXMeasurementUnit()).ToStdWstring(), GLTextDrawer::RIGHT,
             GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
@@ -752,6 +759,7 @@ void SpectrumView::drawPeak(const Peak& pPeak, SpectrumPtr& rSpectrum, const FFT
   PendingPeakLabel lLabel;
   lLabel.mX = mPixelUnitConverter.unitToPixelX(lTip.x);
   lLabel.mRow = mPixelUnitConverter.unitToPixelY(lTip.y);
+  if (!PixelUnitConverter<int, float>::isPlaceable(kvo::Vector2<int>(lLabel.mX, lLabel.mRow))) return;
   lLabel.mColor = pPeak.Color;
   lLabel.mLines = {lFrequency, lValue};
   if (!pPeak.Label.empty()) lLabel.mLines.push_back(pPeak.Label);
@@ -806,12 +814,12 @@ void SpectrumView::drawPeakLabels() {
 // ----------------------------------------------------------------- exports
 
 void SpectrumView::onExportToTextFile(wxCommandEvent&) {
-  SpectrumPanel* lPanel = wxDynamicCast(GetParent(), SpectrumPanel);
+  SpectrumPanel* lPanel = dynamic_cast<SpectrumPanel*>(GetParent());
   runSpectrumTextExportCommand(this, getModel().get(), lPanel ? lPanel->getExportSource().get() : nullptr);
 }
 
 void SpectrumView::onExportToSpreadsheet(wxCommandEvent&) {
-  SpectrumPanel* lPanel = wxDynamicCast(GetParent(), SpectrumPanel);
+  SpectrumPanel* lPanel = dynamic_cast<SpectrumPanel*>(GetParent());
   runSpectrumSpreadsheetExportCommand(this, lPanel ? lPanel->getExportSource().get() : nullptr);
 }
 

@@ -38,9 +38,9 @@ bool ExtractAcquisitionSubsetDlg::Create(wxWindow* pParent, wxWindowID pId, cons
   } else {
     SetTitle(pCaption);
   }
-  mTimeLengthCB = wxDynamicCast(FindWindow(XRCID("ID_EXPORTACQSUBSET_TIMELENGTHCB")), wxComboBox);
-  mSubsamplingCB = wxDynamicCast(FindWindow(XRCID("ID_SUBSAMPLING1TC")), wxComboBox);
-  mExportToTextBT = wxDynamicCast(FindWindow(XRCID("ID_EXPORTACQSUBSET_EXPORTTOTEXTBT")), wxButton);
+  mTimeLengthCB = dynamic_cast<wxComboBox*>(FindWindow(XRCID("ID_EXPORTACQSUBSET_TIMELENGTHCB")));
+  mSubsamplingCB = dynamic_cast<wxComboBox*>(FindWindow(XRCID("ID_SUBSAMPLING1TC")));
+  mExportToTextBT = dynamic_cast<wxButton*>(FindWindow(XRCID("ID_EXPORTACQSUBSET_EXPORTTOTEXTBT")));
   if (mTimeLengthCB) {
     mTimeLengthCB->Clear();
     for (float lMinutes : {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 30.0f, 60.0f, 120.0f, 240.0f, 360.0f,

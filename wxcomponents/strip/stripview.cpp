@@ -291,6 +291,7 @@ void StripView::drawAxes() {
   for (const Segment& rSegment : mValueGridLines) {
     const float v = rSegment.first.y;
     const int lPy = mConverter.unitToPixelY(v);
+    if (!PixelUnitConverter<int, float>::isPlaceable(lPy)) continue;
     const std::wstring lText = kvo::scientificDisplay(v, 2, -2, kvo::Math<int>::highest());
     // The corner belongs to the time label: a value label touching one is
     // left out.
@@ -314,12 +315,14 @@ void StripView::drawTimeLabels(float pPointsPerSecond) {
   std::vector<kvo::Vector2<int>> lAnchors;
   for (const Segment& rSegment : mTimeGridLines) {
     const float t = rSegment.first.x;
+    const int lColumn = mConverter.unitToPixelX(pPointsPerSecond * t);
+    if (!PixelUnitConverter<int, float>::isPlaceable(lColumn)) continue;
     lTexts.push_back(kvo::TimeSpan(t * 1000.0).toString(lDecimals));
     // Centred a pixel above the bottom, whole; the labels of the first and
     // the last line move inwards to stay whole.
     const kvo::Box3<double> lText = mTextDrawer.getTextBBox(lTexts.back());
     const int lRow = 1 + static_cast<int>(std::ceil(lText.getHeight() / 2.0));
-    lAnchors.emplace_back(mConverter.unitToPixelX(pPointsPerSecond * t), lRow);
+    lAnchors.emplace_back(lColumn, lRow);
     mTextDrawer.setPosition(lAnchors.back().x, lRow, 0);
     kvo::Box3<double> lBox(lText);
     mTextDrawer.computePlacement(lTexts.back().c_str(), GLTextDrawer::CENTER, GLTextDrawer::FIT_HORIZONTALLY, lBox);

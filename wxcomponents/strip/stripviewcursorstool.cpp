@@ -63,6 +63,7 @@ bool StripViewCursorsTool::draw() {
   } lExtremes[] = {{lPreview.getLowestPoint(), L"min "}, {lPreview.getHighestPoint(), L"max "}};
   for (const auto& rExtreme : lExtremes) {
     const kvo::Vector2<int> lPixel = lConverter.unitsToPixels(rExtreme.mPoint);
+    if (!PixelUnitConverter<int, float>::isPlaceable(lPixel)) continue;
     writeClear(lPixel.x - 5, lPixel.y,
                rExtreme.mName + kvo::scientificDisplay(rExtreme.mPoint.y, 1, -2, kvo::Math<int>::highest()) +
                    L"m/s\u00b2",
@@ -88,6 +89,7 @@ bool StripViewCursorsTool::draw() {
 
 void StripViewCursorsTool::writeClear(int pX, int pY, const std::wstring& pText, int pMode, int pFitFlags,
                                       bool pShadow, std::vector<kvo::Box3<double>>& rTaken) {
+  if (!PixelUnitConverter<int, float>::isPlaceable(kvo::Vector2<int>(pX, pY))) return;
   // The gap the view keeps between its axis labels, a smaller one between
   // the tool's own (the two times stand in rows 10 pixels apart).
   const std::size_t lAxisLabels = rTaken.size() - mLabelBoxes.size();

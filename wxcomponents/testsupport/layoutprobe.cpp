@@ -32,7 +32,7 @@ namespace {
 // GTK reports a static box's screen position below its label; its
 // position in the parent is right.
 wxRect screenRect(const wxWindow* pWindow) {
-  if (wxDynamicCast(pWindow, wxStaticBox) && pWindow->GetParent())
+  if (dynamic_cast<const wxStaticBox*>(pWindow) && pWindow->GetParent())
     return wxRect(pWindow->GetParent()->ClientToScreen(pWindow->GetPosition()), pWindow->GetSize());
   return pWindow->GetScreenRect();
 }
@@ -63,8 +63,8 @@ bool inside(const wxRect& pInner, const wxRect& pOuter, int pTolerance = 1) {
 // Windows a composite control places itself (a list's header and rows, a
 // text field's scroll bars): judged as part of their owner.
 bool ownsItsChildren(const wxWindow* pWindow) {
-  return wxDynamicCast(pWindow, wxDataViewCtrl) || wxDynamicCast(pWindow, wxListCtrl) ||
-         wxDynamicCast(pWindow, wxTextCtrl) || wxDynamicCast(pWindow, wxGLCanvas);
+  return dynamic_cast<const wxDataViewCtrl*>(pWindow) || dynamic_cast<const wxListCtrl*>(pWindow) ||
+         dynamic_cast<const wxTextCtrl*>(pWindow) || dynamic_cast<const wxGLCanvas*>(pWindow);
 }
 
 bool isBelow(const wxWindow* pWindow, const wxWindow* pAncestor) {
@@ -103,9 +103,9 @@ class Walk {
         lWhole.push_back(lChild);
     }
     for (size_t i = 0; i < lShown.size(); ++i) {
-      if (wxDynamicCast(lShown[i], wxStaticBox)) continue;
+      if (dynamic_cast<const wxStaticBox*>(lShown[i])) continue;
       for (size_t j = i + 1; j < lShown.size(); ++j) {
-        if (wxDynamicCast(lShown[j], wxStaticBox)) continue;
+        if (dynamic_cast<const wxStaticBox*>(lShown[j])) continue;
         wxRect lCommon = screenRect(lShown[i]).Intersect(screenRect(lShown[j]));
         if (lCommon.width > 1 && lCommon.height > 1)
           fault(lShown[i], "overlaps its sibling " + describeWindow(lShown[j]));
@@ -119,16 +119,16 @@ class Walk {
 
  private:
   int contentHeight(const wxWindow* pWindow) const {
-    if (wxDynamicCast(pWindow, wxDataViewCtrl) || wxDynamicCast(pWindow, wxListCtrl)) return mLimits.mListHeight;
-    if (wxDynamicCast(pWindow, wxHtmlWindow)) return mLimits.mHtmlHeight;
-    const wxTextCtrl* lText = wxDynamicCast(pWindow, wxTextCtrl);
+    if (dynamic_cast<const wxDataViewCtrl*>(pWindow) || dynamic_cast<const wxListCtrl*>(pWindow)) return mLimits.mListHeight;
+    if (dynamic_cast<const wxHtmlWindow*>(pWindow)) return mLimits.mHtmlHeight;
+    const wxTextCtrl* lText = dynamic_cast<const wxTextCtrl*>(pWindow);
     return lText && lText->IsMultiLine() ? mLimits.mTextHeight : 0;
   }
 
   // False when the window is faulty as a whole (its parts are not judged).
   bool own(const wxWindow* pWindow) {
     const wxSize lSize = pWindow->GetSize();
-    if (const wxGLCanvas* lCanvas = wxDynamicCast(pWindow, wxGLCanvas)) {
+    if (const wxGLCanvas* lCanvas = dynamic_cast<const wxGLCanvas*>(pWindow)) {
       const bool lPlot = !mLimits.mPlotArea || isBelow(lCanvas, mLimits.mPlotArea);
       const int lWidth = mLimits.mCanvasWidth;
       const int lHeight = lPlot ? mLimits.mCanvasHeight : mLimits.mSideCanvasHeight;
@@ -136,7 +136,7 @@ class Walk {
         fault(lCanvas, "plot smaller than " + std::to_string(lWidth) + "x" + std::to_string(lHeight));
       return false;
     }
-    if (wxDynamicCast(pWindow, wxStaticLine)) return true;
+    if (dynamic_cast<const wxStaticLine*>(pWindow)) return true;
     if (const int lLimit = contentHeight(pWindow)) {
       if (lSize.y < lLimit) fault(pWindow, "lower than " + std::to_string(lLimit));
       return false;
@@ -146,7 +146,7 @@ class Walk {
       return false;
     }
     // Below its minimum GTK clips a control's frame and text (and warns).
-    if (dynamic_cast<const wxControl*>(pWindow) && !wxDynamicCast(pWindow, wxStaticText) &&
+    if (dynamic_cast<const wxControl*>(pWindow) && !dynamic_cast<const wxStaticText*>(pWindow) &&
         pWindow->GetChildren().empty()) {
       // A minimum set on the control (a narrow button) stands for its best size.
       const wxSize lBest = pWindow->GetEffectiveMinSize();
@@ -228,7 +228,7 @@ std::string describeWindow(const wxWindow* pWindow) {
   const wxString lResource = wxXmlResource::FindXRCIDById(pWindow->GetId());
   if (!lResource.empty() && lResource != lName) lText << " " << lResource.utf8_str();
   if (!lName.empty()) lText << " '" << lName.utf8_str() << "'";
-  if (const wxControl* lControl = wxDynamicCast(pWindow, wxControl)) {
+  if (const wxControl* lControl = dynamic_cast<const wxControl*>(pWindow)) {
     const wxString lLabel = lControl->GetLabelText();
     if (!lLabel.empty()) lText << " \"" << lLabel.Left(30).utf8_str() << "\"";
   }

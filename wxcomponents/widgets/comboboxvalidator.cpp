@@ -10,10 +10,10 @@ ComboBoxValidator::ComboBoxValidator(ComboBoxSelection* pSelection) : mSelectedI
   KVO_ASSERT(mSelectedItemData, "Bug: null pointer passed!");
 }
 
-bool ComboBoxValidator::Validate(wxWindow*) { return wxDynamicCast(GetWindow(), wxComboBox) != nullptr; }
+bool ComboBoxValidator::Validate(wxWindow*) { return dynamic_cast<wxComboBox*>(GetWindow()) != nullptr; }
 
 bool ComboBoxValidator::TransferToWindow() {
-  wxComboBox* lCombo = wxDynamicCast(GetWindow(), wxComboBox);
+  wxComboBox* lCombo = dynamic_cast<wxComboBox*>(GetWindow());
   if (!lCombo) return false;
   KVO_ASSERT(mSelectedItemData, "Bug");
   if (!mSelectedItemData) return false;
@@ -22,7 +22,7 @@ bool ComboBoxValidator::TransferToWindow() {
 }
 
 bool ComboBoxValidator::TransferFromWindow() {
-  wxComboBox* lCombo = wxDynamicCast(GetWindow(), wxComboBox);
+  wxComboBox* lCombo = dynamic_cast<wxComboBox*>(GetWindow());
   if (!lCombo) return false;
   KVO_ASSERT(mSelectedItemData, "Bug");
   if (!mSelectedItemData) return false;

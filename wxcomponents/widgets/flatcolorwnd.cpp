@@ -36,7 +36,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(FlatColorWndXmlHandler, wxXmlResourceHandler);
 FlatColorWndXmlHandler::FlatColorWndXmlHandler() { AddWindowStyles(); }
 
 wxObject* FlatColorWndXmlHandler::DoCreateResource() {
-  FlatColorWnd* lSwatch = wxDynamicCast(m_instance, FlatColorWnd);
+  FlatColorWnd* lSwatch = dynamic_cast<FlatColorWnd*>(m_instance);
   if (!lSwatch) lSwatch = new FlatColorWnd;
   lSwatch->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0), "panel");
   SetupWindow(lSwatch);

@@ -302,8 +302,8 @@ ImageScrolledPanelXmlHandler::ImageScrolledPanelXmlHandler() { AddWindowStyles()
 wxObject* ImageScrolledPanelXmlHandler::DoCreateResource() {
   ImageScrolledPanel* lPanel = nullptr;
   if (m_instance) {
-    wxScrolledWindow* lScrolled = wxStaticCast(m_instance, wxScrolledWindow);
-    lPanel = wxDynamicCast(lScrolled, ImageScrolledPanel);
+    wxScrolledWindow* lScrolled = dynamic_cast<wxScrolledWindow*>(m_instance);
+    lPanel = dynamic_cast<ImageScrolledPanel*>(lScrolled);
   }
   if (!lPanel) lPanel = new ImageScrolledPanel;
   lPanel->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0));
@@ -320,8 +320,8 @@ kvoImageViewerXmlHandler::kvoImageViewerXmlHandler() { AddWindowStyles(); }
 wxObject* kvoImageViewerXmlHandler::DoCreateResource() {
   kvoImageViewer* lViewer = nullptr;
   if (m_instance) {
-    wxScrolledWindow* lScrolled = wxStaticCast(m_instance, wxScrolledWindow);
-    lViewer = wxDynamicCast(lScrolled, kvoImageViewer);
+    wxScrolledWindow* lScrolled = dynamic_cast<wxScrolledWindow*>(m_instance);
+    lViewer = dynamic_cast<kvoImageViewer*>(lScrolled);
   }
   if (!lViewer) lViewer = new kvoImageViewer;
   lViewer->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0));

@@ -35,7 +35,7 @@ NumberValidator::NumberValidator(const NumberValidator& pOther)
 
 wxObject* NumberValidator::Clone() const { return new NumberValidator(*this); }
 
-wxTextCtrl* NumberValidator::textControl() const { return wxDynamicCast(GetWindow(), wxTextCtrl); }
+wxTextCtrl* NumberValidator::textControl() const { return dynamic_cast<wxTextCtrl*>(GetWindow()); }
 
 void NumberValidator::onChar(wxKeyEvent& rEvent) {
   const wxString lSeparator = wxLocale::GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);

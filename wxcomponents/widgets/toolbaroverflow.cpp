@@ -158,7 +158,7 @@ bool OverflowToolbar::hideCutItems() {
     wxAuiToolBarItem* lItem = FindToolByIndex(static_cast<int>(i));
     wxSizerItem* lSizerItem = lItem->GetSizerItem();
     if (!lSizerItem || lSizerItem->IsShown() != lCut[i]) continue;
-    const wxTextCtrl* lField = wxDynamicCast(lItem->GetWindow(), wxTextCtrl);
+    const wxTextCtrl* lField = dynamic_cast<wxTextCtrl*>(lItem->GetWindow());
     if (!lOnScreen && lField && lField->IsMultiLine()) continue;
     lSizerItem->Show(!lCut[i]);
     lChanged = true;

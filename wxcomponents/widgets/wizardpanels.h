@@ -26,7 +26,7 @@ wxWindow* findDescendant(wxWindow* pRoot, int pId);
 template <typename T>
 T* findControl(wxWindow* pRoot, const char* pName) {
   wxWindow* lWindow = findDescendant(pRoot, XRCID(pName));
-  T* lControl = wxDynamicCast(lWindow, T);
+  T* lControl = dynamic_cast<T*>(lWindow);
   if (lWindow && !lControl)
     wxLogDebug("%s: the window of this id is a %s", pName, lWindow->GetClassInfo()->GetClassName());
   return lControl;

@@ -11,7 +11,7 @@ namespace kvo {
 // The named child of the layout, null when it is missing or of another kind.
 template <class T>
 T* findControl(wxWindow& rWindow, const char* pName) {
-  return wxDynamicCast(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)), T);
+  return dynamic_cast<T*>(rWindow.FindWindow(wxXmlResource::GetXRCID(pName)));
 }
 
 }  // namespace kvo

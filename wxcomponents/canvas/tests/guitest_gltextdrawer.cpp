@@ -20,6 +20,7 @@
 #include <wx/filename.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -223,6 +224,36 @@ TEST_F(TextCanvasTest, InvalidModeIsLoggedAndDrawsNothing) {
   EXPECT_EQ(logcapture::countOf(logcapture::readLog().substr(lBefore.size()),
                                 "'GLTextDrawer::writeText' assert: 'false' : 'Error : AlignmentMode is invalid!'"),
             1u);
+}
+
+// A position a view could not place (the converter's INT_MIN, or one far
+// out) draws nothing, whatever the fit flags would move into the view.
+TEST_F(TextCanvasTest, UnplaceablePositionsDrawNothing) {
+  const int lFit = GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY;
+  const struct {
+    int mX;
+    int mY;
+  } lCases[] = {{INT_MIN, 50}, {50, INT_MIN}, {INT_MIN, INT_MIN}, {50, 1 << 24}, {-(1 << 24), 50}};
+  for (const auto& c : lCases) {
+    SCOPED_TRACE(std::to_string(c.mX) + "," + std::to_string(c.mY));
+    mCanvas->mDraw = [&] {
+      mDrawer->beginTextMode();
+      mDrawer->setTextColor(kvo::Color::WHITE());
+      mDrawer->setShadowColor(kvo::Color::WHITE());
+      mDrawer->writeText(c.mX, c.mY, L"out of reach", GLTextDrawer::LEFT, lFit);
+      mDrawer->writeTextWithShadow(c.mX, c.mY, L"out of reach", GLTextDrawer::LEFT, lFit);
+      mDrawer->endTextMode();
+    };
+    EXPECT_EQ(guitest::countPixels(canvastest::grabUpright(mCanvas), wxRect(0, 0, 320, 160), lit), 0);
+  }
+  // The same text at a placeable position is drawn.
+  mCanvas->mDraw = [&] {
+    mDrawer->beginTextMode();
+    mDrawer->setTextColor(kvo::Color::WHITE());
+    mDrawer->writeText(50, 50, L"out of reach", GLTextDrawer::LEFT, lFit);
+    mDrawer->endTextMode();
+  };
+  EXPECT_GT(guitest::countPixels(canvastest::grabUpright(mCanvas), wxRect(0, 0, 320, 160), lit), 50);
 }
 
 TEST_F(TextCanvasTest, MissingFontIsLoggedAndDropsTheFont) {

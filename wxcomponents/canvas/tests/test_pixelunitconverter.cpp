@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +80,20 @@ TEST(PixelUnitConverter, OutOfRangePixelsGiveIntMinNotUndefinedBehaviour) {
   const Converter c = make(1000, 1000, kvo::Box2<float>(0.0f, 0.0f, 1e-6f, 1e-6f));
   EXPECT_EQ(c.unitToPixelX(1e6f), INT_MIN);
   EXPECT_EQ(c.unitsToPixels(kvo::Vector2<float>(1e6f, 0.0f)).x, INT_MIN);
+}
+
+TEST(PixelUnitConverter, PositionsOutOfReachAreNotPlaceable) {
+  const Converter c = make(1000, 1000, kvo::Box2<float>(0.0f, 0.0f, 1e-6f, 1e-6f));
+  const struct {
+    int mPixel;
+    bool mPlaceable;
+  } lCases[] = {{0, true},         {-5000, true},         {999, true},      {(1 << 24) - 1, true},
+                {1 << 24, false},  {-(1 << 24), false},   {INT_MIN, false}, {INT_MAX, false},
+                {c.unitToPixelX(1e6f), false}, {c.unitToPixelY(std::nanf("")), false}};
+  for (const auto& rCase : lCases) EXPECT_EQ(Converter::isPlaceable(rCase.mPixel), rCase.mPlaceable) << rCase.mPixel;
+  EXPECT_TRUE(Converter::isPlaceable(kvo::Vector2<int>(10, -10)));
+  EXPECT_FALSE(Converter::isPlaceable(kvo::Vector2<int>(10, INT_MIN)));
+  EXPECT_FALSE(Converter::isPlaceable(c.unitsToPixels(kvo::Vector2<float>(0.0f, 1e6f))));
 }
 
 TEST(PixelUnitConverter, PixelsToUnitsIsADistance) {

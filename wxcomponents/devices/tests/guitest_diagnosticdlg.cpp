@@ -28,7 +28,7 @@ TEST(DiagnosticDlg, ItsCloseButtonAndEscapeHideIt) {
   guitest::TestFrame lFrame(wxSize(300, 200));
   ASSERT_TRUE(lFrame.showAndWait());
   DiagnosticDlg lDialog(lFrame.frame(), wxID_ANY, "Diagnostic Information", wxDefaultPosition, wxSize(400, 300), 0);
-  wxButton* lClose = wxDynamicCast(lDialog.FindWindow(wxID_CANCEL), wxButton);
+  wxButton* lClose = dynamic_cast<wxButton*>(lDialog.FindWindow(wxID_CANCEL));
   ASSERT_NE(lClose, nullptr);
   EXPECT_EQ(lClose->GetLabel(), "Close");
   lDialog.Show();

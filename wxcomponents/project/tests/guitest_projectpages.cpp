@@ -250,7 +250,7 @@ TEST(StatusBar, ShowsItsFourTextsAndIgnoresOtherNumbers) {
   EXPECT_EQ(lBar->getLedState(), 1);
   lBar->setLedColor(7);
   EXPECT_EQ(lBar->getLedState(), 1);
-  EXPECT_TRUE(wxDynamicCast(lFrame.frame()->GetStatusBar(), MyStatusBar));
+  EXPECT_TRUE(dynamic_cast<MyStatusBar*>(lFrame.frame()->GetStatusBar()));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class GlobalSettings : public testing::Test {
   }
   template <typename T>
   T* control(const char* pName) {
-    T* lControl = wxDynamicCast(mDialog->FindWindow(XRCID(pName)), T);
+    T* lControl = dynamic_cast<T*>(mDialog->FindWindow(XRCID(pName)));
     EXPECT_NE(lControl, nullptr) << pName;
     return lControl;
   }

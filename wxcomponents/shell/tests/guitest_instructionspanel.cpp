@@ -179,7 +179,7 @@ TEST(InstructionsPanel, ResourceHandlerMakesThePanelAndAZeroSizeDrawsNothing) {
   guitest::TestFrame lFrame(wxSize(400, 250));
   wxPanel* lPanel = wxXmlResource::Get()->LoadPanel(lFrame.client(), "ID_TESTINSTRUCTIONS");
   ASSERT_NE(lPanel, nullptr);
-  auto* lInstructions = wxDynamicCast(lPanel->FindWindow(XRCID("ID_TESTQUENWICK")), QuenwickInstructionsPanel);
+  auto* lInstructions = dynamic_cast<QuenwickInstructionsPanel*>(lPanel->FindWindow(XRCID("ID_TESTQUENWICK")));
   ASSERT_NE(lInstructions, nullptr);
   EXPECT_EQ(lInstructions->GetName(), "panel");
   EXPECT_FALSE(lInstructions->IsEnabled());

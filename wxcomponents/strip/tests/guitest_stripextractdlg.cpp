@@ -14,7 +14,7 @@ namespace {
 using striptest::StripViewFixture;
 
 void click(wxWindow* pDialog, const char* pButton) {
-  wxButton* lButton = wxDynamicCast(pDialog->FindWindow(XRCID(pButton)), wxButton);
+  wxButton* lButton = dynamic_cast<wxButton*>(pDialog->FindWindow(XRCID(pButton)));
   ASSERT_NE(lButton, nullptr) << pButton;
   wxCommandEvent lEvent(wxEVT_BUTTON, lButton->GetId());
   lEvent.SetEventObject(lButton);

@@ -256,14 +256,14 @@ TEST(ImageControls, ResourceHandlersCreateBothScrolledControls) {
   guitest::TestFrame lFrame(wxSize(400, 300));
   wxPanel* lPanel = wxXmlResource::Get()->LoadPanel(lFrame.client(), "ID_TESTIMAGES");
   ASSERT_NE(lPanel, nullptr);
-  auto* lScrolled = wxDynamicCast(lPanel->FindWindow(XRCID("ID_TESTSCROLLED")), ImageScrolledPanel);
+  auto* lScrolled = dynamic_cast<ImageScrolledPanel*>(lPanel->FindWindow(XRCID("ID_TESTSCROLLED")));
   ASSERT_NE(lScrolled, nullptr);
   EXPECT_EQ(lScrolled->GetName(), "panel");
   ASSERT_NE(lScrolled->getPicturePanel(), nullptr);
   EXPECT_EQ(lScrolled->getPicturePanel()->getInteractionMode(), PicturePanelHotSpot::eHotSpotMode);
   EXPECT_EQ(lScrolled->GetToolTipText(), "machine");
   EXPECT_TRUE(lScrolled->HasFlag(wxHSCROLL));
-  auto* lViewer = wxDynamicCast(lPanel->FindWindow(XRCID("ID_TESTVIEWER")), kvoImageViewer);
+  auto* lViewer = dynamic_cast<kvoImageViewer*>(lPanel->FindWindow(XRCID("ID_TESTVIEWER")));
   ASSERT_NE(lViewer, nullptr);
   EXPECT_FALSE(lViewer->IsEnabled());  // the node's window properties are applied
   EXPECT_TRUE(lViewer->HasFlag(wxHSCROLL) && lViewer->HasFlag(wxVSCROLL));  // added when the style names neither
