@@ -87,7 +87,7 @@ class GlobalField : public Field {
     mDialog->updateFromGlobalSettings();
     EXPECT_TRUE(guitest::showAndWait(mDialog));
   }
-  wxTextCtrl* field() { return wxDynamicCast(mDialog->FindWindow(XRCID(mName)), wxTextCtrl); }
+  wxTextCtrl* field() { return dynamic_cast<wxTextCtrl*>(mDialog->FindWindow(XRCID(mName))); }
 
   const char* mName;
   double (*mStored)();
