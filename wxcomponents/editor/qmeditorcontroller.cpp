@@ -56,6 +56,14 @@ void QMEditor::initialize() {
     mPanel->Enable(false);
     return;
   }
+  if (!mKeptDamagedDatabase.empty()) {
+    const wxString lText = wxString::Format(
+        _("The models database \"%s\" was damaged and could not be opened. It is kept as \"%s\"; the editor goes "
+          "on with a new, empty models database."),
+        wxString(databasePath()), wxString(mKeptDamagedDatabase));
+    mKeptDamagedDatabase.clear();
+    kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_WARNING, topWindow());
+  }
   runGuarded([this]() { fillModelsTree(); });
   runGuarded([this]() {
     NewMeasurement* lPage = mPanel->mMeasurePage;
