@@ -202,6 +202,25 @@ TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {
   EXPECT_THAT(lRun.debugLog(), HasSubstr("the models database cannot be opened"));
 }
 
+// Without the shipped database nothing can take a damaged one's place: it is
+// kept all the same, and the box of the disabled editor names the copy.
+TEST(ModelsDatabase, ADamagedOneWithoutTheShippedOneIsKeptAndNamed) {
+  ProgramRun lRun("damaged-database-unshipped", {"qmeditordb.fdb"});
+  lRun.writeLanguageFile("english_us");
+  lRun.writeUserFile("qmeditordb.fdb", std::string(70000, '\x5a'));
+  lRun.answer("ok");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][2], "The models database could not be opened. The editor is disabled. The damaged file is kept "
+                          "as \"" + lRun.userFolder() + "/qmeditordb.fdb.bak\".");
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_EQ(lRun.readUserFile("qmeditordb.fdb.bak"), std::string(70000, '\x5a'));
+  EXPECT_FALSE(lRun.hasUserFile("qmeditordb.fdb"));
+}
+
 // Runs a command (no shell) and answers its exit status.
 int runCommand(std::vector<std::string> pArguments) {
   std::vector<char*> lArgv;
