@@ -263,8 +263,8 @@ TEST(ModelsDatabase, ADamagedOneIsKeptTheEditorWorksAndTheNextStartIsQuiet) {
     const auto lBoxes = lRun.calls("box");
     ASSERT_EQ(lBoxes.size(), 1u);
     EXPECT_EQ(lBoxes[0][1], "Warning");
-    EXPECT_EQ(lBoxes[0][2], "The models database \"" + lFile + "\" was damaged and could not be opened. It is kept as \"" +
-                                lFile + ".bak\"; the editor goes on with a new, empty models database.");
+    EXPECT_EQ(lBoxes[0][2], "The models database \"" + lFile + "\" was damaged and could not be opened. It is kept "
+                            "as \"" + lFile + ".bak\"; the editor goes on with a new, empty models database.");
     lRun.terminate();
     EXPECT_EQ(lRun.wait(), 0);
     EXPECT_EQ(lRun.readUserFile("qmeditordb.fdb.bak"), rCase.mBytes);

@@ -86,7 +86,8 @@ DatabaseOpening openModelsDatabase(QueryEngine& rEngine, const std::wstring& pPa
   if (lResult.mKept.empty()) return lResult;
   QMEDITOR_LOG(1, "openModelsDatabase",
                L"Warning: the damaged models database '" << pPath << L"' is kept as '" << lResult.mKept << L"'");
-  if (pInstall && pInstall(pPath)) lResult.mOpen = tryConnect(rEngine, pPath, pUser, pPassword, lResult.mError, lDamaged);
+  if (pInstall && pInstall(pPath))
+    lResult.mOpen = tryConnect(rEngine, pPath, pUser, pPassword, lResult.mError, lDamaged);
   return lResult;
 }
 
