@@ -155,11 +155,16 @@ DemoModel writeDemoModel(QueryEngine& rEngine) {
 bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, std::wstring& rError) {
   namespace fs = std::filesystem;
   const fs::path lTarget(toANSI(pTarget));
+  std::error_code lError;
+  // A new user's data folder is not there yet.
+  if (lTarget.has_parent_path() && !fs::create_directories(lTarget.parent_path(), lError) && lError) {
+    rError = L"cannot make the folder of " + pTarget + L": " + toUnicode(lError.message());
+    return false;
+  }
   fs::path lTemporary = lTarget;
   lTemporary += ".demo-" + std::to_string(::getpid());
-  std::error_code lError;
   if (!fs::copy_file(fs::path(toANSI(pSource)), lTemporary, fs::copy_options::overwrite_existing, lError)) {
-    rError = L"cannot copy " + pSource + L": " + toUnicode(lError.message());
+    rError = L"cannot copy " + pSource + L" to " + pTarget + L": " + toUnicode(lError.message());
     return false;
   }
   QueryEngine& rEngine = QueryEngine::getInstance();
@@ -178,6 +183,10 @@ bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, 
   if (rError.empty()) {
     fs::rename(lTemporary, lTarget, lError);
     if (lError) rError = L"cannot rename to " + pTarget + L": " + toUnicode(lError.message());
+  } else {
+    rError = L"cannot write the demo model into " + pTarget + L": " + rError;
+    // The engine lets go of the copy before it goes.
+    rEngine.disconnect();
   }
   if (!rError.empty()) fs::remove(lTemporary, lError);
   return rError.empty();

@@ -41,8 +41,9 @@ wxImage demoMachineImage();
 DemoModel writeDemoModel(QueryEngine& rEngine);
 
 // Copies the empty database pSource to pTarget (through a temporary file
-// beside it) and writes the demo model into the copy; false, with the
-// reason in rError, when anything fails (pTarget is then left as it was).
+// beside it; the target's folder is made when missing) and writes the demo
+// model into the copy; false, with the reason naming pTarget in rError, when
+// anything fails (pTarget is then left as it was).
 bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, std::wstring& rError);
 
 }  // namespace kvo

@@ -14,6 +14,7 @@
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/inspection/testreportbrowserview.h"
 #include "wxcomponents/editor/qmeditor.h"
+#include "wxcomponents/modelsdb/modelsdatabasefile.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/editor/qmeditortestview.h"
 #include "wxcomponents/project/applicationproject.h"
@@ -297,16 +298,13 @@ bool TormidaApp::OnInit() {
   KVO_LOG(10, L"name:" << getApplicationName() << L"  ver:" << getVersionString());
   KVO_LOG(10, wxGetOsDescription().ToStdWstring());
 
-  // 20. The models database; without one, an import.
+  // 20. The models database; without one (a damaged one is kept aside), an import.
   mQueryEngine = &QueryEngine::getInstance();
-  const std::wstring lDatabase = getDatabasePath();
-  bool lConnected = false;
-  try {
-    connectDatabase(lDatabase);
-    lConnected = true;
-  } catch (const IBPP::Exception& e) {
-    KVO_LOG(10, L"Cannot open the models database " << lDatabase << L": " << kvo::toUnicode(e.what()));
-  }
+  const kvo::DatabaseOpening lOpening =
+      kvo::openModelsDatabase(*mQueryEngine, getDatabasePath(), setting(QMEditor::sUserSetting, L"SYSDBA"),
+                              setting(QMEditor::sPasswordSetting, L""), kvo::DatabaseInstaller());
+  const bool lConnected = lOpening.mOpen;
+  mKeptDamagedDatabase = lOpening.mKept;
 
   // 21. and 22.: step 0, then the lists' selections.
   goToStep(0);
@@ -330,23 +328,47 @@ bool TormidaApp::OnInit() {
   return true;
 }
 
+wxString TormidaApp::firstDatabaseText() const {
+  const wxString lName = getApplicationName();
+  const wxString lDatabase = getDatabasePath();
+  if (mKeptDamagedDatabase.empty())
+    return wxString::Format(_("%s keeps its machine models, the machines of each model and their test reports in a "
+                              "models database, the file \"%s\". There is none yet: choose a models database to "
+                              "import, for instance a file written by \"Export Database To File\" in QMAnalyzer's "
+                              "models database editor."),
+                            lName, lDatabase);
+  return wxString::Format(_("%s keeps its machine models, the machines of each model and their test reports in a "
+                            "models database, the file \"%s\". That file was damaged and could not be opened: it is "
+                            "kept as \"%s\". Choose a models database to import, for instance a file written by "
+                            "\"Export Database To File\" in QMAnalyzer's models database editor."),
+                          lName, lDatabase, wxString(mKeptDamagedDatabase));
+}
+
 void TormidaApp::askForFirstDatabase() {
   TormidaFrame* lFrame = getFrame();
   if (!lFrame || kvo::terminateRequested()) return;
-  const std::wstring lDatabase = getDatabasePath();
-  kvo::userDialogs().messageBox(
-      wxString::Format(_("%s keeps its machine models, the machines of each model and their test reports in a "
-                         "models database, the file \"%s\". There is none yet: choose a models database to import, "
-                         "for instance a file written by \"Export Database To File\" in QMAnalyzer's models "
-                         "database editor."),
-                       wxString(getApplicationName()), wxString(lDatabase)),
-      _("Models database"), wxOK | wxICON_INFORMATION | wxCENTRE, lFrame);
-  if (kvo::terminateRequested()) return;
-  if (importMachinesDatabase()) {
-    goToStep(0);
-    return;
+  kvo::userDialogs().messageBox(firstDatabaseText(), _("Models database"),
+                                wxOK | (mKeptDamagedDatabase.empty() ? wxICON_INFORMATION : wxICON_WARNING) | wxCENTRE,
+                                lFrame);
+  // A failed import offers another file until one works or the user ends.
+  bool lCancelled = false;
+  bool lAnotherFile = true;
+  while (lAnotherFile && !lCancelled) {
+    if (kvo::terminateRequested()) return;
+    lAnotherFile = false;
+    if (importMachinesDatabase(&lCancelled, &lAnotherFile)) {
+      goToStep(0);
+      return;
+    }
   }
   // The close that SIGTERM asked for follows.
+  if (kvo::terminateRequested()) return;
+  if (!lCancelled) {
+    endAfterFailedImport();
+    return;
+  }
+  kvo::userDialogs().messageBox(_("No file has been selected! Exiting the application."), _("Warning"),
+                                wxOK | wxICON_WARNING, GetTopWindow());
   if (kvo::terminateRequested()) return;
   mExitStatus = 1;
   mSaveSettingsAtExit = false;
@@ -397,9 +419,10 @@ void TormidaApp::connectDatabase(const std::wstring& pPath) {
   mQueryEngine->connect(pPath, lUser, lPassword);
 }
 
-bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
+bool TormidaApp::importMachinesDatabase(bool* pCancelled, bool* pAnotherFile) {
   namespace fs = std::filesystem;
   if (pCancelled) *pCancelled = false;
+  if (pAnotherFile) *pAnotherFile = false;
   if (!mQueryEngine) mQueryEngine = &QueryEngine::getInstance();
   const std::wstring lDestination = getDatabasePath();
   FileChooser lChooser;
@@ -449,12 +472,7 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
 
   // The engine lets go of the file; the copy goes to a file beside it, takes
   // the history and replaces the old one only once all of that worked.
-  try {
-    const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
-    if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
-  } catch (const IBPP::Exception& e) {
-    KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
-  }
+  detachDatabase();
   const fs::path lTarget = narrowPath(lDestination);
   fs::path lTemporary = lTarget;
   lTemporary += ".import-" + std::to_string(::getpid());
@@ -497,6 +515,8 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
       }
       lImported = false;
     }
+    // The copy is removed below: the engine lets go of it first.
+    if (!lImported) detachDatabase();
   }
   // The replaced file stays as a dated copy.
   fs::path lBackup;
@@ -532,13 +552,8 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
       KVO_LOG(10, L"Cannot open the models database again: " << kvo::toUnicode(e.what()));
       lReopenError = wxString::FromUTF8(e.ErrorMessage());
     }
-    wxString lText = _("Importing failed!") + "\n\n" + lWhy;
-    if (lInUse && lReopenError.empty())
-      lText += "\n\n" + _("The models database in use is unchanged and stays open.");
-    else if (lInUse)
-      lText += "\n\n" + wxString::Format(_("The models database in use cannot be opened again: %s"), lReopenError);
-    if (pCancelled && !lReopenError.empty()) lText += "\n\n" + endingText();
-    kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, GetTopWindow());
+    const bool lAnother = tellFailedImport(lWhy, lInUse, lReopenError, pCancelled != nullptr, pAnotherFile != nullptr);
+    if (pAnotherFile) *pAnotherFile = lAnother;
     return false;
   }
   wxString lDone = _("The Machines database has been successfully imported.");
@@ -567,6 +582,35 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled) {
     return false;
   }
   return true;
+}
+
+bool TormidaApp::tellFailedImport(const wxString& pWhy, bool pInUse, const wxString& pReopenError, bool pEnding,
+                                  bool pOfferAnother) const {
+  wxString lText = _("Importing failed!") + "\n\n" + pWhy;
+  if (pInUse && pReopenError.empty())
+    lText += "\n\n" + _("The models database in use is unchanged and stays open.");
+  else if (pInUse)
+    lText += "\n\n" + wxString::Format(_("The models database in use cannot be opened again: %s"), pReopenError);
+  long lStyle = wxOK | wxICON_ERROR;
+  if (pOfferAnother && !pReopenError.empty()) {
+    lText += "\n\n" + wxString::Format(_("OK chooses another file to import. Cancel ends %s; at its next start it "
+                                          "asks for a models database again."),
+                                        wxString(getApplicationName()));
+    lStyle |= wxCANCEL;
+  } else if (pEnding && !pReopenError.empty()) {
+    lText += "\n\n" + endingText();
+  }
+  const int lAnswer = kvo::userDialogs().messageBox(lText, _("Error"), lStyle, GetTopWindow());
+  return (lStyle & wxCANCEL) != 0 && lAnswer == wxOK;
+}
+
+void TormidaApp::detachDatabase() {
+  try {
+    const IBPP::Database& rDatabase = mQueryEngine->getDatabase();
+    if (rDatabase && rDatabase->Connected()) rDatabase->Disconnect();
+  } catch (const IBPP::Exception& e) {
+    KVO_LOG(10, L"Error: cannot detach the models database: " << kvo::toUnicode(e.what()));
+  }
 }
 
 bool TormidaApp::isDatabaseOpen() const {

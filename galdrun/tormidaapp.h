@@ -73,10 +73,12 @@ class TormidaApp : public kvo::BaseApp, public IApplication, public TormidaFrame
   // the user confirms first; its machine instances and test reports are
   // carried into the imported copy and the old file is kept as
   // "QMEDITORDB.FDB.<yyyymmdd-hhmmss>.bak" beside it. With pCancelled (the
-  // menu), a cancel (of the file dialog or the question) sets it and says
-  // nothing; without (the start-up), the file dialog's cancel is reported as
-  // the end of the program.
-  bool importMachinesDatabase(bool* pCancelled = nullptr);
+  // menu, the first start), a cancel (of the file dialog or the question)
+  // sets it and says nothing; without, the file dialog's cancel is reported
+  // as the end of the program. With pAnotherFile (the first start), a failed
+  // import that leaves no database open offers another file in its box
+  // (Cancel ends the program, the box says so): true when the user wants one.
+  bool importMachinesDatabase(bool* pCancelled = nullptr, bool* pAnotherFile = nullptr);
   // Whether the engine has a database attached.
   bool isDatabaseOpen() const;
   // Shows the named pane and lays the panes out (an unknown name is logged).
@@ -178,21 +180,33 @@ class TormidaApp : public kvo::BaseApp, public IApplication, public TormidaFrame
  private:
   // The account of the models database from the settings (never logged).
   void connectDatabase(const std::wstring& pPath);
+  // The engine lets go of its database file (an error is logged).
+  void detachDatabase();
   // The end after an import from the menu that left no database open: the
   // frame closes without its question and the program ends as after Exit.
   void endAfterFailedImport();
   // "<name> ends now; ..." for the box before that end.
   wxString endingText() const;
+  // The "Importing failed!" box with why (pWhy) and how the database in use
+  // fared; pOfferAnother adds the choice of another file when none is open.
+  // True when the user chose another file.
+  bool tellFailedImport(const wxString& pWhy, bool pInUse, const wxString& pReopenError, bool pEnding,
+                        bool pOfferAnother) const;
   void stopRunningReaders();
   void showError(const wxString& pText) const;
-  // A first start without a models database, once the frame is up: what the
-  // database is and where it is kept, then the import; without one the
-  // program ends with status 1 and saves nothing.
+  // A first start without a models database (or with a damaged one, now
+  // kept aside), once the frame is up: what the database is and where it is
+  // kept, then the import until one works. A cancelled file dialog ends the
+  // program with status 1 and saves nothing; Cancel in the box of a failed
+  // import ends it as Exit does.
   void askForFirstDatabase();
+  wxString firstDatabaseText() const;
   // SIGTERM: the frame closes without a question (settings saved, database
   // detached).
   void closeForTermination();
 
+  // Where a damaged database found at the start was kept (empty: none).
+  std::wstring mKeptDamagedDatabase;
   // Set by a first start that ended without a database.
   int mExitStatus = 0;
   bool mSaveSettingsAtExit = true;

@@ -202,6 +202,25 @@ TEST(ModelsDatabase, AMissingOneWarnsOnceAndTheProgramStarts) {
   EXPECT_THAT(lRun.debugLog(), HasSubstr("the models database cannot be opened"));
 }
 
+// Without the shipped database nothing can take a damaged one's place: it is
+// kept all the same, and the box of the disabled editor names the copy.
+TEST(ModelsDatabase, ADamagedOneWithoutTheShippedOneIsKeptAndNamed) {
+  ProgramRun lRun("damaged-database-unshipped", {"qmeditordb.fdb"});
+  lRun.writeLanguageFile("english_us");
+  lRun.writeUserFile("qmeditordb.fdb", std::string(70000, '\x5a'));
+  lRun.answer("ok");
+  lRun.start();
+  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+  const auto lBoxes = lRun.calls("box");
+  ASSERT_EQ(lBoxes.size(), 1u);
+  EXPECT_EQ(lBoxes[0][2], "The models database could not be opened. The editor is disabled. The damaged file is kept "
+                          "as \"" + lRun.userFolder() + "/qmeditordb.fdb.bak\".");
+  lRun.terminate();
+  EXPECT_EQ(lRun.wait(), 0);
+  EXPECT_EQ(lRun.readUserFile("qmeditordb.fdb.bak"), std::string(70000, '\x5a'));
+  EXPECT_FALSE(lRun.hasUserFile("qmeditordb.fdb"));
+}
+
 // Runs a command (no shell) and answers its exit status.
 int runCommand(std::vector<std::string> pArguments) {
   std::vector<char*> lArgv;
@@ -220,6 +239,48 @@ int runCommand(std::vector<std::string> pArguments) {
 std::string readText(const std::string& pPath) {
   std::ifstream lIn(pPath, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+}
+
+// A database cut short, emptied or overwritten: the box names the kept copy
+// (the damaged bytes), the editor works on the shipped database that took
+// its place, and the next start shows no box.
+TEST(ModelsDatabase, ADamagedOneIsKeptTheEditorWorksAndTheNextStartIsQuiet) {
+  const std::string lShipped = readText(std::string(KVO_WORKDIR) + "/qmeditordb.fdb");
+  ASSERT_GT(lShipped.size(), 65536u);
+  const struct {
+    const char* mName;
+    std::string mBytes;
+  } sCases[] = {{"truncated", lShipped.substr(0, 65536)}, {"empty", ""}, {"garbage", std::string(70000, '\x5a')}};
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mName);
+    ProgramRun lRun(std::string("damaged-database-") + rCase.mName);
+    lRun.writeLanguageFile("english_us");
+    lRun.writeUserFile("qmeditordb.fdb", rCase.mBytes);
+    lRun.answer("ok");
+    lRun.start();
+    ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    const std::string lFile = lRun.userFolder() + "/qmeditordb.fdb";
+    const auto lBoxes = lRun.calls("box");
+    ASSERT_EQ(lBoxes.size(), 1u);
+    EXPECT_EQ(lBoxes[0][1], "Warning");
+    EXPECT_EQ(lBoxes[0][2], "The models database \"" + lFile + "\" was damaged and could not be opened. It is kept "
+                            "as \"" + lFile + ".bak\"; the editor goes on with a new, empty models database.");
+    lRun.terminate();
+    EXPECT_EQ(lRun.wait(), 0);
+    EXPECT_EQ(lRun.readUserFile("qmeditordb.fdb.bak"), rCase.mBytes);
+    EXPECT_EQ(lRun.readUserFile("qmeditordb.fdb").size(), lShipped.size());
+    // View > QMEditor (Beta) is disabled only with the editor.
+    EXPECT_THAT(lRun.debugLog(), Not(HasSubstr("the editor is disabled")));
+
+    ProgramRun lNext(std::string("damaged-database-next-") + rCase.mName);
+    lNext.shareHomeWith(lRun);
+    lNext.start();
+    ASSERT_TRUE(lNext.waitForWindow()) << lNext.output();
+    lNext.terminate();
+    EXPECT_EQ(lNext.wait(), 0);
+    EXPECT_TRUE(lNext.calls("box").empty());
+    EXPECT_THAT(lNext.debugLog(), Not(HasSubstr("cannot open the models database")));
+  }
 }
 
 TEST(Install, TheInstalledProgramStartsInTheFolderOfItsDesktopEntry) {

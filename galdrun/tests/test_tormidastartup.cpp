@@ -5,8 +5,9 @@
 // database with the import cancelled. None of them writes "global.xml";
 // only the last has a frame (the parent of its box). Then the session's end
 // (SIGTERM) in each state of a run: a box up, the import chooser up, the
-// database attached, the exit question up; and the log of a run that the
-// analyzer, started in the same folder, leaves whole.
+// database attached, the exit question up; the log of a run that the
+// analyzer, started in the same folder, leaves whole; a damaged database kept
+// aside at the first start, and a failed first import.
 #include "wxcomponents/testsupport/gtkdiagnostics.h"
 #include "wxcomponents/shell/dialogscript.h"
 
@@ -446,6 +447,122 @@ TEST(Closing, SigtermWhileTheExitQuestionIsUpEndsItAndCloses) {
   EXPECT_THAT(lRun.log(), testing::HasSubstr("' message: the models database is detached'"));
   EXPECT_EQ(lRun.transcript(), "box|Vantrel 3D|Do really you want to exit?|" +
                                    std::to_string(wxYES_NO | wxICON_QUESTION) + "|frame|shown\n");
+}
+
+// Waits until the run's transcript holds pText; false after pSeconds.
+bool waitForTranscript(const ProgramRun& pRun, const std::string& pText, int pSeconds = 30) {
+  const auto lDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(pSeconds);
+  while (pRun.transcript().find(pText) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > lDeadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+const std::string sFirstStartLead =
+    "box|Models database|Vantrel 3D keeps its machine models, the machines of each model and their test reports in "
+    "a models database, the file \"";
+const std::string sFirstStartTail =
+    " Choose a models database to import, for instance a file written by \"Export Database To File\" in "
+    "QMAnalyzer's models database editor.|";
+const std::string sExitQuestion =
+    "box|Vantrel 3D|Do really you want to exit?|" + std::to_string(wxYES_NO | wxICON_QUESTION) + "|frame|yes\n";
+
+// Closes the frame as its close box does (the script answers the question)
+// and waits for the end; the exit status.
+int closeAndWait(pid_t& rChild) {
+  EXPECT_TRUE(closeWindow(rChild, sFrameTitle));
+  const int lStatus = ProgramRun::wait(rChild, 30);
+  rChild = -1;
+  return lStatus;
+}
+
+const std::string sImported = "box|Information|The Machines database has been successfully imported.|" +
+                              std::to_string(wxOK | wxICON_INFORMATION) + "|frame|ok\n";
+
+// A database cut short, emptied or overwritten: the first-start box names the
+// kept copy (the damaged bytes) and offers the import; after the import the
+// next start opens the database and shows no box.
+TEST(FirstStart, ADamagedDatabaseIsKeptNamedAndAfterAnImportTheNextStartIsQuiet) {
+  const std::string lShipped = readFile(TORMIDA_SHIPPED_DATABASE);
+  const struct {
+    const char* mName;
+    std::string mBytes;
+  } sCases[] = {{"truncated", lShipped.substr(0, 65536)}, {"empty", ""}, {"garbage", std::string(70000, '\x5a')}};
+  for (const auto& rCase : sCases) {
+    SCOPED_TRACE(rCase.mName);
+    ProgramRun lRun(std::string("damaged-") + rCase.mName, true, true);
+    const std::string lDatabase = lRun.userData() + "/QMEDITORDB.FDB";
+    const std::string lExport = lRun.folder() + "/export.fdb";
+    fs::copy_file(lDatabase, lExport);
+    std::ofstream(lDatabase, std::ios::binary | std::ios::trunc) << rCase.mBytes;
+    lRun.answer("ok");
+    lRun.answer("file " + lExport);
+    lRun.answer("ok");
+    lRun.answer("yes");
+    pid_t lChild = lRun.start();
+    Killer lKiller{lChild};
+    ASSERT_TRUE(waitForTranscript(lRun, sImported)) << lRun.transcript();
+    EXPECT_EQ(closeAndWait(lChild), 0);
+    EXPECT_EQ(lRun.transcript(), sFirstStartLead + lDatabase + "\". That file was damaged and could not be opened: it "
+                                     "is kept as \"" + lDatabase + ".bak\"." + sFirstStartTail +
+                                     std::to_string(wxOK | wxICON_WARNING | wxCENTRE) + "|frame|ok\n"
+                                     "file|Select the Machines database to import|" + lExport + "\n" + sImported +
+                                     sExitQuestion);
+    EXPECT_EQ(readFile(lDatabase + ".bak"), rCase.mBytes);
+
+    ProgramRun lNext(std::string("damaged-next-") + rCase.mName, true, true, lRun.home());
+    lNext.answer("yes");
+    pid_t lNextChild = lNext.start();
+    Killer lNextKiller{lNextChild};
+    ASSERT_TRUE(waitForWindow(lNextChild, sFrameTitle));
+    EXPECT_EQ(closeAndWait(lNextChild), 0);
+    // Its start opened the database: the exit question is the only box.
+    EXPECT_EQ(lNext.transcript(), sExitQuestion);
+    EXPECT_THAT(lNext.log(), testing::Not(testing::HasSubstr("cannot open the models database")));
+  }
+}
+
+// A first start whose import fails: the box says why and offers another
+// file. OK brings the chooser again and the next file is imported; Cancel
+// ends the program as its Exit does (status 0, the settings saved).
+TEST(FirstStart, AFailedImportSaysWhyAndOffersAnotherFileCancelEndsAsExit) {
+  for (const char* lAnswer : {"ok", "cancel"}) {
+    SCOPED_TRACE(lAnswer);
+    const bool lAgain = std::string(lAnswer) == "ok";
+    ProgramRun lRun(std::string("firststart-failed-") + lAnswer, true, false);
+    const std::string lEmpty = lRun.folder() + "/empty.fdb";
+    std::ofstream(lEmpty).flush();
+    lRun.answer("ok");
+    lRun.answer("file " + lEmpty);
+    lRun.answer(lAnswer);
+    lRun.answer(std::string("file ") + TORMIDA_SHIPPED_DATABASE);
+    lRun.answer("ok");
+    lRun.answer("yes");
+    pid_t lChild = lRun.start();
+    Killer lKiller{lChild};
+    if (lAgain) {
+      ASSERT_TRUE(waitForTranscript(lRun, sImported)) << lRun.transcript();
+      EXPECT_EQ(closeAndWait(lChild), 0);
+    } else {
+      EXPECT_EQ(ProgramRun::wait(lChild, 30), 0);
+      lChild = -1;
+    }
+    const std::string lTranscript = lRun.transcript();
+    const std::string lFailed = "box|Error|Importing failed!\\n\\nThe chosen file is no models database: ";
+    ASSERT_NE(lTranscript.find(lFailed), std::string::npos) << lTranscript;
+    const std::string lBox = lTranscript.substr(lTranscript.find(lFailed));
+    EXPECT_THAT(lBox, testing::HasSubstr(lEmpty));
+    EXPECT_THAT(lBox.substr(0, lBox.find('\n')),
+                testing::EndsWith("\\n\\nOK chooses another file to import. Cancel ends Vantrel 3D; at its next start "
+                                  "it asks for a models database again.|" +
+                                  std::to_string(wxOK | wxCANCEL | wxICON_ERROR) + "|frame|" + lAnswer));
+    EXPECT_EQ(fs::exists(lRun.userData() + "/QMEDITORDB.FDB"), lAgain);
+    EXPECT_EQ(lTranscript.find(sImported) != std::string::npos, lAgain);
+    EXPECT_THAT(lRun.settings(), testing::HasSubstr("MainWindowSizePosition"));
+    EXPECT_THAT(lRun.log(), testing::HasSubstr("' message: Global setting saved.'"));
+    EXPECT_EQ(lTranscript.find("No file has been selected"), std::string::npos);
+  }
 }
 
 // scripts/run started both programs in one working folder: the analyzer's

@@ -67,8 +67,9 @@ std::string UsePerUserLockFolder(const std::string& pFallback) {
 Exception::Exception(const std::string& pOrigin, const std::string& pMessage)
     : mOrigin(pOrigin), mMessage(pMessage), mWhat(pOrigin + ": " + pMessage) {}
 
-SQLException::SQLException(const std::string& pOrigin, const std::string& pMessage, int pSqlCode, long pEngineCode)
-    : Exception(pOrigin, pMessage), mSqlCode(pSqlCode), mEngineCode(pEngineCode) {}
+SQLException::SQLException(const std::string& pOrigin, const std::string& pMessage, int pSqlCode, long pEngineCode,
+                           bool pDamagedFile)
+    : Exception(pOrigin, pMessage), mSqlCode(pSqlCode), mEngineCode(pEngineCode), mDamagedFile(pDamagedFile) {}
 
 // --- Timestamp
 
@@ -123,10 +124,28 @@ std::string statusText(const Driver::Api& pApi, const ISC_STATUS* pStatus) {
   return lText;
 }
 
+// Whether the status tells of a file the engine cannot take for what it
+// holds. A short file is an I/O error of the engine's own: no system error
+// number, its next code the engine's free text ("File size is less than
+// expected"); a file in use, missing or refused has a code or a system error
+// of its own there.
+bool isDamagedFile(const ISC_STATUS* pStatus) {
+  const ISC_STATUS lFirst = pStatus[1];
+  if (lFirst == isc_bad_db_format || lFirst == isc_db_corrupt) return true;
+  if (lFirst != isc_io_error) return false;
+  ISC_STATUS lNext = 0;
+  for (int i = 2; i + 1 < ISC_STATUS_LENGTH && pStatus[i] != isc_arg_end && pStatus[i] != isc_arg_warning;) {
+    if (pStatus[i] == isc_arg_unix) return false;
+    if (pStatus[i] == isc_arg_gds && lNext == 0) lNext = pStatus[i + 1];
+    i += pStatus[i] == isc_arg_cstring ? 3 : 2;
+  }
+  return lNext == isc_random;
+}
+
 void check(const Driver::Api& pApi, const ISC_STATUS* pStatus, const char* pOrigin) {
   if (pStatus[0] == 1 && pStatus[1] != 0) {
     throw SQLException(pOrigin, statusText(pApi, pStatus), static_cast<int>(pApi.sqlcode(pStatus)),
-                       static_cast<long>(pStatus[1]));
+                       static_cast<long>(pStatus[1]), isDamagedFile(pStatus));
   }
 }
 

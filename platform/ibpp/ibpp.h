@@ -78,13 +78,20 @@ class WrongType : public LogicException {
 
 class SQLException : public Exception {
  public:
-  SQLException(const std::string& pOrigin, const std::string& pMessage, int pSqlCode, long pEngineCode);
+  SQLException(const std::string& pOrigin, const std::string& pMessage, int pSqlCode, long pEngineCode,
+               bool pDamagedFile = false);
   int SqlCode() const noexcept { return mSqlCode; }
   long EngineCode() const noexcept { return mEngineCode; }
+  // True when the engine refused a database file for what it holds: no
+  // database, corrupt, or shorter than its own header says. False for a
+  // file that is missing, in use, refused by its permissions or unreadable
+  // for the system.
+  bool IsDamagedFile() const noexcept { return mDamagedFile; }
 
  private:
   int mSqlCode;
   long mEngineCode;
+  bool mDamagedFile;
 };
 
 // Date and time of day, to a ten-thousandth of a second, as TIMESTAMP holds.

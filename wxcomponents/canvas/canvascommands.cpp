@@ -2,6 +2,7 @@
 
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/canvas/glcanvasprintout.h"
+#include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -40,15 +41,8 @@ void saveCanvasImage(const wxImage& pImage) {
   const int lTypeCount = static_cast<int>(sizeof(sTypes) / sizeof(sTypes[0]));
   KVO_ASSERT(lTypeCount > lIndex, L"Bug: cant be!");
   if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
-  wxString lFile(lPath);
-  if (!wxFileName(lFile).HasExt()) {
-    // The dialog asked about the name as typed; the extended one is asked here.
-    lFile += wxString(".") + sExtensions[lIndex];
-    if (wxFileName::FileExists(lFile) &&
-        userDialogs().messageBox(wxString::Format(_("The file '%s' already exists. Do you want to replace it?"), lFile),
-                                 _("Warning"), wxYES_NO | wxICON_WARNING, lRequest.mParent) != wxYES)
-      return;
-  }
+  if (!FileChooser::completeSaveName(lPath, wxString(sExtensions[lIndex]).ToStdWstring(), lRequest.mParent)) return;
+  const wxString lFile(lPath);
   if (pImage.SaveFile(lFile, sTypes[lIndex]))
     userDialogs().messageBox(_("Successfully saved the image to ") + lFile, _("Information"), wxOK, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "wxcomponents/editor/qmeditor.h"
 
+#include "wxcomponents/modelsdb/modelsdatabasefile.h"
 #include "wxcomponents/modelsdb/qmeditorlog.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
@@ -44,30 +45,16 @@ QMEditor::QMEditor()
   IApplication* lApp = IApplication::get();
   const std::wstring lFolder = lApp ? lApp->getUserDataDirectory() : std::wstring(L".");
   const std::wstring lPath = (narrowPath(lFolder) / sDatabaseFile).wstring();
-  const std::wstring lUser = setting(sUserSetting, L"SYSDBA");
-  const std::wstring lPassword = setting(sPasswordSetting, L"");
-  // A first start installs the shipped database, then opens it.
-  std::error_code lError;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(narrowPath(lPath), lError))) installDatabase(lPath);
-  connect(lPath, lUser, lPassword);
+  // A first start installs the shipped database, then opens it; a damaged
+  // one is kept aside and the shipped database takes its place.
+  const kvo::DatabaseOpening lOpening = kvo::openModelsDatabase(
+      *mQueryEngine, lPath, setting(sUserSetting, L"SYSDBA"), setting(sPasswordSetting, L""), &installDatabase);
+  mConnected = lOpening.mOpen;
+  mKeptDamagedDatabase = lOpening.mKept;
   mSelectionMarker = wxBitmap(kvo::loadImageFromDataFolder(L"selected_model.png"));
 }
 
 QMEditor::~QMEditor() = default;
-
-// A failure is logged (path, user and the engine's text; never the password)
-// and leaves the editor unconnected.
-bool QMEditor::connect(const std::wstring& pPath, const std::wstring& pUser, const std::wstring& pPassword) {
-  try {
-    mQueryEngine->connect(pPath, pUser, pPassword);
-    mConnected = true;
-  } catch (const std::exception& e) {
-    mConnected = false;
-    QMEDITOR_LOG(1, "QMEditor::QMEditor",
-                 L"cannot open the models database '" << pPath << L"' as '" << pUser << L"': " << e.what());
-  }
-  return mConnected;
-}
 
 bool QMEditor::installDatabase(const std::wstring& pTarget) {
   namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // and holds what the editor panel and its operations share (the forms'
 // records, the model's images, the live test).
 //
-//   QMEditor& rEditor = QMEditor::getInstance();   // opens, installs on first start
+//   QMEditor& rEditor = QMEditor::getInstance();   // opens, installs on first start and over a damaged file
 //   if (!rEditor.isConnected()) ...                 // the editor stays disabled
 //   rEditor.beginTransaction(); ... rEditor.commitTransaction();
 //
@@ -204,8 +204,6 @@ class QMEditor : public IObserver {
   QMEditor(const QMEditor&) = delete;
   QMEditor& operator=(const QMEditor&) = delete;
 
-  bool connect(const std::wstring& pPath, const std::wstring& pUser, const std::wstring& pPassword);
-
   void finishEditing();
   void refillDeviceChoice();
   void endCancelledEdit();
@@ -213,5 +211,7 @@ class QMEditor : public IObserver {
 
   bool mConnected = false;
   bool mWarnedUnconnected = false;
+  // Where a damaged database found at the start was kept; told once.
+  std::wstring mKeptDamagedDatabase;
   bool mSelectionMovedDuringEdit = false;
 };

@@ -51,11 +51,21 @@ void QMEditor::initialize() {
     QMEDITOR_LOG(1, "QMEditor::initialize", L"the models database is not open: the editor stays disabled");
     if (!mWarnedUnconnected) {
       mWarnedUnconnected = true;
-      kvo::userDialogs().messageBox(_("The models database could not be opened. The editor is disabled."),
-                                    _("Warning"), wxOK | wxICON_WARNING, topWindow());
+      wxString lText = _("The models database could not be opened. The editor is disabled.");
+      if (!mKeptDamagedDatabase.empty())
+        lText += " " + wxString::Format(_("The damaged file is kept as \"%s\"."), wxString(mKeptDamagedDatabase));
+      kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_WARNING, topWindow());
     }
     mPanel->Enable(false);
     return;
+  }
+  if (!mKeptDamagedDatabase.empty()) {
+    const wxString lText = wxString::Format(
+        _("The models database \"%s\" was damaged and could not be opened. It is kept as \"%s\"; the editor goes "
+          "on with a new, empty models database."),
+        wxString(databasePath()), wxString(mKeptDamagedDatabase));
+    mKeptDamagedDatabase.clear();
+    kvo::userDialogs().messageBox(lText, _("Warning"), wxOK | wxICON_WARNING, topWindow());
   }
   runGuarded([this]() { fillModelsTree(); });
   runGuarded([this]() {

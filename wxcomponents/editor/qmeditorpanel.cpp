@@ -348,6 +348,8 @@ void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
     kvo::userDialogs().messageBox(_("No file has been selected!"), _("Warning"), wxOK | wxICON_WARNING, topWindow());
     return;
   }
+  // The extension the inspection program's import chooser lists.
+  if (!FileChooser::completeSaveName(lPath, L"fdb", topWindow())) return;
   const QMEditor::ExportResult lResult = QMEditor::exportDatabase(lPath);
   if (lResult.mOntoItself) {
     kvo::userDialogs().messageBox(_("The Machines database cannot be exported onto its own file: choose another one."),

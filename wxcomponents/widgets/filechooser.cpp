@@ -3,6 +3,9 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
 
 FileChooser::FileChooser()
     : mParent(nullptr), mStyle(wxFD_OPEN), mWildcard(L"*.*"), mPosition(wxDefaultPosition), mSize(wxDefaultSize),
@@ -39,4 +42,13 @@ bool FileChooser::chooseFile(wxWindow* pParent, std::wstring& rPath, const std::
   lChooser.setParent(pParent);
   lChooser.setDefaultDirectory(pDefaultDirectory);
   return lChooser.showModal(rPath);
+}
+
+bool FileChooser::completeSaveName(std::wstring& rPath, const std::wstring& pExtension, wxWindow* pParent) {
+  if (wxFileName(rPath).HasExt()) return true;
+  rPath += L"." + pExtension;
+  return !wxFileExists(rPath) ||
+         kvo::userDialogs().messageBox(
+             wxString::Format(_("The file '%s' already exists. Do you want to replace it?"), wxString(rPath)),
+             _("Warning"), wxYES_NO | wxICON_WARNING, pParent) == wxYES;
 }

@@ -43,6 +43,11 @@ class FileChooser {
   static bool chooseFile(wxWindow* pParent, std::wstring& rPath, const std::wstring& pMessage,
                          const std::wstring& pDefaultDirectory, long pStyle);
 
+  // A name typed into a save dialog without extension gets ".<pExtension>".
+  // The dialog asked about replacing the name as typed only: a file of the
+  // completed name is asked about here. False when the user keeps it.
+  static bool completeSaveName(std::wstring& rPath, const std::wstring& pExtension, wxWindow* pParent);
+
  private:
   std::wstring mDefaultFileName;
   std::wstring mDefaultDirectory;

@@ -21,7 +21,10 @@
 
 TEST(EditorPanelUnconnected, WarnsOnceAndStaysDisabled) {
   creation::installShippedFile();
-  std::ofstream(creation::userDatabase(), std::ios::binary | std::ios::trunc) << std::string(70000, '\x5a');
+  // A folder in the database's place: the engine cannot open it, and it is
+  // no damaged file to set aside.
+  std::filesystem::remove_all(creation::userDatabase());
+  std::filesystem::create_directory(creation::userDatabase());
   QMEditor& rEditor = QMEditor::getInstance();
   ASSERT_FALSE(rEditor.isConnected());
 

@@ -1,6 +1,6 @@
-// A damaged database in the user data folder: it stays byte for byte as it
-// was, the editor reports itself unconnected, the program goes on, and the
-// log names no password.
+// A damaged database in the user data folder: it is kept byte for byte as
+// "qmeditordb.fdb.bak", the shipped database opens in its place, and the log
+// names the account but no password.
 #include "wxcomponents/editor/qmeditor.h"
 
 #include "support_qmeditorcreation.h"
@@ -10,31 +10,28 @@
 
 #include <gtest/gtest.h>
 
-TEST(QMEditorDamaged, StaysUnconnectedAndLeavesTheFile) {
+TEST(QMEditorDamaged, KeepsTheFileAsideAndOpensTheShippedDatabase) {
   creation::installShippedFile();
+  std::filesystem::remove(creation::userDatabase().string() + ".bak");
   const std::string lDamaged(70000, '\x5a');
   std::ofstream(creation::userDatabase(), std::ios::binary | std::ios::trunc) << lDamaged;
-  GlobalSetting::get()->getBag().set(QMEditor::sUserSetting, std::wstring(L"inspector"));
+  GlobalSetting::get()->getBag().set(QMEditor::sUserSetting, std::wstring(L"SYSDBA"));
   GlobalSetting::get()->getBag().set(QMEditor::sPasswordSetting, std::wstring(L"Pw-7q1x-secret"));
 
   QMEditor& rEditor = QMEditor::getInstance();
-  EXPECT_FALSE(rEditor.isConnected());
-  EXPECT_EQ(creation::readBytes(creation::userDatabase()), lDamaged);
-  // Nothing can be read: the transaction cannot start, or the read fails.
-  bool lFailed = false;
-  try {
-    rEditor.beginTransaction();
-    std::vector<SignalTuple> lSignals;
-    lFailed = !rEditor.mQueryEngine->retrieveAll(lSignals);
-    rEditor.mQueryEngine->popRollbackTransaction();
-  } catch (const std::exception&) {
-    lFailed = true;
-  }
-  EXPECT_TRUE(lFailed);
+  EXPECT_TRUE(rEditor.isConnected());
+  EXPECT_EQ(creation::readBytes(creation::userDatabase().string() + ".bak"), lDamaged);
+  EXPECT_EQ(creation::readBytes(creation::userDatabase()), creation::readBytes(creation::shippedDatabase()));
+  rEditor.beginTransaction();
+  std::vector<SignalTuple> lSignals;
+  EXPECT_TRUE(rEditor.mQueryEngine->retrieveAll(lSignals));
+  rEditor.commitTransaction();
+  EXPECT_EQ(lSignals.size(), 6u);
 
   const std::string lLog = logcapture::readLog();
   EXPECT_NE(lLog.find("cannot open the models database"), std::string::npos);
-  EXPECT_NE(lLog.find("inspector"), std::string::npos);
+  EXPECT_NE(lLog.find("as 'SYSDBA'"), std::string::npos);
+  EXPECT_NE(lLog.find("qmeditordb.fdb.bak"), std::string::npos);
   EXPECT_EQ(lLog.find("Pw-7q1x-secret"), std::string::npos);
 }
 

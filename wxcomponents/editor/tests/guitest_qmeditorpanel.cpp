@@ -565,6 +565,40 @@ TEST_F(QMEditorPanelEdits, AnExportThatCannotAttachAgainSaysSoAndOffersToOpenThe
   EXPECT_EQ(lPump.NAME, "P-100 after the export");
 }
 
+// A name typed without extension is written with ".fdb", the one the
+// inspection program's import lists; a file of that name is replaced only
+// after the question.
+TEST_F(QMEditorPanelEdits, ANameTypedWithoutExtensionIsExportedWithFdb) {
+  const std::filesystem::path lOwn = userFolder() / "qmeditordb.fdb";
+  std::filesystem::copy_file(mDatabase, lOwn, std::filesystem::copy_options::overwrite_existing);
+  engine().connect(lOwn.wstring(), L"SYSDBA", L"masterkey");
+  const std::filesystem::path lTyped = std::filesystem::absolute("fans");
+  const std::filesystem::path lWritten = lTyped.string() + ".fdb";
+  std::filesystem::remove(lTyped);
+  std::filesystem::remove(lWritten);
+  guitest::ScriptedDialogs lDialogs;
+  lDialogs.answerFileDialog(wxID_OK, lTyped.wstring());
+  lDialogs.answerMessageBox(wxOK);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 2u);
+  EXPECT_EQ(lDialogs.calls()[1].mText, L"Succesfully exported the Machines database to " + lWritten.wstring());
+  EXPECT_FALSE(std::filesystem::exists(lTyped));
+  ASSERT_TRUE(std::filesystem::exists(lWritten));
+  EXPECT_EQ(std::filesystem::file_size(lWritten), std::filesystem::file_size(lOwn));
+
+  std::ofstream(lWritten, std::ios::trunc) << "an older export";
+  lDialogs.answerFileDialog(wxID_OK, lTyped.wstring());
+  lDialogs.answerMessageBox(wxNO);
+  click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
+  ASSERT_EQ(lDialogs.calls().size(), 4u);
+  EXPECT_EQ(lDialogs.calls()[3].mText,
+            "The file '" + wxString(lWritten.wstring()) + "' already exists. Do you want to replace it?");
+  EXPECT_EQ(lDialogs.calls()[3].mStyle & wxYES_NO, wxYES_NO);
+  std::ifstream lKept(lWritten);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lKept), std::istreambuf_iterator<char>()), "an older export");
+  ASSERT_TRUE(engine().getDatabase()->Connected());
+}
+
 TEST_F(QMEditorPanelEdits, TheDatabaseIsNotExportedOntoItsOwnFile) {
   const std::filesystem::path lOwn = userFolder() / "qmeditordb.fdb";
   std::filesystem::copy_file(mDatabase, lOwn, std::filesystem::copy_options::overwrite_existing);
