@@ -2,12 +2,11 @@
 
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "wxcomponents/modelsdb/qmeditorhotspot.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/modelsdb/qmeditorrows.h"
 
-#include <filesystem>
-#include <unistd.h>
 
 namespace kvo {
 
@@ -153,18 +152,16 @@ DemoModel writeDemoModel(QueryEngine& rEngine) {
 }
 
 bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, std::wstring& rError) {
-  namespace fs = std::filesystem;
-  const fs::path lTarget(toANSI(pTarget));
-  fs::path lTemporary = lTarget;
-  lTemporary += ".demo-" + std::to_string(::getpid());
-  std::error_code lError;
-  if (!fs::copy_file(fs::path(toANSI(pSource)), lTemporary, fs::copy_options::overwrite_existing, lError)) {
-    rError = L"cannot copy " + pSource + L": " + toUnicode(lError.message());
+  // A copy of the source beside the target takes the model and replaces the
+  // target only when whole.
+  WholeFileWriter lCopy;
+  if (!lCopy.openCopy(toANSI(pTarget), toANSI(pSource))) {
+    rError = L"cannot copy " + pSource + L": " + describe(lCopy.failure());
     return false;
   }
   QueryEngine& rEngine = QueryEngine::getInstance();
   try {
-    rEngine.connect(lTemporary.wstring(), L"SYSDBA", L"");
+    rEngine.connect(toUnicode(lCopy.temporaryPath()), L"SYSDBA", L"");
     {
       AutoTransaction lTransaction;
       writeDemoModel(rEngine);
@@ -175,11 +172,7 @@ bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, 
   } catch (const std::exception& e) {
     rError = toUnicode(e.what());
   }
-  if (rError.empty()) {
-    fs::rename(lTemporary, lTarget, lError);
-    if (lError) rError = L"cannot rename to " + pTarget + L": " + toUnicode(lError.message());
-  }
-  if (!rError.empty()) fs::remove(lTemporary, lError);
+  if (rError.empty() && !lCopy.commit()) rError = L"cannot write " + describe(lCopy.failure());
   return rError.empty();
 }
 
