@@ -71,7 +71,8 @@ TEST(FullDisk, TheExitKeepsTheLastUsedSetupWholeAndTheNextStartBringsItBack) {
   EXPECT_THAT(lBoxes[1][2], HasSubstr("Could not save the last used measurement setup."));
   EXPECT_THAT(lBoxes[1][2], HasSubstr("'" + lFirst.userFolder() + "/lastusedperspective' could not be written: "
                                       "No space left on device. The file as it was is unchanged."));
-  EXPECT_EQ(lFirst.readUserFile("lastusedperspective"), lSaved);
+  const std::string lKept = lFirst.readUserFile("lastusedperspective");
+  EXPECT_TRUE(lKept == lSaved) << lSaved.size() << " bytes before, " << lKept.size() << " after";
   EXPECT_FALSE(holdsTemporaryFile(lFirst.userFolder()));
 
   // Room again: the next start restores the page of the setup as it was.
