@@ -101,7 +101,8 @@ bool WholeFileWriter::open(const std::string& pPath) {
     mMode = static_cast<unsigned>(lStat.st_mode & 07777);
     // A folder refuses the rename; anything else that is no plain file
     // (a device, a pipe) is not replaced by one.
-    if (!S_ISREG(lStat.st_mode) && !S_ISDIR(lStat.st_mode)) return fail(FileWriteStep::sCreate, EINVAL);
+    if (!S_ISREG(lStat.st_mode) && !S_ISDIR(lStat.st_mode))
+      return fail(FileWriteStep::sCreate, 0, L"not a regular file");
     // A file its user marked read-only stays as it is.
     if (S_ISREG(lStat.st_mode) &&
         (::access(mTarget.c_str(), W_OK) != 0 || (lStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
@@ -129,6 +130,9 @@ bool WholeFileWriter::openCopy(const std::string& pPath, const std::string& pSou
     if (errno == ENOENT && pMissingIsEmpty) return true;
     return lReadFailure(errno);
   }
+  // A new copy is as private as its source.
+  struct stat lStat;
+  if (!mExisted && ::fstat(lSource, &lStat) == 0) ::fchmod(mFile, lStat.st_mode & 0777);
   std::string lChunk(sBufferBytes, '\0');
   for (;;) {
     int lError = injectedError(FileWriteStep::sRead);
@@ -207,12 +211,11 @@ void WholeFileWriter::abandon() {
   mBuffer.clear();
 }
 
-bool WholeFileWriter::fail(FileWriteStep pStep, int pError) {
+bool WholeFileWriter::fail(FileWriteStep pStep, int pError, const wchar_t* pReason) {
   if (mFailed) return false;
   mFailed = true;
   mFailure.mStep = pStep;
-  mFailure.mReason = pError == EINVAL && pStep == FileWriteStep::sCreate ? L"not a regular file"
-                                                                         : toUnicode(std::strerror(pError));
+  mFailure.mReason = pReason ? std::wstring(pReason) : toUnicode(std::strerror(pError));
   mFailure.mKept = mExisted;
   KVO_LOG(10, L"Error: cannot write " << describe(mFailure));
   abandon();

@@ -59,7 +59,8 @@ class WholeFileWriter {
   bool open(const std::string& pPath);
   bool open(const std::wstring& pPath);
   // As open, the temporary file starting with the bytes of pSource (a missing
-  // source when pMissingIsEmpty gives an empty start).
+  // source when pMissingIsEmpty gives an empty start); a new file takes the
+  // source's access rights.
   bool openCopy(const std::string& pPath, const std::string& pSource, bool pMissingIsEmpty = false);
 
   bool isOpen() const { return mFile >= 0; }
@@ -84,7 +85,9 @@ class WholeFileWriter {
   const FileWriteFailure& failure() const { return mFailure; }
 
  private:
-  bool fail(FileWriteStep pStep, int pError);
+  // Records the first failure (pReason, else the system's text of pError),
+  // removes the temporary file; false.
+  bool fail(FileWriteStep pStep, int pError, const wchar_t* pReason = nullptr);
   bool flushBuffer();
 
   int mFile = -1;

@@ -154,11 +154,11 @@ std::wstring cannotWrite(const std::wstring& pPath, const kvo::FileWriteFailure&
   return L"Cannot write to the file " + pPath + L"(" + pFailure.mReason + L")";
 }
 
-// Drops a text export that cannot be completed; pTell: the write error is shown.
+// Drops a text export that cannot be completed (nothing of it is written);
+// pTell: the write error is shown.
 void dropExport(kvo::ExportTextWriter& rWriter, const std::wstring& pPath, bool pTell) {
-  rWriter.close();
-  if (pTell) showError(cannotWrite(pPath, rWriter.failure()));
   rWriter.abandon();
+  if (pTell) showError(cannotWrite(pPath, rWriter.failure()));
 }
 
 // Starts the reader use of a text export; when the reader cannot be opened

@@ -191,3 +191,11 @@ TEST_F(WholeFile, AMissingFolderIsTheReason) {
   EXPECT_EQ(lFailure.mReason, kvo::toUTF16(std::strerror(ENOENT)));
   EXPECT_FALSE(lFailure.mKept);
 }
+
+TEST_F(WholeFile, ANewCopyIsAsPrivateAsItsSource) {
+  writeFile(mRoot / "models.fdb", "database");
+  fs::permissions(mRoot / "models.fdb", fs::owner_read | fs::owner_write);
+  ASSERT_TRUE(kvo::copyWholeFile((mRoot / "models.fdb").string(), (mRoot / "export.fdb").string()));
+  EXPECT_EQ(readFile(mRoot / "export.fdb"), "database");
+  EXPECT_EQ(fs::status(mRoot / "export.fdb").permissions(), fs::owner_read | fs::owner_write);
+}
