@@ -7,6 +7,7 @@
 #include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/devices/devicespane.h"
 #include "wxcomponents/devices/devicetree.h"
 #include "wxcomponents/shell/mystatusbar.h"
@@ -472,9 +473,11 @@ void AnalyzerFrame::onCloseFrame(wxCloseEvent& rEvent) {
   settingsBag().set(sWindowSizePositionKey, kvo::makeWindowSizePosition(*this));
   settingsBag().set(sPerspectiveKey, mAuiManager.SavePerspective().ToStdWstring());
   GlobalSetting::get()->save();
-  if (!mOwner.onFrameClosing()) {
-    kvo::userDialogs().messageBox(_("Could not save the last used measurement setup."), _("Warning"),
-                                  wxOK | wxICON_EXCLAMATION, this);
+  kvo::FileWriteFailure lFailure;
+  if (!mOwner.onFrameClosing(lFailure)) {
+    kvo::userDialogs().messageBox(
+        kvo::withFileWriteFailure(_("Could not save the last used measurement setup."), lFailure), _("Warning"),
+        wxOK | wxICON_EXCLAMATION, this);
   }
   const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
   // The frame's bars and tree stop following the project: removing the

@@ -8,6 +8,8 @@
 // GUI thread only.
 #pragma once
 
+#include "rizazureva/foundation/wholefile.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <vector>
@@ -23,8 +25,9 @@ class AnalyzerFrameOwner {
   virtual std::vector<StripView*>& getStripViews() = 0;
   // The frame's close was confirmed and its settings are kept: nothing is
   // posted to the frame any more, and the measurement setup is saved as the
-  // last used one. False when that save failed.
-  virtual bool onFrameClosing() = 0;
+  // last used one. False, with rFailure naming the file and the reason, when
+  // that save failed (the file as it was is kept).
+  virtual bool onFrameClosing(kvo::FileWriteFailure& rFailure) = 0;
 
  protected:
   ~AnalyzerFrameOwner() = default;

@@ -73,7 +73,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication, public AnalyzerFra
   const boost::shared_ptr<ApplicationProject>& getProject() const override { return mProject; }
   std::vector<StripView*>& getStripViews() override { return mStripViews; }
   // The frame pointer is cleared before the last used setup is saved (appsetups.cpp).
-  bool onFrameClosing() override;
+  bool onFrameClosing(kvo::FileWriteFailure& rFailure) override;
   GlobalSettingsDialog* getGlobalSettingsDialog() const { return mGlobalSettingsDialog; }
   wxPanel* getEditorPanel() const { return mEditorPanel; }
   bool isEditorEnabled() const { return mEditorEnabled; }
@@ -85,7 +85,7 @@ class AnalyzerApp : public kvo::BaseApp, public IApplication, public AnalyzerFra
   // Language (the choice is stored in "language.txt").
   void setLanguage(const wxLanguage& pLanguage);
   wxLanguage chooseLanguage();
-  void writeLanguageFile(wxLanguage pLanguage);
+  bool writeLanguageFile(wxLanguage pLanguage, kvo::FileWriteFailure& rFailure);
   // "german", "english_us" (else U.S. English) from "language.txt"; false
   // when the file is missing or unreadable.
   static bool readLanguageFile(const std::wstring& pPath, wxLanguage& rLanguage);

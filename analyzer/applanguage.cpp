@@ -6,7 +6,9 @@
 #include "analyzer/tostring.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "wxcomponents/shell/dialogscript.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/log.h>
@@ -56,15 +58,20 @@ void AnalyzerApp::chooseStartLanguage() {
   mLanguageNames.Add("German");
   mLanguageNames.Add("English (U.S.)");
   wxLanguage lLanguage = wxLANGUAGE_ENGLISH_US;
+  kvo::FileWriteFailure lFailure;
+  bool lWritten = true;
   if (!readLanguageFile(userDataFile(sLanguageFile), lLanguage)) {
     KVO_LOG(15, L"ask enduser the lang");
     lLanguage = chooseLanguage();
-    writeLanguageFile(lLanguage);
+    lWritten = writeLanguageFile(lLanguage, lFailure);
   }
   setLanguage(lLanguage);
   mLanguageNames.Clear();
   mLanguageNames.Add(_("German"));
   mLanguageNames.Add(_("English (U.S.)"));
+  // Told in the chosen language: the next start asks again.
+  if (!lWritten)
+    kvo::userDialogs().messageBox(kvo::fileWriteFailureText(lFailure), _("Warning"), wxOK | wxICON_WARNING, nullptr);
 }
 
 wxLanguage AnalyzerApp::chooseLanguage() {
@@ -75,16 +82,20 @@ wxLanguage AnalyzerApp::chooseLanguage() {
   return wxLANGUAGE_DEFAULT;
 }
 
-void AnalyzerApp::writeLanguageFile(wxLanguage pLanguage) {
-  std::ofstream lOut(kvo::toANSI(userDataFile(sLanguageFile)), std::ios::binary | std::ios::trunc);
-  if (!lOut.is_open()) return;
-  lOut << (pLanguage == wxLANGUAGE_GERMAN ? "german" : "english_us");
+bool AnalyzerApp::writeLanguageFile(wxLanguage pLanguage, kvo::FileWriteFailure& rFailure) {
+  return kvo::writeWholeFile(userDataFile(sLanguageFile), pLanguage == wxLANGUAGE_GERMAN ? "german" : "english_us",
+                             &rFailure);
 }
 
 void AnalyzerApp::onSelectLanguage(wxCommandEvent&) {
   const wxLanguage lLanguage = chooseLanguage();
   if (lLanguage == wxLANGUAGE_DEFAULT) return;
-  writeLanguageFile(lLanguage);
+  kvo::FileWriteFailure lFailure;
+  if (!writeLanguageFile(lLanguage, lFailure)) {
+    // The choice is not kept: no word of a change at the next start.
+    kvo::userDialogs().messageBox(kvo::fileWriteFailureText(lFailure), _("Error"), wxOK | wxICON_ERROR, nullptr);
+    return;
+  }
   kvo::userDialogs().messageBox(_("The application language will change the next time the application starts."),
                                 _("Message"), wxOK | wxICON_INFORMATION, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/shell/tooltoolbar.h"
 #include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/whenonscreen.h"
 
@@ -127,11 +128,12 @@ void AnalyzerApp::loadLastUsedSetup() {
   // The exit writes the current setup in its place: the file as it was is
   // kept beside it before the user is told.
   const wxString lCopy = lPath + L".bak";
-  const bool lCopied = wxCopyFile(lPath, lCopy, true);
+  kvo::FileWriteFailure lCopyFailure;
+  const bool lCopied = kvo::copyWholeFile(lPath.utf8_string(), lCopy.utf8_string(), &lCopyFailure);
   if (lCopied)
     KVO_LOG(1, L"the last used measurement setup is kept as " << lCopy.ToStdWstring());
   else
-    KVO_LOG(1, L"Error: the last used measurement setup could not be kept as " << lCopy.ToStdWstring());
+    KVO_LOG(1, L"Error: the last used measurement setup could not be kept: " << kvo::describe(lCopyFailure));
   wxString lText;
   if (!lLoaded) {
     lText = _("Could not load the last used measurement setup.");
@@ -139,7 +141,8 @@ void AnalyzerApp::loadLastUsedSetup() {
     if (!lWhy.empty()) lText += " " + lWhy;
   }
   appendParagraph(lText, pagesNotRestored(lReport));
-  if (lCopied) appendParagraph(lText, withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring()));
+  appendParagraph(lText, lCopied ? withPath(_("The setup as it was is kept in '%s'."), lCopy.ToStdWstring())
+                                 : kvo::fileWriteFailureText(lCopyFailure));
   // The frame was just shown: the box waits until the window manager has
   // placed it, or it comes centred on where the frame was before.
   const auto lTell = [lText]() {
@@ -152,9 +155,9 @@ void AnalyzerApp::loadLastUsedSetup() {
     lTell();
 }
 
-bool AnalyzerApp::onFrameClosing() {
+bool AnalyzerApp::onFrameClosing(kvo::FileWriteFailure& rFailure) {
   mFrame = nullptr;
-  return !mProject || mProject->save(userDataFile(sLastUsedSetupFileName.ToStdWstring()));
+  return !mProject || mProject->save(userDataFile(sLastUsedSetupFileName.ToStdWstring()), &rFailure);
 }
 
 void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {
@@ -166,9 +169,11 @@ void AnalyzerApp::onSaveMeasurementSetup(wxCommandEvent&) {
     return;
   }
   rememberSetupFolder(lPath);
-  if (!mProject->save(lPath)) {
-    kvo::userDialogs().messageBox(withPath(_("Failed to save the measurement setup '%s'."), lPath), _("Error"),
-                                  wxOK | wxICON_ERROR, GetTopWindow());
+  kvo::FileWriteFailure lFailure;
+  if (!mProject->save(lPath, &lFailure)) {
+    kvo::userDialogs().messageBox(
+        kvo::withFileWriteFailure(withPath(_("Failed to save the measurement setup '%s'."), lPath), lFailure),
+        _("Error"), wxOK | wxICON_ERROR, GetTopWindow());
     return;
   }
   kvo::userDialogs().messageBox(_("Successfully saved the current measurement setup to ") + wxString(lPath) + " .",

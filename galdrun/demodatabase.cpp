@@ -2,12 +2,12 @@
 
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "wxcomponents/modelsdb/qmeditorhotspot.h"
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/modelsdb/qmeditorrows.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace kvo {
 
@@ -161,15 +161,16 @@ bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, 
     rError = L"cannot make the folder of " + pTarget + L": " + toUnicode(lError.message());
     return false;
   }
-  fs::path lTemporary = lTarget;
-  lTemporary += ".demo-" + std::to_string(::getpid());
-  if (!fs::copy_file(fs::path(toANSI(pSource)), lTemporary, fs::copy_options::overwrite_existing, lError)) {
-    rError = L"cannot copy " + pSource + L" to " + pTarget + L": " + toUnicode(lError.message());
+  // A copy of the source beside the target takes the model and replaces the
+  // target only when whole.
+  WholeFileWriter lCopy;
+  if (!lCopy.openCopy(toANSI(pTarget), toANSI(pSource))) {
+    rError = L"cannot copy " + pSource + L" to " + pTarget + L": " + describe(lCopy.failure());
     return false;
   }
   QueryEngine& rEngine = QueryEngine::getInstance();
   try {
-    rEngine.connect(lTemporary.wstring(), L"SYSDBA", L"");
+    rEngine.connect(toUnicode(lCopy.temporaryPath()), L"SYSDBA", L"");
     {
       AutoTransaction lTransaction;
       writeDemoModel(rEngine);
@@ -180,15 +181,14 @@ bool makeDemoDatabase(const std::wstring& pSource, const std::wstring& pTarget, 
   } catch (const std::exception& e) {
     rError = toUnicode(e.what());
   }
-  if (rError.empty()) {
-    fs::rename(lTemporary, lTarget, lError);
-    if (lError) rError = L"cannot rename to " + pTarget + L": " + toUnicode(lError.message());
-  } else {
+  if (!rError.empty()) {
     rError = L"cannot write the demo model into " + pTarget + L": " + rError;
     // The engine lets go of the copy before it goes.
     rEngine.disconnect();
+    lCopy.abandon();
+  } else if (!lCopy.commit()) {
+    rError = L"cannot write " + describe(lCopy.failure());
   }
-  if (!rError.empty()) fs::remove(lTemporary, lError);
   return rError.empty();
 }
 

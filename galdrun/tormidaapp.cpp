@@ -9,6 +9,7 @@
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "wxcomponents/shell/aboutdialog.h"
 #include "wxcomponents/inspection/machineselection.h"
 #include "wxcomponents/shell/newview.h"
@@ -474,15 +475,14 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled, bool* pAnotherFile) {
   // the history and replaces the old one only once all of that worked.
   detachDatabase();
   const fs::path lTarget = narrowPath(lDestination);
-  fs::path lTemporary = lTarget;
-  lTemporary += ".import-" + std::to_string(::getpid());
-  std::error_code lError;
-  fs::remove(lTemporary, lError);
-  if (lImported && (!fs::copy_file(narrowPath(lSource), lTemporary, fs::copy_options::overwrite_existing, lError) ||
-                    lError)) {
+  // The copy (a temporary file beside the target) replaces it whole or not at all.
+  kvo::WholeFileWriter lCopy;
+  if (lImported && !lCopy.openCopy(lTarget.string(), narrowPath(lSource).string())) {
     lImported = false;
-    lWhy = wxString::Format(_("The chosen file cannot be copied: %s"), wxString::FromUTF8(lError.message()));
+    lWhy = wxString::Format(_("The chosen file cannot be copied: %s"), wxString(kvo::describe(lCopy.failure())));
   }
+  const fs::path lTemporary = lCopy.temporaryPath();
+  std::error_code lError;
   kvo::HistoryCount lKept;
   if (lImported) {
     try {
@@ -528,22 +528,22 @@ bool TormidaApp::importMachinesDatabase(bool* pCancelled, bool* pAnotherFile) {
       lBackup = lTarget;
       lBackup += "." + lStamp + "-" + std::to_string(i) + ".bak";
     }
-    lImported = fs::copy_file(lTarget, lBackup, lError) && !lError;
+    kvo::FileWriteFailure lKeepFailure;
+    lImported = kvo::copyWholeFile(lTarget.string(), lBackup.string(), &lKeepFailure);
     if (!lImported) {
-      KVO_LOG(10, L"Error: cannot keep the models database as " << lBackup.wstring());
+      KVO_LOG(10, L"Error: cannot keep the models database: " << kvo::describe(lKeepFailure));
       lWhy = wxString::Format(_("The database in use cannot be kept as \"%s\": %s"), wxString(lBackup.wstring()),
-                              wxString::FromUTF8(lError.message()));
+                              wxString(lKeepFailure.mReason));
     }
   }
   if (lImported) {
-    fs::rename(lTemporary, lTarget, lError);
-    lImported = !lError;
+    lImported = lCopy.commit();
     if (!lImported)
       lWhy = wxString::Format(_("The imported file cannot replace the database in use: %s"),
-                              wxString::FromUTF8(lError.message()));
+                              wxString(kvo::describe(lCopy.failure())));
   }
   if (!lImported) {
-    fs::remove(lTemporary, lError);
+    lCopy.abandon();
     // The old database, when there is one, stays in use.
     wxString lReopenError;
     try {

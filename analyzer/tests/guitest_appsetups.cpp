@@ -102,7 +102,9 @@ TEST_F(SetupsTest, FailuresAreShownAndTheChosenFolderIsRememberedAllTheSame) {
     std::wstring mFolder;
   } lCases[] = {
       {6205, lGarbage, L"Failed to load the measurement setup '" + lGarbage + L"'.", mFolder.folder() + L"/garbage"},
-      {6204, lUnwritable, L"Failed to save the measurement setup '" + lUnwritable + L"'.",
+      {6204, lUnwritable,
+       L"Failed to save the measurement setup '" + lUnwritable + L"'.\n\nThe file '" + lUnwritable +
+           L"' could not be written: No such file or directory.",
        mFolder.folder() + L"/missing"},
   };
   for (const auto& rCase : lCases) {

@@ -28,7 +28,9 @@
 
 namespace {
 
+using runtest::makePageOnEachDevice;
 using runtest::ProgramRun;
+using runtest::storedPageIds;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -395,15 +397,6 @@ TEST(DemoDevices, AModuleThatCannotListenEndsTheRunAtOnceWithTheMessage) {
 
 void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
 
-// The pages of a stored setup: their view identifiers, in order.
-std::vector<std::string> storedPageIds(const std::string& pSetup) {
-  static const boost::regex sId("<Id>([^<]*)</Id>");
-  std::vector<std::string> lIds;
-  for (boost::sregex_iterator lIt(pSetup.begin(), pSetup.end(), sId), lEnd; lIt != lEnd; ++lIt)
-    if ((*lIt)[1].str().find("KV-S-") != std::string::npos) lIds.push_back((*lIt)[1].str());
-  return lIds;
-}
-
 // The values of a stored setup, "element=text" of every element that holds
 // text, whatever the order of the devices (the archive's object and class
 // numbers follow that order and are left out).
@@ -415,24 +408,6 @@ std::multiset<std::string> storedValues(const std::string& pSetup) {
   return lValues;
 }
 
-// A page on each of the first pDevices devices listed, made through New
-// Analysis with its keys as a user types them: the device choice has the
-// focus; its button, Refresh, the view type and its button, the signal type
-// and its button, then OK.
-void makePageOnEachDevice(ProgramRun& rRun, int pDevices) {
-  const char* const lDialog = "Create new analysis";
-  for (int lDevice = 0; lDevice < pDevices; ++lDevice) {
-    ASSERT_TRUE(rRun.pressKeys({"ctrl+n"}));
-    ASSERT_TRUE(rRun.waitForWindow(10000, lDialog));
-    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
-    lKeys.insert(lKeys.end(), 7, "Tab");
-    lKeys.push_back("Return");
-    ASSERT_TRUE(rRun.pressKeys(lKeys, lDialog));
-    for (int i = 0; i < 50 && rRun.hasWindow(lDialog); ++i) pause(100);
-    ASSERT_FALSE(rRun.hasWindow(lDialog)) << "device " << lDevice;
-    pause(500);
-  }
-}
 
 // A page on each demo device made through New Analysis (its keys, as a user
 // types them), closed with Yes; the next start brings the same pages back

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <boost/filesystem.hpp>
+#include <boost/regex.hpp>
 
 #include <dlfcn.h>
 
@@ -25,6 +26,8 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 
 namespace fs = boost::filesystem;
@@ -419,5 +422,73 @@ std::string ProgramRun::runtimeFolder() const { return mHome + "-runtime"; }
 bool ProgramRun::hasUserFile(const std::string& pName) const { return fs::exists(userFolder() + "/" + pName); }
 
 std::string ProgramRun::readUserFile(const std::string& pName) const { return readFile(userFolder() + "/" + pName); }
+
+std::vector<std::string> storedPageIds(const std::string& pSetup) {
+  static const boost::regex sId("<Id>([^<]*)</Id>");
+  std::vector<std::string> lIds;
+  for (boost::sregex_iterator lIt(pSetup.begin(), pSetup.end(), sId), lEnd; lIt != lEnd; ++lIt)
+    if ((*lIt)[1].str().find("KV-S-") != std::string::npos) lIds.push_back((*lIt)[1].str());
+  return lIds;
+}
+
+void makePageOnEachDevice(ProgramRun& rRun, int pDevices) {
+  const char* const lDialog = "Create new analysis";
+  const auto lPause = [](int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); };
+  for (int lDevice = 0; lDevice < pDevices; ++lDevice) {
+    ASSERT_TRUE(rRun.pressKeys({"ctrl+n"}));
+    ASSERT_TRUE(rRun.waitForWindow(10000, lDialog));
+    std::vector<std::string> lKeys(static_cast<std::size_t>(lDevice), "Down");
+    lKeys.insert(lKeys.end(), 7, "Tab");
+    lKeys.push_back("Return");
+    ASSERT_TRUE(rRun.pressKeys(lKeys, lDialog));
+    for (int i = 0; i < 50 && rRun.hasWindow(lDialog); ++i) lPause(100);
+    ASSERT_FALSE(rRun.hasWindow(lDialog)) << "device " << lDevice;
+    lPause(500);
+  }
+}
+
+namespace {
+
+bool writeProcFile(const char* pPath, const std::string& pText) {
+  std::ofstream lOut(pPath);
+  lOut << pText;
+  lOut.close();
+  return !lOut.fail();
+}
+
+}  // namespace
+
+bool mountOwnFileSystem(const std::string& pFolder, std::size_t pBytes) {
+  static bool sOwnNamespace = false;
+  if (!sOwnNamespace) {
+    const uid_t lUser = ::getuid();
+    const gid_t lGroup = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      // A user without the privilege may still have a user namespace of its own.
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+      if (!writeProcFile("/proc/self/setgroups", "deny") ||
+          !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(lUser) + " 1") ||
+          !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(lGroup) + " 1"))
+        return false;
+    }
+    // Mounts made here stay in this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    sOwnNamespace = true;
+  }
+  return ::mount("tmpfs", pFolder.c_str(), "tmpfs", 0, ("size=" + std::to_string(pBytes)).c_str()) == 0;
+}
+
+void unmountOwnFileSystem(const std::string& pFolder) { ::umount2(pFolder.c_str(), MNT_DETACH); }
+
+void fillFileSystem(const std::string& pFolder, const std::string& pName) {
+  const int lFile = ::open((pFolder + "/" + pName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  ASSERT_GE(lFile, 0);
+  const std::string lBlock(64 * 1024, 'f');
+  // Large pieces first, then smaller ones, down to the last byte that fits.
+  for (std::size_t lPiece = lBlock.size(); lPiece > 0; lPiece /= 2)
+    while (::write(lFile, lBlock.data(), lPiece) == static_cast<ssize_t>(lPiece)) {
+    }
+  ::close(lFile);
+}
 
 }  // namespace runtest

@@ -14,6 +14,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <map>
 #include <set>
 #include <string>
@@ -104,5 +106,23 @@ class ProgramRun {
   int mStatus = -1;
   bool mNoOverride = false;
 };
+
+// The pages of a stored setup: their view identifiers, in order.
+std::vector<std::string> storedPageIds(const std::string& pSetup);
+
+// A page on each of the first pDevices devices listed, made through New
+// Analysis with its keys as a user types them: the device choice has the
+// focus; its button, Refresh, the view type and its button, the signal type
+// and its button, then OK.
+void makePageOnEachDevice(ProgramRun& rRun, int pDevices);
+
+// A file system of pBytes of its own (tmpfs) on pFolder, for this test
+// process and the programs it starts from now on (in a mount namespace of
+// the process's own); false where the process may not make one (no
+// privilege): the test then skips.
+bool mountOwnFileSystem(const std::string& pFolder, std::size_t pBytes);
+void unmountOwnFileSystem(const std::string& pFolder);
+// Fills the file system of pFolder to its last block with the file pName.
+void fillFileSystem(const std::string& pFolder, const std::string& pName);
 
 }  // namespace runtest

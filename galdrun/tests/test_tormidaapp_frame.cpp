@@ -399,7 +399,7 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
     const wxString lText = lDialogs.calls()[2].mText;
     EXPECT_TRUE(lText.StartsWith(wxString("Importing failed!\n\n") + rCase.mWhy)) << lText;
     EXPECT_TRUE(lText.EndsWith("\n\nThe models database in use is unchanged and stays open.")) << lText;
-    EXPECT_FALSE(lText.Contains(".import-")) << lText;
+    EXPECT_FALSE(lText.Contains(".tmp")) << lText;
     EXPECT_EQ(lDialogs.calls()[2].mCaption, "Error");
     // The old database is in use: the demo model and the instances made here.
     AutoTransaction lTransaction;
@@ -411,7 +411,7 @@ TEST(Import, ANonDatabaseOrAFailedCopyKeepsTheOldDatabase) {
     EXPECT_EQ(lInstances.size(), 3u);
   }
   for (const auto& rEntry : fs::directory_iterator(userDataFolder())) {
-    EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+    EXPECT_NE(rEntry.path().extension(), ".tmp") << rEntry.path();
     EXPECT_NE(rEntry.path().extension(), ".bak") << rEntry.path();
   }
 }

@@ -278,7 +278,7 @@ TEST(Child, DISABLED_ARefusedReport) {
   EXPECT_EQ(rows<ModelTuple>().size(), 1u);
   EXPECT_TRUE(backups().empty());
   for (const auto& rEntry : fs::directory_iterator(userDataFolder()))
-    EXPECT_EQ(rEntry.path().filename().string().find(".import-"), std::string::npos) << rEntry.path();
+    EXPECT_NE(rEntry.path().extension(), ".tmp") << rEntry.path();
   std::ofstream("went-on") << "yes";
 }
 

@@ -283,4 +283,23 @@ bool PdfDocument::SaveAsFile(const std::string& pPath) {
   return lOk;
 }
 
+bool PdfDocument::SaveToBytes(std::string& rBytes) {
+  rBytes.clear();
+  if (!mImpl->mDoc) return false;
+  mImpl->mError = HPDF_OK;
+  bool lOk = HPDF_SaveToStream(mImpl->mDoc) == HPDF_OK && mImpl->mError == HPDF_OK;
+  if (lOk) {
+    rBytes.resize(HPDF_GetStreamSize(mImpl->mDoc));
+    HPDF_UINT32 lSize = static_cast<HPDF_UINT32>(rBytes.size());
+    // The stream ends with an "end of stream" status once it is read whole.
+    const HPDF_STATUS lRead = HPDF_ReadFromStream(mImpl->mDoc, reinterpret_cast<HPDF_BYTE*>(&rBytes[0]), &lSize);
+    lOk = (lRead == HPDF_OK || lRead == HPDF_STREAM_EOF) && lSize == rBytes.size();
+  }
+  HPDF_ResetStream(mImpl->mDoc);
+  HPDF_ResetError(mImpl->mDoc);
+  mImpl->mError = HPDF_OK;
+  if (!lOk) rBytes.clear();
+  return lOk;
+}
+
 }  // namespace kvo

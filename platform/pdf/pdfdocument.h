@@ -79,6 +79,9 @@ class PdfDocument {
 
   // False when the document could not be written (the file may be partly written).
   bool SaveAsFile(const std::string& pPath);
+  // The document's bytes, for a caller that writes the file itself; false
+  // when the document could not be made.
+  bool SaveToBytes(std::string& rBytes);
 
   static double pageWidth() { return 210.0; }
   static double pageHeight() { return 297.0; }

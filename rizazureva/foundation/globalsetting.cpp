@@ -3,6 +3,7 @@
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "rizazureva/foundation/xmlarchiveload.h"
 
 #include <boost/archive/xml_wiarchive.hpp>
@@ -12,10 +13,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sstream>
 
 namespace fs = boost::filesystem;
 
@@ -46,28 +44,6 @@ void keepUnreadableFile(const std::string& pPath) {
   } else {
     KVO_LOG(1, L"Warning: the unreadable settings file was kept as " << lBackup);
   }
-}
-
-// A settings file that may not be written, or that is marked read-only, is
-// left alone: the temporary file renamed over it would replace it anyway.
-bool isUnwritableFile(const std::string& pPath) {
-  struct stat lStat;
-  if (::stat(pPath.c_str(), &lStat) != 0 || !S_ISREG(lStat.st_mode)) return false;
-  return ::access(pPath.c_str(), W_OK) != 0 || (lStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The file a settings path finally names: a link to the settings file is
-// followed, so the save replaces the file and keeps the link.
-std::string resolveLinks(const std::string& pPath) {
-  fs::path lPath(pPath);
-  for (int lHop = 0; lHop < 40; ++lHop) {
-    boost::system::error_code lError;
-    if (!fs::is_symlink(fs::symlink_status(lPath, lError))) break;
-    const fs::path lTarget = fs::read_symlink(lPath, lError);
-    if (lError) break;
-    lPath = lTarget.is_absolute() ? lTarget : lPath.parent_path() / lTarget;
-  }
-  return lPath.string();
 }
 
 }  // namespace
@@ -218,40 +194,24 @@ bool GlobalSetting::load() {
 }
 
 bool GlobalSetting::save() {
-  std::string lPath;
-  std::string lTemporary;
+  const std::string lPath = kvo::toANSI(sFileName);
+  std::string lBytes;
   try {
-    lPath = resolveLinks(kvo::toANSI(sFileName));
-    if (isUnwritableFile(lPath)) {
-      KVO_LOG(1, L"Error: cannot write the settings file " << lPath);
-      return false;
-    }
-    lTemporary = lPath + ".tmp";
+    std::wostringstream lStream;
     {
-      std::wofstream lStream(lTemporary.c_str(), std::ios::out | std::ios::trunc);
-      if (!lStream.good()) {
-        KVO_LOG(1, L"Error: cannot write the settings file " << lTemporary);
-        return false;
-      }
-      {
-        boost::archive::xml_woarchive lArchive(lStream);
-        lArchive << boost::serialization::make_nvp("GlobalSetting", *this);
-      }
-      lStream.close();
-      if (lStream.fail()) throw std::runtime_error("write error");
+      boost::archive::xml_woarchive lArchive(lStream);
+      lArchive << boost::serialization::make_nvp("GlobalSetting", *this);
     }
-    // The new file keeps the access rights of the one it replaces.
-    boost::system::error_code lError;
-    const fs::file_status lOld = fs::status(lPath, lError);
-    if (!lError && fs::is_regular_file(lOld)) fs::permissions(lTemporary, lOld.permissions(), lError);
-    fs::rename(lTemporary, lPath);
-    return true;
+    // The wide text as UTF-8, as the archive's own file stream writes it.
+    lBytes = kvo::toANSI(lStream.str());
   } catch (const std::exception& lException) {
     KVO_LOG(1, L"Error: cannot save the settings file " << lPath << L": " << lException.what());
-  } catch (...) {
-    KVO_LOG(1, L"Error: cannot save the settings file " << lPath);
+    return false;
   }
-  boost::system::error_code lError;
-  fs::remove(lTemporary, lError);
+  kvo::FileWriteFailure lFailure;
+  if (kvo::writeWholeFile(lPath, lBytes, &lFailure)) return true;
+  // Refused or not even begun, or failed on the way.
+  const wchar_t* lWhat = lFailure.mStep == kvo::FileWriteStep::sCreate ? L"write" : L"save";
+  KVO_LOG(1, L"Error: cannot " << lWhat << L" the settings file " << kvo::describe(lFailure));
   return false;
 }

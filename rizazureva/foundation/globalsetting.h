@@ -57,10 +57,10 @@ struct GlobalSetting : public SoftAPManager {
   // answered; a file that exists but failed is logged and renamed to the
   // name plus ".bak". Never throws, whatever the file holds.
   bool load();
-  // Writes the file (through a temporary file in the same folder, renamed
-  // over it, with the old file's access rights; a link to the file is
-  // followed); a read-only settings file is left alone. A failure is logged
-  // and answered with false; never throws.
+  // Writes the file whole or not at all (kvo::writeWholeFile: a link to the
+  // file is followed, the old file's access rights kept, a read-only file
+  // left alone). A failure is logged with the file and the reason and
+  // answered with false; never throws.
   bool save();
 
   void initDefaultValues();

@@ -3,17 +3,20 @@
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/canvas/glcanvasprintout.h"
 #include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/printsettings.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/wholefile.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/mstream.h>
 #include <wx/toplevel.h>
 
 #include <boost/shared_ptr.hpp>
@@ -43,8 +46,17 @@ void saveCanvasImage(const wxImage& pImage) {
   if (lIndex < 0 || lIndex >= lTypeCount) lIndex = 0;  // PNG
   if (!FileChooser::completeSaveName(lPath, wxString(sExtensions[lIndex]).ToStdWstring(), lRequest.mParent)) return;
   const wxString lFile(lPath);
-  if (pImage.SaveFile(lFile, sTypes[lIndex]))
-    userDialogs().messageBox(_("Successfully saved the image to ") + lFile, _("Information"), wxOK, nullptr);
+  // Encoded in memory, then written whole: a failed write keeps a file it replaces.
+  wxMemoryOutputStream lImage;
+  if (!pImage.SaveFile(lImage, sTypes[lIndex])) return;
+  std::string lBytes(lImage.GetSize(), '\0');
+  lImage.CopyTo(&lBytes[0], lBytes.size());
+  FileWriteFailure lFailure;
+  if (!writeWholeFile(lFile.utf8_string(), lBytes, &lFailure)) {
+    userDialogs().messageBox(fileWriteFailureText(lFailure), _("Error"), wxOK | wxICON_ERROR, nullptr);
+    return;
+  }
+  userDialogs().messageBox(_("Successfully saved the image to ") + lFile, _("Information"), wxOK, nullptr);
 }
 
 bool setUpCanvasPage(wxWindow* pParent) {

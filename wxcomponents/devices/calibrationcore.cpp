@@ -9,12 +9,12 @@
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
 #include "rizazureva/processing/axesunit.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -211,12 +211,9 @@ std::string CalibrationCore::formatCalibrationRecord(const boost::posix_time::pt
   return lText.str();
 }
 
-bool CalibrationCore::appendCalibrationRecord(const std::string& pPath, const std::string& pRecord) {
-  std::ofstream lFile(pPath, std::ios::out | std::ios::app);
-  if (!lFile) return false;
-  lFile << pRecord;
-  lFile.close();
-  return !lFile.fail();
+bool CalibrationCore::appendCalibrationRecord(const std::string& pPath, const std::string& pRecord,
+                                              kvo::FileWriteFailure* pFailure) {
+  return kvo::appendToFile(pPath, pRecord, pFailure);
 }
 
 CalibrationCore::Outcome CalibrationCore::completeCalibration(std::wstring& rMessage, std::wstring& rCaption) {
@@ -234,12 +231,15 @@ CalibrationCore::Outcome CalibrationCore::completeCalibration(std::wstring& rMes
     return Outcome::StoreFailed;
   }
   rCaption = L"Information";
-  const bool lLogged =
-      appendCalibrationRecord(mRecordFile, formatCalibrationRecord(mClock(), lSerial, mOffset, mCorrectionMatrix));
+  kvo::FileWriteFailure lFailure;
+  const bool lLogged = appendCalibrationRecord(
+      mRecordFile, formatCalibrationRecord(mClock(), lSerial, mOffset, mCorrectionMatrix), &lFailure);
   if (!lLogged) {
-    KVO_LOG(10, L"Error: the calibration record could not be written to " << kvo::toUnicode(mRecordFile.c_str(),
-                                                                                              mRecordFile.size()));
-    rMessage = L"Calibration stored into the device S/N " + lSerial + L"\nThe result could NOT be logged";
+    KVO_LOG(10, L"Error: the calibration record could not be written: " << kvo::describe(lFailure));
+    rMessage = kvo::withFileWriteFailure(L"Calibration stored into the device S/N " + lSerial +
+                                             L"\nThe result could NOT be logged",
+                                         lFailure)
+                   .ToStdWstring();
     return Outcome::StoredNotLogged;
   }
   rMessage = L"Calibration stored into the device S/N " + lSerial + L"\nResult logged";

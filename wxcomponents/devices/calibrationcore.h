@@ -7,6 +7,7 @@
 #include "platform/ftd2xx/ftd2xx_types.h"
 #include "rizazureva/devices/quillmeterheader.h"
 #include "rizazureva/foundation/vector3.h"
+#include "rizazureva/foundation/wholefile.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/shared_ptr.hpp>
@@ -52,9 +53,11 @@ class CalibrationCore {
   static std::string formatCalibrationRecord(const boost::posix_time::ptime& pLocalTime,
                                              const std::wstring& pSerialNumber, const kvo::Vector3<float>& pOffset,
                                              const kvo::Matrix3<float>& pCorrection);
-  // Appends the record to the file (created when missing); false when it
-  // could not be written whole.
-  static bool appendCalibrationRecord(const std::string& pPath, const std::string& pRecord);
+  // Appends the record to the file (created when missing) through
+  // kvo::appendToFile, so a failed append leaves the file as it was; false,
+  // with pFailure (when given) naming the file and the reason, then.
+  static bool appendCalibrationRecord(const std::string& pPath, const std::string& pRecord,
+                                      kvo::FileWriteFailure* pFailure = nullptr);
 
   // Computation, store and record of a completed set of six captures; the
   // message text and caption that the dialog shows go to rMessage/rCaption.

@@ -26,6 +26,7 @@
 #include "wxcomponents/modelsdb/qmeditortuples.h"
 
 #include "rizazureva/foundation/iobservable.h"
+#include "rizazureva/foundation/wholefile.h"
 
 #include <boost/exception/error_info.hpp>
 #include <boost/exception/exception.hpp>
@@ -160,10 +161,12 @@ class QMEditor : public IObserver {
     bool mCopied = false;
     bool mOntoItself = false;  // pPath is the database file: nothing done
     std::wstring mAttachError;
+    kvo::FileWriteFailure mFailure;  // why the copy was not written
   };
   // Copies the database file of the engine (else the user's) to pPath,
-  // replacing a file there: the engine detaches for the copy and attaches
-  // again. Nothing is copied while a transaction is open.
+  // replacing a file there whole or not at all (kvo::copyWholeFile): the
+  // engine detaches for the copy and attaches again. Nothing is copied while
+  // a transaction is open.
   static ExportResult exportDatabase(const std::wstring& pPath);
   // Attaches the engine's database again; the engine's error, empty when it
   // worked or the engine has no database.

@@ -579,7 +579,7 @@ QMEditor::ExportResult QMEditor::exportDatabase(const std::wstring& pPath) {
     QMEDITOR_LOG(1, "QMEditor::exportDatabase", e.what());
     return lResult;
   }
-  lResult.mCopied = wxCopyFile(lSource, pPath, true);
+  lResult.mCopied = kvo::copyWholeFile(kvo::toANSI(lSource), kvo::toANSI(pPath), &lResult.mFailure);
   if (lOwn) lResult.mAttachError = attachDatabaseAgain();
   return lResult;
 }

@@ -9,6 +9,7 @@
 #include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/modelsdb/qmeditorrows.h"
 #include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/imagecontrols.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -361,7 +362,8 @@ void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
       kvo::userDialogs().messageBox(L"Succesfully exported the Machines database to " + lPath, L"Information",
                                     wxOK | wxICON_INFORMATION, topWindow());
     else
-      kvo::userDialogs().messageBox(L"The export failed!", L"Error", wxOK | wxICON_ERROR, topWindow());
+      kvo::userDialogs().messageBox(kvo::withFileWriteFailure(L"The export failed!", lResult.mFailure), L"Error",
+                                    wxOK | wxICON_ERROR, topWindow());
     return;
   }
   // The editor lost its database: it is offered again until it opens or the
@@ -370,9 +372,10 @@ void QMEditorPanel::onExportDatabase(wxCommandEvent&) {
       lResult.mCopied ? wxString::Format(_("The Machines database was exported to \"%s\", but the editor cannot "
                                            "open it again:\n%s"),
                                          wxString(lPath), wxString(lResult.mAttachError))
-                      : wxString::Format(_("The export failed, and the editor cannot open the Machines database "
-                                           "again:\n%s"),
-                                         wxString(lResult.mAttachError));
+                      : kvo::fileWriteFailureText(lResult.mFailure) + "\n\n" +
+                            wxString::Format(_("The export failed, and the editor cannot open the Machines database "
+                                               "again:\n%s"),
+                                             wxString(lResult.mAttachError));
   wxString lError = lResult.mAttachError;
   for (bool lFirst = true; !lError.empty(); lFirst = false) {
     const wxString lText =

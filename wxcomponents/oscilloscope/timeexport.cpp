@@ -257,7 +257,7 @@ void runTimeTextExportCommand(wxWindow* pParent, OscilloscopeModel* pModel, Sens
   ExportTextWriter lWriter;
   if (!startExport(pParent, lProblem, _("Error"), lWriter, lPath)) return;
   writeTimeTextExport(lWriter, *pModel, *pDevice, lPlan);
-  if (!closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
+  if (!closeExportFile(pParent, lWriter, _("Error"))) return;
   openTextExportFile(pParent, lPath);
 }
 
@@ -271,7 +271,7 @@ void runSpreadsheetExportCommand(wxWindow* pParent, OscilloscopeModel* pModel) {
     std::unique_ptr<wxBusyCursor> lBusy(wxTheApp ? new wxBusyCursor : nullptr);
     writeSpreadsheetExport(lWriter, *pModel, lPlan);
   }
-  if (!closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
+  if (!closeExportFile(pParent, lWriter, _("Error"))) return;
   const IApplication* lApplication = IApplication::get();
   const boost::filesystem::path lFolder(kvo::toANSI(lApplication ? lApplication->getWorkingDirectory() : L"."));
   const std::wstring lReport = kvo::toUTF16((lFolder / "qm_report.xls").string());

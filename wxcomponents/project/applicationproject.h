@@ -22,6 +22,7 @@
 #include "rizazureva/acquisition/devicereader.h"
 #include "rizazureva/foundation/constant.h"
 #include "rizazureva/foundation/pennix.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "rizazureva/processing/axesunit.h"
 #include "wxcomponents/project/signalviewdevice.h"
 
@@ -166,7 +167,9 @@ class ApplicationProject : public IObservable {
   };
 
   // Measurement setups (measurementsetup.cpp). save writes every page of the
-  // device map, then the kept pages; false when the file cannot be written.
+  // device map, then the kept pages, whole or not at all (kvo::writeWholeFile:
+  // a failed save leaves the file as it was); false, with pFailure (when
+  // given) naming the file and the reason, when the file cannot be written.
   // load reads the whole file first: one that cannot be opened or read
   // (corrupt, truncated, foreign) gives false and leaves the pages as they
   // were. Each stored page belongs on the attached, valid device whose serial
@@ -177,7 +180,7 @@ class ApplicationProject : public IObservable {
   // valid) are kept as read, in place of the kept ones before, so that a
   // save writes them back. False also when a page names no serial number or
   // cannot be made (the others are loaded). Never throws.
-  bool save(const std::wstring& pPath);
+  bool save(const std::wstring& pPath, kvo::FileWriteFailure* pFailure = nullptr);
   bool load(const std::wstring& pPath, SetupLoad* pReport = nullptr);
   // Captions of the kept pages, in the order a save writes them.
   std::vector<std::wstring> getKeptPageCaptions() const;

@@ -18,9 +18,11 @@
 #include <clocale>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <iterator>
 #include <locale.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -209,13 +211,9 @@ kvo::SignalType signalwrapper2signaltype(SignalWrapper* pSignal) {
   return kvo::SignalType();
 }
 
-bool ApplicationProject::save(const std::wstring& pPath) {
+bool ApplicationProject::save(const std::wstring& pPath, kvo::FileWriteFailure* pFailure) {
   const boost::shared_ptr<SensorDevices> lMap = getSensorDevices();
-  std::ofstream lStream(fileSystemPath(pPath), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!lStream.good()) {
-    KVO_LOG(10, L"Error: cannot open " << pPath << L" for writing!");
-    return false;
-  }
+  std::ostringstream lStream;
   try {
     boost::archive::xml_oarchive lArchive(lStream);
     registerTypes(lArchive);
@@ -240,14 +238,21 @@ bool ApplicationProject::save(const std::wstring& pPath) {
     }
   } catch (const std::exception& lException) {
     KVO_LOG(10, L"Error: cannot write the measurement setup " << pPath << L": " << kvo::toUnicode(lException.what()));
+    if (pFailure) {
+      *pFailure = kvo::FileWriteFailure();
+      pFailure->mPath = pPath;
+      pFailure->mReason = kvo::toUnicode(lException.what());
+      struct stat lStat;
+      pFailure->mKept = ::stat(fileSystemPath(pPath).c_str(), &lStat) == 0;
+    }
     return false;
   }
-  lStream.close();
-  if (lStream.fail()) {
-    KVO_LOG(10, L"Error: the measurement setup " << pPath << L" was not written whole!");
-    return false;
-  }
-  return true;
+  // The archive, destroyed above, has written its closing tags: the text is whole.
+  kvo::FileWriteFailure lFailure;
+  if (kvo::writeWholeFile(fileSystemPath(pPath), lStream.str(), &lFailure)) return true;
+  KVO_LOG(10, L"Error: the measurement setup was not written: " << kvo::describe(lFailure));
+  if (pFailure) *pFailure = lFailure;
+  return false;
 }
 
 bool ApplicationProject::load(const std::wstring& pPath, SetupLoad* pReport) {

@@ -2,12 +2,14 @@
 
 #include "wxcomponents/project/pdfhelpers.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "platform/pdf/pdfdocument.h"
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
+#include "rizazureva/foundation/wholefile.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -86,11 +88,19 @@ wxString writeVibrationPlatformReport(const VibrationPlatformReport& pReport, wx
 
   wxWindow* lParent = pParent;
   const wxString lPath = createReportFile();
-  if (lPath.empty() || !lPdf.SaveAsFile(lPath.utf8_string())) {
+  std::string lBytes;
+  kvo::FileWriteFailure lFailure;
+  // The reserved name is replaced by the whole report, or removed.
+  const bool lMade = !lPath.empty() && lPdf.SaveToBytes(lBytes);
+  const bool lSaved = lMade && kvo::writeWholeFile(lPath.utf8_string(), lBytes, &lFailure);
+  if (!lSaved) {
     if (!lPath.empty()) wxRemoveFile(lPath);
-    kvo::userDialogs().messageBox(wxString::Format(_("The PDF report could not be saved in '%s'."),
-                                                   lPath.empty() ? wxFileName::GetTempDir() : lPath),
-                                  _("Error"), wxOK | wxICON_ERROR, lParent);
+    wxString lText = wxString::Format(_("The PDF report could not be saved in '%s'."),
+                                      lPath.empty() ? wxFileName::GetTempDir() : lPath);
+    // The reserved name is no report of the user's: nothing of it is kept.
+    lFailure.mKept = false;
+    if (lMade) lText = kvo::withFileWriteFailure(lText, lFailure);
+    kvo::userDialogs().messageBox(lText, _("Error"), wxOK | wxICON_ERROR, lParent);
     return wxString();
   }
   kvo::userDialogs().messageBox(wxString::Format(_("PDF Report saved in '%s'"), lPath), _("Information"),

@@ -210,7 +210,7 @@ void runSpectrumTextExportCommand(wxWindow* pParent, SpectrumModel* pModel, cons
   kvo::ExportTextWriter lWriter;
   if (!kvo::startExport(pParent, lProblem, wxT("Error"), lWriter, lPath)) return;
   writeSpectrumTextExport(lWriter, lPlan);
-  if (!kvo::closeExportFile(pParent, lWriter, lPath, wxT("Error"))) return;
+  if (!kvo::closeExportFile(pParent, lWriter, wxT("Error"))) return;
   kvo::openTextExportFile(pParent, lPath);
 }
 
@@ -223,7 +223,7 @@ void runSpectrumSpreadsheetExportCommand(wxWindow* pParent, const SpectrumExport
   wxBeginBusyCursor();
   writeSpectrumSpreadsheetExport(lWriter, lPlan);
   wxEndBusyCursor();
-  if (!kvo::closeExportFile(pParent, lWriter, lPath, wxT("Error"))) return;
+  if (!kvo::closeExportFile(pParent, lWriter, wxT("Error"))) return;
   try {
     kvo::userDialogs().openFile(lPath);
   } catch (const wruntime_error& rError) {

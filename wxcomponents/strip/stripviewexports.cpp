@@ -1,8 +1,9 @@
 // The strip view's exports of the selected stretch: the spreadsheet envelope
 // analysis, the text export at an output rate and the copy into a new
 // recording file. All run on the GUI thread; each block read holds the
-// reader's recording mutex; the reader's open state is restored; a failed or
-// aborted export removes its file.
+// reader's recording mutex; the reader's open state is restored; each file is
+// written whole or not at all (kvo::WholeFileWriter): a failed or aborted
+// export leaves no file, and a file it was to replace as it was.
 #include "wxcomponents/strip/stripview.h"
 
 #include "wxcomponents/strip/extractacquisitionsubsetdlg.h"
@@ -18,6 +19,7 @@
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
+#include "rizazureva/foundation/wholefile.h"
 #include "rizazureva/processing/iir.h"
 #include "rizazureva/processing/runningrms.h"
 
@@ -27,14 +29,8 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -42,15 +38,11 @@ namespace {
 const int sProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH;
 const unsigned sSpreadsheetBlocks = 10000;
 
-std::wstring systemErrorText(int pError) { return kvo::toUTF16(std::strerror(pError)); }
-
 wxWindow* topWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
 void showError(const std::wstring& pMessage, const wxString& pCaption = wxT("Error")) {
   kvo::userDialogs().messageBox(pMessage, pCaption, wxOK | wxICON_ERROR, nullptr);
 }
-
-void removeFile(const std::wstring& pPath) { std::remove(kvo::toANSI(pPath).c_str()); }
 
 std::wstring fixed(double pValue, unsigned pDecimals) { return kvo::toWString(pValue, pDecimals); }
 
@@ -157,32 +149,33 @@ bool hasExtractableStretch(const StripView& rView) {
   return true;
 }
 
-// Closes and removes the file of a text export that cannot be completed;
+// "Cannot write to the file <path>(<reason>)" of a failed write.
+std::wstring cannotWrite(const std::wstring& pPath, const kvo::FileWriteFailure& pFailure) {
+  return L"Cannot write to the file " + pPath + L"(" + pFailure.mReason + L")";
+}
+
+// Drops a text export that cannot be completed (nothing of it is written);
 // pTell: the write error is shown.
 void dropExport(kvo::ExportTextWriter& rWriter, const std::wstring& pPath, bool pTell) {
-  const int lError = errno;
-  rWriter.close();
-  removeFile(pPath);
-  if (pTell) showError(L"Cannot write to the file " + pPath + L"(" + systemErrorText(lError) + L")");
+  rWriter.abandon();
+  if (pTell) showError(cannotWrite(pPath, rWriter.failure()));
 }
 
 // Starts the reader use of a text export; when the reader cannot be opened
-// the still empty file is removed and the failure shown.
-bool beginExportUse(ReaderUse& rUse, kvo::ExportTextWriter& rWriter, const std::wstring& pPath,
-                    const SensorDevice& rDevice) {
+// the export is dropped and the failure shown.
+bool beginExportUse(ReaderUse& rUse, kvo::ExportTextWriter& rWriter, const SensorDevice& rDevice) {
   if (rUse.begin()) return true;
-  rWriter.close();
-  removeFile(pPath);
+  rWriter.abandon();
   showError(L"Cannot open to the device file with SN " + rDevice.getSerialNumber());
   return false;
 }
 
-// Closes the file of a finished text export (a failure drops it), ends the
-// reader use, tells the success and opens the file with the program of
-// pExtension.
+// Puts the file of a finished text export in place (a failure is shown),
+// ends the reader use, tells the success and opens the file with the program
+// of pExtension.
 void completeExport(kvo::ExportTextWriter& rWriter, const std::wstring& pPath, ReaderUse& rUse,
                     const std::wstring& pExtension) {
-  if (!rWriter.close()) return dropExport(rWriter, pPath, true);
+  if (!rWriter.close()) return showError(cannotWrite(pPath, rWriter.failure()));
   rUse.end();
   kvo::userDialogs().messageBox(_("Successfully exported the analysis to file ") + pPath, _("Information"),
                                 wxOK | wxICON_INFORMATION, nullptr);
@@ -197,11 +190,11 @@ void StripView::onExtractToTextFileForSpreadsheet(wxCommandEvent&) {
   if (!chooseExtractionFile(lPath)) return;
   kvo::ExportTextWriter lWriter;
   if (!lWriter.open(lPath)) {
-    return showError(L"Cannot open for writing the file " + lPath + L"(" + systemErrorText(errno) +
+    return showError(L"Cannot open for writing the file " + lPath + L"(" + lWriter.failure().mReason +
                      L"). Exporting is aborted!");
   }
   ReaderUse lUse(*this);
-  if (!beginExportUse(lUse, lWriter, lPath, *mDevice)) return;
+  if (!beginExportUse(lUse, lWriter, *mDevice)) return;
   const Stretch s = stretchOf(*this);
   const float lStep = s.mSpan / static_cast<float>(sSpreadsheetBlocks);
   const std::int64_t lBlockBytes = static_cast<std::int64_t>(std::floor(s.mRate * lStep * 5.0f));
@@ -313,13 +306,13 @@ void StripView::onExtractToTextFile(wxCommandEvent&) {
   if (!chooseExtractionFile(lPath)) return;
   kvo::ExportTextWriter lWriter;
   if (!lWriter.open(lPath)) {
-    kvo::userDialogs().messageBox(_("Cannot open for writing the file ") + lPath + "(" + systemErrorText(errno) +
+    kvo::userDialogs().messageBox(_("Cannot open for writing the file ") + lPath + "(" + lWriter.failure().mReason +
                                       _("). Exporting is aborted!"),
                                   _("Error"), wxOK | wxICON_ERROR, nullptr);
     return;
   }
   ReaderUse lUse(*this);
-  if (!beginExportUse(lUse, lWriter, lPath, *mDevice)) return;
+  if (!beginExportUse(lUse, lWriter, *mDevice)) return;
   const Stretch s = stretchOf(*this);
   const std::uint32_t K = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(r / f, 0));
   const std::uint32_t F = static_cast<std::uint32_t>(kvo::Math<float>::roundToDecimals(f, 0));
@@ -398,33 +391,15 @@ void StripView::onExtractAcquisitionSubset(wxCommandEvent&) {
   const std::wstring lName = lPath + lTime + kvo::RawDataRecorder::sanitizeSerialNumber(mDevice->getSerialNumber());
   KVO_LOG(10, L"lCompleteFileName = " << lName);
 
-  const int lFile = ::open(kvo::toANSI(lName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (lFile < 0) {
-    return showError(L"Cannot open for writing the file " + lPath + L"(" + systemErrorText(errno) +
+  kvo::WholeFileWriter lFile;
+  if (!lFile.open(lName)) {
+    return showError(L"Cannot open for writing the file " + lPath + L"(" + lFile.failure().mReason +
                      L"). Exporting is aborted!");
   }
-  auto lWrite = [lFile](const std::uint8_t* pData, std::size_t pCount) {
-    while (pCount > 0) {
-      const ssize_t lDone = ::write(lFile, pData, pCount);
-      if (lDone < 0 && errno == EINTR) continue;
-      if (lDone <= 0) return false;
-      pData += lDone;
-      pCount -= static_cast<std::size_t>(lDone);
-    }
-    return true;
-  };
-  auto lFail = [&](const std::wstring& pMessage) {
-    const int lError = errno;
-    ::close(lFile);
-    removeFile(lName);
-    if (!pMessage.empty()) showError(pMessage + L"(" + systemErrorText(lError) + L")");
-  };
-  if (!lWrite(lImage, lHeaderSize)) return lFail(L"Cannot write to the file " + lPath);
+  if (!lFile.write(lImage, lHeaderSize))
+    return showError(cannotWrite(lPath, lFile.failure()) + L". Exporting is aborted!");
   ReaderUse lUse(*this);
-  if (!lUse.begin()) {
-    lFail(L"");
-    return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
-  }
+  if (!lUse.begin()) return showError(L"Cannot open to the device file with SN " + mDevice->getSerialNumber());
   const std::int64_t lStart = std::max<std::int64_t>(getSelectionStartPosition(), 0);
   const std::int64_t lEnd = std::max(getSelectionEndPosition(), lStart);
   std::vector<unsigned char> lBytes;
@@ -433,11 +408,7 @@ void StripView::onExtractAcquisitionSubset(wxCommandEvent&) {
     // Only what the recording holds: a short read is cut, never padded.
     mDevCtrl->readRange(lBytes, static_cast<std::uint64_t>(lStart), static_cast<std::uint32_t>(lEnd - lStart + 1));
   }
-  if (!lWrite(lBytes.data(), lBytes.size())) return lFail(L"Cannot write to the file " + lPath);
-  if (::close(lFile) != 0) {
-    removeFile(lName);
-    return showError(L"Cannot write to the file " + lPath + L"(" + systemErrorText(errno) + L")");
-  }
+  if (!lFile.write(lBytes.data(), lBytes.size()) || !lFile.commit()) return showError(cannotWrite(lPath, lFile.failure()));
   lUse.end();
   kvo::userDialogs().messageBox(_("Successfully exported the acquisition subset to file ") + lName, _("Information"),
                                 wxOK | wxICON_INFORMATION, nullptr);

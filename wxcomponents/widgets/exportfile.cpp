@@ -1,6 +1,7 @@
 #include "wxcomponents/widgets/exportfile.h"
 
 #include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
@@ -21,8 +22,8 @@ bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::
   lChooser.setStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (!lChooser.showModal(rPath) || rPath.empty()) return false;
   if (rWriter.open(rPath)) return true;
-  userDialogs().messageBox(L"Cannot open the file '" + rPath + L"' for writing!", wxT("Error"), wxOK | wxICON_ERROR,
-                           pParent);
+  userDialogs().messageBox(withFileWriteFailure(L"Cannot open the file '" + rPath + L"' for writing!", rWriter.failure()),
+                           wxT("Error"), wxOK | wxICON_ERROR, pParent);
   return false;
 }
 
@@ -33,11 +34,9 @@ bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString
   return false;
 }
 
-bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
-                     const wxString& pCaption) {
+bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const wxString& pCaption) {
   if (rWriter.close()) return true;
-  userDialogs().messageBox(wxString::Format(_("Error while writing the file '%s': the file is incomplete."), pPath),
-                           pCaption, wxOK | wxICON_ERROR, pParent);
+  userDialogs().messageBox(fileWriteFailureText(rWriter.failure()), pCaption, wxOK | wxICON_ERROR, pParent);
   return false;
 }
 

@@ -7,7 +7,7 @@
 //   kvo::ExportTextWriter lWriter;
 //   if (!kvo::startExport(pParent, lProblem, _("Error"), lWriter, lPath)) return;
 //   ... write ...
-//   if (!kvo::closeExportFile(pParent, lWriter, lPath, _("Error"))) return;
+//   if (!kvo::closeExportFile(pParent, lWriter, _("Error"))) return;
 //   kvo::openTextExportFile(pParent, lPath);
 //
 // GUI thread only.
@@ -24,7 +24,8 @@ class wxWindow;
 namespace kvo {
 
 // Asks for the file (*.txt, overwriting asked) and opens it for writing; a
-// file that cannot be opened is told. False when cancelled or not opened.
+// file that cannot be opened is told with the reason. False when cancelled
+// or not opened.
 bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::wstring& rPath);
 
 // pProblem, the reason an export cannot run, told under pCaption; without
@@ -32,10 +33,9 @@ bool chooseAndOpenExportFile(wxWindow* pParent, ExportTextWriter& rWriter, std::
 bool startExport(wxWindow* pParent, const std::wstring& pProblem, const wxString& pCaption, ExportTextWriter& rWriter,
                  std::wstring& rPath);
 
-// Closes the written file; a failed write is told under pCaption (the file
-// is incomplete). False then.
-bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const std::wstring& pPath,
-                     const wxString& pCaption);
+// Puts the written file in place; a failed write is told under pCaption
+// with the file and the reason (the file as it was is kept). False then.
+bool closeExportFile(wxWindow* pParent, ExportTextWriter& rWriter, const wxString& pCaption);
 
 // Opens the written file with the program of its extension; a missing
 // program is logged and told as a warning that names the extension.

@@ -18,25 +18,31 @@ std::wstring neutralizeCsvField(const std::wstring& pText) {
   return lText;
 }
 
-ExportTextWriter::~ExportTextWriter() { close(); }
-
 bool ExportTextWriter::open(const std::wstring& pPath) {
-  close();
+  abandon();
   mFailed = false;
-  mLine.clear();
-  mFile = std::fopen(toANSI(pPath).c_str(), "wb");
-  return mFile != nullptr;
+  if (mFile.open(pPath)) return true;
+  mFailed = true;
+  return false;
 }
 
 bool ExportTextWriter::close() {
-  if (!mFile) return !mFailed;
+  if (!mFile.isOpen()) return !mFailed;
   if (!mLine.empty()) {
-    if (std::fwrite(mLine.data(), 1, mLine.size(), mFile) != mLine.size()) mFailed = true;
+    if (!mFile.write(mLine)) mFailed = true;
     mLine.clear();
   }
-  if (std::fclose(mFile) != 0) mFailed = true;
-  mFile = nullptr;
+  if (mFailed) {
+    mFile.abandon();
+    return false;
+  }
+  if (!mFile.commit()) mFailed = true;
   return !mFailed;
+}
+
+void ExportTextWriter::abandon() {
+  mFile.abandon();
+  mLine.clear();
 }
 
 ExportTextWriter& ExportTextWriter::operator<<(const std::wstring& pText) {
@@ -65,11 +71,7 @@ ExportTextWriter& ExportTextWriter::operator<<(std::uint32_t pValue) {
 
 void ExportTextWriter::endLine() {
   mLine += "\r\n";
-  if (!mFile) {
-    mFailed = true;
-  } else if (std::fwrite(mLine.data(), 1, mLine.size(), mFile) != mLine.size() || std::fflush(mFile) != 0) {
-    mFailed = true;
-  }
+  if (!mFile.isOpen() || !mFile.write(mLine)) mFailed = true;
   mLine.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +187,22 @@ TEST(PdfDocument, SaveReportsItsStatus) {
   lPdf.AddPage();
   EXPECT_FALSE(lPdf.SaveAsFile("no-such-folder/report.pdf"));
   EXPECT_TRUE(lPdf.SaveAsFile("report.pdf"));
+}
+
+// The bytes a caller writes itself are the whole document, as the file holds it.
+TEST(PdfDocument, TheBytesAreTheWholeDocument) {
+  kvo::PdfDocument lPdf;
+  lPdf.SetFont("Arial", "", 14);
+  lPdf.AddPage();
+  lPdf.Cell(0, 0, L"Report", 0, 1, 'C');
+  std::string lBytes;
+  ASSERT_TRUE(lPdf.SaveToBytes(lBytes));
+  ASSERT_TRUE(lPdf.SaveAsFile("bytes.pdf"));
+  std::ifstream lFile("bytes.pdf", std::ios::binary);
+  const std::string lSaved((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lBytes.compare(0, 5, "%PDF-"), 0);
+  EXPECT_NE(lBytes.find("%%EOF", lBytes.size() - 8), std::string::npos);
+  EXPECT_EQ(lBytes.size(), lSaved.size());
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ struct Element {
   std::string mText;
 };
 
+// A temporary file of a save ("<name>.<letters>.tmp") left in the folder.
+bool holdsTemporaryFile(const fs::path& pFolder) {
+  for (const auto& rEntry : fs::directory_iterator(pFolder))
+    if (rEntry.path().extension() == ".tmp") return true;
+  return false;
+}
+
 std::vector<Element> parseXml(const std::string& pXml) {
   std::vector<Element> lElements;
   int lDepth = 0;
@@ -447,7 +454,7 @@ TEST_F(Settings, AFolderInPlaceOfTheFileGivesDefaultsAndAFailedSave) {
   EXPECT_FALSE(lResult);
   EXPECT_NE(logBytes().find("Error: cannot save the settings file"), std::string::npos) << logBytes();
   EXPECT_EQ(readFile(mFile / "inside.txt"), "kept");
-  EXPECT_FALSE(fs::exists(mFile.string() + ".tmp"));
+  EXPECT_FALSE(holdsTemporaryFile(mRoot));
   EXPECT_FALSE(fs::exists(mFile.string() + ".bak"));
 }
 
@@ -468,7 +475,7 @@ TEST_F(Settings, AReadOnlyFileIsNotWritten) {
   EXPECT_NO_THROW(lResult = lSettings.save());
   EXPECT_FALSE(lResult);
   EXPECT_EQ(readFile(mFile), "pinned by the user");
-  EXPECT_FALSE(fs::exists(mFile.string() + ".tmp"));
+  EXPECT_FALSE(holdsTemporaryFile(mRoot));
   EXPECT_NE(logBytes().find("Error: cannot write the settings file"), std::string::npos) << logBytes();
   fs::permissions(mFile, fs::owner_read | fs::owner_write);
 }
@@ -494,7 +501,7 @@ TEST_F(Settings, ALinkToTheSettingsFileStaysALink) {
   ASSERT_TRUE(lSettings.save()) << logBytes();
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(mFile)));
   EXPECT_NE(readFile(mRoot / "kept" / "settings.xml").find("<GlobalSetting"), std::string::npos);
-  EXPECT_FALSE(fs::exists(mRoot / "kept" / "settings.xml.tmp"));
+  EXPECT_FALSE(holdsTemporaryFile(mRoot / "kept"));
   GlobalSetting lRead;
   ASSERT_TRUE(lRead.load());
   EXPECT_DOUBLE_EQ(lRead.getOscilloscopeYOffset(), 0.5);

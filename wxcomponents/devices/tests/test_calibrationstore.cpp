@@ -129,6 +129,10 @@ TEST(CalibrationStore, AnUnwritableRecordIsReportedAsNotLogged) {
   EXPECT_EQ(f.mCore.completeCalibration(lMessage, lCaption), CalibrationCore::Outcome::StoredNotLogged);
   EXPECT_EQ(lMessage.find(L"Result logged"), std::wstring::npos);
   EXPECT_NE(lMessage.find(L"NOT be logged"), std::wstring::npos);
+  // The file and the reason.
+  EXPECT_NE(lMessage.find(L"'/nonexistent-folder/calibration.txt' could not be written: No such file or directory."),
+            std::wstring::npos)
+      << lMessage;
 }
 
 TEST(CalibrationStore, ASilentDeviceIsAStoreFailureWithoutRecord) {

@@ -426,14 +426,16 @@ TEST_F(QMEditorPanelEdits, TheExportCopiesTheOpenDatabaseOrWarnsWithoutAFile) {
   EXPECT_EQ(lDialogs.calls().back().mText, L"Succesfully exported the Machines database to " + lTarget.wstring());
   EXPECT_EQ(lDialogs.calls().back().mCaption, "Information");
 
-  // A target that cannot be written: the failure is reported.
-  lDialogs.answerFileDialog(wxID_OK, (std::filesystem::absolute("no-such-folder") / "x.fdb").wstring());
+  // A target that cannot be written: the failure is reported with the file and the reason.
+  const std::wstring lUnwritable = (std::filesystem::absolute("no-such-folder") / "x.fdb").wstring();
+  lDialogs.answerFileDialog(wxID_OK, lUnwritable);
   lDialogs.answerMessageBox(wxOK);
   {
     wxLogNull lQuiet;
     click("ID_QMEDITORPANEL_EXPORTDATABASEBT");
   }
-  EXPECT_EQ(lDialogs.calls().back().mText, "The export failed!");
+  EXPECT_EQ(lDialogs.calls().back().mText, L"The export failed!\n\nThe file '" + lUnwritable +
+                                               L"' could not be written: No such file or directory.");
   EXPECT_EQ(lDialogs.calls().back().mCaption, "Error");
 
   // The copy opens and holds every committed row.

@@ -7,14 +7,17 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/wholefile.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <deque>
@@ -120,20 +123,26 @@ TEST_P(ExportCommand, AnUnwritableFileIsToldAndNothingOpened) {
   d.mPath = L"/nonexistent-folder/out.txt";
   run(GetParam(), v.mModel.get(), v.mDevice.get());
   ASSERT_EQ(d.mMessages.size(), 1u);
-  EXPECT_EQ(d.mMessages[0], L"Cannot open the file '/nonexistent-folder/out.txt' for writing!");
+  EXPECT_EQ(d.mMessages[0], L"Cannot open the file '/nonexistent-folder/out.txt' for writing!\n\nThe file "
+                            L"'/nonexistent-folder/out.txt' could not be written: No such file or directory.");
   EXPECT_EQ(d.mCaptions[0], L"Error");
   EXPECT_TRUE(d.mOpened.empty());
 }
 
-TEST_P(ExportCommand, AFailingWriteIsToldAndNothingOpened) {
+TEST_P(ExportCommand, AFailingWriteIsToldKeepsTheOldFileAndOpensNothing) {
   FakeDialogs d;
   Views v;
-  d.mPath = L"/dev/full";
+  std::ofstream("full.txt") << "old export";
+  d.mPath = boost::filesystem::absolute("full.txt").wstring();
   std::ofstream("qm_report.xls") << "workbook";
+  kvo::setFileWriteFault(kvo::FileWriteStep::sWrite, ENOSPC);
   run(GetParam(), v.mModel.get(), v.mDevice.get());
+  kvo::clearFileWriteFault();
   ASSERT_EQ(d.mMessages.size(), 1u);
-  EXPECT_EQ(d.mMessages[0], L"Error while writing the file '/dev/full': the file is incomplete.");
+  EXPECT_EQ(d.mMessages[0], L"The file '" + d.mPath +
+                                L"' could not be written: No space left on device. The file as it was is unchanged.");
   EXPECT_TRUE(d.mOpened.empty());
+  EXPECT_EQ(exporttest::readBytes("full.txt"), "old export");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndSheet, ExportCommand, ::testing::Values(Command::Text, Command::Sheet));

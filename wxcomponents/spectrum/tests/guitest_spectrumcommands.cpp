@@ -125,7 +125,8 @@ TEST(SpectrumCommands, ExportsThroughTheSeams) {
     menu(v, SpectrumView::ID_EXPORT_TEXT);
     ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);
     EXPECT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox)[0].mText,
-              "Cannot open the file '/nonexistent-folder/x.txt' for writing!");
+              "Cannot open the file '/nonexistent-folder/x.txt' for writing!\n\nThe file "
+              "'/nonexistent-folder/x.txt' could not be written: No such file or directory.");
   }
   // Written, but no program for "txt".
   {

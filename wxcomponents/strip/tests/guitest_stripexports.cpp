@@ -187,6 +187,19 @@ TEST_F(StripExportTest, AbortRemovesTheFileAndLeavesTheMutexFree) {
     EXPECT_TRUE(mutexIsFree(*mReader));
     EXPECT_FALSE(mReader->isOpen());
   }
+  // A file the user chose to overwrite stays as it was.
+  for (int lWhich = 0; lWhich < 2; ++lWhich) {
+    const std::string lPath = target(lWhich ? "kept.xls" : "kept.txt");
+    std::ofstream(lPath) << "the user's file";
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerFileDialog(wxID_OK, kvo::toUTF16(lPath));
+    lDialogs.answerProgressDialog(1);
+    if (lWhich)
+      sheetExport();
+    else
+      textExport();
+    EXPECT_EQ(readFile(lPath), "the user's file");
+  }
 }
 
 TEST_F(StripExportTest, FailuresAreToldAndLeaveNoFile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -24,9 +25,8 @@ TEST(ExportTextWriter, WritesOneBytePerCodePointClassicNumbersAndCrLf) {
   lWriter.endLine();
   lWriter << 1234567.0 << kvo::sExportSeparator << 1.5e-7 << kvo::sExportSeparator << std::uint32_t(4294967295u);
   lWriter.endLine();
-  // Each finished line is in the file before the writer closes.
-  EXPECT_EQ(readBytes(lPath), "m/s\xb2 \xb5m ?, 1024, 0.1\r\n1.23457e+06, 1.5e-07, 4294967295\r\n");
   EXPECT_TRUE(lWriter.close());
+  EXPECT_EQ(readBytes(lPath), "m/s\xb2 \xb5m ?, 1024, 0.1\r\n1.23457e+06, 1.5e-07, 4294967295\r\n");
 }
 
 TEST(ExportTextWriter, NumbersIgnoreTheGlobalLocale) {
@@ -40,13 +40,30 @@ TEST(ExportTextWriter, NumbersIgnoreTheGlobalLocale) {
   std::locale::global(lBefore);
 }
 
-TEST(ExportTextWriter, AFailedWriteIsReported) {
+// The file the user chose to overwrite stays as it was, through the close
+// and when the export is dropped, until a close that succeeds.
+TEST(ExportTextWriter, AFailedOrDroppedExportKeepsTheOldFile) {
+  const std::string lPath = "exportwriter-old.txt";
+  std::ofstream(lPath, std::ios::binary) << "old export";
+  {
+    kvo::ExportTextWriter lWriter;
+    ASSERT_TRUE(lWriter.open(L"exportwriter-old.txt"));
+    lWriter << L"line";
+    lWriter.endLine();
+    EXPECT_EQ(readBytes(lPath), "old export");
+    lWriter.abandon();
+  }
+  EXPECT_EQ(readBytes(lPath), "old export");
   kvo::ExportTextWriter lWriter;
-  ASSERT_TRUE(lWriter.open(L"/dev/full"));
+  ASSERT_TRUE(lWriter.open(L"exportwriter-old.txt"));
   lWriter << L"line";
   lWriter.endLine();
-  EXPECT_FALSE(lWriter.good());
+  kvo::setFileWriteFault(kvo::FileWriteStep::sWrite, ENOSPC);
   EXPECT_FALSE(lWriter.close());
+  kvo::clearFileWriteFault();
+  EXPECT_FALSE(lWriter.good());
+  EXPECT_EQ(lWriter.failure().mReason, L"No space left on device");
+  EXPECT_EQ(readBytes(lPath), "old export");
 }
 
 TEST(ExportTextWriter, AFileThatCannotBeCreatedIsRefused) {
