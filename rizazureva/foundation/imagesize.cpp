@@ -77,17 +77,15 @@ bool gif(const Header& pHeader, Size& rSize) {
     const std::uint32_t lIntroducer = pHeader.byte(lAt);
     if (lIntroducer == 0x2c) {
       if (!pHeader.has(lAt + 5, 4)) return false;
-      lSize.mWidth = std::max(lSize.mWidth, pHeader.little16(lAt + 5));
-      lSize.mHeight = std::max(lSize.mHeight, pHeader.little16(lAt + 7));
-      break;
+      rSize = {std::max(lSize.mWidth, pHeader.little16(lAt + 5)), std::max(lSize.mHeight, pHeader.little16(lAt + 7))};
+      return true;
     }
     if (lIntroducer != 0x21 || !pHeader.has(lAt, 3)) return false;
     lAt += 2;  // an extension: its sub-blocks up to the empty one
     while (pHeader.has(lAt, 1) && pHeader.byte(lAt) != 0) lAt += 1 + pHeader.byte(lAt);
     ++lAt;
   }
-  rSize = lSize;
-  return true;
+  return false;  // no frame before the end
 }
 
 bool bmp(const Header& pHeader, Size& rSize) {
@@ -119,7 +117,7 @@ bool tiff(const Header& pHeader, Size& rSize) {
   const std::uint32_t lCount = l16(lDirectory);
   Size lSize;
   bool lWidth = false, lHeight = false;
-  for (std::uint32_t i = 0; i < lCount; ++i) {
+  for (std::uint32_t i = 0; i < lCount && !(lWidth && lHeight); ++i) {
     const std::size_t lEntry = lDirectory + 2 + 12 * static_cast<std::size_t>(i);
     if (!pHeader.has(lEntry, 12)) return false;
     const std::uint32_t lTag = l16(lEntry), lType = l16(lEntry + 2);

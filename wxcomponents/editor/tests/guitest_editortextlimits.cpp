@@ -140,15 +140,6 @@ class EditorTextLimits : public EditorPanelTest {
   void setCell(unsigned int pColumn, const wxString& pText) {
     EXPECT_TRUE(mPanel->mMeasurePage->mThresholdsModel->SetValueByRow(wxVariant(pText), 0, pColumn));
   }
-  // Runs a statement of the schema in a transaction of its own.
-  void alter(const std::string& pSql) {
-    IBPP::Transaction lTr = IBPP::TransactionFactory(engine().getDatabase());
-    lTr->Start();
-    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), lTr);
-    lSt->Prepare(pSql);
-    lSt->Execute();
-    lTr->Commit();
-  }
   static void putText(wxWindow* pControl, const wxString& pText) {
     dynamic_cast<wxTextEntry*>(pControl)->ChangeValue(pText);  // past the typing guard
   }
