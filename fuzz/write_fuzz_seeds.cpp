@@ -235,5 +235,19 @@ int main(int pArgc, char** pArgv) {
       "version=\"0\">\n\t\t<x>10</x>\n\t\t<y>20</y>\n\t</mMin>\n\t<mMax>\n\t\t<x>110</x>\n\t\t<y>80</y>\n\t</mMax>\n"
       "</pHotSpot>\n";
   writeSeeds(lFolder, "fuzz_hotspot", {bytes(lHotSpot), bytes(lHotSpot + "</boost_serialization>\n")});
+
+  // The first bytes of a 37 x 23 picture in each format sized from its header.
+  using namespace std::string_literals;
+  const std::string lSize37x23[] = {
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x25\0\0\0\x17\x08\x02\0\0\0"s,
+      "\xff\xd8\xff\xe0\0\x04JF\xff\xc0\0\x11\x08\0\x17\0\x25\x03"s,
+      "GIF89a\x25\0\x17\0\0\0\0\x21\xf9\x04\0\0\0\0\0\x2c\0\0\0\0\x25\0\x17\0\0"s,
+      "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x25\0\0\0\xe9\xff\xff\xff"s,
+      "II*\0\x08\0\0\0\x02\0\0\x01\x03\0\x01\0\0\0\x25\0\0\0\x01\x01\x04\0\x01\0\0\0\x17\0\0\0"s,
+      "\x0a\x05\x01\x08\0\0\0\0\x24\0\x16\0"s,
+      "P6\n# made\n37 23\n255\n"s};
+  std::vector<fuzz::Bytes> lPictures;
+  for (const std::string& rHeader : lSize37x23) lPictures.push_back(bytes(rHeader));
+  writeSeeds(lFolder, "fuzz_imagesize", lPictures);
   return 0;
 }

@@ -227,7 +227,11 @@ void TormidaApp::onMachineSelection_Create(wxCommandEvent&) {
         lInstance.MACHINE_FK = lModel->ID_PK;
         lInstance.SERIAL_NUMBER = kvo::toANSI(lDialog.mSerialNumber.ToStdWstring());
         lInstance.LOCATION = kvo::toANSI(lDialog.mLocation.ToStdWstring());
-        if (mQueryEngine->insert(lInstance)) lCreated = lInstance;
+        if (mQueryEngine->insert(lInstance))
+          lCreated = lInstance;
+        else
+          kvo::userDialogs().messageBox(_("The machine instance could not be saved in the models database."),
+                                        _("Error"), wxOK | wxICON_ERROR | wxCENTRE, lFrame);
       }
     }
     lModels.clear();
@@ -426,7 +430,12 @@ void TormidaApp::onSaveReport(wxCommandEvent&) {
   lReport.REPORT_STRING += kvo::toANSI(kvo::notesToHtml(lNotes.ToStdWstring()));
   lReport.REPORT_DATE = boost::posix_time::second_clock::local_time();
   lReport.MACHINE_INSTANCE_FK = mCurrentMachineInstance.ID_PK;
-  mQueryEngine->insert(lReport);
+  if (!mQueryEngine->insert(lReport)) {
+    // The report stays on the page: saved again, or not saved.
+    kvo::userDialogs().messageBox(_("The test report could not be saved in the models database."), _("Error"),
+                                  wxOK | wxICON_ERROR | wxCENTRE, lFrame);
+    return;
+  }
   if (!mTestQueue.empty()) mTestQueue.pop_back();
   goToStep(mTestQueue.empty() ? 0 : 3);
 }

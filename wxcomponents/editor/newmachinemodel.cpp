@@ -1,5 +1,6 @@
 #include "wxcomponents/editor/newmachinemodel.h"
 
+#include "wxcomponents/modelsdb/qmeditortuples.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 
 #include <wx/intl.h>
@@ -37,6 +38,7 @@ void NewMachineModel::CreateControls() {
   mRemoveAllImagesButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL__REMOVEALLIMAGESBT");
   mSaveButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL_SAVEMODELBT");
   mCancelButton = kvo::findControl<wxButton>(this, "ID_NEWMODEL_CANCELBT");
+  for (const kvo::TextField& rField : textFields()) kvo::limitTyping(rField);
 }
 
 bool NewMachineModel::isComplete() const {
@@ -53,4 +55,15 @@ wxString NewMachineModel::missingField() const {
     return _("The model cannot be saved without a manufacturer.");
   if (!mImagesList || mImagesList->GetCount() == 0) return _("The model cannot be saved without an image.");
   return wxString();
+}
+
+std::vector<kvo::TextField> NewMachineModel::textFields() const {
+  std::vector<kvo::TextField> lFields = {
+      {_("Model name:"), textColumnLimit<ModelTuple>(L"NAME"), mModelNameText},
+      {_("Manufacturer:"), textColumnLimit<ManufacturerTuple>(L"NAME"), mManufacturerCombo},
+      {_("Family:"), textColumnLimit<FamilyTuple>(L"NAME"), mFamilyCombo}};
+  if (mImagesList)
+    for (unsigned int i = 0; i < mImagesList->GetCount(); ++i)
+      lFields.push_back({_("Image path"), textColumnLimit<ImageTuple>(L"NAME"), mImagesList->GetString(i)});
+  return lFields;
 }

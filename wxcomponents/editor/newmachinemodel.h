@@ -12,11 +12,15 @@
 // GUI thread only.
 #pragma once
 
+#include "wxcomponents/widgets/textlimit.h"
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 class NewMachineModel : public wxPanel {
  public:
@@ -34,6 +38,9 @@ class NewMachineModel : public wxPanel {
   // What isComplete finds missing first, as the user is told; empty when
   // the page is complete.
   wxString missingField() const;
+  // The page's stored texts with their columns' limits: name, manufacturer,
+  // family (typed, kept within them as typed) and each image's path.
+  std::vector<kvo::TextField> textFields() const;
 
   wxTextCtrl* mModelNameText;        // "ID_NEWMODEL_MODELNAMETC"
   wxComboBox* mManufacturerCombo;    // "ID_MACHINEMANUFACTURERCB"

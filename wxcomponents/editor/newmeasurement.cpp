@@ -1,11 +1,13 @@
 #include "wxcomponents/editor/newmeasurement.h"
 
+#include "wxcomponents/modelsdb/qmeditorrows.h"
 #include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 
 #include "rizazureva/foundation/unicode.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
@@ -165,6 +167,7 @@ void NewMeasurement::CreateControls() {
   mThresholdsPanel = kvo::findControl<wxPanel>(this, "ID_THRESHOLDSPANEL");
   mInputDeviceCombo = kvo::findControl<wxComboBox>(this, "ID_NEWMEASUREMENT_INPUTDEVICECB");
   mSignalViewPanel = kvo::findControl<wxPanel>(this, "ID_SIGNALVIEWPANEL");
+  for (const kvo::TextField& rField : textFields()) kvo::limitTyping(rField);
 
   mThresholdsModel = wxObjectDataPtr<ThresholdDVCModel>(new ThresholdDVCModel);
   mThresholdsModel->mOnRefusal = [this](const wxString& pMessage) {
@@ -257,4 +260,21 @@ std::vector<kvo::Threshold> NewMeasurement::thresholds() const {
 
 void NewMeasurement::focusThresholdsTable() {
   if (mThresholdsTable) mThresholdsTable->SetFocus();
+}
+
+std::vector<kvo::TextField> NewMeasurement::textFields() const {
+  std::vector<kvo::TextField> lFields = {
+      {_("Measure name:"), textColumnLimit<MeasureTuple>(L"NAME"), mMeasureNameText}};
+  if (!mThresholdsModel) return lFields;
+  // The rows as stored (ThresholdItem: the default name is stored empty).
+  for (const kvo::Threshold& rThreshold : mThresholdsModel->mThresholds) {
+    const ThresholdItem lRow(rThreshold);
+    lFields.push_back({_("Threshold name"), textColumnLimit<ThresholdTuple>(L"NAME"),
+                       wxString::FromUTF8(lRow.mTuple.NAME)});
+    lFields.push_back({_("Threshold message"), textColumnLimit<ThresholdTuple>(L"MESSAGE"),
+                       wxString::FromUTF8(lRow.mTuple.MESSAGE)});
+    lFields.push_back({_("Correcting action"), textColumnLimit<ThresholdTuple>(L"CORRETTINGACTION"),
+                       wxString::FromUTF8(lRow.mTuple.CORRETTINGACTION)});
+  }
+  return lFields;
 }

@@ -17,6 +17,8 @@
 // only.
 #pragma once
 
+#include "wxcomponents/widgets/textlimit.h"
+
 #include "rizazureva/foundation/threshold.h"
 
 #include "rizazureva/foundation/constant.h"
@@ -99,6 +101,9 @@ class NewMeasurement : public wxPanel {
   std::vector<kvo::Threshold> thresholds() const;
   // Gives the thresholds table the keyboard focus.
   void focusThresholdsTable();
+  // The measure name (kept within its limit as typed) and each threshold's
+  // name, message and correcting action, with their columns' limits.
+  std::vector<kvo::TextField> textFields() const;
 
   wxTextCtrl* mMeasureNameText;           // "ID_NEWMEASUREMENT_MEASUREMENTNAMETC"
   wxComboBox* mSignalCombo;               // "ID_NEWMEASUREMENT_SIGNALCB": SIGNALS names

@@ -1,5 +1,6 @@
 #include "wxcomponents/editor/newtest.h"
 
+#include "wxcomponents/modelsdb/qmeditortuples.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 #include "wxcomponents/widgets/imagecontrols.h"
 
@@ -34,6 +35,7 @@ void NewTest::CreateControls() {
   mDetailImagePicker = kvo::findControl<wxFilePickerCtrl>(this, "ID_NEWTEST_MACHINEIMAGEDETAILFP");
   mMachineImageViewer = kvo::findControl<ImageScrolledPanel>(this, "ID_NEWTEST_MACHINEIMAGEISP");
   mInstructionsText = kvo::findControl<wxTextCtrl>(this, "ID_NEWTEST_OPERATORINSTRUCTIONSTC");
+  for (const kvo::TextField& rField : textFields()) kvo::limitTyping(rField);
   // The framework's button of the picker reads "Browse" in every language.
   if (wxWindow* lButton = mDetailImagePicker ? mDetailImagePicker->GetPickerCtrl() : nullptr) {
     lButton->SetLabel(_("Browse"));
@@ -82,4 +84,9 @@ void NewTest::showMachineImage(const wxImage& pImage) {
   if (!mMachineImageViewer) return;
   if (mMachineImageViewer->getPicturePanel()) mMachineImageViewer->getPicturePanel()->resetHotSpot();
   if (pImage.IsOk()) mMachineImageViewer->setBitmap(wxBitmap(pImage));
+}
+
+std::vector<kvo::TextField> NewTest::textFields() const {
+  return {{_("Test name:"), textColumnLimit<TestTuple>(L"NAME"), mTestNameText},
+          {_("Operator instructions:"), textColumnLimit<TestTuple>(L"OPERATION_INSTRUCTIONS"), mInstructionsText}};
 }

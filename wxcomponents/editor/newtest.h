@@ -15,11 +15,15 @@
 // layout the page is empty and every control pointer is null. GUI thread only.
 #pragma once
 
+#include "wxcomponents/widgets/textlimit.h"
+
 #include <wx/bitmap.h>
 #include <wx/filepicker.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 class ImageScrolledPanel;
 
@@ -48,6 +52,9 @@ class NewTest : public wxPanel {
   // Whether the detail viewer still shows the missing-image picture of
   // clear(): no detail image was loaded or chosen.
   bool showsNoDetailImage() const;
+  // The test name and the instructions with their columns' limits, kept
+  // within them as typed.
+  std::vector<kvo::TextField> textFields() const;
 
   wxTextCtrl* mTestNameText;                 // "ID_NEWTEST_TESTNAMETC"
   ImageScrolledPanel* mDetailImageViewer;    // "ID_NEWTEST_MACHINEIMAGEDETAILISP"

@@ -14,6 +14,7 @@
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/imagecontrols.h"
 #include "wxcomponents/devices/sensordevicescombo.h"
+#include "wxcomponents/widgets/textlimit.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
@@ -323,6 +324,15 @@ void checkIdle(std::int32_t pState, const char* pFunction) {
   QMEDITOR_ASSERT(pState == QMEditor::QMED_IDLE, "mGUIState == QMED_IDLE", pFunction, L"Bug!");
 }
 
+// Tells the first field of the page whose text is longer than its column
+// holds; false then, and nothing is written.
+bool textsFit(const std::vector<kvo::TextField>& pFields) {
+  const wxString lRefusal = kvo::overlongFieldMessage(pFields);
+  if (lRefusal.empty()) return true;
+  kvo::userDialogs().messageBox(lRefusal, _("Warning"), wxOK | wxICON_WARNING | wxCENTRE, topWindow());
+  return false;
+}
+
 }  // namespace
 
 void QMEditor::startNewModelEditing() {
@@ -441,6 +451,7 @@ void QMEditor::saveModelEditing() {
       kvo::userDialogs().messageBox(lMissing, _("Warning"), wxOK | wxICON_WARNING | wxCENTRE, topWindow());
     return;
   }
+  if (!textsFit(mPanel->mModelPage->textFields())) return;
   if (!updateModel()) {
     showError(_("The model could not be saved. Cancel the edit or try again.").ToStdWstring());
     return;
@@ -450,6 +461,7 @@ void QMEditor::saveModelEditing() {
 
 void QMEditor::saveTestEditing() {
   if (!isTestFormComplete()) return;
+  if (!textsFit(mPanel->mTestPage->textFields())) return;
   if (!updateTest()) {
     showError(_("The test could not be saved. Cancel the edit or try again.").ToStdWstring());
     return;
@@ -466,6 +478,7 @@ void QMEditor::saveMeasureEditing() {
       !kvo::durationField().take(lPage->mDurationText->GetValue(), lDuration, topWindow()))
     return;
   if (!isMeasureFormComplete()) return;
+  if (!textsFit(mPanel->mMeasurePage->textFields())) return;
   if (!updateMeasure()) {
     showError(_("The measure could not be saved. Cancel the edit or try again.").ToStdWstring());
     return;

@@ -8,9 +8,11 @@
 #include "wxcomponents/widgets/wizardpanels.h"
 #include "wxcomponents/editor/qmeditor.h"
 #include "wxcomponents/modelsdb/qmeditorrows.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/filechooser.h"
 #include "wxcomponents/widgets/filewritefailure.h"
 #include "wxcomponents/widgets/imagecontrols.h"
+#include "wxcomponents/widgets/textlimit.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/unicode.h"
@@ -40,13 +42,25 @@ const std::wstring& imageFileFilter() {
 }
 
 // An image of the file, its type detected from the content; invalid when the
-// file is no image the library reads. No log box for the library's complaints.
-wxImage loadAnyImage(const wxString& pPath) {
+// file is no image the library reads or a picture too large to be taken
+// (rRefusal then says why). No log box for the library's complaints.
+wxImage loadAnyImage(const wxString& pPath, wxString& rRefusal) {
   wxLogNull lQuiet;
-  wxImage lImage;
-  if (!wxFileName::FileExists(pPath)) return lImage;
-  lImage.LoadFile(pPath, wxBITMAP_TYPE_ANY);
-  return lImage;
+  rRefusal.clear();
+  if (!wxFileName::FileExists(pPath)) return wxImage();
+  return kvo::loadImageFromFile(pPath, &rRefusal);
+}
+
+void showImageError(const wxString& pText) {
+  kvo::userDialogs().messageBox(pText, L"Error", wxOK | wxICON_ERROR | wxCENTRE, topWindow());
+}
+
+// The picture of pPath is not taken: too large, or of no format read.
+void refuseImage(const wxString& pPath, const wxString& pRefusal) {
+  if (pRefusal.empty())
+    showImageError(L"The image file format of '" + pPath + L"' is unsupported!");
+  else
+    showImageError(wxString::Format(_("The image '%s' is not taken. %s"), pPath, pRefusal));
 }
 
 // The tree's store without its default order (containers before leaves):
@@ -422,9 +436,16 @@ void QMEditorPanel::onAddModelImage(wxCommandEvent&) {
   boost::shared_ptr<wxFileDialog> lDialog;
   // The dialog keeps a typed name after Cancel: only its answer counts.
   if (kvo::userDialogs().fileDialog(lRequest, lPath, lDialog) != wxID_OK || lPath.empty()) return;
-  if (!loadAnyImage(lPath).IsOk()) {
-    kvo::userDialogs().messageBox(L"The image file format of '" + lPath + L"' is unsupported!", L"Error",
-                                  wxOK | wxICON_ERROR | wxCENTRE, topWindow());
+  // The path is stored with the picture: it must fit its column.
+  const std::size_t lLimit = textColumnLimit<ImageTuple>(L"NAME");
+  const std::size_t lBytes = kvo::storedBytes(lPath);
+  if (lBytes > lLimit) {
+    showImageError(kvo::textTooLongMessage(_("Image path"), lLimit, lBytes));
+    return;
+  }
+  wxString lRefusal;
+  if (!loadAnyImage(lPath, lRefusal).IsOk()) {
+    refuseImage(lPath, lRefusal);
     return;
   }
   mModelPage->mImagesList->Append(lPath);
@@ -453,8 +474,12 @@ void QMEditorPanel::onModifyTest(wxCommandEvent&) {
 
 void QMEditorPanel::onImageDetailFileChanged(wxFileDirPickerEvent& rEvent) {
   if (!mTestPage) return;
-  const wxImage lImage = loadAnyImage(rEvent.GetPath());
-  if (lImage.IsOk()) mTestPage->mDetailImageViewer->setBitmap(wxBitmap(lImage));
+  wxString lRefusal;
+  const wxImage lImage = loadAnyImage(rEvent.GetPath(), lRefusal);
+  if (lImage.IsOk())
+    mTestPage->mDetailImageViewer->setBitmap(wxBitmap(lImage));
+  else if (!lRefusal.empty())
+    refuseImage(rEvent.GetPath(), lRefusal);
 }
 
 void QMEditorPanel::onNextImage(wxCommandEvent&) { mEditor->showNextImage(); }

@@ -20,6 +20,7 @@
 #include "rizazureva/foundation/unicode.h"
 
 #include <boost/exception/info.hpp>
+#include <wx/intl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,46 +61,55 @@ bool failed(const char* pFunction, const wchar_t* pWhat) {
 
 // --- creation
 
+namespace {
+
+// The rows of a new record are all written, else the edit does not start:
+// the error names what could not be made.
+void created(bool pStored, const wxString& pError) {
+  if (!pStored) throw QMEditorException() << QMEditorErrorMessage(pError.ToStdWstring());
+}
+
+}  // namespace
+
 void QMEditor::createModel(ModelTuple& rModel) {
   FamilyTuple lFamily;
-  mQueryEngine->insert(lFamily);
   ManufacturerTuple lManufacturer;
-  mQueryEngine->insert(lManufacturer);
   ImageListTuple lImages;
-  mQueryEngine->insert(lImages);
   TestListTuple lTests;
-  mQueryEngine->insert(lTests);
+  created(mQueryEngine->insert(lFamily) && mQueryEngine->insert(lManufacturer) && mQueryEngine->insert(lImages) &&
+              mQueryEngine->insert(lTests),
+          _("The new model could not be written to the models database."));
   rModel.FAMILY_FK = lFamily.ID_PK;
   rModel.MANUFACTURER_FK = lManufacturer.ID_PK;
   rModel.IMAGE_LIST_FK = lImages.ID_PK;
   rModel.TEST_LIST_FK = lTests.ID_PK;
   rModel.MACHINE_PATH_FK = -1;
   rModel.MACHINE_LIST_FK = -1;
-  mQueryEngine->insert(rModel);
+  created(mQueryEngine->insert(rModel), _("The new model could not be written to the models database."));
 }
 
 void QMEditor::createTest(TestTuple& rTest) {
   MeasureListTuple lMeasures;
-  mQueryEngine->insert(lMeasures);
+  created(mQueryEngine->insert(lMeasures), _("The new test could not be written to the models database."));
   rTest.MEASURE_LIST_FK = lMeasures.ID_PK;
   rTest.TEST_LIST_FK = mCurrentModel.TEST_LIST_FK;
   rTest.MACHINE_IMAGE_FK = -1;
   rTest.IMAGE_DETAIL_FK = -1;
-  mQueryEngine->insert(rTest);
+  created(mQueryEngine->insert(rTest), _("The new test could not be written to the models database."));
 }
 
 void QMEditor::createMeasure(MeasureTuple& rMeasure) {
   ParameterTuple lParameters;
-  mQueryEngine->insert(lParameters);
   ThresholdListTuple lThresholds;
-  mQueryEngine->insert(lThresholds);
+  created(mQueryEngine->insert(lParameters) && mQueryEngine->insert(lThresholds),
+          _("The new measure could not be written to the models database."));
   rMeasure.PARAMETER_FK = lParameters.ID_PK;
   rMeasure.THRESHOLD_LIST_FK = lThresholds.ID_PK;
   rMeasure.MEASURE_LIST_FK = mCurrentTest.MEASURE_LIST_FK;
   rMeasure.SIGNAL_FK = 0;
   rMeasure.AXIS_FK = -1;
   rMeasure.DURATION = 0;
-  mQueryEngine->insert(rMeasure);
+  created(mQueryEngine->insert(rMeasure), _("The new measure could not be written to the models database."));
 }
 
 // --- the model page

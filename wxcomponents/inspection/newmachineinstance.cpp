@@ -1,5 +1,6 @@
 #include "wxcomponents/inspection/newmachineinstance.h"
 
+#include "wxcomponents/modelsdb/qmeditorinspectiontuples.h"
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/wizardpanels.h"
 
@@ -46,12 +47,20 @@ void NewMachineInstance::CreateControls() {
   if (mSerialNumberTC) mSerialNumberTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mSerialNumber));
   if (mIdentificationTC) mIdentificationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mIdentification));
   if (mLocationTC) mLocationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mLocation));
+  for (const kvo::TextField& rField : textFields()) kvo::limitTyping(rField);
+}
+
+std::vector<kvo::TextField> NewMachineInstance::textFields() const {
+  return {{_("Serial number:"), textColumnLimit<MachineInstanceTuple>(L"SERIAL_NUMBER"), mSerialNumberTC},
+          {_("Identification:"), textColumnLimit<MachineInstanceTuple>(L"NAME"), mIdentificationTC},
+          {_("Location:"), textColumnLimit<MachineInstanceTuple>(L"LOCATION"), mLocationTC}};
 }
 
 bool NewMachineInstance::Validate() {
   if (!mMachineModelsCB || mMachineModelsCB->GetSelection() == wxNOT_FOUND) return false;
   const auto lEmpty = [](const wxTextCtrl* pField) { return !pField || pField->GetValue().empty(); };
   if (lEmpty(mSerialNumberTC) && lEmpty(mIdentificationTC) && lEmpty(mLocationTC)) return false;
+  if (!kvo::overlongFieldMessage(textFields()).empty()) return false;
   return wxDialog::Validate();
 }
 
@@ -61,7 +70,7 @@ wxString NewMachineInstance::missingField() const {
   const auto lEmpty = [](const wxTextCtrl* pField) { return !pField || pField->GetValue().empty(); };
   if (lEmpty(mSerialNumberTC) && lEmpty(mIdentificationTC) && lEmpty(mLocationTC))
     return _("Enter the serial number, the identification or the location of the new instance.");
-  return wxString();
+  return kvo::overlongFieldMessage(textFields());
 }
 
 void NewMachineInstance::onCreate(wxCommandEvent&) {

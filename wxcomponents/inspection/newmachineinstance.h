@@ -2,9 +2,10 @@
 // model (a choice the application fills, each item's client data pointing to
 // the model's row) and its serial number, identification and location. It
 // only collects and checks: Create ends it with wxID_OK once a model is
-// chosen and at least one of the three fields holds text (otherwise a
-// "Warning" box says what is missing and the dialog stays); Cancel and Escape end it with wxID_CANCEL and leave the three
-// texts as they were.
+// chosen, at least one of the three fields holds text and each fits its
+// column (otherwise a "Warning" box says what is missing or too long and the
+// dialog stays; the fields keep their limits as typed); Cancel and Escape
+// end it with wxID_CANCEL and leave the three texts as they were.
 //
 //   NewMachineInstance lDialog;
 //   lDialog.Create(lFrame);
@@ -16,10 +17,14 @@
 // refuses. GUI thread only.
 #pragma once
 
+#include "wxcomponents/widgets/textlimit.h"
+
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 class NewMachineInstance : public wxDialog {
  public:
@@ -33,8 +38,11 @@ class NewMachineInstance : public wxDialog {
   // False without a chosen model or when the three fields are all empty;
   // otherwise the controls' validation.
   bool Validate() override;
-  // What Create still lacks, as the operator is told; empty when nothing.
+  // What Create still lacks or finds too long, as the operator is told;
+  // empty when nothing.
   wxString missingField() const;
+  // The three fields with the limits of the columns they are stored in.
+  std::vector<kvo::TextField> textFields() const;
 
   wxStaticText* mSerialNumberST = nullptr;      // "ID_SERIALNUMBER"
   wxTextCtrl* mSerialNumberTC = nullptr;        // "ID_NEWMACHINEINSTANCE_SERIALNUMBERTC"

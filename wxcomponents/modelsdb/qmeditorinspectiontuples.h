@@ -62,9 +62,10 @@ struct TupleSchema<MachineInstanceTuple> {
   typedef MachineInstanceTuple T;
   static constexpr const wchar_t* sTable = L"MACHINE_INSTANCES";
   static constexpr ColumnField<T> sColumns[] = {
-      textColumn<T>(L"NAME", &T::NAME), integerColumn<T>(L"ID_PK", &T::ID_PK),
-      integerColumn<T>(L"MACHINE_FK", &T::MACHINE_FK), textColumn<T>(L"SERIAL_NUMBER", &T::SERIAL_NUMBER),
-      textColumn<T>(L"LOCATION", &T::LOCATION)};
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes), integerColumn<T>(L"ID_PK", &T::ID_PK),
+      integerColumn<T>(L"MACHINE_FK", &T::MACHINE_FK),
+      textColumn<T>(L"SERIAL_NUMBER", &T::SERIAL_NUMBER, qmeditor::sNameBytes),
+      textColumn<T>(L"LOCATION", &T::LOCATION, qmeditor::sPathBytes)};
 };
 
 template <>
@@ -72,8 +73,9 @@ struct TupleSchema<TestReportTuple> {
   typedef TestReportTuple T;
   static constexpr const wchar_t* sTable = L"TEST_REPORTS";
   static constexpr ColumnField<T> sColumns[] = {
-      integerColumn<T>(L"ID_PK", &T::ID_PK), textColumn<T>(L"NAME", &T::NAME), customColumn<T>(L"REPORT_DATE"),
-      integerColumn<T>(L"MACHINE_INSTANCE_FK", &T::MACHINE_INSTANCE_FK), customColumn<T>(L"REPORT_STRING")};
+      integerColumn<T>(L"ID_PK", &T::ID_PK), textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
+      customColumn<T>(L"REPORT_DATE"), integerColumn<T>(L"MACHINE_INSTANCE_FK", &T::MACHINE_INSTANCE_FK),
+      customColumn<T>(L"REPORT_STRING")};
 };
 
 // The date and time of a database timestamp, whole seconds (the

@@ -139,6 +139,13 @@ void QueryEngine::logError(const char* pFunction, const IBPP::SQLException& pErr
   QMEDITOR_LOG(10, pFunction, pError.what());
 }
 
+void QueryEngine::logOverlongText(const char* pFunction, const std::wstring& pTable, const wchar_t* pColumn,
+                                  std::size_t pBytes, std::size_t pLimit) {
+  QMEDITOR_LOG(10, pFunction,
+               L"not written: " << pTable << L"." << pColumn << L" holds " << pBytes << L" bytes, the column at most "
+                                << pLimit);
+}
+
 bool QueryEngine::checkConditionColumn(const std::wstring& pColumn, bool pKnown, const char* pFunction) {
   QMEDITOR_ASSERT(!pColumn.empty(), "!pCondition.IsEmpty ()", pFunction, L"Error: the condition is empty!");
   QMEDITOR_ASSERT(pColumn.empty() || pKnown, "isColumn<T> (pCondition)", pFunction,

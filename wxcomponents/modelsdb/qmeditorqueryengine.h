@@ -17,7 +17,10 @@
 // Statements hold no value in their text: every value is a parameter marker
 // bound by position (integers with -1 as NULL, except keys compared in a
 // where clause; floats; texts as bytes; image bytes as a blob). Conditions
-// are a column of the record's table and a key. The row operations never
+// are a column of the record's table and a key. A row whose text holds more
+// bytes than its column stores is neither written nor looked up by: insert
+// and updateById log it and give false, retrieveByValue finds nothing. The
+// row operations never
 // commit; they catch only what the engine reports (IBPP::SQLException): it is
 // logged under the operation's name and the result is false, with the
 // transaction left open for the caller. IBPP's logic errors (no transaction
@@ -115,6 +118,12 @@ class QueryEngine {
   void prepare(IBPP::Statement& rStatement, const std::wstring& pText);
   static void logError(const char* pFunction, const IBPP::SQLException& pError);
   static bool checkConditionColumn(const std::wstring& pColumn, bool pKnown, const char* pFunction);
+  // False, logged under pFunction, when a text of the row is longer than
+  // its column.
+  template <typename T>
+  static bool textsFit(const T& pTuple, const char* pFunction);
+  static void logOverlongText(const char* pFunction, const std::wstring& pTable, const wchar_t* pColumn,
+                              std::size_t pBytes, std::size_t pLimit);
   template <typename T>
   static std::wstring selectText();
   // Reads every remaining row of the executed statement into rRows.
@@ -160,6 +169,14 @@ std::wstring QueryEngine::selectText() {
     lText += getColumn<T>(i);
   }
   return lText + L" from " + getTableName<T>();
+}
+
+template <typename T>
+bool QueryEngine::textsFit(const T& pTuple, const char* pFunction) {
+  const ColumnField<T>* lColumn = overlongTextColumn(pTuple);
+  if (!lColumn) return true;
+  logOverlongText(pFunction, getTableName<T>(), lColumn->mName, (pTuple.*lColumn->mText).size(), lColumn->mLimit);
+  return false;
 }
 
 template <typename T>
@@ -220,6 +237,8 @@ bool QueryEngine::retrieveAllByCondition(std::vector<T>& rRows, const std::wstri
 
 template <typename T>
 bool QueryEngine::retrieveByValue(T& rTuple) {
+  // No stored name is longer than its column.
+  if (rTuple.NAME.size() > textColumnLimit<T>(getNameColumn())) return false;
   try {
     IBPP::Statement lStatement = newStatement();
     prepare(lStatement, selectText<T>() + L" where " + getNameColumn() + L"=?");
@@ -247,6 +266,7 @@ bool QueryEngine::insert(T& rTuple) {
       if (rGenerated && !rStored) rTuple.ID_PK = -1;
     }
   } lGuard{rTuple, lStored, lGenerated};
+  if (!textsFit(rTuple, "QueryEngine::insert")) return false;
   try {
     const unsigned lCount = getColumnsCount<T>();
     std::wstring lText = L"insert into " + getTableName<T>() + L" (";
@@ -273,6 +293,7 @@ bool QueryEngine::insert(T& rTuple) {
 
 template <typename T>
 bool QueryEngine::updateById(const T& pTuple) {
+  if (!textsFit(pTuple, "QueryEngine::updateById")) return false;
   try {
     std::wstring lText = L"update " + getTableName<T>() + L" set ";
     std::vector<unsigned> lBound;

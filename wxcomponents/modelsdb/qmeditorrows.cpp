@@ -1,6 +1,7 @@
 #include "wxcomponents/modelsdb/qmeditorrows.h"
 
 #include "rizazureva/foundation/exceptions.h"
+#include "rizazureva/foundation/imagesize.h"
 #include "rizazureva/foundation/unicode.h"
 
 #include <wx/image.h>
@@ -48,6 +49,15 @@ void loadImageFile(const std::wstring& pPath, ImageTuple& rImage) {
   } catch (const fs::filesystem_error& rError) {
     throw wruntime_error(toUnicode(rError.what()));
   }
+  std::uint32_t lWidth = 0, lHeight = 0;
+  if (!encodedImageSize(lBytes.data(), lBytes.size(), lWidth, lHeight))
+    throw wruntime_error(L"the provided file '" + pPath + L"' is not a valid image");
+  // Decoded, a larger picture would take gigabytes.
+  if (!imageSizeTaken(lWidth, lHeight))
+    throw wruntime_error(L"the picture in '" + pPath + L"' is " + std::to_wstring(lWidth) + L" x " +
+                         std::to_wstring(lHeight) + L" pixels; pictures of at most " +
+                         std::to_wstring(sLargestImageSide) + L" x " + std::to_wstring(sLargestImageSide) +
+                         L" pixels are taken");
   {
     // The caller reports the failure; no log message box besides.
     wxLogNull lQuiet;

@@ -19,8 +19,9 @@ class wxImage;
 namespace kvo {
 
 // The file's bytes unchanged and NAME the path (UTF-8); throws
-// wruntime_error for a missing file or one that is no image. On a failure
-// the row keeps what it held.
+// wruntime_error for a missing file, one that is no image or a picture of
+// more than sLargestImageSide pixels a side (not decoded). On a failure the
+// row keeps what it held.
 void loadImageFile(const std::wstring& pPath, ImageTuple& rImage);
 
 // The image as PNG bytes, NAME "Image"; throws wruntime_error when the PNG

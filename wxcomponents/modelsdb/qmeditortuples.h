@@ -8,7 +8,9 @@
 //   lModel.retrieveValue (0, lLiteral);       // L"'Pump''s'": the SQL literal
 //   bindColumn (lModel, 0, lStatement, 1);    // the value as parameter 1
 //
-// Texts are narrow (UTF-8) bytes as the database holds them; integers are
+// Texts are narrow (UTF-8) bytes as the database holds them, each column
+// holding at most its byte limit (the VARCHAR length of qmeditordb.sql, whose
+// texts are CHARACTER SET NONE: one byte a unit); integers are
 // 32-bit with -1 for NULL; floats are single precision. A record made with no
 // key has the key -1: not stored yet. Each table's columns are described once
 // in its TupleSchema (name, kind, field), from which the accessors, the row
@@ -19,6 +21,7 @@
 #include "platform/ibpp/ibpp.h"
 #include "rizazureva/foundation/unicode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -29,7 +32,18 @@
 // literal is the marker "?".
 enum class ColumnKind { Integer, Float, Text, Blob, Custom };
 
-// One column of T's table: its name, its kind and the field that holds it.
+// The byte limits of the text columns: names and serial numbers, locations
+// and file paths, messages and actions (and the hot-spot text), operator
+// instructions.
+namespace qmeditor {
+constexpr std::size_t sNameBytes = 255;
+constexpr std::size_t sPathBytes = 1024;
+constexpr std::size_t sMessageBytes = 4000;
+constexpr std::size_t sInstructionsBytes = 16000;
+}  // namespace qmeditor
+
+// One column of T's table: its name, its kind, the field that holds it and,
+// for a text, the most bytes it stores (0 for other kinds).
 template <typename T>
 struct ColumnField {
   const wchar_t* mName;
@@ -38,28 +52,29 @@ struct ColumnField {
   float T::*mFloat;
   std::string T::*mText;
   std::vector<unsigned char> T::*mBytes;
+  std::size_t mLimit;
 };
 
 template <typename T>
 constexpr ColumnField<T> integerColumn(const wchar_t* pName, std::int32_t T::*pField) {
-  return {pName, ColumnKind::Integer, pField, nullptr, nullptr, nullptr};
+  return {pName, ColumnKind::Integer, pField, nullptr, nullptr, nullptr, 0};
 }
 template <typename T>
 constexpr ColumnField<T> floatColumn(const wchar_t* pName, float T::*pField) {
-  return {pName, ColumnKind::Float, nullptr, pField, nullptr, nullptr};
+  return {pName, ColumnKind::Float, nullptr, pField, nullptr, nullptr, 0};
 }
 template <typename T>
-constexpr ColumnField<T> textColumn(const wchar_t* pName, std::string T::*pField) {
-  return {pName, ColumnKind::Text, nullptr, nullptr, pField, nullptr};
+constexpr ColumnField<T> textColumn(const wchar_t* pName, std::string T::*pField, std::size_t pLimit) {
+  return {pName, ColumnKind::Text, nullptr, nullptr, pField, nullptr, pLimit};
 }
 template <typename T>
 constexpr ColumnField<T> blobColumn(const wchar_t* pName, std::vector<unsigned char> T::*pField) {
-  return {pName, ColumnKind::Blob, nullptr, nullptr, nullptr, pField};
+  return {pName, ColumnKind::Blob, nullptr, nullptr, nullptr, pField, 0};
 }
 
 template <typename T>
 constexpr ColumnField<T> customColumn(const wchar_t* pName) {
-  return {pName, ColumnKind::Custom, nullptr, nullptr, nullptr, nullptr};
+  return {pName, ColumnKind::Custom, nullptr, nullptr, nullptr, nullptr, 0};
 }
 
 // Specialised per record: sTable, the table name, and sColumns, its columns
@@ -201,7 +216,7 @@ struct TupleSchema<ModelTuple> {
   typedef ModelTuple T;
   static constexpr const wchar_t* sTable = L"MACHINES";
   static constexpr ColumnField<T> sColumns[] = {
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
       integerColumn<T>(L"TEST_LIST_FK", &T::TEST_LIST_FK),
       integerColumn<T>(L"MACHINE_PATH_FK", &T::MACHINE_PATH_FK),
@@ -217,11 +232,11 @@ struct TupleSchema<TestTuple> {
   static constexpr const wchar_t* sTable = L"TESTS";
   static constexpr ColumnField<T> sColumns[] = {
       integerColumn<T>(L"MACHINE_IMAGE_FK", &T::MACHINE_IMAGE_FK),
-      textColumn<T>(L"OPERATION_INSTRUCTIONS", &T::OPERATION_INSTRUCTIONS),
+      textColumn<T>(L"OPERATION_INSTRUCTIONS", &T::OPERATION_INSTRUCTIONS, qmeditor::sInstructionsBytes),
       integerColumn<T>(L"MEASURE_LIST_FK", &T::MEASURE_LIST_FK),
       integerColumn<T>(L"IMAGE_DETAIL_FK", &T::IMAGE_DETAIL_FK),
-      textColumn<T>(L"IMAGE_COORDINATES", &T::IMAGE_COORDINATES),
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"IMAGE_COORDINATES", &T::IMAGE_COORDINATES, qmeditor::sMessageBytes),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
       integerColumn<T>(L"TEST_LIST_FK", &T::TEST_LIST_FK)};
 };
@@ -235,7 +250,7 @@ struct TupleSchema<MeasureTuple> {
       floatColumn<T>(L"DURATION", &T::DURATION),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
       integerColumn<T>(L"MEASURE_LIST_FK", &T::MEASURE_LIST_FK),
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
       integerColumn<T>(L"PARAMETER_FK", &T::PARAMETER_FK),
       integerColumn<T>(L"AXIS_FK", &T::AXIS_FK),
       integerColumn<T>(L"THRESHOLD_LIST_FK", &T::THRESHOLD_LIST_FK)};
@@ -247,13 +262,13 @@ struct TupleSchema<ThresholdTuple> {
   static constexpr const wchar_t* sTable = L"THRESHOLDS";
   static constexpr ColumnField<T> sColumns[] = {
       integerColumn<T>(L"TYPE_FK", &T::TYPE_FK),
-      textColumn<T>(L"MESSAGE", &T::MESSAGE),
+      textColumn<T>(L"MESSAGE", &T::MESSAGE, qmeditor::sMessageBytes),
       floatColumn<T>(L"LIMIT", &T::LIMIT),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
       floatColumn<T>(L"FREQMIN", &T::FREQMIN),
       floatColumn<T>(L"FREQMAX", &T::FREQMAX),
-      textColumn<T>(L"CORRETTINGACTION", &T::CORRETTINGACTION),
+      textColumn<T>(L"CORRETTINGACTION", &T::CORRETTINGACTION, qmeditor::sMessageBytes),
       integerColumn<T>(L"THRESHOLD_LIST_FK", &T::THRESHOLD_LIST_FK)};
 };
 
@@ -263,7 +278,7 @@ struct TupleSchema<ParameterTuple> {
   static constexpr const wchar_t* sTable = L"PARAMETERS";
   static constexpr ColumnField<T> sColumns[] = {
       integerColumn<T>(L"ID_PK", &T::ID_PK),
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sNameBytes),
       integerColumn<T>(L"FFTPOINTS", &T::FFTPOINTS),
       floatColumn<T>(L"FREQXMAX", &T::FREQXMAX),
       floatColumn<T>(L"FREQXMIN", &T::FREQXMIN),
@@ -285,7 +300,7 @@ struct TupleSchema<ImageTuple> {
   typedef ImageTuple T;
   static constexpr const wchar_t* sTable = L"IMAGES";
   static constexpr ColumnField<T> sColumns[] = {
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sPathBytes),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
       blobColumn<T>(L"IMAGE_RAW", &T::IMAGE_RAW),
       integerColumn<T>(L"IMAGE_LIST_FK", &T::IMAGE_LIST_FK)};
@@ -296,24 +311,26 @@ struct TupleSchema<FactoryPathTuple> {
   typedef FactoryPathTuple T;
   static constexpr const wchar_t* sTable = L"FACTORY_PATHS";
   static constexpr ColumnField<T> sColumns[] = {
-      textColumn<T>(L"NAME", &T::NAME),
+      textColumn<T>(L"NAME", &T::NAME, qmeditor::sPathBytes),
       integerColumn<T>(L"ID_PK", &T::ID_PK),
       integerColumn<T>(L"MACHINE_LIST_FK", &T::MACHINE_LIST_FK)};
 };
 
-#define QMEDITOR_NAME_KEY_SCHEMA(Type, Table)                                            \
-  template <>                                                                           \
-  struct TupleSchema<Type> {                                                            \
-    static constexpr const wchar_t* sTable = Table;                                     \
-    static constexpr ColumnField<Type> sColumns[] = {textColumn<Type>(L"NAME", &Type::NAME), \
-                                                     integerColumn<Type>(L"ID_PK", &Type::ID_PK)}; \
+#define QMEDITOR_NAME_KEY_SCHEMA(Type, Table)                                                \
+  template <>                                                                               \
+  struct TupleSchema<Type> {                                                                \
+    static constexpr const wchar_t* sTable = Table;                                         \
+    static constexpr ColumnField<Type> sColumns[] = {                                       \
+        textColumn<Type>(L"NAME", &Type::NAME, qmeditor::sNameBytes),                       \
+        integerColumn<Type>(L"ID_PK", &Type::ID_PK)};                                       \
   }
-#define QMEDITOR_KEY_NAME_SCHEMA(Type, Table)                                                   \
-  template <>                                                                                  \
-  struct TupleSchema<Type> {                                                                   \
-    static constexpr const wchar_t* sTable = Table;                                            \
-    static constexpr ColumnField<Type> sColumns[] = {integerColumn<Type>(L"ID_PK", &Type::ID_PK), \
-                                                     textColumn<Type>(L"NAME", &Type::NAME)};  \
+#define QMEDITOR_KEY_NAME_SCHEMA(Type, Table)                                                \
+  template <>                                                                               \
+  struct TupleSchema<Type> {                                                                \
+    static constexpr const wchar_t* sTable = Table;                                         \
+    static constexpr ColumnField<Type> sColumns[] = {                                       \
+        integerColumn<Type>(L"ID_PK", &Type::ID_PK),                                        \
+        textColumn<Type>(L"NAME", &Type::NAME, qmeditor::sNameBytes)};                      \
   }
 
 QMEDITOR_NAME_KEY_SCHEMA(FamilyTuple, L"MACHINE_FAMILIES");
@@ -397,6 +414,23 @@ void bindBytesBlob(const std::vector<unsigned char>& pBytes, IBPP::Statement& rS
 // IMAGES rows carry their bytes in a blob; reader with the query engine.
 template <>
 void readTuple<ImageTuple>(ImageTuple& rTuple, IBPP::Statement& rStatement);
+
+// The byte limit of T's text column pColumn; 0 when T has no text column of
+// that name.
+template <typename T>
+std::size_t textColumnLimit(const std::wstring& pColumn) {
+  const int lIndex = findColumn<T>(pColumn);
+  return lIndex < 0 ? 0 : TupleSchema<T>::sColumns[lIndex].mLimit;
+}
+
+// The first text column of the record holding more bytes than its column
+// stores, or null when every text fits.
+template <typename T>
+const ColumnField<T>* overlongTextColumn(const T& pTuple) {
+  for (const ColumnField<T>& rColumn : TupleSchema<T>::sColumns)
+    if (rColumn.mKind == ColumnKind::Text && (pTuple.*rColumn.mText).size() > rColumn.mLimit) return &rColumn;
+  return nullptr;
+}
 
 // T's column names as the narrow text the client library takes.
 template <typename T>

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -24,6 +25,7 @@ wxBEGIN_EVENT_TABLE(VibrationPlatformPanel, wxPanel)
   EVT_COMBOBOX(XRCID("IDVP_XMEASUREUNITCB"), VibrationPlatformPanel::onXUnitChanged)
   EVT_COMBOBOX(XRCID("IDVP_AMPLITUDEMODECB"), VibrationPlatformPanel::onAmplitudeModeChanged)
   EVT_BUTTON(XRCID("IDVP_CREATEREPORTBT"), VibrationPlatformPanel::onReport)
+  EVT_UPDATE_UI(XRCID("IDVP_CREATEREPORTBT"), VibrationPlatformPanel::onUpdateReport)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -72,6 +74,7 @@ void VibrationPlatformPanel::init() {
   mNotesTC = nullptr;
   mCreateReportBT = nullptr;
   mSelecting = false;
+  mHasReadouts = false;
 }
 
 VibrationPlatformPanel::~VibrationPlatformPanel() {
@@ -154,6 +157,7 @@ void VibrationPlatformPanel::updateReadouts() {
     const double lOmega = 2 * boost::math::constants::pi<double>() * lFrequency;
     mDisplacementST->SetLabel(readout(lAcceleration / (lOmega * lOmega) * 1000.0, L"mm"));
   }
+  mHasReadouts = true;
 }
 
 void VibrationPlatformPanel::selectQuietly(wxComboBox* pChoice, unsigned int pIndex) {
@@ -235,6 +239,8 @@ void VibrationPlatformPanel::onAmplitudeModeChanged(wxCommandEvent& /*rEvent*/) 
 
 void VibrationPlatformPanel::onReport(wxCommandEvent& /*rEvent*/) { createReport(); }
 
+void VibrationPlatformPanel::onUpdateReport(wxUpdateUIEvent& rEvent) { rEvent.Enable(mHasReadouts); }
+
 namespace {
 
 wxString labelOf(const wxStaticText* pText) { return pText ? pText->GetLabel() : wxString(); }
@@ -246,9 +252,13 @@ wxString VibrationPlatformPanel::createReport() {
   VibrationPlatformReport lReport;
   lReport.mAxis = rAxis.getName();
   lReport.mPeakMode = extendedNameForPeakModeType(getSelectedPeakMode());
-  lReport.mFrequency = labelOf(mWorkingFrequencyST);
-  lReport.mAcceleration = labelOf(mAccelerationMs2ST) + "      " + labelOf(mAccelerationGST);
-  lReport.mDisplacement = labelOf(mDisplacementST);
+  if (mHasReadouts) {
+    lReport.mFrequency = labelOf(mWorkingFrequencyST);
+    lReport.mAcceleration = labelOf(mAccelerationMs2ST) + "      " + labelOf(mAccelerationGST);
+    lReport.mDisplacement = labelOf(mDisplacementST);
+  } else {
+    lReport.mFrequency = lReport.mAcceleration = lReport.mDisplacement = _("not measured yet");
+  }
   // The track of the chosen axis (the selected one when the axis has none).
   lReport.mTracks.reset(new TracksT<float>);
   if (mOscilloscopeModel && mOscilloscopeModel->getTracks()) {

@@ -2,7 +2,8 @@
 // page. It shows the newest spectrum's strongest line (bin 0 skipped) of the
 // selected axis as working frequency, acceleration in m/s² and g and
 // displacement, lets the user choose axis, amplitude mode and frequency
-// unit, and writes the one-page PDF report.
+// unit, and writes the one-page PDF report; its button is enabled once the
+// readouts have values.
 //
 //   VibrationPlatformPanel* lPanel = new VibrationPlatformPanel(lParent);
 //   lPanel->setSpectrumModel(lSpectrumModel, lAllFlags);
@@ -51,8 +52,11 @@ class VibrationPlatformPanel : public wxPanel, public IObserver {
   // Answers false for every source but the spectrum model.
   bool observe(IObservable* pSource, const ObserverFlags& pFlags) override;
 
+  // Whether the readouts have had values from a spectrum.
+  bool hasReadouts() const { return mHasReadouts; }
   // Writes the report into a new file of the temporary folder and opens it;
-  // the path written, empty when nothing was written.
+  // the path written, empty when nothing was written. Before the readouts
+  // have values its rows say they are not measured yet.
   wxString createReport();
 
   // The axis whose track the report draws: the selected one of the choice,
@@ -76,6 +80,8 @@ class VibrationPlatformPanel : public wxPanel, public IObserver {
   bool mSelecting;
 
  private:
+  bool mHasReadouts;
+
   void init();
   // Selects without handling: GTK may report a programmatic selection.
   void selectQuietly(wxComboBox* pChoice, unsigned int pIndex);
@@ -83,4 +89,5 @@ class VibrationPlatformPanel : public wxPanel, public IObserver {
   void onXUnitChanged(wxCommandEvent& rEvent);
   void onAmplitudeModeChanged(wxCommandEvent& rEvent);
   void onReport(wxCommandEvent& rEvent);
+  void onUpdateReport(wxUpdateUIEvent& rEvent);
 };

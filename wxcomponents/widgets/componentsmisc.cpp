@@ -2,6 +2,7 @@
 
 #include "rizazureva/foundation/exceptions.h"
 #include "rizazureva/foundation/iapplication.h"
+#include "rizazureva/foundation/imagesize.h"
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/misc.h"
 #include "rizazureva/foundation/unicode.h"
@@ -14,8 +15,11 @@
 
 #include <climits>
 #include <cwctype>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 UnitConversion::UnitConversion(const wxString& pFrom, const wxString& pTo, float pFactor)
     : mFrom(pFrom), mTo(pTo), mFactor(pFactor), mInverse(1.0f / pFactor) {}
@@ -141,11 +145,30 @@ wxImage loadImageFromDataFolder(const std::wstring& pName) {
   return lImage;
 }
 
-wxImage loadImageFromMemory(const void* pData, std::size_t pLength) {
+wxImage loadImageFromMemory(const void* pData, std::size_t pLength, wxString* pRefusal) {
+  if (pRefusal) pRefusal->clear();
+  std::uint32_t lWidth = 0, lHeight = 0;
+  if (!encodedImageSize(static_cast<const unsigned char*>(pData), pLength, lWidth, lHeight)) return wxImage();
+  if (!imageSizeTaken(lWidth, lHeight)) {
+    KVO_LOG(10, L"a picture of " << lWidth << L" x " << lHeight << L" pixels is not decoded");
+    if (pRefusal)
+      *pRefusal = wxString::Format(_("The picture is %u x %u pixels; pictures of at most %u x %u pixels are taken."),
+                                   lWidth, lHeight, sLargestImageSide, sLargestImageSide);
+    return wxImage();
+  }
   wxMemoryInputStream lStream(pData, pLength);
   wxImage lImage;
   lImage.LoadFile(lStream, wxBITMAP_TYPE_ANY, -1);
   return lImage;
+}
+
+wxImage loadImageFromFile(const wxString& pPath, wxString* pRefusal) {
+  if (pRefusal) pRefusal->clear();
+  std::ifstream lFile(pPath.utf8_string(), std::ios::binary);
+  if (!lFile) return wxImage();
+  const std::vector<char> lBytes((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  if (lFile.bad()) return wxImage();
+  return loadImageFromMemory(lBytes.data(), lBytes.size(), pRefusal);
 }
 
 void openWithDefaultApplication(const wxString& pFileName) { userDialogs().openFile(pFileName); }

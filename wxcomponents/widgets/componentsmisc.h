@@ -85,8 +85,15 @@ std::wstring floatToString(float pValue, int pPrecision);
 // PNG "data/<name>" below the application's working folder, else
 // "data/<name>.png"; an invalid image when neither loads.
 wxImage loadImageFromDataFolder(const std::wstring& pName);
-// An encoded image of any known type held in memory.
-wxImage loadImageFromMemory(const void* pData, std::size_t pLength);
+// An encoded image of any known type held in memory, decoded only when its
+// header gives at most sLargestImageSide pixels a side (rizazureva's
+// imagesize.h); otherwise, or when it cannot be decoded, an invalid image,
+// with pRefusal (when given) saying why: the picture's size, or empty for
+// bytes that are no picture the program reads.
+wxImage loadImageFromMemory(const void* pData, std::size_t pLength, wxString* pRefusal = nullptr);
+// The same for the bytes of a file; a file that cannot be read gives an
+// invalid image and no refusal.
+wxImage loadImageFromFile(const wxString& pPath, wxString* pRefusal = nullptr);
 
 // Opens the file with the program registered for its extension (the part
 // after the last "."), started asynchronously through the user-dialog seam;

@@ -332,9 +332,10 @@ TEST_F(EditorPages, AFailedStatementStopsTheSaveBeforeTheCommitAndTheEditStaysOp
   guitest::ScriptedDialogs lDialogs;
   editMeasure();
   click("ID_NEWMEASUREMENT_ADDTHRESHOLDBT");
-  // A name longer than THRESHOLDS.NAME holds: its insert fails after the
-  // old rows were deleted in the editing transaction.
-  ASSERT_TRUE(measurePage()->mThresholdsModel->SetValueByRow(wxVariant(wxString(300, 'n')), 1, 0));
+  // A name this database refuses: its insert fails after the old rows were
+  // deleted in the editing transaction.
+  alter("alter table THRESHOLDS add constraint TEST_REFUSED_NAME check (NAME <> 'refused')");
+  ASSERT_TRUE(measurePage()->mThresholdsModel->SetValueByRow(wxVariant(wxString("refused")), 1, 0));
   lDialogs.answerMessageBox(wxOK);
   click("ID_NEWMEASUREMENT_SAVEMEASUREMENTBT");
   ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);

@@ -255,6 +255,16 @@ class EditorPanelTest : public ::testing::Test {
     lTr->Commit();
     return lValue;
   }
+  // Runs a statement of the schema (a constraint that makes a write fail) in
+  // a transaction of its own.
+  void alter(const std::string& pSql) {
+    IBPP::Transaction lTr = IBPP::TransactionFactory(engine().getDatabase());
+    lTr->Start();
+    IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), lTr);
+    lSt->Prepare(pSql);
+    lSt->Execute();
+    lTr->Commit();
+  }
   template <typename T>
   bool read(T& rRow) {
     engine().pushTransaction();

@@ -33,13 +33,13 @@ class ShippedDatabaseTest : public ModelsDbTest {
     engine().pushTransaction();
   }
 
-  // NAME:kind per column, kinds integer, float, text (VARCHAR, character set
-  // NONE), blob (binary), timestamp.
+  // NAME:kind per column, kinds integer, float, text(bytes) (VARCHAR,
+  // character set NONE, and its length), blob (binary), timestamp.
   std::vector<std::wstring> describe(const std::wstring& pTable) {
     IBPP::Statement lSt = IBPP::StatementFactory(engine().getDatabase(), engine().getCurrentTransaction());
     lSt->Prepare(
         "select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, coalesce(f.RDB$FIELD_SUB_TYPE, 0), "
-        "coalesce(f.RDB$CHARACTER_SET_ID, -1) from RDB$RELATION_FIELDS rf "
+        "coalesce(f.RDB$CHARACTER_SET_ID, -1), f.RDB$FIELD_LENGTH from RDB$RELATION_FIELDS rf "
         "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
         "where rf.RDB$RELATION_NAME = ? order by rf.RDB$FIELD_POSITION");
     lSt->Set(1, kvo::toANSI(pTable));
@@ -47,15 +47,16 @@ class ShippedDatabaseTest : public ModelsDbTest {
     std::vector<std::wstring> lColumns;
     while (lSt->Fetch()) {
       std::string lName;
-      std::int32_t lType = 0, lSubType = 0, lCharSet = 0;
+      std::int32_t lType = 0, lSubType = 0, lCharSet = 0, lLength = 0;
       lSt->Get(1, lName);
       lSt->Get(2, lType);
       lSt->Get(3, lSubType);
       lSt->Get(4, lCharSet);
+      lSt->Get(5, lLength);
       std::wstring lKind = L"?";
       if (lType == 8) lKind = L"integer";
       if (lType == 10) lKind = L"float";
-      if (lType == 37 && lCharSet == 0) lKind = L"text";
+      if (lType == 37 && lCharSet == 0) lKind = L"text(" + std::to_wstring(lLength) + L")";
       if (lType == 261 && lSubType == 0) lKind = L"blob";
       if (lType == 35) lKind = L"timestamp";
       lColumns.push_back(kvo::toUnicode(lName) + L":" + lKind);
@@ -68,7 +69,10 @@ class ShippedDatabaseTest : public ModelsDbTest {
     std::vector<std::wstring> lColumns;
     for (const ColumnField<T>& rColumn : TupleSchema<T>::sColumns) {
       static const wchar_t* const sKinds[] = {L"integer", L"float", L"text", L"blob", L"custom"};
-      lColumns.push_back(std::wstring(rColumn.mName) + L":" + sKinds[static_cast<int>(rColumn.mKind)]);
+      std::wstring lKind = sKinds[static_cast<int>(rColumn.mKind)];
+      // A text column's limit is the column's length in the database.
+      if (rColumn.mKind == ColumnKind::Text) lKind += L"(" + std::to_wstring(rColumn.mLimit) + L")";
+      lColumns.push_back(std::wstring(rColumn.mName) + L":" + lKind);
     }
     return lColumns;
   }
@@ -109,10 +113,10 @@ TEST_F(ShippedDatabaseTest, TablesColumnsAndKindsAreTheRecords) {
   expectTable<SignalTuple>();
   expectTable<AxisTuple>();
   EXPECT_EQ(describe(L"MACHINE_INSTANCES"),
-            (std::vector<std::wstring>{L"NAME:text", L"ID_PK:integer", L"MACHINE_FK:integer", L"SERIAL_NUMBER:text",
-                                       L"LOCATION:text"}));
+            (std::vector<std::wstring>{L"NAME:text(255)", L"ID_PK:integer", L"MACHINE_FK:integer",
+                                       L"SERIAL_NUMBER:text(255)", L"LOCATION:text(1024)"}));
   EXPECT_EQ(describe(L"TEST_REPORTS"),
-            (std::vector<std::wstring>{L"ID_PK:integer", L"NAME:text", L"REPORT_DATE:timestamp",
+            (std::vector<std::wstring>{L"ID_PK:integer", L"NAME:text(255)", L"REPORT_DATE:timestamp",
                                        L"MACHINE_INSTANCE_FK:integer", L"REPORT_STRING:blob"}));
   EXPECT_EQ(names("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0").size(), 17u);
   // Every table is keyed by ID_PK.

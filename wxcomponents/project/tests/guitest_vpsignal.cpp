@@ -1,11 +1,14 @@
 // The vibration-platform page: a new page's defaults (setting, X scale,
 // units, sinks, hidden tracks and controls, the selected spectrum), the
 // stored record kept by a round trip, a spectrum of a fed sine reaching the
-// panel's readouts, and only the panel's column growing.
+// panel's readouts, the report waiting for them, and only the panel's column
+// growing.
 #include "wxcomponents/project/vpsignal.h"
 
 #include "guiharness.h"
+#include "pdfprobe.h"
 #include "recordarchive.h"
+#include "scripteddialogs.h"
 #include "signalrig.h"
 
 #include "wxcomponents/oscilloscope/oscctrl.h"
@@ -19,8 +22,10 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/combobox.h>
+#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
@@ -175,6 +180,47 @@ TEST(VPPage, SpectrumOfAFedSineReachesTheReadouts) {
   p.mSignal->reset();
   EXPECT_EQ(p.mSignal->mSinkZ->getBuffer()->size(), 0u);
   EXPECT_EQ(p.mSignal->mFFTSinkZ->getBuffer()->size(), 1u);
+}
+
+TEST(VPPage, TheReportWaitsForTheReadoutsAndOneAskedAtOnceSaysSo) {
+  const wxString lFolder = wxFileName::CreateTempFileName("vpreport");
+  wxRemoveFile(lFolder);
+  ASSERT_TRUE(wxMkdir(lFolder));
+  wxSetEnv("TMPDIR", lFolder);
+  Page p;
+  ASSERT_TRUE(p.mFrame.showAndWait());
+  VibrationPlatformPanel* lPanel = p.mView->getVibrationPlatformPanel();
+  const auto lEnabled = [lPanel]() {
+    lPanel->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return lPanel->mCreateReportBT->IsEnabled();
+  };
+  // Started, no spectrum yet: no readouts, no report to ask for.
+  EXPECT_FALSE(lEnabled());
+  // Asked for all the same (a click that came before the button was
+  // disabled): the rows say the values are not measured yet.
+  {
+    guitest::ScriptedDialogs lDialogs;
+    lDialogs.answerMessageBox(wxOK);
+    lDialogs.answerOpenFile();
+    const wxString lPath = lPanel->createReport();
+    ASSERT_FALSE(lPath.empty());
+    const std::vector<guitest::PdfWord> lWords = guitest::pdfWords(lPath.utf8_string());
+    const auto lLabels = {"Frequency", "acceleration", "displacement"};
+    for (const char* lLabel : lLabels) {
+      const auto lRow = guitest::pdfFind(lWords, lLabel);
+      ASSERT_FALSE(lRow.empty()) << lLabel;
+      bool lSaid = false;
+      for (const guitest::PdfWord& rWord : guitest::pdfFind(lWords, "measured"))
+        lSaid = lSaid || std::abs(rWord.centreY() - lRow.back().centreY()) < 0.5;
+      EXPECT_TRUE(lSaid) << lLabel << " row: not measured yet";
+    }
+  }
+  const float lAmplitudes[3] = {1, 2, 5};
+  p.mRig.feed(VPSignal::sFFTLength, 30.0f, lAmplitudes, 8192);
+  p.mView->refresh();
+  ASSERT_FALSE(lPanel->mWorkingFrequencyST->GetLabel().empty());
+  EXPECT_TRUE(lEnabled());
+  wxUnsetEnv("TMPDIR");
 }
 
 TEST(VPPage, FiguresFollowTheShownAmplitudeModeFromTheFirstResultAlsoAfterALoad) {
