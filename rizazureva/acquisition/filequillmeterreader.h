@@ -110,7 +110,8 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // ended by read errors.
   bool isEndOfFile() const { return mEndOfFile; }
   // Where the stream's first whole packet begins (0 .. bytes per sample - 1),
-  // found by open: a copy of a stretch may begin inside a packet.
+  // found by open (a copy of a stretch may begin inside a packet); a stretch
+  // whose packets pass the checks alike on two phases takes this one.
   std::uint32_t getPacketPhase() const { return mPacketPhase; }
 
   // Written by the strip view: where open places the file.
