@@ -1,6 +1,7 @@
 // The running analyzer's recorded files: the chooser and each refusal with
 // its box, a recording opened as a device with its strip-view pane and View
-// menu entry, removing it from the device tree, and its replay ending.
+// menu entry, removing it from the device tree (its reader closed once), and
+// its replay ending.
 #include "appcommands.h"
 #include "recordings.h"
 
@@ -164,6 +165,25 @@ TEST_F(RecordingsTest, ARecordingBecomesADeviceWithAStripPaneAndAMenuEntry) {
   EXPECT_FALSE(fileDevice(lPath));
   EXPECT_TRUE(app().getStripViews().empty());
   EXPECT_TRUE(stripEntries().empty()) << "no separator, no entry from 6217 on";
+}
+
+// The strip view's preview closes the recording's reader once it is built;
+// removing the recording (as the exit does) closes no reader a second time.
+TEST_F(RecordingsTest, ARecordingsReaderIsClosedOnceFromItsLoadToItsRemoval) {
+  const std::wstring lPath = mFolder.recording("once.qma", "73864185", "QM0000778");
+  guitest::ScriptedDialogs lDialogs;
+  LogTail lLog;
+  load(lDialogs, lPath);
+  const auto lWrapper = fileDevice(lPath);
+  ASSERT_TRUE(lWrapper);
+  DeviceReader* lReader = lWrapper->getSensorDevice()->getDeviceReader();
+  ASSERT_EQ(1u, app().getStripViews().size());
+  ASSERT_TRUE(guitest::waitUntil([&] { return !lReader->isOpen(); }, 30000));
+  removeFileDevices();
+  EXPECT_FALSE(fileDevice(lPath));
+  const std::string lText = lLog.newText();
+  EXPECT_EQ(1u, logcapture::countOf(lText, "FilePennixReader::close' message: <<"));
+  EXPECT_EQ(0u, logcapture::countOf(lText, "attempting to close a device not open")) << lText;
 }
 
 // Two strip panes at the frame's default size take at most about a third

@@ -1,8 +1,9 @@
 // The end of the session (SIGTERM) while a measure runs: the program closes
 // as its close does, without the question: the measure's reader stops, the
 // frame goes, the settings are saved and the models database is detached at
-// the exit. Runs in a child (the frame goes) on the demo model and one
-// simulated sensor.
+// the exit. The same when it comes while the start-up attaches the models
+// database (the engine's own handler is in place then). Runs in a child (the
+// frame goes) on the demo model and one simulated sensor.
 #include "tormidaappfixture.h"
 #include "tormidachild.h"
 
@@ -12,7 +13,10 @@
 #include "wxcomponents/inspection/machineselection.h"
 #include "wxcomponents/inspection/newmachineinstance.h"
 #include "wxcomponents/inspection/pointofmeasurementtestview.h"
+#include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
+
+#include "platform/ibpp/ibppapi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,11 +24,41 @@
 #include <wx/xrc/xmlres.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-void tormidatest::prepareWorkingFolder() {}
+namespace {
+
+const char* const sSigtermInAttach = "TORMIDA_TEST_SIGTERM_IN_ATTACH";
+
+decltype(&isc_attach_database) sEngineAttach = nullptr;
+bool sSignalledInAttach = false;
+
+// The engine's attach, then the session's end sent to the process while the
+// attach is still under way (the engine's handlers are in place by then).
+ISC_STATUS ISC_EXPORT attachAndTerminate(ISC_STATUS* pStatus, short pNameLength, const ISC_SCHAR* pName,
+                                         isc_db_handle* pHandle, short pDpbLength, const ISC_SCHAR* pDpb) {
+  const ISC_STATUS lResult = sEngineAttach(pStatus, pNameLength, pName, pHandle, pDpbLength, pDpb);
+  if (!sSignalledInAttach) {
+    sSignalledInAttach = true;
+    ::kill(::getpid(), SIGTERM);
+  }
+  return lResult;
+}
+
+}  // namespace
+
+// The child of SigtermDuringTheFirstAttach attaches through the hook.
+void tormidatest::prepareWorkingFolder() {
+  if (!std::getenv(sSigtermInAttach)) return;
+  const std::shared_ptr<IBPP::Driver> lDriver = IBPP::Driver::get();
+  lDriver->load();
+  IBPP::Driver::Api& rApi = const_cast<IBPP::Driver::Api&>(lDriver->api());
+  sEngineAttach = rApi.attachDatabase;
+  rApi.attachDatabase = attachAndTerminate;
+}
 
 const char* tormidatest::devicesIni() { return "[sensor]\nftdi_serial = TORT0001\nserial_number = TORTSN01\n"; }
 
@@ -70,6 +104,32 @@ TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
   EXPECT_FALSE(lReader->isRunning());
   EXPECT_TRUE(lDialogs.calls().empty()) << "a box at the session's end";
   // The exit (OnExit) follows the test.
+}
+
+// Runs in a child only: the start-up's attach got SIGTERM; the close
+// follows the start-up, on a database that stayed attached.
+TEST(Child, DISABLED_SigtermDuringTheFirstAttach) {
+  ASSERT_TRUE(sSignalledInAttach) << "the start-up attached no database";
+  ASSERT_NE(app().getFrame(), nullptr);
+  // The engine did not shut the attachment down: the demo model reads.
+  {
+    AutoTransaction lTransaction;
+    std::vector<ModelTuple> lModels;
+    EXPECT_TRUE(QueryEngine::getInstance().retrieveAll(lModels));
+    EXPECT_EQ(lModels.size(), 1u);
+  }
+  EXPECT_TRUE(guitest::waitUntil([] { return app().getFrame() == nullptr && !wxTheApp->GetTopWindow(); }, 10000));
+}
+
+TEST(Sigterm, DuringTheFirstAttachTheProgramClosesOnceStartedSavesAndDetaches) {
+  ASSERT_EQ(runChild("sigterm-attach", "Child.DISABLED_SigtermDuringTheFirstAttach",
+                     {std::string(sSigtermInAttach) + "=1"}),
+            0);
+  std::ifstream lFile("sigterm-attach/debug.txt");
+  const std::string lLog((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: SIGTERM: the program closes'"));
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: the models database is detached'"));
+  EXPECT_THAT(lLog, testing::HasSubstr("' message: Global setting saved.'"));
 }
 
 TEST(Sigterm, WhileAMeasureRunsTheProgramClosesSavesAndDetaches) {

@@ -172,6 +172,63 @@ void resolve(void* pHandle, const char* pName, F& rTarget, const std::string& pL
   if (!rTarget) throw LogicException("Driver::load", pLibrary + " lacks the entry point " + pName);
 }
 
+void appendItem(std::string& rBlock, char pItem, const std::string& pValue) {
+  if (pValue.empty()) return;
+  const std::size_t lLength = std::min<std::size_t>(pValue.size(), 255);
+  rBlock += pItem;
+  rBlock += static_cast<char>(lLength);
+  rBlock.append(pValue, 0, lLength);
+}
+
+// The engine installs handlers of its own for SIGINT and SIGTERM at the
+// process's first attach; they shut every attachment down. Around each
+// attach both signals wait blocked on the calling thread; afterwards the
+// process's own dispositions are put back before the thread's mask, so that
+// a signal that came meanwhile reaches the program.
+class TerminationSignalsKept {
+ public:
+  TerminationSignalsKept() {
+    sigset_t lBlocked;
+    ::sigemptyset(&lBlocked);
+    for (const int lSignal : sSignals) ::sigaddset(&lBlocked, lSignal);
+    mMasked = ::pthread_sigmask(SIG_BLOCK, &lBlocked, &mMask) == 0;
+    for (std::size_t i = 0; i < sCount; ++i) mKept[i] = ::sigaction(sSignals[i], nullptr, &mActions[i]) == 0;
+  }
+  ~TerminationSignalsKept() {
+    for (std::size_t i = 0; i < sCount; ++i)
+      if (mKept[i]) ::sigaction(sSignals[i], &mActions[i], nullptr);
+    if (mMasked) ::pthread_sigmask(SIG_SETMASK, &mMask, nullptr);
+  }
+  TerminationSignalsKept(const TerminationSignalsKept&) = delete;
+  TerminationSignalsKept& operator=(const TerminationSignalsKept&) = delete;
+
+ private:
+  static constexpr std::size_t sCount = 2;
+  static constexpr int sSignals[sCount] = {SIGINT, SIGTERM};
+  struct sigaction mActions[sCount];
+  bool mKept[sCount];
+  sigset_t mMask;
+  bool mMasked;
+};
+
+// The engine installs its handlers once, at the first attach of the process
+// (to a database that does not exist, too). The driver makes that attach
+// itself when it loads the client, before any database is attached: a
+// signal during a real attach (a slow one at a program's start) then finds
+// the program's handlers in place, on whichever thread it arrives.
+void settleEngineSignals(const Driver::Api& pApi) {
+  std::string lDpb(1, static_cast<char>(isc_dpb_version1));
+  appendItem(lDpb, isc_dpb_config, "Providers=Engine12");
+  ISC_STATUS_ARRAY lStatus;
+  FB_API_HANDLE lHandle = 0;
+  {
+    const TerminationSignalsKept lKept;
+    pApi.attachDatabase(lStatus, 0, "/proc/self/no-database.fdb", &lHandle, static_cast<short>(lDpb.size()),
+                        lDpb.data());
+  }
+  if (lHandle != 0) pApi.detachDatabase(lStatus, &lHandle);
+}
+
 }  // namespace
 
 void Driver::load() {
@@ -210,6 +267,7 @@ void Driver::load() {
   resolve(mHandle, "fb_interpret", lApi->interpret, mLibrary);
   resolve(mHandle, "isc_sqlcode", lApi->sqlcode, mLibrary);
   resolve(mHandle, "isc_vax_integer", lApi->vaxInteger, mLibrary);
+  settleEngineSignals(*lApi);
   mApi = std::move(lApi);
 }
 
@@ -284,40 +342,6 @@ IDatabase::~IDatabase() {
   }
   std::fill(mPassword.begin(), mPassword.end(), '\0');
 }
-
-namespace {
-
-void appendItem(std::string& rBlock, char pItem, const std::string& pValue) {
-  if (pValue.empty()) return;
-  const std::size_t lLength = std::min<std::size_t>(pValue.size(), 255);
-  rBlock += pItem;
-  rBlock += static_cast<char>(lLength);
-  rBlock.append(pValue, 0, lLength);
-}
-
-// The engine installs handlers of its own for SIGINT and SIGTERM when it
-// first attaches; they shut every attachment down and leave the process
-// running. The process's own dispositions are put back after each attach.
-class TerminationSignalsKept {
- public:
-  TerminationSignalsKept() {
-    for (std::size_t i = 0; i < sCount; ++i) mKept[i] = ::sigaction(sSignals[i], nullptr, &mActions[i]) == 0;
-  }
-  ~TerminationSignalsKept() {
-    for (std::size_t i = 0; i < sCount; ++i)
-      if (mKept[i]) ::sigaction(sSignals[i], &mActions[i], nullptr);
-  }
-  TerminationSignalsKept(const TerminationSignalsKept&) = delete;
-  TerminationSignalsKept& operator=(const TerminationSignalsKept&) = delete;
-
- private:
-  static constexpr std::size_t sCount = 2;
-  static constexpr int sSignals[sCount] = {SIGINT, SIGTERM};
-  struct sigaction mActions[sCount];
-  bool mKept[sCount];
-};
-
-}  // namespace
 
 void IDatabase::Connect() {
   if (Connected()) return;

@@ -310,8 +310,11 @@ class Driver : public std::enable_shared_from_this<Driver> {
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
 
-  // Loads the client library once; throws LogicException when it cannot be
-  // loaded or lacks an entry point. Every factory loads it first.
+  // Loads the client library once and makes the engine's first attach, to
+  // no database, with the process's SIGINT and SIGTERM handlers kept (the
+  // engine's own would shut every attachment down); throws LogicException
+  // when it cannot be loaded or lacks an entry point. Every factory loads it
+  // first.
   void load();
   bool loaded() const { return mApi != nullptr; }
 
@@ -334,7 +337,7 @@ class Driver : public std::enable_shared_from_this<Driver> {
 };
 
 // The embedded engine's lock folder for this user, set before the first
-// attach: FIREBIRD_LOCK is left as it is when set; otherwise it becomes
+// attach (the driver's load): FIREBIRD_LOCK is left as it is when set; otherwise it becomes
 // "<XDG_RUNTIME_DIR>/firebird" or, without a usable runtime folder,
 // "<pFallback>/firebird", else "<user's cache folder>/firebird"
 // ($XDG_CACHE_HOME or ~/.cache), so that a program without a folder of its

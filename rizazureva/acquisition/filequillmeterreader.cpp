@@ -1,5 +1,6 @@
 #include "rizazureva/acquisition/filequillmeterreader.h"
 
+#include "rizazureva/acquisition/packetphase.h"
 #include "rizazureva/acquisition/recordingfile.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/exceptions.h"
@@ -373,39 +374,61 @@ std::uint32_t FilePennixReader::getSamples(const SampleVectors& pSamples, std::u
   std::uint64_t lSize = 0;
   getSize(lSize);
   if (pPosition >= lSize) return 0;
-  // Decoding starts at the first packet boundary at or after the position:
-  // a slowly varying signal read from inside a packet can pass the packet
-  // checks now and then and decode as false values.
-  const std::uint64_t lPacket = static_cast<std::uint64_t>(std::max(1.0f, getBytesPerSample()));
-  const std::uint64_t lPhase = mPacketPhase % lPacket;
-  const std::uint64_t lMisaligned = (pPosition + lPacket - lPhase) % lPacket;
-  const std::uint64_t lStart = lMisaligned == 0 ? pPosition : pPosition + (lPacket - lMisaligned);
-  if (lStart >= lSize) return 0;
   const std::uint64_t lWanted =
       (static_cast<std::uint64_t>(pCount) + mStreamExtractor.getCorrectPacketCheckCount() + 1) *
       static_cast<std::uint64_t>(getBytesPerSample());
-  // What the stream still holds from the position is all that can be read.
-  const std::size_t lBytes = static_cast<std::size_t>(std::min<std::uint64_t>(lWanted, lSize - lStart));
-  std::vector<unsigned char> lBuffer(lBytes, 0);
-  const long long lRead = readAt(lBuffer.data(), lBuffer.size(), mOffset + lStart);
-  lBuffer.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
-  // A stretch up to the stream's end decodes its last packets too.
-  const bool lToEnd = lStart + lBuffer.size() >= lSize;
+  // Decoding keeps to the stream's own 5-byte packets where the stretch
+  // reads (packetphase.h): from inside a packet, or on the packet grid of the
+  // stream's start behind a stray byte, a slowly varying signal passes the
+  // packet checks now and then and decodes as false values. The packets
+  // before the position and past the stretch tell which are the stream's.
+  const std::uint64_t lBehind = std::min<std::uint64_t>(pPosition, 5 * kvo::sStretchLeadPackets);
+  const std::uint64_t lAhead = 5 * (kvo::sStretchLeadPackets + kvo::sStretchRunPackets);
+  const std::uint64_t lFrom = pPosition - lBehind;
+  // What the stream still holds is all that can be read.
+  std::vector<unsigned char> lBytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(lBehind + lWanted + lAhead, lSize - lFrom)));
+  const long long lRead = readAt(lBytes.data(), lBytes.size(), mOffset + lFrom);
+  lBytes.resize(lRead > 0 ? static_cast<std::size_t>(lRead) : 0);
+  const kvo::StretchBytes lStretch{lBytes, packetCheck(), static_cast<std::size_t>((mPacketPhase + 5 - lFrom % 5) % 5),
+                                   lFrom == 0, lFrom + lBytes.size() >= lSize};
+  return static_cast<std::uint32_t>(
+      decodeTrusted(lStretch, static_cast<std::size_t>(lBehind), static_cast<std::size_t>(lWanted), pSamples));
+}
 
-  std::size_t lProcessed = 0;
+std::size_t FilePennixReader::decodeTrusted(const kvo::StretchBytes& pStretch, std::size_t pFrom, std::size_t pWanted,
+                                            const SampleVectors& pSamples) {
+  const std::vector<unsigned char>& rBytes = pStretch.mBytes;
+  std::size_t lBegin = 0;
+  std::size_t lEnd = 0;
+  if (!kvo::findTrustedPackets(pStretch, pFrom, lBegin, lEnd)) return 0;
+  const std::size_t lStretchEnd = std::min(rBytes.size(), lBegin + pWanted);
   std::size_t lSamples = 0;
+  std::vector<unsigned char> lRow;
+  do {
+    const std::size_t lTo = std::min(lEnd, lStretchEnd);
+    lRow.assign(rBytes.begin() + static_cast<std::ptrdiff_t>(lBegin), rBytes.begin() + static_cast<std::ptrdiff_t>(lTo));
+    const bool lWhole = lEnd <= lStretchEnd || (pStretch.mStreamEnds && lTo + 5 > rBytes.size());
+    lSamples += extract(lRow, pSamples, lWhole);
+  } while (lEnd < lStretchEnd && kvo::findTrustedPackets(pStretch, lEnd, lBegin, lEnd) && lBegin < lStretchEnd);
+  return lSamples;
+}
+
+std::size_t FilePennixReader::extract(const std::vector<unsigned char>& pBytes, const SampleVectors& pSamples,
+                                      bool pWhole) {
+  std::size_t lProcessed = 0;
   switch (mProtocolVersion) {
     case PRE21:
-      lSamples = mStreamExtractor.extractPRE21(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
-      break;
+      return mStreamExtractor.extractPRE21(pBytes, pSamples, lProcessed, nullptr, nullptr, pWhole);
     case POST40:
-      lSamples = mStreamExtractor.extractPOST40(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
-      break;
+      return mStreamExtractor.extractPOST40(pBytes, pSamples, lProcessed, nullptr, nullptr, pWhole);
     default:
-      lSamples = mStreamExtractor.extractPOST30(lBuffer, pSamples, lProcessed, nullptr, nullptr, lToEnd);
-      break;
+      return mStreamExtractor.extractPOST30(pBytes, pSamples, lProcessed, nullptr, nullptr, pWhole);
   }
-  return static_cast<std::uint32_t>(lSamples);
+}
+
+kvo::PacketCheck FilePennixReader::packetCheck() const {
+  return mProtocolVersion == PRE21 ? kvo::PacketCheck::Marker : kvo::PacketCheck::Checksum;
 }
 
 std::uint32_t FilePennixReader::findPacketPhase() const {
@@ -417,18 +440,7 @@ std::uint32_t FilePennixReader::findPacketPhase() const {
   std::uint32_t lBest = 0;
   std::size_t lBestRun = 0;
   for (std::uint32_t lPhase = 0; lPhase < 5; ++lPhase) {
-    std::size_t lRun = 0;
-    if (mProtocolVersion == PRE21) {
-      // Tag nibbles alternating 8 / 0.
-      unsigned lExpected = lBytes.size() > lPhase ? (lBytes[lPhase] >> 4) : 0u;
-      while (lPhase + 5 * lRun < lBytes.size() && (lExpected == 0x8u || lExpected == 0x0u) &&
-             (lBytes[lPhase + 5 * lRun] >> 4) == lExpected) {
-        ++lRun;
-        lExpected ^= 0x8u;
-      }
-    } else {
-      while (lPhase + 5 * lRun + 5 <= lBytes.size() && kvo::packetChecksumOk(lBytes, lPhase + 5 * lRun)) ++lRun;
-    }
+    const std::size_t lRun = kvo::packetRun(lBytes, lPhase, packetCheck(), lBytes.size());
     if (lRun > lBestRun) {
       lBest = lPhase;
       lBestRun = lRun;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "rizazureva/acquisition/devicereader.h"
+#include "rizazureva/acquisition/packetphase.h"
 #include "rizazureva/acquisition/samplepacket.h"
 #include "rizazureva/processing/iir.h"
 
@@ -40,9 +41,9 @@ struct IDeviceStreamController {
   virtual bool getPosition(std::uint64_t& rPosition) = 0;
   virtual bool getSize(std::uint64_t& rSize) = 0;
   // Decodes the stretch of about pCount samples from the first packet at or
-  // after pPosition (anywhere in a packet) into the three vectors (emptied
-  // first); answers how many were
-  // decoded, which can be more than pCount. The replay position is not moved.
+  // after pPosition (anywhere in a packet, behind stray bytes too) into the
+  // three vectors (emptied first); answers how many were decoded, which can
+  // be more than pCount. The replay position is not moved.
   virtual std::uint32_t getSamples(const SampleVectors& pSamples, std::uint32_t pCount,
                                    const std::uint64_t& pPosition) = 0;
   // Where the raw stream starts in the file.
@@ -109,7 +110,8 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // ended by read errors.
   bool isEndOfFile() const { return mEndOfFile; }
   // Where the stream's first whole packet begins (0 .. bytes per sample - 1),
-  // found by open: a copy of a stretch may begin inside a packet.
+  // found by open (a copy of a stretch may begin inside a packet); a stretch
+  // whose packets pass the checks alike on two phases takes this one.
   std::uint32_t getPacketPhase() const { return mPacketPhase; }
 
   // Written by the strip view: where open places the file.
@@ -124,6 +126,16 @@ class FilePennixReader : public DeviceReader, public IDeviceStreamController {
   // The offset from which the most packets at the stream's start pass the
   // packet check in a row; 0 on a tie with it.
   std::uint32_t findPacketPhase() const;
+  kvo::PacketCheck packetCheck() const;
+  // Decodes pWanted bytes of pStretch from its first trusted packet at or
+  // after pFrom on, row by row: a row cut at the stretch's end decodes as the
+  // replay would (whole blocks), one that ends before it (or at the stream's
+  // end) every packet. Answers the samples appended to pSamples.
+  std::size_t decodeTrusted(const kvo::StretchBytes& pStretch, std::size_t pFrom, std::size_t pWanted,
+                            const SampleVectors& pSamples);
+  // One extraction by the recording's packet format into pSamples (added
+  // on); pWhole: every whole packet, not only whole blocks.
+  std::size_t extract(const std::vector<unsigned char>& pBytes, const SampleVectors& pSamples, bool pWhole);
 
   FilePennix* mSensorDevice;
   std::atomic<int> mFile;

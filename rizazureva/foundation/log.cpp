@@ -35,17 +35,24 @@ namespace {
 // The open file holds an exclusive advisory lock for the process's life: a
 // second program started in the same folder finds the file taken and leaves
 // it as it is (truncating it would cut the first program's log under its
-// write offset); the lock goes with the process.
+// write offset); the lock goes with the process. A lock that cannot be had
+// for any reason (held, or not offered by the file system) counts as taken,
+// and a symbolic link is never followed: neither file is cut.
 class NarrowingFileBuf : public std::wstreambuf {
  public:
   NarrowingFileBuf() { mBytes.reserve(sCapacity + 2); }
   ~NarrowingFileBuf() override { close(); }
 
-  // False when the file cannot be opened or a running program writes it.
+  // False when the file cannot be opened (a symbolic link included) or
+  // cannot be locked.
   bool open(const char* pName) {
-    const int lFile = ::open(pName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int lFile = ::open(pName, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (lFile < 0) return false;
-    if (::flock(lFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    int lLocked;
+    do {
+      lLocked = ::flock(lFile, LOCK_EX | LOCK_NB);
+    } while (lLocked != 0 && errno == EINTR);
+    if (lLocked != 0) {
       ::close(lFile);
       return false;
     }

@@ -39,9 +39,10 @@ std::wostream& getLogStream();
 void closeLogStream();
 
 // The folder (created when missing) that takes "debug.txt" when it cannot be
-// created in the current folder, or when a program that is still running
-// writes the current folder's one (that file is left untouched); set before
-// the log's first use.
+// created in the current folder, or when the current folder's one cannot be
+// locked (a program that is still running writes it, or the file system
+// offers no lock) or is a symbolic link (that file is left untouched); set
+// before the log's first use.
 void setLogFallbackFolder(const std::string& pFolder);
 // The absolute path of the open log file; empty when none could be opened
 // (or before the first use).

@@ -484,7 +484,8 @@ bool ApplicationProject::removeSensorDeviceWrapper(const boost::shared_ptr<Senso
       KVO_LOG(10, L"Warning: the reader of " << *pDevice->getSensorDevice()
                                              << L" was not locked within 50 ms, it is stopped and closed anyway");
     if (lReader->isRunning()) lReader->stop();
-    lReader->close();
+    // A recording's reader is closed at the end of its preview already.
+    if (lReader->isOpen()) lReader->close();
     // Notifications still queued for this reader find no plug-in.
     lReader->unregisterAllPlugins();
   }

@@ -5,6 +5,7 @@
 #include "projectfakes.h"
 
 #include "rizazureva/testsupport/ftdisim_support.h"
+#include "rizazureva/testsupport/parser_inputs.h"
 #include "wxcomponents/project/measurementsetup.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,59 @@ TEST_F(ProjectTest, RemovalStopsClosesAndUnhooksTheReaderAfterDroppingThePages) 
   EXPECT_FALSE(lDevice->getDeviceReader()->isOpen());
   EXPECT_FALSE(lDevice->getDeviceReader()->isRunning());
   EXPECT_TRUE(lDevice->getDeviceReader()->mPlugins.empty());  // a queued notification runs nothing
+}
+
+// Every reader is closed once: the removal (also at the exit) closes only a
+// reader still open, so a recording that its preview closed is not closed
+// again.
+TEST_F(ProjectTest, RemovalClosesEachReaderOnceWhateverItsState) {
+  char lTemplate[] = "/tmp/kvo-projectclose-XXXXXX";
+  ASSERT_NE(::mkdtemp(lTemplate), nullptr);
+  const std::string lPath = std::string(lTemplate) + "/run.qma";
+  fuzz::Bytes lStream;
+  for (unsigned i = 0; i < 2048; ++i) fuzz::appendPacket(lStream, 2048 + i % 64, 2048, 2048);
+  const fuzz::Bytes lFile = fuzz::recording(4, lStream);
+  std::ofstream(lPath, std::ios::binary).write(reinterpret_cast<const char*>(lFile.data()),
+                                               static_cast<std::streamsize>(lFile.size()));
+  const auto lRecording = [&]() {
+    const boost::shared_ptr<FilePennix> lDevice = boost::make_shared<FilePennix>();
+    lDevice->setPath(kvo::toUTF16(lPath));
+    lDevice->initFromRetrievedPennixHeaderWrapper();
+    EXPECT_TRUE(lDevice->isValid());
+    return boost::shared_ptr<SensorDevice>(lDevice);
+  };
+  const struct {
+    const char* mName;
+    boost::shared_ptr<SensorDevice> mDevice;
+    bool mOpen;   // opened after the adding, as a load does
+    bool mClose;  // and closed again, as the end of its preview does
+    const char* mCloseEntry;
+  } lCases[] = {
+      {"a recording whose preview closed its reader", lRecording(), true, true, "FilePennixReader::close"},
+      {"a recording still open", lRecording(), true, false, "FilePennixReader::close"},
+      {"a USB device never opened", usbDevice("KV-S-AAAAA1"), false, false, "QuillmeterReader::close"},
+  };
+  for (const auto& c : lCases) {
+    SCOPED_TRACE(c.mName);
+    ASSERT_TRUE(mProject->addSensorDeviceWrapper(c.mDevice));
+    DeviceReader* lReader = c.mDevice->getDeviceReader();
+    if (c.mOpen) {
+      ASSERT_TRUE(lReader->open());
+    }
+    if (c.mClose) {
+      ASSERT_TRUE(lReader->close());
+    }
+    const bool lWasOpen = lReader->isOpen();
+    mLog.newText();
+    ASSERT_TRUE(mProject->destroyAllSensorDeviceWrapper(true));
+    const std::string lText = mLog.newText();
+    EXPECT_FALSE(lReader->isOpen());
+    EXPECT_EQ(ftdisim::countOf(lText, "attempting to close a device not open"), 0u) << lText;
+    EXPECT_EQ(ftdisim::countOf(lText, "is already closed!"), 0u) << lText;
+    EXPECT_EQ(ftdisim::countOf(lText, std::string(c.mCloseEntry) + "' message: <<"), lWasOpen ? 1u : 0u) << lText;
+  }
+  std::remove(lPath.c_str());
+  ::rmdir(lTemplate);
 }
 
 TEST_F(ProjectTest, FailedLookupsChangeNothingAndAreLogged) {

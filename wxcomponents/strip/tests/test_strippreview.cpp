@@ -1,12 +1,13 @@
 // The strip view's preview construction without a window: pass layout,
 // reads, ranges against values decoded independently, the thread's end,
 // stop and the mended endless pass; blocks on packet boundaries for
-// recordings of any length; a replay or a device refresh during the
-// preview.
+// recordings of any length; stray bytes in a recorded stream; a replay or a
+// device refresh during the preview.
 #include "wxcomponents/strip/trackpreview.h"
 
 #include "striprecordings.h"
 
+#include "rizazureva/acquisition/packetphase.h"
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
 #include "rizazureva/testsupport/support_logcapture.h"
@@ -25,6 +26,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -417,27 +419,47 @@ TEST_F(StripPreviewTest, RecordingOfASimulatedSensorIsPreviewedWithinItsDecodedR
 namespace {
 
 // Records pSeconds of the simulated first demo sensor (slow sines of 4, 2.5
-// and 1.5 m/s2, no noise) and answers the file's path.
-std::wstring recordDemoSensor(const std::string& pFolder, unsigned pSeconds) {
-  ftdisim::SimDevices lSim({"ftdi_serial = STRIPD1\nserial_number = KV-S-STRPD1\nfirmware_part_number = 73864185\n"
-                            "version = V3.3\nsignal_x = 12 4 0\nsignal_y = 30 2.5 0\nsignal_z = 5 1.5 9.80665\n"});
-  Quillmeter lLive;
-  lLive.setFTDISerialNumber(L"STRIPD1");
-  lLive.initFromRetrievedPennixHeaderWrapper();
-  EXPECT_TRUE(lLive.isValid());
-  DeviceReader* lReader = lLive.getDeviceReader();
-  EXPECT_TRUE(lReader->allocateBuffers(8192 * 10));
-  lReader->setPluginNotifyRate(15);
-  EXPECT_TRUE(lReader->open());
-  EXPECT_TRUE(lReader->run());
-  EXPECT_TRUE(lReader->startRawDataLogging(kvo::toUTF16(pFolder + "/demo"), boost::posix_time::seconds(pSeconds)));
-  const std::wstring lFileName = lReader->getRawDataRecorder().getFileName();
+// and 1.5 m/s2, no noise) once for each text of pFaults (INI lines added to
+// its section), all at the same time; answers the files' paths.
+std::vector<std::wstring> recordDemoSensors(const std::string& pFolder, unsigned pSeconds,
+                                            const std::vector<std::string>& pFaults) {
+  std::vector<std::string> lSections;
+  for (std::size_t i = 0; i < pFaults.size(); ++i)
+    lSections.push_back("ftdi_serial = STRIPD" + std::to_string(i + 1) + "\nserial_number = KV-S-STRPD" +
+                        std::to_string(i + 1) +
+                        "\nfirmware_part_number = 73864185\nversion = V3.3\nsignal_x = 12 4 0\n"
+                        "signal_y = 30 2.5 0\nsignal_z = 5 1.5 9.80665\n" +
+                        pFaults[i]);
+  ftdisim::SimDevices lSim(lSections);
+  std::vector<std::unique_ptr<Quillmeter>> lDevices;
+  std::vector<std::wstring> lFileNames;
+  for (std::size_t i = 0; i < pFaults.size(); ++i) {
+    lDevices.emplace_back(new Quillmeter);
+    Quillmeter& rLive = *lDevices.back();
+    rLive.setFTDISerialNumber(L"STRIPD" + std::to_wstring(i + 1));
+    rLive.initFromRetrievedPennixHeaderWrapper();
+    EXPECT_TRUE(rLive.isValid());
+    DeviceReader* lReader = rLive.getDeviceReader();
+    EXPECT_TRUE(lReader->allocateBuffers(8192 * 10));
+    lReader->setPluginNotifyRate(15);
+    EXPECT_TRUE(lReader->open());
+    EXPECT_TRUE(lReader->run());
+    EXPECT_TRUE(lReader->startRawDataLogging(kvo::toUTF16(pFolder + "/demo"), boost::posix_time::seconds(pSeconds)));
+    lFileNames.push_back(lReader->getRawDataRecorder().getFileName());
+  }
   const auto lEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10 + pSeconds);
-  while (lReader->isRawDataLoggingActive() && std::chrono::steady_clock::now() < lEnd)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  lReader->stop();
-  lReader->close();
-  return lFileName;
+  for (const std::unique_ptr<Quillmeter>& rLive : lDevices) {
+    DeviceReader* lReader = rLive->getDeviceReader();
+    while (lReader->isRawDataLoggingActive() && std::chrono::steady_clock::now() < lEnd)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lReader->stop();
+    lReader->close();
+  }
+  return lFileNames;
+}
+
+std::wstring recordDemoSensor(const std::string& pFolder, unsigned pSeconds) {
+  return recordDemoSensors(pFolder, pSeconds, {""}).front();
 }
 
 std::vector<unsigned char> wholeFile(const std::string& pPath) {
@@ -576,6 +598,98 @@ TEST_F(StripPreviewTest, CutRecordingsOfTheDemoSensorArePreviewedWithoutFalsePoi
   }
 }
 
+// Stray bytes in a recorded stream (one byte put into a clean recording, and
+// the simulator's three every 20 ms, recorded): a stretch read from any byte
+// and every preview point after every pass stay within the signal's range.
+// Stretches decoded on the packet grid of the stream's start took a grid
+// that passed the packet checks behind a stray byte for the stream's own,
+// and the preview showed spikes of about 75 m/s2.
+TEST_F(StripPreviewTest, StrayBytesInTheStreamLeaveEveryStretchAndPointWithinTheSignal) {
+  ASSERT_TRUE(D2XX_DLL::getInstance().isLoaded());
+  const std::vector<std::wstring> lRecorded =
+      recordDemoSensors(mFolder, 2, {"", "fault = garbage_every_ms\nfault_ms = 20\n"});
+  const std::string lClean = kvo::toANSI(lRecorded[0]);
+  // The signals' range: the clean stream decoded whole (the sines repeat
+  // every second), widened by one count.
+  float lLow[3], lHigh[3];
+  std::uint32_t lHeader = 0;
+  {
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, lClean);
+    ASSERT_NE(lReader, nullptr);
+    lHeader = static_cast<std::uint32_t>(lReader->getOffset());
+    std::vector<float> v[3];
+    ASSERT_EQ(lReader->getSamples({&v[0], &v[1], &v[2]}, 2 * 8192, 0), 2u * 8192);
+    for (unsigned a = 0; a < 3; ++a) {
+      lLow[a] = *std::min_element(v[a].begin(), v[a].end()) - lDevice.getInverseSensitivity();
+      lHigh[a] = *std::max_element(v[a].begin(), v[a].end()) + lDevice.getInverseSensitivity();
+    }
+    EXPECT_LT(lHigh[0], 4.1f);
+    lReader->close();
+  }
+  std::vector<unsigned char> lStray = wholeFile(lClean);
+  lStray.insert(lStray.begin() + lHeader + 5 * 4096 + 2, 0x5A);
+  const std::string lStrayPath = mFolder + "/stray.qma";
+  ASSERT_TRUE(writeBytes(lStrayPath, lStray.data(), lStray.size()));
+
+  for (const std::string& lPath : {lStrayPath, kvo::toANSI(lRecorded[1])}) {
+    SCOPED_TRACE(lPath);
+    FilePennix lDevice;
+    FilePennixReader* lReader = open(lDevice, lPath);
+    ASSERT_NE(lReader, nullptr);
+    std::uint64_t lSize = 0;
+    ASSERT_TRUE(lReader->getSize(lSize));
+    // The first sample outside the signal's range ("" when none).
+    const auto lOutside = [&](const std::vector<float>* v, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k)
+        for (unsigned a = 0; a < 3; ++a)
+          if (v[a][k] < lLow[a] || v[a][k] > lHigh[a])
+            return "sample " + std::to_string(k) + " axis " + std::to_string(a) + ": " + std::to_string(v[a][k]);
+      return std::string();
+    };
+    // Where the stray bytes are; a stretch that reads near them may lose
+    // samples, the others keep all of theirs.
+    std::vector<unsigned char> lStream;
+    ASSERT_TRUE(lReader->readRange(lStream, 0, static_cast<std::uint32_t>(lSize)));
+    std::vector<std::uint64_t> lStray;
+    if (lPath == lStrayPath) lStray.push_back(5 * 4096 + 2);
+    for (std::uint64_t q = 0; lPath != lStrayPath && q + 3 <= lSize; ++q)
+      if (lStream[q] == 0x5A && lStream[q + 1] == 0xA5 && lStream[q + 2] == 0x3C) lStray.push_back(q);
+    EXPECT_GE(lStray.size(), lPath == lStrayPath ? 1u : 90u);
+    const std::uint64_t lReach = 5 * (64 + 11 + kvo::sStretchLeadPackets + kvo::sStretchRunPackets + 1);
+    std::size_t lNext = 0;
+    std::uint64_t lFalse = 0, lShort = 0;
+    std::string lFirstFalse, lFirstShort;
+    for (std::uint64_t p = 0; p + 5 * 80 < lSize; ++p) {
+      std::vector<float> v[3];
+      const std::uint32_t n = std::min(lReader->getSamples({&v[0], &v[1], &v[2]}, 64, p), 64u);
+      const std::string lFault = lOutside(v, n);
+      if (!lFault.empty() && lFalse++ == 0) lFirstFalse = "stretch at " + std::to_string(p) + ", " + lFault;
+      while (lNext < lStray.size() && lStray[lNext] + 5 * (kvo::sStretchLeadPackets + 1) < p) ++lNext;
+      const bool lAway = lNext == lStray.size() || lStray[lNext] > p + lReach;
+      if (lAway && n < 64 && lShort++ == 0) lFirstShort = "stretch at " + std::to_string(p) + ": " + std::to_string(n);
+    }
+    EXPECT_EQ(lFalse, 0u) << lFirstFalse;
+    EXPECT_EQ(lShort, 0u) << lFirstShort;
+    TrackPreview lPreview;
+    lPreview.setSource(lReader, lReader);
+    lPreview.init();
+    lPreview.setChunkSamples(TrackPreview::sFirstPassSamples);
+    for (bool lMore = true; lMore;) {
+      lMore = lPreview.step();
+      lPreview.setChunkSamples(TrackPreview::sPassSamples);
+      const std::vector<PreviewPoint>& lPoints = lPreview.getPoints();
+      for (unsigned i = 0; i < lPoints.size(); ++i)
+        for (unsigned a = 0; a < 3; ++a) {
+          ASSERT_FALSE(lPoints[i].isEmpty(a)) << "point " << i;
+          ASSERT_GE(PreviewPoint::axis(lPoints[i].mMin, a), lLow[a]) << "point " << i << " axis " << a;
+          ASSERT_LE(PreviewPoint::axis(lPoints[i].mMax, a), lHigh[a]) << "point " << i << " axis " << a;
+        }
+    }
+    lReader->close();
+  }
+}
+
 TEST_F(StripPreviewTest, AReplayStartedBeforeThePreviewEndsRunsToTheEndOfTheFile) {
   for (const bool lHandOver : {true, false}) {
     SCOPED_TRACE(lHandOver ? "close handed to the owner" : "close on the preview thread");
@@ -655,3 +769,4 @@ TEST_F(StripPreviewTest, ARefreshDuringThePreviewLeavesTheRecordingOpenAndThePre
   lProject->reset();
   ::unsetenv("QM_DISCOVERY_TIMEOUT_MS");
 }
+
