@@ -1,5 +1,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
+#include "wxcomponents/widgets/toolkitcalls.h"
+
 #include "rizazureva/foundation/exceptions.h"
 
 #include <wx/app.h>
@@ -10,7 +12,6 @@
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -191,9 +192,7 @@ int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pSty
   wxMessageDialog lDialog(pParent, pMessage, pCaption, pStyle);
   const auto lShown = std::make_shared<bool>(true);
   wxTheApp->CallAfter([lShown, &lDialog, pCaption]() {
-    using SetTitle = void (*)(void*, const char*);
-    static const auto sSetTitle = reinterpret_cast<SetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
-    if (*lShown && sSetTitle && lDialog.GetHandle()) sSetTitle(lDialog.GetHandle(), pCaption.utf8_str());
+    if (*lShown) toolkit::setTitle(&lDialog, pCaption);
   });
   const int lResult = lDialog.ShowModal();
   *lShown = false;

@@ -1,35 +1,16 @@
 #include "wxcomponents/widgets/whenonscreen.h"
 
+#include "wxcomponents/widgets/toolkitcalls.h"
+
 #include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 #include <utility>
 
 namespace kvo {
 namespace {
-
-// Looked up in the toolkit the framework has loaded (the library links no
-// GTK of its own).
-template <typename F>
-F toolkitFunction(const char* pName) {
-  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, pName));
-}
-
-const unsigned sWithdrawn = 1u << 0;  // GDK_WINDOW_STATE_WITHDRAWN
-
-// True once the server has mapped the window (GDK clears "withdrawn" on its
-// map notification); true as well when the toolkit cannot tell.
-bool isOnScreen(wxTopLevelWindow& rWindow) {
-  const auto lGetWindow = toolkitFunction<void* (*)(void*)>("gtk_widget_get_window");
-  const auto lGetState = toolkitFunction<unsigned (*)(void*)>("gdk_window_get_state");
-  if (!lGetWindow || !lGetState || !rWindow.GetHandle()) return true;
-  void* lWindow = lGetWindow(rWindow.GetHandle());
-  return lWindow && (lGetState(lWindow) & sWithdrawn) == 0;
-}
 
 // Polls until the window is mapped, waits for the window's next idle time
 // (the size and layout the mapping brought done), then paints it and runs the
@@ -53,7 +34,7 @@ class OnScreenWatch : public wxTimer {
       lAction();
       return;
     }
-    if (!isOnScreen(*mWindow) && --mTriesLeft > 0) return;
+    if (!toolkit::isMapped(mWindow) && --mTriesLeft > 0) return;
     Stop();
     mMapped = true;
     mWindow->Bind(wxEVT_IDLE, &OnScreenWatch::onIdle, this);
