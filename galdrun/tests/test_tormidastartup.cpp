@@ -306,7 +306,8 @@ struct ScreenRect {
   int centreY() const { return mY + mHeight / 2; }
 };
 
-// Waits until the window is mapped; rRect gets where it is on the screen.
+// Waits until the window is mapped; rRect gets where it is on the screen
+// once it has kept its place for a second (placed by then), at most 5 s on.
 bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nullptr, int pMilliseconds = 30000) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
@@ -315,15 +316,25 @@ bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nu
     lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
     if (!lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (lWindow && rRect) {
-    // Placed and drawn by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto lRead = [&](ScreenRect& rRead) {
     XWindowAttributes lAttributes;
     Window lChild;
-    if (XGetWindowAttributes(lDisplay, lWindow, &lAttributes))
-      XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRect->mX, &rRect->mY, &lChild);
-    rRect->mWidth = lAttributes.width;
-    rRect->mHeight = lAttributes.height;
+    if (!XGetWindowAttributes(lDisplay, lWindow, &lAttributes)) return false;
+    XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRead.mX, &rRead.mY, &lChild);
+    rRead.mWidth = lAttributes.width;
+    rRead.mHeight = lAttributes.height;
+    return true;
+  };
+  if (lWindow && rRect && lRead(*rRect)) {
+    for (int lSteady = 0, lWaited = 0; lSteady < 1000 && lWaited < 5000; lWaited += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ScreenRect lNow;
+      if (!lRead(lNow)) break;
+      const bool lSame = lNow.mX == rRect->mX && lNow.mY == rRect->mY && lNow.mWidth == rRect->mWidth &&
+                         lNow.mHeight == rRect->mHeight;
+      lSteady = lSame ? lSteady + 100 : 0;
+      *rRect = lNow;
+    }
   }
   XCloseDisplay(lDisplay);
   return lWindow != 0;

@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 #include <wx/string.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -70,6 +71,19 @@ bool isMapped(wxWindow* pWindow) {
   if (!lWidget) return true;
   GdkWindow* lWindow = gtk_widget_get_window(lWidget);
   return lWindow && (gdk_window_get_state(lWindow) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+}
+
+// The framework takes a window's size as asked for at once; the toolkit
+// allocates it once the X server has configured the window. GTK centres its
+// own boxes on the allocation.
+bool hasItsSize(wxTopLevelWindow* pWindow) {
+  GtkWidget* lWidget = widgetOf(pWindow);
+  if (!lWidget) return true;
+  int lWidth = 0, lHeight = 0;
+  pWindow->GTKDoGetSize(&lWidth, &lHeight);
+  GtkAllocation lAllocation{};
+  gtk_widget_get_allocation(lWidget, &lAllocation);
+  return lAllocation.width == lWidth && lAllocation.height == lHeight;
 }
 
 // The framework's GTK message box leaves its default caption ("Message")

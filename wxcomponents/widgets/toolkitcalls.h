@@ -20,6 +20,7 @@
 
 class wxDC;
 class wxString;
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace kvo {
@@ -41,6 +42,10 @@ wxRect frameRect(wxWindow* pWindow);
 // True once the X server has mapped the top-level window; true as well for
 // a window without a toolkit widget.
 bool isMapped(wxWindow* pWindow);
+
+// True once the toolkit has allocated the top-level window the size the
+// framework last asked for it: no resize of it is on its way to the screen.
+bool hasItsSize(wxTopLevelWindow* pWindow);
 
 // The title of a top-level window, whatever the framework left off.
 void setTitle(wxWindow* pWindow, const wxString& pTitle);

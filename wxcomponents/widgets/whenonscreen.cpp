@@ -12,9 +12,12 @@
 namespace kvo {
 namespace {
 
-// Polls until the window is mapped, waits for the window's next idle time
-// (the size and layout the mapping brought done), then paints it and runs the
-// action from a timer, outside the framework's idle processing.
+// Polls until the window is mapped at the size it asked for, waits for the
+// window's next idle time (the size and layout the mapping brought done),
+// then paints it and runs the action from a timer, outside the framework's
+// idle processing. A resize asked for meanwhile (a fit at that idle time) is
+// waited for the same way. The timer runs on while the watch waits for the
+// idle time: a window destroyed meanwhile ends the watch too.
 class OnScreenWatch : public wxTimer {
  public:
   OnScreenWatch(wxTopLevelWindow* pWindow, std::function<void()> pAction, int pMilliseconds)
@@ -27,16 +30,18 @@ class OnScreenWatch : public wxTimer {
       end();
       return;
     }
-    if (mMapped) {
-      mWindow->Update();
-      std::function<void()> lAction = std::move(mAction);
-      end();
-      lAction();
+    if (mIdleSeen) {
+      mIdleSeen = false;
+      if (isOnScreen() || mTriesLeft <= 0) {
+        run();
+        return;
+      }
+      mWaitingForIdle = false;
+      Start(sPeriod);
       return;
     }
-    if (!toolkit::isMapped(mWindow) && --mTriesLeft > 0) return;
-    Stop();
-    mMapped = true;
+    if (mWaitingForIdle || (!isOnScreen() && --mTriesLeft > 0)) return;
+    mWaitingForIdle = true;
     mWindow->Bind(wxEVT_IDLE, &OnScreenWatch::onIdle, this);
     mWindow->Refresh();
   }
@@ -47,7 +52,17 @@ class OnScreenWatch : public wxTimer {
   void onIdle(wxIdleEvent& rEvent) {
     rEvent.Skip();
     if (mWindow) mWindow->Unbind(wxEVT_IDLE, &OnScreenWatch::onIdle, this);
+    mIdleSeen = true;
     StartOnce(1);
+  }
+
+  bool isOnScreen() const { return toolkit::isMapped(mWindow) && toolkit::hasItsSize(mWindow); }
+
+  void run() {
+    mWindow->Update();
+    std::function<void()> lAction = std::move(mAction);
+    end();
+    lAction();
   }
 
   void end() {
@@ -58,7 +73,8 @@ class OnScreenWatch : public wxTimer {
   wxWeakRef<wxTopLevelWindow> mWindow;
   std::function<void()> mAction;
   int mTriesLeft;
-  bool mMapped = false;
+  bool mWaitingForIdle = false;
+  bool mIdleSeen = false;
 };
 
 }  // namespace
