@@ -451,17 +451,10 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
 // added) is destroyed directly.
 bool AnalyzerFrame::destroy(wxWindow* pContainer) {
   const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
-  const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
-      rProject && pContainer ? rProject->findSensorDeviceWrapperOfPanel(pContainer) : nullptr;
-  if (const ApplicationProject::SignalViewDevices* lPages =
-          lWrapper ? rProject->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr) {
-    for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
-      if (rPage && rPage->mView && rPage->mView->getPanel() == pContainer) {
-        // A copy: the removal erases the element of the list.
-        const boost::shared_ptr<SignalViewDevice> lPage = rPage;
-        return rProject->removeSignalViewDevice(lPage.get());
-      }
-  }
+  // Held here: the removal erases the project's own pointer.
+  if (const boost::shared_ptr<SignalViewDevice> lPage =
+          rProject ? rProject->findSignalViewDeviceOfPanel(pContainer) : nullptr)
+    return rProject->removeSignalViewDevice(lPage.get());
   return destroyNotebookPage(mNotebook, pContainer);
 }
 

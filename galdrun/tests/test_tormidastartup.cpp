@@ -29,8 +29,7 @@
 #include <thread>
 
 // After the test framework: X11's None and Bool clash with its names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "wxcomponents/testsupport/x11windows.h"
 
 extern char** environ;
 
@@ -266,40 +265,6 @@ TEST(StartUp, ASecondInstanceOfTheSameUserEndsAndLeavesTheFirst) {
 
 // --- The windows of a run, through the X server.
 
-// The mapped top-level window of pPid titled pTitle (0 when none).
-Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const std::string& pTitle) {
-  const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
-  if (lPidAtom != 0) {
-    Atom lType;
-    int lFormat;
-    unsigned long lCount, lAfter;
-    unsigned char* lData = nullptr;
-    if (XGetWindowProperty(pDisplay, pWindow, lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lCount, &lAfter,
-                           &lData) == Success &&
-        lData) {
-      const bool lOurs = lCount == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == pPid;
-      XFree(lData);
-      char* lName = nullptr;
-      if (lOurs && XFetchName(pDisplay, pWindow, &lName) && lName) {
-        const bool lMatch = pTitle == lName;
-        XFree(lName);
-        XWindowAttributes lAttributes;
-        if (lMatch && XGetWindowAttributes(pDisplay, pWindow, &lAttributes) && lAttributes.map_state == IsViewable)
-          return pWindow;
-      }
-    }
-  }
-  Window lRoot, lParent;
-  Window* lChildren = nullptr;
-  unsigned int lCount = 0;
-  Window lFound = 0;
-  if (XQueryTree(pDisplay, pWindow, &lRoot, &lParent, &lChildren, &lCount)) {
-    for (unsigned int i = 0; i < lCount && !lFound; ++i) lFound = findWindow(pDisplay, lChildren[i], pPid, pTitle);
-    if (lChildren) XFree(lChildren);
-  }
-  return lFound;
-}
-
 struct ScreenRect {
   int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
   int centreX() const { return mX + mWidth / 2; }
@@ -313,7 +278,7 @@ bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nu
   if (!lDisplay) return false;
   Window lWindow = 0;
   for (int i = 0; i < pMilliseconds / 100 && !lWindow; ++i) {
-    lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+    lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
     if (!lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const auto lRead = [&](ScreenRect& rRead) {
@@ -344,7 +309,7 @@ bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nu
 bool closeWindow(pid_t pPid, const std::string& pTitle) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+  const Window lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
   if (lWindow) {
     XEvent lEvent = {};
     lEvent.xclient.type = ClientMessage;

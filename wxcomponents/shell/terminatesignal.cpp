@@ -30,7 +30,7 @@ TerminateState& state() {
 
 // Once the session ends, nobody answers: every box is answered as if it had
 // been closed, every file dialog as cancelled.
-class EndingDialogs : public IUserDialogs {
+class EndingDialogs : public UnattendedDialogs {
  public:
   explicit EndingDialogs(IUserDialogs* pBefore) : mBefore(pBefore) {}
 
@@ -42,12 +42,6 @@ class EndingDialogs : public IUserDialogs {
   int fileDialog(const FileDialogRequest&, std::wstring& rPath, boost::shared_ptr<wxFileDialog>&) override {
     rPath.clear();
     return wxID_CANCEL;
-  }
-  bool colourDialog(wxWindow*, wxColourData&, const wxString&) override { return false; }
-  bool pageSetupDialog(wxWindow*, wxPageSetupDialogData&) override { return false; }
-  bool print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) override {
-    rError = wxPRINTER_CANCELLED;
-    return false;
   }
   // Starts a program and returns; nothing waits.
   void openFile(const wxString& pFileName) override {

@@ -183,6 +183,15 @@ std::unique_ptr<IProgressDialog> IUserDialogs::progressDialog(const wxString& pT
 
 IUserDialogs::~IUserDialogs() = default;
 
+bool UnattendedDialogs::colourDialog(wxWindow*, wxColourData&, const wxString&) { return false; }
+
+bool UnattendedDialogs::pageSetupDialog(wxWindow*, wxPageSetupDialogData&) { return false; }
+
+bool UnattendedDialogs::print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) {
+  rError = wxPRINTER_CANCELLED;
+  return false;
+}
+
 int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) {
   if (pCaption != wxMessageBoxCaptionStr) return wxMessageBox(pMessage, pCaption, pStyle, pParent);
   // As wxMessageBox; the box's window exists once its modal loop runs:
