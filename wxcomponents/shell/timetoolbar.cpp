@@ -40,10 +40,6 @@ const int sDeviceComboMostWidth = 300;
 
 wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
 
-}  // namespace
-
-namespace {
-
 // The device choice: a read-only GTK combo has no entry, and the framework
 // would hand each key press to the entry's input method (GLib criticals
 // about a null instance once the list was opened). Its keys go to the

@@ -115,7 +115,6 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   float mSourceRate;
   std::vector<wxString> mSpectrumLabels;
   std::vector<std::wstring> mSpectrumNames;
-  bool mPeakModeFitted = false;
 
  private:
   // The model's setting written by this bar: everybody else is told.
@@ -133,6 +132,8 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   // The peak-mode list at least as wide as its longest entry needs; answers
   // whether it grew.
   bool fitPeakModeList();
+  // Fits the list once it is on screen, then leaves the idle events.
+  void onIdleFitPeakMode(wxIdleEvent& rEvent);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

@@ -18,21 +18,14 @@ const long sPlacementMilliseconds = 1500;
 // A dialog whose client area is this small is not laid out on screen yet.
 const int sLeastClientExtent = 10;
 
-}  // namespace
-
-void DialogPlacement::install() {
-  static DialogPlacement* sFilter = nullptr;
-  if (sFilter) return;
-  sFilter = new DialogPlacement;
-  wxEvtHandler::AddFilter(sFilter);
-}
-
-bool DialogPlacement::centreOnOwner(wxDialog* pDialog) {
+// Centres pDialog on its parent's top-level window when that is shown and
+// pDialog has its real size.
+void centreOnOwner(wxDialog* pDialog) {
   wxWindow* lParent = pDialog ? pDialog->GetParent() : nullptr;
   wxWindow* lOwner = lParent ? wxGetTopLevelParent(lParent) : nullptr;
-  if (!lOwner || !lOwner->IsShown() || lOwner->IsBeingDeleted()) return false;
+  if (!lOwner || !lOwner->IsShown() || lOwner->IsBeingDeleted()) return;
   const wxSize lClient = pDialog->GetClientSize();
-  if (lClient.x < sLeastClientExtent || lClient.y < sLeastClientExtent) return false;
+  if (lClient.x < sLeastClientExtent || lClient.y < sLeastClientExtent) return;
   const wxRect lOwnerRect = toolkit::frameRect(lOwner);
   const wxSize lSize = pDialog->GetSize();
   wxPoint lTarget(lOwnerRect.x + (lOwnerRect.width - lSize.x) / 2, lOwnerRect.y + (lOwnerRect.height - lSize.y) / 2);
@@ -42,7 +35,15 @@ bool DialogPlacement::centreOnOwner(wxDialog* pDialog) {
   lTarget.x = std::max(lArea.x, std::min(lTarget.x, lArea.GetRight() + 1 - lSize.x));
   lTarget.y = std::max(lArea.y, std::min(lTarget.y, lArea.GetBottom() + 1 - lSize.y));
   if (pDialog->GetPosition() != lTarget) pDialog->Move(lTarget);
-  return true;
+}
+
+}  // namespace
+
+void DialogPlacement::install() {
+  static DialogPlacement* sFilter = nullptr;
+  if (sFilter) return;
+  sFilter = new DialogPlacement;
+  wxEvtHandler::AddFilter(sFilter);
 }
 
 int DialogPlacement::FilterEvent(wxEvent& rEvent) {
