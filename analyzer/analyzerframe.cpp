@@ -25,7 +25,6 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
-#include <wx/regex.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/regex.hpp>
@@ -272,9 +271,7 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
     rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
     lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
   }
-  // A dock keeps the size of its last layout: the rows of the strip panes
-  // (bottom, layer 1, rows from 101 on) take the new height.
-  if (lChanged) resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lHeight + lAround);
+  if (lChanged) resizeDocks(std::vector<wxWindow*>(lViews.begin(), lViews.end()), lHeight + lAround);
 }
 
 void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
@@ -286,28 +283,44 @@ void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
   const int lRoom = mNotebook->GetSize().x + pGrowth.x - sNotebookMinimum.x;
   const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
   if (std::abs(lTarget - lWidth) <= 1) return;
-  wxRegEx lDock("dock_size\\(4,2,20\\)=([0-9]+)");
-  const wxString lLayout = mAuiManager.SavePerspective();
-  long lDockSize = 0;
-  if (!lDock.IsValid() || !lDock.Matches(lLayout) || !lDock.GetMatch(lLayout, 1).ToLong(&lDockSize)) return;
-  resizeDocks("dock_size\\(4,2,20\\)=[0-9]+", "dock_size(4,2,20)", static_cast<int>(lDockSize) + lTarget - lWidth);
+  // The dock is the pane's width and its borders.
+  const int lBorders = mAuiManager.GetPane(lPanel).HasBorder()
+                           ? 2 * mAuiManager.GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE)
+                           : 0;
+  resizeDocks({lPanel}, lTarget + lBorders);
 }
 
-void AnalyzerFrame::resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize) {
+void AnalyzerFrame::resizeDocks(const std::vector<wxWindow*>& pPanes, int pSize) {
+  // The manager keeps a dock's size from layout to layout and sizes a new
+  // dock after its panes' best size (with the caption and borders, within a
+  // share of the frame): each pane goes to a row of its own for one layout
+  // and back, its best size and the share made to give pSize meanwhile.
+  const int lAside = 1000;  // rows beyond any the frame's panes use
+  wxAuiDockArt* lArt = mAuiManager.GetArtProvider();
+  const int lCaption = lArt->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+  const int lBorder = lArt->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+  std::vector<std::pair<wxWindow*, wxSize>> lBestSizes;
+  for (wxWindow* lWindow : pPanes) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(lWindow);
+    if (!rPane.IsOk()) continue;
+    lBestSizes.emplace_back(lWindow, rPane.best_size);
+    const bool lAcross = rPane.dock_direction == wxAUI_DOCK_TOP || rPane.dock_direction == wxAUI_DOCK_BOTTOM;
+    const int lInside = pSize - (rPane.HasBorder() ? 2 * lBorder : 0) - (lAcross && rPane.HasCaption() ? lCaption : 0);
+    rPane.BestSize(lAcross ? rPane.best_size.x : lInside, lAcross ? lInside : rPane.best_size.y);
+    rPane.Row(rPane.dock_row + lAside);
+  }
+  if (lBestSizes.empty()) return;
+  double lWidthShare = 0.0, lHeightShare = 0.0;
+  mAuiManager.GetDockSizeConstraint(&lWidthShare, &lHeightShare);
+  mAuiManager.SetDockSizeConstraint(1.0, 1.0);
   mAuiManager.Update();
-  wxString lLayout = mAuiManager.SavePerspective();
-  wxRegEx lDockSize(pPattern);
-  if (!lDockSize.IsValid() || lDockSize.Replace(&lLayout, pKey + wxString::Format("=%d", pSize)) == 0) return;
-  // Loading a layout trims the captions' blanks: they are kept as they are.
-  std::vector<std::pair<wxWindow*, wxString>> lCaptions;
-  wxAuiPaneInfoArray& rPanes = mAuiManager.GetAllPanes();
-  for (size_t i = 0; i < rPanes.GetCount(); ++i) lCaptions.emplace_back(rPanes[i].window, rPanes[i].caption);
-  mAuiManager.LoadPerspective(lLayout, false);
-  for (const auto& rCaption : lCaptions) {
-    wxAuiPaneInfo& rPane = mAuiManager.GetPane(rCaption.first);
-    if (rPane.IsOk()) rPane.Caption(rCaption.second);
+  for (const auto& rBest : lBestSizes) {
+    wxAuiPaneInfo& rPane = mAuiManager.GetPane(rBest.first);
+    rPane.Row(rPane.dock_row - lAside);
   }
   mAuiManager.Update();
+  for (const auto& rBest : lBestSizes) mAuiManager.GetPane(rBest.first).BestSize(rBest.second);
+  mAuiManager.SetDockSizeConstraint(lWidthShare, lHeightShare);
 }
 
 int AnalyzerFrame::devicesPaneWidth() const {
@@ -439,17 +452,10 @@ bool AnalyzerFrame::getNotebookPageTitle(wxWindow* pPage, wxString& rTitle) {
 // added) is destroyed directly.
 bool AnalyzerFrame::destroy(wxWindow* pContainer) {
   const boost::shared_ptr<ApplicationProject>& rProject = mOwner.getProject();
-  const boost::shared_ptr<SensorDeviceWrapper> lWrapper =
-      rProject && pContainer ? rProject->findSensorDeviceWrapperOfPanel(pContainer) : nullptr;
-  if (const ApplicationProject::SignalViewDevices* lPages =
-          lWrapper ? rProject->findSensorDeviceWrapper(*lWrapper->getSensorDevice()) : nullptr) {
-    for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
-      if (rPage && rPage->mView && rPage->mView->getPanel() == pContainer) {
-        // A copy: the removal erases the element of the list.
-        const boost::shared_ptr<SignalViewDevice> lPage = rPage;
-        return rProject->removeSignalViewDevice(lPage.get());
-      }
-  }
+  // Held here: the removal erases the project's own pointer.
+  if (const boost::shared_ptr<SignalViewDevice> lPage =
+          rProject ? rProject->findSignalViewDeviceOfPanel(pContainer) : nullptr)
+    return rProject->removeSignalViewDevice(lPage.get());
   return destroyNotebookPage(mNotebook, pContainer);
 }
 

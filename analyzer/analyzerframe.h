@@ -146,9 +146,9 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void fitDevicesPane(const wxSize& pGrowth);
   void onSizeBeforeLayout(wxSizeEvent& rEvent);
   void applyMinimumSize();
-  // Every dock whose key in the stored layout matches pPattern gets the
-  // size pSize ("pKey=pSize"; the manager keeps a dock's last size).
-  void resizeDocks(const wxString& pPattern, const wxString& pKey, int pSize);
+  // The docks of pPanes get the size pSize across (captions and borders
+  // included); the manager otherwise keeps a dock's last size.
+  void resizeDocks(const std::vector<wxWindow*>& pPanes, int pSize);
   // The docked strip panes that are shown.
   std::vector<StripView*> stripPanes();
 

@@ -28,7 +28,6 @@
 #include "wxcomponents/shell/xmlresources.h"
 
 #include <wx/aui/auibook.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/panel.h>

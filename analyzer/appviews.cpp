@@ -117,12 +117,7 @@ void AnalyzerApp::onViewClose(wxAuiNotebookEvent& rEvent) {
   // With split tab groups every group has a close button: the page is the
   // event's, not necessarily the notebook's current one.
   wxWindow* lPanel = lNB->GetPage(lPage);
-  boost::shared_ptr<SignalViewDevice> lAnalysis;
-  if (const boost::shared_ptr<SensorDeviceWrapper> lWrapper = mProject->findSensorDeviceWrapperOfPanel(lPanel)) {
-    if (ApplicationProject::SignalViewDevices* lPages = mProject->findSensorDeviceWrapper(*lWrapper->getSensorDevice()))
-      for (const boost::shared_ptr<SignalViewDevice>& rPage : *lPages)
-        if (rPage && rPage->mView && rPage->mView->getPanel() == lPanel) lAnalysis = rPage;
-  }
+  boost::shared_ptr<SignalViewDevice> lAnalysis = mProject->findSignalViewDeviceOfPanel(lPanel);
   if (!lAnalysis) return;
   const bool lSuccess = mProject->removeSignalViewDevice(lAnalysis.get());
   KVO_ASSERT(lSuccess, "Error: can not remove the signal view device!");

@@ -6,13 +6,16 @@
 #include "scripteddialogs.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/log.h"
 #include "rizazureva/testsupport/support_network.h"
 #include "wxcomponents/devices/calibrationdialog.h"
 #include "wxcomponents/devices/diagnosticdlg.h"
 #include "wxcomponents/shell/newview.h"
 #include "wxcomponents/shell/notifyprocessevent.h"
 
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/asio/io_context.hpp>
@@ -26,6 +29,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include <set>
 #include <stdexcept>
@@ -214,9 +219,33 @@ TEST_F(StartStopTest, StartRunsEveryDeviceAndStopClosesThemAgain) {
   expectControls(true);
 }
 
+// How often the program's debug log (wherever it went) says that the sweep
+// of modal dialogs after SIGTERM ended.
+std::size_t sweepEnds() {
+  {
+    boost::recursive_mutex::scoped_lock lLock(kvo::getLogMutex());
+    kvo::getLogStream().flush();
+  }
+  std::ifstream lFile(kvo::getLogFilePath(), std::ios::binary);
+  const std::string lText((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+  return logcapture::countOf(lText, "SIGTERM: no modal dialog is left");
+}
+
+// True when a modal dialog shown now is left up until it is answered: the
+// dialogs' sweep after SIGTERM no longer ends it (it sweeps every 100 ms).
+bool aDialogShownNowIsLeftUp() {
+  wxDialog lDialog(nullptr, wxID_ANY, "after the close");
+  wxTimer lAnswer;
+  lAnswer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { lDialog.EndModal(wxID_OK); });
+  lAnswer.StartOnce(400);
+  return lDialog.ShowModal() == wxID_OK;
+}
+
 // Starts both devices, sends SIGTERM and answers 0 when the frame went, the
-// readers stopped and were closed, and the setup file pSetup was written.
+// readers stopped and were closed, the setup file pSetup was written and,
+// the close done, the dialogs' sweep ended.
 int closeBySigtermWhileRunning(const std::string& pSetup) {
+  const std::size_t lSweepEnds = sweepEnds();
   startStop(true);
   std::vector<boost::shared_ptr<SensorDevice>> lDevices;
   bool lRan = true;
@@ -232,13 +261,16 @@ int closeBySigtermWhileRunning(const std::string& pSetup) {
     lStopped = lStopped && !(lReader && (lReader->isRunning() || lReader->isOpen()));
   }
   const bool lSaved = boost::filesystem::exists(pSetup);
-  std::fprintf(stderr, "ran %d, closed %d, stopped %d, saved %d\n", lRan, lClosed, lStopped, lSaved);
-  return lRan && lClosed && lStopped && lSaved ? 0 : 1;
+  const bool lSweepEnded =
+      guitest::waitUntil([&] { return sweepEnds() > lSweepEnds; }) && aDialogShownNowIsLeftUp();
+  std::fprintf(stderr, "ran %d, closed %d, stopped %d, saved %d, sweep ended %d\n", lRan, lClosed, lStopped, lSaved,
+               lSweepEnded);
+  return lRan && lClosed && lStopped && lSaved && lSweepEnded ? 0 : 1;
 }
 
 // The session's end while the devices run: the frame closes as its forced
-// close does, the readers stop and the setup is saved (in a child process:
-// the frame goes).
+// close does, the readers stop and the setup is saved; with the close done
+// the sweep of modal dialogs ends (in a child process: the frame goes).
 TEST_F(StartStopTest, SigtermWhileTheDevicesRunClosesTheFrameAndStopsThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string lSetup = apptest::userDataFolder() + "/lastusedperspective";

@@ -22,7 +22,6 @@
 
 #include <boost/filesystem.hpp>
 
-#include <dlfcn.h>
 
 #include <fstream>
 #include <iterator>
@@ -44,14 +43,11 @@ TimeView* timeViewOf(const std::wstring& pSerial) {
 
 // A right click on the canvas, and the context menu's entry pId chosen.
 void chooseFromContextMenu(Oscilloscope* pCanvas, const wxPoint& pAt, int pId) {
-  typedef void (*Popdown)(void*);
-  const Popdown lPopdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
-  ASSERT_TRUE(lPopdown);
   wxMenu* lMenu = pCanvas->getPopupMenu();
   bool lEnabled = false;
   wxTheApp->CallAfter([&] {
     lEnabled = lMenu->IsEnabled(pId);
-    lPopdown(lMenu->m_menu);
+    guitest::closeMenu(lMenu);
     wxCommandEvent* lChoice = new wxCommandEvent(wxEVT_MENU, pId);
     lChoice->SetEventObject(pCanvas);
     pCanvas->GetEventHandler()->QueueEvent(lChoice);

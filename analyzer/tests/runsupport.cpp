@@ -5,9 +5,10 @@
 // Before X11, whose macro None clashes with a name of the test framework.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "wxcomponents/testsupport/x11windows.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
@@ -47,44 +47,7 @@ std::string readFile(const std::string& pPath) {
   return lText.str();
 }
 
-// The top-level windows of pPid whose WM_NAME is pTitle.
-Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const char* pTitle) {
-  const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
-  if (lPidAtom != None) {
-    Atom lType;
-    int lFormat;
-    unsigned long lCount, lAfter;
-    unsigned char* lData = nullptr;
-    if (XGetWindowProperty(pDisplay, pWindow, lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lCount, &lAfter,
-                           &lData) == Success &&
-        lData) {
-      const bool lOurs = lCount == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == pPid;
-      XFree(lData);
-      char* lName = nullptr;
-      if (lOurs && XFetchName(pDisplay, pWindow, &lName) && lName) {
-        const bool lMatch = std::strcmp(lName, pTitle) == 0;
-        XFree(lName);
-        XWindowAttributes lAttributes;
-        if (lMatch && XGetWindowAttributes(pDisplay, pWindow, &lAttributes) && lAttributes.map_state == IsViewable) {
-          return pWindow;
-        }
-      }
-    }
-  }
-  Window lRoot, lParent;
-  Window* lChildren = nullptr;
-  unsigned int lCount = 0;
-  Window lFound = 0;
-  if (XQueryTree(pDisplay, pWindow, &lRoot, &lParent, &lChildren, &lCount)) {
-    for (unsigned int i = 0; i < lCount && !lFound; ++i) lFound = findWindow(pDisplay, lChildren[i], pPid, pTitle);
-    if (lChildren) XFree(lChildren);
-  }
-  return lFound;
-}
-
-Window programWindow(Display* pDisplay, pid_t pPid) {
-  return findWindow(pDisplay, DefaultRootWindow(pDisplay), pPid, sTitle);
-}
+Window programWindow(Display* pDisplay, pid_t pPid) { return guitest::findProgramWindow(pDisplay, pPid, sTitle); }
 
 }  // namespace
 
@@ -195,7 +158,7 @@ bool ProgramRun::waitForWindow(int pMilliseconds, const std::string& pTitle) {
   const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
   bool lFound = false;
   while (!lFound && std::chrono::steady_clock::now() < lEnd && isRunning()) {
-    lFound = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str()) != 0;
+    lFound = guitest::findProgramWindow(lDisplay, mPid, pTitle) != 0;
     if (!lFound) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   XCloseDisplay(lDisplay);
@@ -207,7 +170,7 @@ bool ProgramRun::waitForWindow(int pMilliseconds, const std::string& pTitle) {
 bool ProgramRun::hasWindow(const std::string& pTitle) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const bool lFound = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str()) != 0;
+  const bool lFound = guitest::findProgramWindow(lDisplay, mPid, pTitle) != 0;
   XCloseDisplay(lDisplay);
   return lFound;
 }
@@ -215,7 +178,7 @@ bool ProgramRun::hasWindow(const std::string& pTitle) {
 bool ProgramRun::windowRect(const std::string& pTitle, int rRect[4]) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
   // The window manager's frame: the ancestor that is a child of the root.
   for (Window lCurrent = lWindow; lCurrent;) {
     Window lRoot = 0, lParent = 0;
@@ -256,7 +219,7 @@ bool ProgramRun::waitForSteadyWindow(int pSteadyMilliseconds, int pMilliseconds,
 bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
   if (lWindow) {
     // A maximised window first returns to its own size.
     XEvent lEvent;
@@ -310,7 +273,7 @@ bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::str
   if (!lFakeKey) return false;
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), mPid, pTitle.c_str());
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
   bool lSent = lWindow != 0;
   if (lSent) {
     XRaiseWindow(lDisplay, lWindow);

@@ -30,8 +30,7 @@
 #include <thread>
 
 // After the test framework: X11's None and Bool clash with its names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "wxcomponents/testsupport/x11windows.h"
 
 extern char** environ;
 
@@ -267,64 +266,41 @@ TEST(StartUp, ASecondInstanceOfTheSameUserEndsAndLeavesTheFirst) {
 
 // --- The windows of a run, through the X server.
 
-// The mapped top-level window of pPid titled pTitle (0 when none).
-Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const std::string& pTitle) {
-  const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
-  if (lPidAtom != 0) {
-    Atom lType;
-    int lFormat;
-    unsigned long lCount, lAfter;
-    unsigned char* lData = nullptr;
-    if (XGetWindowProperty(pDisplay, pWindow, lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lCount, &lAfter,
-                           &lData) == Success &&
-        lData) {
-      const bool lOurs = lCount == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == pPid;
-      XFree(lData);
-      char* lName = nullptr;
-      if (lOurs && XFetchName(pDisplay, pWindow, &lName) && lName) {
-        const bool lMatch = pTitle == lName;
-        XFree(lName);
-        XWindowAttributes lAttributes;
-        if (lMatch && XGetWindowAttributes(pDisplay, pWindow, &lAttributes) && lAttributes.map_state == IsViewable)
-          return pWindow;
-      }
-    }
-  }
-  Window lRoot, lParent;
-  Window* lChildren = nullptr;
-  unsigned int lCount = 0;
-  Window lFound = 0;
-  if (XQueryTree(pDisplay, pWindow, &lRoot, &lParent, &lChildren, &lCount)) {
-    for (unsigned int i = 0; i < lCount && !lFound; ++i) lFound = findWindow(pDisplay, lChildren[i], pPid, pTitle);
-    if (lChildren) XFree(lChildren);
-  }
-  return lFound;
-}
-
 struct ScreenRect {
   int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
   int centreX() const { return mX + mWidth / 2; }
   int centreY() const { return mY + mHeight / 2; }
 };
 
-// Waits until the window is mapped; rRect gets where it is on the screen.
+// Waits until the window is mapped; rRect gets where it is on the screen
+// once it has kept its place for a second (placed by then), at most 5 s on.
 bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nullptr, int pMilliseconds = 30000) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
   Window lWindow = 0;
   for (int i = 0; i < pMilliseconds / 100 && !lWindow; ++i) {
-    lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+    lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
     if (!lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (lWindow && rRect) {
-    // Placed and drawn by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto lRead = [&](ScreenRect& rRead) {
     XWindowAttributes lAttributes;
     Window lChild;
-    if (XGetWindowAttributes(lDisplay, lWindow, &lAttributes))
-      XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRect->mX, &rRect->mY, &lChild);
-    rRect->mWidth = lAttributes.width;
-    rRect->mHeight = lAttributes.height;
+    if (!XGetWindowAttributes(lDisplay, lWindow, &lAttributes)) return false;
+    XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRead.mX, &rRead.mY, &lChild);
+    rRead.mWidth = lAttributes.width;
+    rRead.mHeight = lAttributes.height;
+    return true;
+  };
+  if (lWindow && rRect && lRead(*rRect)) {
+    for (int lSteady = 0, lWaited = 0; lSteady < 1000 && lWaited < 5000; lWaited += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ScreenRect lNow;
+      if (!lRead(lNow)) break;
+      const bool lSame = lNow.mX == rRect->mX && lNow.mY == rRect->mY && lNow.mWidth == rRect->mWidth &&
+                         lNow.mHeight == rRect->mHeight;
+      lSteady = lSame ? lSteady + 100 : 0;
+      *rRect = lNow;
+    }
   }
   XCloseDisplay(lDisplay);
   return lWindow != 0;
@@ -334,7 +310,7 @@ bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nu
 bool closeWindow(pid_t pPid, const std::string& pTitle) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = findWindow(lDisplay, DefaultRootWindow(lDisplay), pPid, pTitle);
+  const Window lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
   if (lWindow) {
     XEvent lEvent = {};
     lEvent.xclient.type = ClientMessage;

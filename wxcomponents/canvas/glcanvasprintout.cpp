@@ -2,6 +2,7 @@
 
 #include "wxcomponents/canvas/glcanvas.h"
 #include "wxcomponents/widgets/printsettings.h"
+#include "wxcomponents/widgets/toolkitcalls.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/exceptions.h"
@@ -15,8 +16,6 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/math.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,14 +85,7 @@ namespace {
 // picture beside the middle. Other DCs draw where they report.
 bool paperCornerOf(const wxDC& pDC, wxPoint2DDouble& rCorner) {
   if (!dynamic_cast<const wxPrinterDC*>(&pDC) || !pDC.GetImpl()) return false;
-  using DeviceToUser = void (*)(void*, double*, double*);
-  static const auto sDeviceToUser = reinterpret_cast<DeviceToUser>(::dlsym(RTLD_DEFAULT, "cairo_device_to_user"));
-  void* lCairo = pDC.GetImpl()->GetCairoContext();
-  if (!lCairo || !sDeviceToUser) return false;
-  double lX = 0.0, lY = 0.0;
-  sDeviceToUser(lCairo, &lX, &lY);
-  rCorner = wxPoint2DDouble(lX, lY);
-  return true;
+  return kvo::toolkit::deviceOriginOf(pDC, rCorner);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace kvo {
@@ -30,14 +29,21 @@ void ViewSplitter::SizeWindows() {
     if (lHeight != mLastHeight && lHeight > 0) {
       // A new height: the share the user gave stays (and replaces the
       // position the splitter would apply once it has its real size).
-      m_sashPosition = AdjustSashPosition(static_cast<int>(std::lround(mShare * lHeight)));
-      m_requestedSashPosition = INT_MAX;
+      placeSash(static_cast<int>(std::lround(mShare * lHeight)));
       mLastHeight = lHeight;
     } else {
-      m_sashPosition = AdjustSashPosition(m_sashPosition);
+      placeSash(GetSashPosition());
     }
   }
   wxSplitterWindow::SizeWindows();
+}
+
+void ViewSplitter::placeSash(int pPosition) {
+  // The splitter keeps a position asked for until it can take it: asked
+  // again for the one it took (within the panels' minimums), nothing stays
+  // pending. 0 would ask for the middle.
+  SetSashPosition(std::max(1, pPosition), false);
+  SetSashPosition(std::max(1, GetSashPosition()), false);
 }
 
 bool ViewSplitter::OnSashPositionChange(int pPosition) {

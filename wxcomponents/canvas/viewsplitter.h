@@ -30,6 +30,9 @@ class ViewSplitter : public wxSplitterWindow {
   bool OnSashPositionChange(int pPosition) override;
 
  private:
+  // The sash at pPosition, or as near as the panels' minimums allow.
+  void placeSash(int pPosition);
+
   double mShare = 0.5;
   int mLastHeight = -1;
 };

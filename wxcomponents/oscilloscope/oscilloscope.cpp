@@ -696,19 +696,20 @@ void Oscilloscope::drawSelection() {
   float lCentre = (a + b) / 2.0f;
   lCentre = std::min(lCentre, mViewport.mMax.x - lBoxHalf);
   lCentre = std::max(lCentre, mViewport.mMin.x + lBoxHalf);
-  const kvo::Vector2<int> lPosition =
-      mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lTop - 2.0f * lD10));
+  // The box around the header's anchor, in pixels: 16 above it, a 15-pixel
+  // row a line and 6 below it.
+  const float lY = lTop - 2.0f * lD10;
+  const int lAbove = 16;
+  const int lBelow = 15 * static_cast<int>(lLines.size()) + 6;
+  const kvo::Vector2<int> lPosition = mPixelUnitConverter.unitsToPixels(kvo::Vector2<float>(lCentre, lY));
   if (!PixelUnitConverter<int, float>::isPlaceable(lPosition)) return;
-  mStatisticsBox = kvo::Box3<double>(lPosition.x - static_cast<double>(lBoxHalfPixels),
-                                     lPosition.y - 15.0 * static_cast<double>(lLines.size()) - 6.0, 0.0,
-                                     lPosition.x + static_cast<double>(lBoxHalfPixels), lPosition.y + 16.0, 0.0);
+  mStatisticsBox = kvo::Box3<double>(lPosition.x - static_cast<double>(lBoxHalfPixels), lPosition.y - lBelow, 0.0,
+                                     lPosition.x + static_cast<double>(lBoxHalfPixels), lPosition.y + lAbove, 0.0);
   mStatisticsShown = true;
   // A dark box behind the statistics keeps them readable over busy traces.
   {
-    const float lY = lTop - 2.0f * lD10;
-    const float lBoxTop = lY + mPixelUnitConverter.pixelsToUnitsY(16);
-    const float lBoxBottom =
-        lY - mPixelUnitConverter.pixelsToUnitsY(static_cast<unsigned int>(15 * lLines.size() + 6));
+    const float lBoxTop = lY + mPixelUnitConverter.pixelsToUnitsY(lAbove);
+    const float lBoxBottom = lY - mPixelUnitConverter.pixelsToUnitsY(static_cast<unsigned int>(lBelow));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, 0.75f);

@@ -202,6 +202,15 @@ boost::shared_ptr<SensorDeviceWrapper> ApplicationProject::findSensorDeviceWrapp
   return boost::shared_ptr<SensorDeviceWrapper>();
 }
 
+boost::shared_ptr<SignalViewDevice> ApplicationProject::findSignalViewDeviceOfPanel(wxWindow* pPanel) {
+  const boost::shared_ptr<SensorDevices> lMap = getSensorDevices();
+  if (!lMap || !pPanel) return boost::shared_ptr<SignalViewDevice>();
+  for (const SensorDevices::value_type& rEntry : *lMap)
+    for (const boost::shared_ptr<SignalViewDevice>& rPage : rEntry.second)
+      if (rPage && rPage->mView && rPage->mView->getPanel() == pPanel) return rPage;
+  return boost::shared_ptr<SignalViewDevice>();
+}
+
 bool ApplicationProject::isSelectedWrapperAlive(const boost::shared_ptr<Selection>& pSelection) const {
   return pSelection && static_cast<bool>(pSelection->mDeviceWrapper.lock());
 }

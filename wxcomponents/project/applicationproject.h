@@ -112,6 +112,8 @@ class ApplicationProject : public IObservable {
   bool hasSensorDeviceWrapper(const SensorDevice& pDevice);
   // The wrapper one of whose pages shows pPanel.
   boost::shared_ptr<SensorDeviceWrapper> findSensorDeviceWrapperOfPanel(wxWindow* pPanel);
+  // The page that shows pPanel; null when none does.
+  boost::shared_ptr<SignalViewDevice> findSignalViewDeviceOfPanel(wxWindow* pPanel);
 
   // Brings the Selection in line with the notebook's current page (nothing
   // while all pages of a device are being destroyed); notifies.

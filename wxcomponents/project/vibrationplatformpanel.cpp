@@ -2,7 +2,6 @@
 
 #include "wxcomponents/project/vibrationplatformreport.h"
 #include "wxcomponents/widgets/componentsmisc.h"
-#include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/foundation/unicode.h"
 

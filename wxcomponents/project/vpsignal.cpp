@@ -18,7 +18,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <memory>
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -109,16 +108,14 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
     // The plots' column keeps the width its panels first asked for (their
     // wrapping bars would otherwise ask another at each layout); each panel
     // asks the height its plot and bars need at that width.
-    auto lColumn = std::make_shared<int>(0);
     wxWindow* lPlots[] = {mOscilloscopePanel, mSpectrumPanel};
-    lPage->Bind(wxEVT_SIZE, [lPage, lColumn, lPlots](wxSizeEvent& rEvent) {
+    lPage->Bind(wxEVT_SIZE, [lPage, lColumn = 0, lPlots](wxSizeEvent& rEvent) mutable {
       rEvent.Skip();
-      const auto& lPanels = lPlots;
-      if (*lColumn == 0)
-        for (wxWindow* lPanel : lPanels) *lColumn = std::max(*lColumn, lPanel->GetBestSize().x);
+      if (lColumn == 0)
+        for (wxWindow* lPanel : lPlots) lColumn = std::max(lColumn, lPanel->GetBestSize().x);
       bool lChanged = false;
-      for (wxWindow* lPanel : lPanels) {
-        const wxSize lNeeded(*lColumn, kvo::viewPanelNeededHeight(lPanel, *lColumn));
+      for (wxWindow* lPanel : lPlots) {
+        const wxSize lNeeded(lColumn, kvo::viewPanelNeededHeight(lPanel, lColumn));
         lChanged = lChanged || lPanel->GetMinSize() != lNeeded;
         lPanel->SetMinSize(lNeeded);
       }

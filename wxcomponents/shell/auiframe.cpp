@@ -1,37 +1,13 @@
 #include "wxcomponents/shell/auiframe.h"
 
 #include "wxcomponents/shell/mystatusbar.h"
+#include "wxcomponents/widgets/toolkitcalls.h"
 
 #include "rizazureva/foundation/log.h"
 
 #include <wx/aui/auibook.h>
 
-#include <dlfcn.h>
-
 namespace kvo {
-namespace {
-
-struct ToolkitAllocation {
-  int mX, mY, mWidth, mHeight;
-};
-
-// Gives a window that was never allocated (the toolkit's 1 x 1) the size
-// pSize before its first show. The GTK functions are looked up in the
-// toolkit the framework has loaded.
-void allocateBeforeFirstShow(void* pWidget, const wxSize& pSize) {
-  using Function = void (*)(void*, ToolkitAllocation*);
-  const auto lGet = reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-  const auto lSet = reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
-  if (!pWidget || !lGet || !lSet || pSize.x <= 1 || pSize.y <= 1) return;
-  ToolkitAllocation lAllocation{};
-  lGet(pWidget, &lAllocation);
-  if (lAllocation.mWidth != 1 || lAllocation.mHeight != 1) return;
-  lAllocation.mWidth = pSize.x;
-  lAllocation.mHeight = pSize.y;
-  lSet(pWidget, &lAllocation);
-}
-
-}  // namespace
 
 AuiFrame::AuiFrame(wxWindow* pParent, wxWindowID pId, const wxString& pTitle, const wxPoint& pPos, const wxSize& pSize,
                    long pStyle)
@@ -47,7 +23,7 @@ void AuiFrame::showDeviceScan(bool pScanning) {
 }
 
 bool AuiFrame::Show(bool pShow) {
-  if (pShow && !IsShown()) allocateBeforeFirstShow(GetHandle(), GetSize());
+  if (pShow && !IsShown()) toolkit::allocateBeforeFirstShow(this, GetSize());
   return wxFrame::Show(pShow);
 }
 

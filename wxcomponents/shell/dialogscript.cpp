@@ -58,7 +58,7 @@ std::string oneLine(const wxString& pText) {
   return lResult;
 }
 
-class ScriptDialogs : public IUserDialogs {
+class ScriptDialogs : public UnattendedDialogs {
  public:
   explicit ScriptDialogs(const std::string& pScript) : mTranscript(pScript + ".log") {
     std::ifstream lIn(pScript);
@@ -132,12 +132,6 @@ class ScriptDialogs : public IUserDialogs {
     }
     write("file|" + oneLine(pRequest.mMessage) + "|cancel");
     return wxID_CANCEL;
-  }
-  bool colourDialog(wxWindow*, wxColourData&, const wxString&) override { return false; }
-  bool pageSetupDialog(wxWindow*, wxPageSetupDialogData&) override { return false; }
-  bool print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) override {
-    rError = wxPRINTER_CANCELLED;
-    return false;
   }
   void openFile(const wxString& pFileName) override {
     write("open|" + oneLine(pFileName));

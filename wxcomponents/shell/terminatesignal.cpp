@@ -6,6 +6,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 
@@ -29,7 +30,7 @@ TerminateState& state() {
 
 // Once the session ends, nobody answers: every box is answered as if it had
 // been closed, every file dialog as cancelled.
-class EndingDialogs : public IUserDialogs {
+class EndingDialogs : public UnattendedDialogs {
  public:
   explicit EndingDialogs(IUserDialogs* pBefore) : mBefore(pBefore) {}
 
@@ -41,12 +42,6 @@ class EndingDialogs : public IUserDialogs {
   int fileDialog(const FileDialogRequest&, std::wstring& rPath, boost::shared_ptr<wxFileDialog>&) override {
     rPath.clear();
     return wxID_CANCEL;
-  }
-  bool colourDialog(wxWindow*, wxColourData&, const wxString&) override { return false; }
-  bool pageSetupDialog(wxWindow*, wxPageSetupDialogData&) override { return false; }
-  bool print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) override {
-    rError = wxPRINTER_CANCELLED;
-    return false;
   }
   // Starts a program and returns; nothing waits.
   void openFile(const wxString& pFileName) override {
@@ -71,12 +66,23 @@ void runClose() {
   rState.mClose();
 }
 
-// Ends the modal dialogs that come up after the signal, until the program
-// ends: a dialog of the start-up shown after it (the firmware offer of a
-// scan under way) has nobody to answer it either.
+// True while a modal loop runs inside the program's main loop.
+bool inModalLoop() {
+  const wxEventLoopBase* lMain = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+  return lMain && wxEventLoopBase::GetActive() != lMain;
+}
+
+// Ends the modal dialogs that come up after the signal: a dialog of the
+// start-up shown after it (the firmware offer of a scan under way) has
+// nobody to answer it either. Once the close has begun, the first sweep
+// that finds no modal dialog and no modal loop left is the last.
 class ModalDialogSweeper : public wxTimer {
  public:
-  void Notify() override { endModalDialogs(); }
+  void Notify() override {
+    if (endModalDialogs() > 0 || !state().mClosed || inModalLoop()) return;
+    Stop();
+    KVO_LOG(10, L"SIGTERM: no modal dialog is left");
+  }
 };
 
 // Called by the framework on the GUI thread, out of the signal's context.

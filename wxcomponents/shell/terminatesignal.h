@@ -1,10 +1,11 @@
 // SIGTERM, the end of the session on this platform, closes the program as its
 // own close does, at any moment: every modal dialog that is up ends (a box,
-// a file chooser), and so does every one shown later; boxes and file dialogs
-// asked for afterwards answer at once as if closed (each box written to the
-// log), and the program's close runs on the GUI thread once the start-up
-// (OnInit) is over, after the ended dialogs' loops have returned. The signal
-// only wakes the framework's loop; nothing runs in the handler itself.
+// a file chooser), and so does every one shown later until the close has
+// begun and none is left; boxes and file dialogs asked for afterwards answer
+// at once as if closed (each box written to the log), and the program's
+// close runs on the GUI thread once the start-up (OnInit) is over, after the
+// ended dialogs' loops have returned. The signal only wakes the framework's
+// loop; nothing runs in the handler itself.
 // Database attaches keep this handler (platform/ibpp).
 //
 //   bool OnInit() override {

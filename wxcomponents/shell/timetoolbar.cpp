@@ -4,6 +4,7 @@
 #include "wxcomponents/shell/auiframe.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/filechooser.h"
+#include "wxcomponents/widgets/toolkitcalls.h"
 #include "wxcomponents/devices/sensordevicescombo.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
@@ -25,10 +26,7 @@
 
 #include <boost/thread/lock_types.hpp>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -42,10 +40,6 @@ const int sDeviceComboMostWidth = 300;
 
 wxBitmap dataBitmap(const wchar_t* pName) { return wxBitmap(kvo::loadImageFromDataFolder(pName)); }
 
-}  // namespace
-
-namespace {
-
 // The device choice: a read-only GTK combo has no entry, and the framework
 // would hand each key press to the entry's input method (GLib criticals
 // about a null instance once the list was opened). Its keys go to the
@@ -55,7 +49,8 @@ class DeviceComboBox : public wxBitmapComboBox {
   DeviceComboBox(wxWindow* pParent, wxWindowID pId, const wxString& pValue, long pStyle, const wxString& pName)
       : wxBitmapComboBox(pParent, pId, pValue, wxDefaultPosition, wxDefaultSize, 0, nullptr, pStyle,
                          wxDefaultValidator, pName) {
-    ellipsizeInTheMiddle();
+    // A label wider than the combo loses its middle, not its end.
+    kvo::toolkit::ellipsizeInTheMiddle(this);
   }
 
  protected:
@@ -64,28 +59,6 @@ class DeviceComboBox : public wxBitmapComboBox {
     return GetEntry() ? wxBitmapComboBox::GTKIMFilterKeypress(pEvent) : wxWindow::GTKIMFilterKeypress(pEvent);
   }
 #endif
-
- private:
-  // The text cell of the GTK combo (functions of the toolkit the framework
-  // has loaded): a label wider than the combo loses its middle, not its end.
-  void ellipsizeInTheMiddle() {
-    struct List {
-      void* mData;
-      List* mNext;
-      List* mPrevious;
-    };
-    const auto lCells = reinterpret_cast<List* (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_cell_layout_get_cells"));
-    const auto lFree = reinterpret_cast<void (*)(List*)>(::dlsym(RTLD_DEFAULT, "g_list_free"));
-    const auto lTypeName = reinterpret_cast<const char* (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
-    const auto lSet = reinterpret_cast<void (*)(void*, const char*, ...)>(::dlsym(RTLD_DEFAULT, "g_object_set"));
-    if (!lCells || !lFree || !lTypeName || !lSet || !GetHandle()) return;
-    const int sEllipsizeMiddle = 2;  // PANGO_ELLIPSIZE_MIDDLE
-    List* lList = lCells(GetHandle());
-    for (List* lEntry = lList; lEntry; lEntry = lEntry->mNext)
-      if (lEntry->mData && std::strcmp(lTypeName(lEntry->mData), "GtkCellRendererText") == 0)
-        lSet(lEntry->mData, "ellipsize", sEllipsizeMiddle, static_cast<void*>(nullptr));
-    lFree(lList);
-  }
 };
 
 }  // namespace

@@ -116,6 +116,13 @@ SpectrumControl::~SpectrumControl() {
     if (lField && lField->GetEventHandler() != lField) lField->PopEventHandler(true);
 }
 
+void SpectrumControl::onIdleFitPeakMode(wxIdleEvent& rEvent) {
+  rEvent.Skip();
+  if (!mPeakModeCB->IsShownOnScreen()) return;
+  Unbind(wxEVT_IDLE, &SpectrumControl::onIdleFitPeakMode, this);
+  if (fitPeakModeList()) Layout();
+}
+
 bool SpectrumControl::Create(wxWindow* pParent, wxWindowID, const wxPoint&, const wxSize&, long) {
   SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
   SetParent(pParent);
@@ -157,12 +164,7 @@ void SpectrumControl::CreateControls() {
                           reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
     fitPeakModeList();
     // GTK gives the list its frame once on screen: measured again then.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
-      rEvent.Skip();
-      if (mPeakModeFitted || !mPeakModeCB->IsShownOnScreen()) return;
-      mPeakModeFitted = true;
-      if (fitPeakModeList()) Layout();
-    });
+    Bind(wxEVT_IDLE, &SpectrumControl::onIdleFitPeakMode, this);
   }
   if (mWindCB) {
     mWindCB->Clear();

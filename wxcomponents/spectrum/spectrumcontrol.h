@@ -118,7 +118,6 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   float mSourceRate;
   std::vector<wxString> mSpectrumLabels;
   std::vector<std::wstring> mSpectrumNames;
-  bool mPeakModeFitted = false;
 
  private:
   // The model's setting written by this bar: everybody else is told.
@@ -141,6 +140,8 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   // The field's typed number, named by its label and bounded as its
   // validator clamps; a refusal is told and the stored ranges shown again.
   bool typedNumber(wxTextCtrl* pField, wxStaticText* pLabel, const wxString& pText, double& rValue);
+  // Fits the list once it is on screen, then leaves the idle events.
+  void onIdleFitPeakMode(wxIdleEvent& rEvent);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

@@ -35,8 +35,6 @@
 
 namespace {
 
-const double sLabelGap = 6.0;  // pixels at least between two axis labels
-
 wxDEFINE_EVENT(EVT_STRIP_PREVIEW_PASS, wxThreadEvent);
 
 void setGLColor(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }

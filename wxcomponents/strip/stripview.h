@@ -51,6 +51,8 @@ class StripView : public GLCanvas {
  public:
   // The popup menu's item.
   static constexpr int sDataExtractionId = 7699;
+  // Pixels at least between two axis labels.
+  static constexpr double sLabelGap = 6.0;
   typedef std::pair<kvo::Vector2<float>, kvo::Vector2<float>> Segment;
 
   StripView(wxWindow* pParent, wxWindowID pId, const wxPoint& pPosition, const wxSize& pSize, long pStyle,

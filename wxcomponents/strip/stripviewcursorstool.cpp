@@ -10,7 +10,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 
 StripViewCursorsTool::StripViewCursorsTool(StripView* pView) : mView(pView) {}
@@ -93,7 +92,7 @@ void StripViewCursorsTool::writeClear(int pX, int pY, const std::wstring& pText,
   // The gap the view keeps between its axis labels, a smaller one between
   // the tool's own (the two times stand in rows 10 pixels apart).
   const std::size_t lAxisLabels = rTaken.size() - mLabelBoxes.size();
-  const auto lGap = [lAxisLabels](std::size_t pIndex) { return pIndex < lAxisLabels ? 6.0 : 2.0; };
+  const auto lGap = [lAxisLabels](std::size_t pIndex) { return pIndex < lAxisLabels ? StripView::sLabelGap : 2.0; };
   const double lWidth = mView->GetClientSize().GetWidth();
   GLTextDrawer& rText = mView->mTextDrawer;
   // The box at anchor column pColumn, and the first taken box it comes too close to.
@@ -126,9 +125,8 @@ void StripViewCursorsTool::writeClear(int pX, int pY, const std::wstring& pText,
       break;
     }
   }
-  if (lClash) lPlace(lX, lBox);  // no clear place: where it belongs
+  // No clear place: where it belongs (lX and lBox as first placed).
   const auto lMode = static_cast<GLTextDrawer::AlignmentMode>(pMode);
-  rText.setPosition(lX, pY, 0.0);
   if (pShadow)
     rText.writeTextWithShadow(lX, pY, pText, lMode, pFitFlags);
   else

@@ -3,10 +3,9 @@
 #include "guistartup.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
 #include <wx/dialog.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -14,7 +13,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,57 +87,28 @@ bool TestFrame::showAndWait(int pDeadlineMilliseconds) {
   return guitest::showAndWait(mFrame, pDeadlineMilliseconds) && guitest::showAndWait(mClient, pDeadlineMilliseconds);
 }
 
-namespace {
-
-// The client area through a screen DC: what the framework last drew there,
-// which may be an earlier frame (and misses later swaps of GL windows).
-wxImage grabThroughScreenDC(const wxPoint& pOrigin, const wxSize& pSize) {
-  wxBitmap lBitmap(pSize.x, pSize.y, 24);
-  {
-    wxScreenDC lScreen;
-    wxMemoryDC lMemory(lBitmap);
-    if (!lMemory.Blit(0, 0, pSize.x, pSize.y, &lScreen, pOrigin.x, pOrigin.y)) return wxImage();
-  }
-  return lBitmap.ConvertToImage();
-}
-
-}  // namespace
-
-// Reads the X server now through GDK's root window, reached by name in the
-// loaded GTK libraries (no GTK headers in the tests); falls back to a screen
-// DC where GDK is not found.
+// Reads the X server now through GDK's root window: a screen DC gives what
+// the framework last drew, not what the server shows (GL windows swapped
+// later).
 wxImage grabWindow(wxWindow* pWindow) {
-  typedef void* (*RootWindow)();
-  typedef void* (*FromWindow)(void*, int, int, int, int);
-  typedef unsigned char* (*Pixels)(const void*);
-  typedef int (*IntOf)(const void*);
-  typedef void (*Unref)(void*);
-  static const auto sRoot = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-  static const auto sFrom = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-  static const auto sPixels = reinterpret_cast<Pixels>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-  static const auto sStride = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-  static const auto sChannels = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-  static const auto sUnref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
   const wxSize lSize = pWindow->GetClientSize();
   if (lSize.x <= 0 || lSize.y <= 0) return wxImage();
   const wxPoint lOrigin = pWindow->ClientToScreen(wxPoint(0, 0));
-  if (!sRoot || !sFrom || !sPixels || !sStride || !sChannels || !sUnref)
-    return grabThroughScreenDC(lOrigin, lSize);
-  void* lPixbuf = sFrom(sRoot(), lOrigin.x, lOrigin.y, lSize.x, lSize.y);
+  GdkPixbuf* lPixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), lOrigin.x, lOrigin.y, lSize.x, lSize.y);
   if (!lPixbuf) return wxImage();
   wxImage lImage(lSize);
-  const unsigned char* lData = sPixels(lPixbuf);
-  const int lStride = sStride(lPixbuf), lChannels = sChannels(lPixbuf);
+  const guchar* lData = gdk_pixbuf_read_pixels(lPixbuf);
+  const int lStride = gdk_pixbuf_get_rowstride(lPixbuf), lChannels = gdk_pixbuf_get_n_channels(lPixbuf);
   unsigned char* lOut = lImage.GetData();
   for (int y = 0; y < lSize.y; ++y) {
     for (int x = 0; x < lSize.x; ++x) {
-      const unsigned char* lPixel = lData + y * lStride + x * lChannels;
+      const guchar* lPixel = lData + y * lStride + x * lChannels;
       *lOut++ = lPixel[0];
       *lOut++ = lPixel[1];
       *lOut++ = lPixel[2];
     }
   }
-  sUnref(lPixbuf);
+  g_object_unref(lPixbuf);
   return lImage;
 }
 
@@ -305,6 +275,12 @@ bool sendFocus(wxWindow* pWindow, bool pGained) {
   wxFocusEvent lEvent(pGained ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, pWindow->GetId());
   lEvent.SetEventObject(pWindow);
   return pWindow->GetEventHandler()->ProcessEvent(lEvent);
+}
+
+bool isMenuShown(wxMenu* pMenu) { return pMenu && pMenu->m_menu && gtk_widget_get_visible(pMenu->m_menu); }
+
+void closeMenu(wxMenu* pMenu) {
+  if (pMenu && pMenu->m_menu) gtk_menu_popdown(GTK_MENU(pMenu->m_menu));
 }
 
 void typeInto(wxTextCtrl* pControl, const wxString& pText) {

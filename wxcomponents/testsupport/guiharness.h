@@ -23,6 +23,7 @@
 #include <vector>
 
 class wxDialog;
+class wxMenu;
 class wxTextCtrl;
 
 namespace guitest {
@@ -109,6 +110,10 @@ void typeOnKeyboard(wxWindow* pWindow, int pKeyCode, int pModifiers = 0);
 bool sendClick(wxWindow* pButton);
 // Focus gained (true) or lost (false), as a window manager would send it.
 bool sendFocus(wxWindow* pWindow, bool pGained);
+// A popup menu in its own loop (wxWindow::PopupMenu): whether the toolkit
+// shows it, and its close as a click beside it closes it.
+bool isMenuShown(wxMenu* pMenu);
+void closeMenu(wxMenu* pMenu);
 // Types pText at the insertion point as the user would (one text event per
 // character).
 void typeInto(wxTextCtrl* pControl, const wxString& pText);

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <iterator>
@@ -163,59 +163,40 @@ class Walk {
   LayoutLimits mLimits;
 };
 
-// GLib's log writer interface, reached through the loaded library (the
-// framework's GTK port brings it in; no GLib headers needed). Every message,
-// structured or not, passes the one writer of the process.
-struct LogField {
-  const char* mKey;
-  const void* mValue;
-  long mLength;  // -1: a NUL-terminated string
-};
-using Writer = int (*)(int pLevel, const LogField* pFields, std::size_t pCount, void* pData);
-using SetWriter = void (*)(Writer pWriter, void* pData, void (*pDestroy)(void*));
-constexpr int sLevelCritical = 1 << 3;
-constexpr int sLevelWarning = 1 << 4;
-constexpr int sLevelMask = ~3;
-
-template <class T>
-T glibFunction(const char* pName) {
-  return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, pName));
-}
-
+// Every message of GLib's log, structured or not, passes the one writer of
+// the process.
 GtkMessageWatch* sWatch = nullptr;
 
-std::string fieldText(const LogField& rField) {
-  const char* lText = static_cast<const char*>(rField.mValue);
+std::string fieldText(const GLogField& rField) {
+  const char* lText = static_cast<const char*>(rField.value);
   if (!lText) return std::string();
-  return rField.mLength < 0 ? std::string(lText) : std::string(lText, static_cast<std::size_t>(rField.mLength));
+  return rField.length < 0 ? std::string(lText) : std::string(lText, static_cast<std::size_t>(rField.length));
 }
 
-int onLog(int pLevel, const LogField* pFields, std::size_t pCount, void* pData) {
-  const int lLevel = pLevel & sLevelMask;
-  if (sWatch && (lLevel == sLevelCritical || lLevel == sLevelWarning)) {
+GLogWriterOutput onLog(GLogLevelFlags pLevel, const GLogField* pFields, gsize pCount, gpointer pData) {
+  const int lLevel = pLevel & G_LOG_LEVEL_MASK;
+  if (sWatch && (lLevel == G_LOG_LEVEL_CRITICAL || lLevel == G_LOG_LEVEL_WARNING)) {
     std::string lDomain, lMessage;
-    for (std::size_t i = 0; i < pCount; ++i) {
-      const std::string lKey = pFields[i].mKey ? pFields[i].mKey : "";
+    for (gsize i = 0; i < pCount; ++i) {
+      const std::string lKey = pFields[i].key ? pFields[i].key : "";
       if (lKey == "GLIB_DOMAIN") lDomain = fieldText(pFields[i]);
       if (lKey == "MESSAGE") lMessage = fieldText(pFields[i]);
     }
     // As GLib prints it: "<domain>-CRITICAL **: <message>".
-    const std::string lLine = lDomain + (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") + lMessage;
+    const std::string lLine =
+        lDomain + (lLevel == G_LOG_LEVEL_CRITICAL ? "-CRITICAL **: " : "-WARNING **: ") + lMessage;
     if (isGtkDiagnostic(lLine)) sWatch->record(lLine);
   }
-  static const Writer sDefault = glibFunction<Writer>("g_log_writer_default");
-  return sDefault ? sDefault(pLevel, pFields, pCount, pData) : 0;
+  return g_log_writer_default(pLevel, pFields, pCount, pData);
 }
 
 // Once per process: GLib takes one writer only.
-bool installWriter() {
+void installWriter() {
   static const bool sInstalled = [] {
-    const auto lSet = glibFunction<SetWriter>("g_log_set_writer_func");
-    if (!lSet) return false;
-    lSet(onLog, nullptr, nullptr);
+    g_log_set_writer_func(onLog, nullptr, nullptr);
     return true;
   }();
-  return sInstalled;
+  static_cast<void>(sInstalled);
 }
 
 }  // namespace
@@ -244,7 +225,7 @@ std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimi
 }
 
 GtkMessageWatch::GtkMessageWatch() {
-  if (!installWriter()) ADD_FAILURE() << "GLib's log writer cannot be set";
+  installWriter();
   if (sWatch) ADD_FAILURE() << "a second GtkMessageWatch";
   sWatch = this;
 }

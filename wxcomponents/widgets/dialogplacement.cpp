@@ -1,11 +1,11 @@
 #include "wxcomponents/widgets/dialogplacement.h"
 
+#include "wxcomponents/widgets/toolkitcalls.h"
+
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/time.h>
 #include <wx/toplevel.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -18,24 +18,23 @@ const long sPlacementMilliseconds = 1500;
 // A dialog whose client area is this small is not laid out on screen yet.
 const int sLeastClientExtent = 10;
 
-// The window's rectangle on the screen with the window manager's frame,
-// asked of the toolkit: the framework's own position of a top-level window
-// lags behind moves made by the manager.
-wxRect screenRectOf(wxWindow* pWindow) {
-  struct Rectangle {
-    int mX, mY, mWidth, mHeight;
-  };
-  using WindowOf = void* (*)(void*);
-  using FrameExtents = void (*)(void*, Rectangle*);
-  static const auto sWindowOf = reinterpret_cast<WindowOf>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto sFrameExtents =
-      reinterpret_cast<FrameExtents>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
-  void* lWindow = sWindowOf && pWindow->GetHandle() ? sWindowOf(pWindow->GetHandle()) : nullptr;
-  if (!lWindow || !sFrameExtents) return pWindow->GetScreenRect();
-  Rectangle lFrame{0, 0, 0, 0};
-  sFrameExtents(lWindow, &lFrame);
-  if (lFrame.mWidth <= 0 || lFrame.mHeight <= 0) return pWindow->GetScreenRect();
-  return wxRect(lFrame.mX, lFrame.mY, lFrame.mWidth, lFrame.mHeight);
+// Centres pDialog on its parent's top-level window when that is shown and
+// pDialog has its real size.
+void centreOnOwner(wxDialog* pDialog) {
+  wxWindow* lParent = pDialog ? pDialog->GetParent() : nullptr;
+  wxWindow* lOwner = lParent ? wxGetTopLevelParent(lParent) : nullptr;
+  if (!lOwner || !lOwner->IsShown() || lOwner->IsBeingDeleted()) return;
+  const wxSize lClient = pDialog->GetClientSize();
+  if (lClient.x < sLeastClientExtent || lClient.y < sLeastClientExtent) return;
+  const wxRect lOwnerRect = toolkit::frameRect(lOwner);
+  const wxSize lSize = pDialog->GetSize();
+  wxPoint lTarget(lOwnerRect.x + (lOwnerRect.width - lSize.x) / 2, lOwnerRect.y + (lOwnerRect.height - lSize.y) / 2);
+  // Whole on the owner's display where it fits.
+  const int lIndex = wxDisplay::GetFromWindow(lOwner);
+  const wxRect lArea = wxDisplay(lIndex == wxNOT_FOUND ? 0u : static_cast<unsigned>(lIndex)).GetClientArea();
+  lTarget.x = std::max(lArea.x, std::min(lTarget.x, lArea.GetRight() + 1 - lSize.x));
+  lTarget.y = std::max(lArea.y, std::min(lTarget.y, lArea.GetBottom() + 1 - lSize.y));
+  if (pDialog->GetPosition() != lTarget) pDialog->Move(lTarget);
 }
 
 }  // namespace
@@ -45,24 +44,6 @@ void DialogPlacement::install() {
   if (sFilter) return;
   sFilter = new DialogPlacement;
   wxEvtHandler::AddFilter(sFilter);
-}
-
-bool DialogPlacement::centreOnOwner(wxDialog* pDialog) {
-  wxWindow* lParent = pDialog ? pDialog->GetParent() : nullptr;
-  wxWindow* lOwner = lParent ? wxGetTopLevelParent(lParent) : nullptr;
-  if (!lOwner || !lOwner->IsShown() || lOwner->IsBeingDeleted()) return false;
-  const wxSize lClient = pDialog->GetClientSize();
-  if (lClient.x < sLeastClientExtent || lClient.y < sLeastClientExtent) return false;
-  const wxRect lOwnerRect = screenRectOf(lOwner);
-  const wxSize lSize = pDialog->GetSize();
-  wxPoint lTarget(lOwnerRect.x + (lOwnerRect.width - lSize.x) / 2, lOwnerRect.y + (lOwnerRect.height - lSize.y) / 2);
-  // Whole on the owner's display where it fits.
-  const int lIndex = wxDisplay::GetFromWindow(lOwner);
-  const wxRect lArea = wxDisplay(lIndex == wxNOT_FOUND ? 0u : static_cast<unsigned>(lIndex)).GetClientArea();
-  lTarget.x = std::max(lArea.x, std::min(lTarget.x, lArea.GetRight() + 1 - lSize.x));
-  lTarget.y = std::max(lArea.y, std::min(lTarget.y, lArea.GetBottom() + 1 - lSize.y));
-  if (pDialog->GetPosition() != lTarget) pDialog->Move(lTarget);
-  return true;
 }
 
 int DialogPlacement::FilterEvent(wxEvent& rEvent) {

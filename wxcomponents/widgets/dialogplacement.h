@@ -23,7 +23,6 @@
 
 #include <map>
 
-class wxDialog;
 class wxTopLevelWindow;
 
 namespace kvo {
@@ -34,10 +33,6 @@ class DialogPlacement : public wxEventFilter {
   static void install();
 
   int FilterEvent(wxEvent& rEvent) override;
-
-  // Centres pDialog on its parent's top-level window when that is shown and
-  // pDialog has its real size; answers whether it did.
-  static bool centreOnOwner(wxDialog* pDialog);
 
  private:
   DialogPlacement() = default;

@@ -1,5 +1,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 
+#include "wxcomponents/widgets/toolkitcalls.h"
+
 #include "rizazureva/foundation/exceptions.h"
 
 #include <wx/app.h>
@@ -10,7 +12,6 @@
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
@@ -182,6 +183,15 @@ std::unique_ptr<IProgressDialog> IUserDialogs::progressDialog(const wxString& pT
 
 IUserDialogs::~IUserDialogs() = default;
 
+bool UnattendedDialogs::colourDialog(wxWindow*, wxColourData&, const wxString&) { return false; }
+
+bool UnattendedDialogs::pageSetupDialog(wxWindow*, wxPageSetupDialogData&) { return false; }
+
+bool UnattendedDialogs::print(wxWindow*, wxPrintDialogData&, wxPrintout*, bool, wxPrinterError& rError) {
+  rError = wxPRINTER_CANCELLED;
+  return false;
+}
+
 int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pStyle, wxWindow* pParent) {
   if (pCaption != wxMessageBoxCaptionStr) return wxMessageBox(pMessage, pCaption, pStyle, pParent);
   // As wxMessageBox; the box's window exists once its modal loop runs:
@@ -191,9 +201,7 @@ int showMessageBox(const wxString& pMessage, const wxString& pCaption, long pSty
   wxMessageDialog lDialog(pParent, pMessage, pCaption, pStyle);
   const auto lShown = std::make_shared<bool>(true);
   wxTheApp->CallAfter([lShown, &lDialog, pCaption]() {
-    using SetTitle = void (*)(void*, const char*);
-    static const auto sSetTitle = reinterpret_cast<SetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
-    if (*lShown && sSetTitle && lDialog.GetHandle()) sSetTitle(lDialog.GetHandle(), pCaption.utf8_str());
+    if (*lShown) toolkit::setTitle(&lDialog, pCaption);
   });
   const int lResult = lDialog.ShowModal();
   *lShown = false;

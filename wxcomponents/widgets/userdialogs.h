@@ -82,6 +82,17 @@ class IUserDialogs {
                                                           int pMaximum, wxWindow* pParent, int pStyle);
 };
 
+// The base of the seams that answer in the user's place (the session's end,
+// a scripted run): no colour, page-setup or print dialog is shown, each
+// answers as cancelled.
+class UnattendedDialogs : public IUserDialogs {
+ public:
+  bool colourDialog(wxWindow* pParent, wxColourData& rData, const wxString& pTitle) override;
+  bool pageSetupDialog(wxWindow* pParent, wxPageSetupDialogData& rData) override;
+  bool print(wxWindow* pParent, wxPrintDialogData& rData, wxPrintout* pPrintout, bool pPrompt,
+             wxPrinterError& rError) override;
+};
+
 // The current seam: the installed one, else the framework's dialogs.
 IUserDialogs& userDialogs();
 // The framework's message box as the framework's dialogs show it: with its

@@ -1,39 +1,23 @@
 #include "wxcomponents/widgets/whenonscreen.h"
 
+#include "wxcomponents/widgets/toolkitcalls.h"
+
 #include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
-
-#include <dlfcn.h>
 
 #include <utility>
 
 namespace kvo {
 namespace {
 
-// Looked up in the toolkit the framework has loaded (the library links no
-// GTK of its own).
-template <typename F>
-F toolkitFunction(const char* pName) {
-  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, pName));
-}
-
-const unsigned sWithdrawn = 1u << 0;  // GDK_WINDOW_STATE_WITHDRAWN
-
-// True once the server has mapped the window (GDK clears "withdrawn" on its
-// map notification); true as well when the toolkit cannot tell.
-bool isOnScreen(wxTopLevelWindow& rWindow) {
-  const auto lGetWindow = toolkitFunction<void* (*)(void*)>("gtk_widget_get_window");
-  const auto lGetState = toolkitFunction<unsigned (*)(void*)>("gdk_window_get_state");
-  if (!lGetWindow || !lGetState || !rWindow.GetHandle()) return true;
-  void* lWindow = lGetWindow(rWindow.GetHandle());
-  return lWindow && (lGetState(lWindow) & sWithdrawn) == 0;
-}
-
-// Polls until the window is mapped, waits for the window's next idle time
-// (the size and layout the mapping brought done), then paints it and runs the
-// action from a timer, outside the framework's idle processing.
+// Polls until the window is mapped at the size it asked for, waits for the
+// window's next idle time (the size and layout the mapping brought done),
+// then paints it and runs the action from a timer, outside the framework's
+// idle processing. A resize asked for meanwhile (a fit at that idle time) is
+// waited for the same way. The timer runs on while the watch waits for the
+// idle time: a window destroyed meanwhile ends the watch too.
 class OnScreenWatch : public wxTimer {
  public:
   OnScreenWatch(wxTopLevelWindow* pWindow, std::function<void()> pAction, int pMilliseconds)
@@ -46,16 +30,18 @@ class OnScreenWatch : public wxTimer {
       end();
       return;
     }
-    if (mMapped) {
-      mWindow->Update();
-      std::function<void()> lAction = std::move(mAction);
-      end();
-      lAction();
+    if (mIdleSeen) {
+      mIdleSeen = false;
+      if (isOnScreen() || mTriesLeft <= 0) {
+        run();
+        return;
+      }
+      mWaitingForIdle = false;
+      Start(sPeriod);
       return;
     }
-    if (!isOnScreen(*mWindow) && --mTriesLeft > 0) return;
-    Stop();
-    mMapped = true;
+    if (mWaitingForIdle || (!isOnScreen() && --mTriesLeft > 0)) return;
+    mWaitingForIdle = true;
     mWindow->Bind(wxEVT_IDLE, &OnScreenWatch::onIdle, this);
     mWindow->Refresh();
   }
@@ -66,7 +52,17 @@ class OnScreenWatch : public wxTimer {
   void onIdle(wxIdleEvent& rEvent) {
     rEvent.Skip();
     if (mWindow) mWindow->Unbind(wxEVT_IDLE, &OnScreenWatch::onIdle, this);
+    mIdleSeen = true;
     StartOnce(1);
+  }
+
+  bool isOnScreen() const { return toolkit::isMapped(mWindow) && toolkit::hasItsSize(mWindow); }
+
+  void run() {
+    mWindow->Update();
+    std::function<void()> lAction = std::move(mAction);
+    end();
+    lAction();
   }
 
   void end() {
@@ -77,7 +73,8 @@ class OnScreenWatch : public wxTimer {
   wxWeakRef<wxTopLevelWindow> mWindow;
   std::function<void()> mAction;
   int mTriesLeft;
-  bool mMapped = false;
+  bool mWaitingForIdle = false;
+  bool mIdleSeen = false;
 };
 
 }  // namespace

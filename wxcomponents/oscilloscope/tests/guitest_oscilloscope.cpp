@@ -31,7 +31,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 
 using guitest::isNear;
@@ -428,9 +427,6 @@ TEST(OscilloscopeSelectionTool, RightClickMenuEntries) {
   ASSERT_TRUE(lScene.show());
   lScene.shot();
   wxMenu* lMenu = lScene.mCanvas->getPopupMenu();
-  typedef void (*Popdown)(void*);
-  const Popdown lPopdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
-  ASSERT_TRUE(lPopdown);
   for (bool lValid : {false, true}) {
     if (lValid) {
       lScene.mModel->setStartSelection(-1.0);
@@ -439,7 +435,7 @@ TEST(OscilloscopeSelectionTool, RightClickMenuEntries) {
     std::vector<bool> lEnabled;
     wxTheApp->CallAfter([&] {
       for (int lId : {7499, 7500, 7501, 7502, 7503}) lEnabled.push_back(lMenu->IsEnabled(lId));
-      lPopdown(lMenu->m_menu);
+      guitest::closeMenu(lMenu);
     });
     guitest::sendMouse(lScene.mCanvas, wxEVT_RIGHT_DOWN, wxPoint(400, 200), guitest::sRightButtonHeld);
     guitest::pump(50);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -22,18 +21,12 @@ const int sIds[] = {SpectrumView::ID_EXPORT_TEXT, SpectrumView::ID_EXPORT_SPREAD
 // Right-clicks the view; answers the entries' enabled states while the menu
 // was up, empty when it never showed.
 std::vector<bool> rightClick(SpectrumScene& rScene) {
-  typedef void (*Popdown)(void*);
-  typedef int (*IsVisible)(void*);
-  const Popdown lPopdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
-  const IsVisible lVisible = reinterpret_cast<IsVisible>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-  EXPECT_TRUE(lPopdown && lVisible);
-  if (!lPopdown || !lVisible) return {};
   wxMenu* lMenu = rScene.mView->getContextMenu();
   std::vector<bool> lEnabled;
   wxTheApp->CallAfter([&] {
-    if (!lVisible(lMenu->m_menu)) return;
+    if (!guitest::isMenuShown(lMenu)) return;
     for (int lId : sIds) lEnabled.push_back(lMenu->IsEnabled(lId));
-    lPopdown(lMenu->m_menu);
+    guitest::closeMenu(lMenu);
   });
   guitest::sendMouse(rScene.mView, wxEVT_RIGHT_DOWN, rScene.at(250.0f, 2.0f), guitest::sRightButtonHeld);
   guitest::pump(50);

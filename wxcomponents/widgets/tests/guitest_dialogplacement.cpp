@@ -1,15 +1,21 @@
 // Dialogs come up centred on the window they belong to at every show, also
 // when that window moved since the dialog was made and when the window
 // manager first puts the dialog elsewhere; a dialog moved by the user after
-// it came up stays where the user put it.
+// it came up stays where the user put it. The action that asks for a box
+// once a window is on the screen waits for the window's last resize, and
+// goes with a window destroyed first.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "guiharness.h"
 #include "wxcomponents/widgets/dialogplacement.h"
+#include "wxcomponents/widgets/toolkitcalls.h"
+#include "wxcomponents/widgets/whenonscreen.h"
 
 namespace {
 
@@ -83,6 +89,59 @@ TEST_F(DialogPlacementTest, ADialogOfAHiddenWindowIsLeftWhereItIs) {
   ASSERT_TRUE(guitest::showAndWait(mDialog));
   guitest::pump(300);
   EXPECT_EQ(mDialog->GetScreenPosition(), wxPoint(70, 50));
+}
+
+// A resize asked for while the window is painted once it is on the screen
+// (as a fit of the window to its content does) reaches the screen before
+// the action runs: a box centred then is centred on the window's last
+// rectangle, not on the one before.
+TEST(WhenOnScreen, TheActionWaitsForAResizeAskedForOnTheScreen) {
+  guitest::TestFrame lFrame(wxSize(300, 200), "resized");
+  ASSERT_TRUE(lFrame.showAndWait());
+  wxFrame* lWindow = lFrame.frame();
+  const wxSize lResized(lWindow->GetSize() + wxSize(220, 160));
+  bool lAsked = false;
+  const auto lResize = [&](wxPaintEvent& rEvent) {
+    rEvent.Skip();
+    if (!lAsked) lWindow->CallAfter([&] { lWindow->SetSize(lResized); });
+    lAsked = true;
+  };
+  lWindow->Bind(wxEVT_PAINT, lResize);
+  wxSize lOnScreen;
+  bool lRan = false;
+  kvo::whenOnScreen(lWindow, [&] {
+    lRan = true;
+    lOnScreen = kvo::toolkit::frameRect(lWindow).GetSize();
+  });
+  ASSERT_TRUE(guitest::waitUntil([&] { return lRan; }));
+  lWindow->Unbind(wxEVT_PAINT, lResize);
+  EXPECT_TRUE(lAsked);
+  EXPECT_EQ(lOnScreen.x, lResized.x);
+  EXPECT_EQ(lOnScreen.y, lResized.y);
+}
+
+// A window destroyed once it is on the screen and before its idle time (no
+// idle event reaches it here) takes its watch along: the action is
+// released without having run.
+TEST(WhenOnScreen, AWindowDestroyedBeforeItsIdleTimeReleasesTheAction) {
+  auto lFrame = std::make_unique<guitest::TestFrame>(wxSize(300, 200), "destroyed");
+  ASSERT_TRUE(lFrame->showAndWait());
+  const wxIdleMode lMode = wxIdleEvent::GetMode();
+  wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+  auto lToken = std::make_shared<int>(0);
+  const std::weak_ptr<int> lAction = lToken;
+  bool lRan = false;
+  {
+    // The watch repaints the window once it has found it on the screen.
+    guitest::PaintCounter lPaints(lFrame->frame());
+    kvo::whenOnScreen(lFrame->frame(), [lToken, &lRan] { lRan = true; });
+    lToken.reset();
+    EXPECT_TRUE(guitest::waitUntil([&] { return lPaints.count() > 0; }));
+  }
+  lFrame.reset();
+  EXPECT_TRUE(guitest::waitUntil([&] { return lAction.expired(); }, 2000));
+  wxIdleEvent::SetMode(lMode);
+  EXPECT_FALSE(lRan);
 }
 
 }  // namespace
