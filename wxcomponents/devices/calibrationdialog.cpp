@@ -4,7 +4,6 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/tracks.h"
-#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/acquisition/packetextractor.h"
@@ -59,7 +58,6 @@ CalibrationDlg::CalibrationDlg(wxWindow* pParent, wxWindowID, const wxString&, c
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   Centre(wxBOTH);
   if (GetSizer()) GetSizer()->Layout();
-  kvo::closeOnEscape(this);
 }
 
 CalibrationDlg::~CalibrationDlg() {

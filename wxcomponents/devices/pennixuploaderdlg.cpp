@@ -131,6 +131,8 @@ bool PennixUploaderDlg::Create(wxWindow* pParent, wxWindowID, const wxString&, c
     mIntroText = wxDynamicCast(FindWindow(XRCID("ID_PENNIXUPLOADER_INTROST")), wxStaticText);
     if (mIntroText) mIntroText->Hide();
   }
+  // Escape is Skip (and does nothing while an upload has it disabled).
+  if (mSkipButton) SetEscapeId(mSkipButton->GetId());
   Centre(wxBOTH);
   mProgrammer.addObserver(this, ObserverFlags(~0u));
   return true;
