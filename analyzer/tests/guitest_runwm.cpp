@@ -225,8 +225,6 @@ TEST_F(WindowManager, TheBoxAboutADamagedLastSetupComesCentredOnThePlacedFrame) 
 
 // --- Every dialog of both programs, opened as its user opens it.
 
-void pause(int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); }
-
 ::testing::AssertionResult holds(bool pCondition, const std::string& pWhat) {
   return pCondition ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << pWhat;
 }
@@ -262,7 +260,6 @@ void walkDialogs(ProgramRun& rRun, const std::string& pFrame, const std::vector<
         << isCentredOnFrame(rRun, rCase.mTitle, rCase.mSlack, pFrame).message();
     ASSERT_TRUE(rRun.pressKeys({"Escape"}, rCase.mTitle));
     EXPECT_TRUE(waitFor([&] { return !rRun.hasWindow(rCase.mTitle); }, 3000)) << "Escape closes it";
-    pause(300);
     if (rCase.mUnchanged) {
       EXPECT_TRUE(rCase.mUnchanged(rRun));
     }
@@ -295,20 +292,25 @@ const int sCanvasY = 380;
 
 bool pageShown(ProgramRun& rRun) { return rRun.meanGrey(runtest::sTitle, sPageArea) < 0.4; }
 
-// Start/Stop (its green triangle in the tool bars), the data streaming a
-// moment, a selection dragged across the canvas, its context menu.
+// The tracks' colours in the page's canvas: the data stream.
+bool tracksDrawn(ProgramRun& rRun) {
+  int lPoint[2] = {0, 0};
+  for (unsigned lColour : {0xffff00u, 0xff00ffu, 0x00ffffu})
+    if (rRun.findColour(runtest::sTitle, sPageArea, lColour, lPoint, 60)) return true;
+  return false;
+}
+
+// Start/Stop (its green triangle in the tool bars), the data streaming, a
+// selection dragged across the canvas, its context menu.
 bool openCanvasMenu(ProgramRun& rRun, bool pStart) {
   int lStart[2] = {0, 0};
   if (pStart) {
     if (!rRun.findColour(runtest::sTitle, sToolbarBand, 0x10a010, lStart)) return false;
     if (!rRun.click(runtest::sTitle, lStart[0], lStart[1])) return false;
-    pause(2000);
+    if (!waitFor([&] { return tracksDrawn(rRun); }, 10000)) return false;
     if (!rRun.drag(runtest::sTitle, 500, sCanvasY, 800, sCanvasY)) return false;
-    pause(300);
   }
-  if (!rRun.click(runtest::sTitle, 650, sCanvasY, 3)) return false;
-  pause(700);
-  return true;
+  return rRun.click(runtest::sTitle, 650, sCanvasY, 3) && waitFor([&] { return rRun.hasMenu(); }, 5000);
 }
 
 std::vector<DialogCase> analyzerDialogs(const std::string& pOffer) {

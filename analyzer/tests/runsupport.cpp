@@ -44,6 +44,11 @@ std::string readFile(const std::string& pPath) {
   return lText.str();
 }
 
+// A window that goes while it is looked at is no error: the probes below
+// read windows of a running program (Xlib's own handler ends the process).
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+[[maybe_unused]] const auto sQuietX = XSetErrorHandler(ignoreXError);
+
 // The top-level windows of pPid whose WM_NAME is pTitle.
 Window findWindow(Display* pDisplay, Window pWindow, pid_t pPid, const char* pTitle) {
   const Atom lPidAtom = XInternAtom(pDisplay, "_NET_WM_PID", True);
@@ -431,6 +436,36 @@ bool ProgramRun::drag(const std::string& pTitle, int pFromX, int pFromY, int pTo
     lFake.mButton(lDisplay, 1, False, CurrentTime);
     XSync(lDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::hasMenu() {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Atom lPidAtom = XInternAtom(lDisplay, "_NET_WM_PID", True);
+  Window lRoot = 0, lParent = 0;
+  Window* lChildren = nullptr;
+  unsigned int lCount = 0;
+  bool lFound = false;
+  if (lPidAtom != None && XQueryTree(lDisplay, DefaultRootWindow(lDisplay), &lRoot, &lParent, &lChildren, &lCount)) {
+    for (unsigned int i = 0; i < lCount && !lFound; ++i) {
+      XWindowAttributes lAttributes;
+      if (!XGetWindowAttributes(lDisplay, lChildren[i], &lAttributes) || !lAttributes.override_redirect ||
+          lAttributes.map_state != IsViewable)
+        continue;
+      Atom lType;
+      int lFormat;
+      unsigned long lItems, lAfter;
+      unsigned char* lData = nullptr;
+      if (XGetWindowProperty(lDisplay, lChildren[i], lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lItems,
+                             &lAfter, &lData) == Success && lData) {
+        lFound = lItems == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == mPid;
+        XFree(lData);
+      }
+    }
+    if (lChildren) XFree(lChildren);
   }
   XCloseDisplay(lDisplay);
   return lFound;

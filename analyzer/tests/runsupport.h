@@ -85,6 +85,9 @@ class ProgramRun {
   // drag with the left button held.
   bool click(const std::string& pTitle, int pX, int pY, int pButton = 1);
   bool drag(const std::string& pTitle, int pFromX, int pFromY, int pToX, int pToY);
+  // True while a menu of this process is up (a mapped window of its own
+  // that no window manager frames).
+  bool hasMenu();
   // The client size of the window titled pTitle; false without one.
   bool clientSize(const std::string& pTitle, int rSize[2]);
   // The centre of the pixels of colour pRgb (0xRRGGBB, each channel within
