@@ -16,6 +16,7 @@
 #include "wxcomponents/modelsdb/qmeditorqueryengine.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogkeys.h"
 #include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/shell/installation.h"
@@ -142,6 +143,7 @@ bool AnalyzerApp::OnInit() {
     wxTheApp->ProcessEvent(lEvent);
   });
   kvo::DialogPlacement::install();
+  kvo::DialogKeys::install();
   IApplication::set(this);
   setApplicationName(L"QMAnalyzer");
   setMajorMinorBuildPatchVersionString(L"1.5.6923.0");

@@ -20,6 +20,7 @@
 #include "wxcomponents/editor/qmeditortestview.h"
 #include "wxcomponents/project/applicationproject.h"
 #include "wxcomponents/widgets/componentsmisc.h"
+#include "wxcomponents/widgets/dialogkeys.h"
 #include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/shell/dialogscript.h"
 #include "wxcomponents/widgets/filechooser.h"
@@ -171,6 +172,7 @@ bool TormidaApp::OnInit() {
   // does, without its question.
   kvo::installTerminateHandler([this]() { closeForTermination(); });
   kvo::DialogPlacement::install();
+  kvo::DialogKeys::install();
   // The log goes to the user data folder when the working folder is read-only.
   IApplication::set(this);
   setApplicationName(sApplicationName);

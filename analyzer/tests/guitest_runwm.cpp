@@ -4,7 +4,8 @@
 // GTK critical warning (ProgramRun fails on any). The keys must reach the
 // menus' accelerators after a start that restores a page; its dialogs come
 // up centred on the frame, the firmware offer over the frame once that is
-// shown, and Escape closes them.
+// shown. Every dialog of this program and of the inspection program tormida
+// closes on Escape and takes Enter where it has a default button.
 #include "runsupport.h"
 
 #include <gmock/gmock.h>
@@ -13,12 +14,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <boost/filesystem.hpp>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -134,11 +139,12 @@ bool waitFor(const std::function<bool()>& pCondition, int pMilliseconds = 10000)
 
 // The window titled pTitle is shown with its centre within pSlack pixels of
 // the program's frame's centre (both with the window manager's frames).
-::testing::AssertionResult isCentredOnFrame(ProgramRun& rRun, const std::string& pTitle, int pSlack = 12) {
+::testing::AssertionResult isCentredOnFrame(ProgramRun& rRun, const std::string& pTitle, int pSlack = 12,
+                                            const std::string& pFrame = runtest::sTitle) {
   int lWindow[4] = {0, 0, 0, 0};
   int lFrame[4] = {0, 0, 0, 0};
   if (!rRun.windowRect(pTitle, lWindow)) return ::testing::AssertionFailure() << "no window \"" << pTitle << "\"";
-  if (!rRun.windowRect(runtest::sTitle, lFrame)) return ::testing::AssertionFailure() << "no frame";
+  if (!rRun.windowRect(pFrame, lFrame)) return ::testing::AssertionFailure() << "no frame";
   const int dx = (lWindow[0] + lWindow[2] / 2) - (lFrame[0] + lFrame[2] / 2);
   const int dy = (lWindow[1] + lWindow[3] / 2) - (lFrame[1] + lFrame[3] / 2);
   if (std::abs(dx) <= pSlack && std::abs(dy) <= pSlack) return ::testing::AssertionSuccess();
@@ -217,33 +223,258 @@ TEST_F(WindowManager, TheBoxAboutADamagedLastSetupComesCentredOnThePlacedFrame) 
   EXPECT_EQ(lSecond.wait(), 0) << lSecond.output();
 }
 
-TEST_F(WindowManager, DialogsComeUpCentredOnTheMovedFrameAndEscapeClosesThem) {
-  ProgramRun lRun("centred-dialogs");
-  lRun.writeLanguageFile("english_us");
-  lRun.start();
-  ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
-  // The dialogs were made at the start, over the frame where it was then.
-  ASSERT_TRUE(lRun.moveWindow(runtest::sTitle, 180, 120, 1000, 700));
-  const struct {
-    const char* mTitle;
-    std::vector<std::string> mKeys;
-  } lCases[] = {
-      {"Global settings", {"ctrl+g"}},
-      {"Create new analysis", {"ctrl+n"}},
-      {"Diagnostic Information", {"alt+h", "Return"}},
-      {"About QMAnalyzer", {"alt+h", "Down", "Return"}},
-  };
-  for (const auto& rCase : lCases) {
+// --- Every dialog of both programs, opened as its user opens it.
+
+::testing::AssertionResult holds(bool pCondition, const std::string& pWhat) {
+  return pCondition ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << pWhat;
+}
+
+bool contains(const std::string& pText, const std::string& pPart) { return pText.find(pPart) != std::string::npos; }
+
+// One dialog: the user's way to it; what holds once Escape has closed it
+// (nothing changed); and where it has a default button, Enter pressing it
+// (the dialog opened again by the function itself).
+struct DialogCase {
+  std::string mTitle;
+  std::function<bool(ProgramRun&)> mOpen;
+  std::function<::testing::AssertionResult(ProgramRun&)> mUnchanged;
+  std::function<::testing::AssertionResult(ProgramRun&)> mEnter;
+  // GTK centres its own boxes and choosers on the frame's window without
+  // the manager's title bar.
+  int mSlack = 12;
+};
+
+std::function<bool(ProgramRun&)> keys(const std::vector<std::string>& pKeys, const std::string& pWindow) {
+  return [pKeys, pWindow](ProgramRun& rRun) { return rRun.pressKeys(pKeys, pWindow); };
+}
+
+// The dialog comes up (centred on the frame), Escape closes it, and Enter
+// presses its default button.
+void walkDialogs(ProgramRun& rRun, const std::string& pFrame, const std::vector<DialogCase>& pCases) {
+  for (const DialogCase& rCase : pCases) {
     SCOPED_TRACE(rCase.mTitle);
-    ASSERT_TRUE(lRun.pressKeys(rCase.mKeys));
-    ASSERT_TRUE(waitFor([&] { return lRun.hasWindow(rCase.mTitle); }, 5000)) << lRun.output();
-    EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(lRun, rCase.mTitle); }, 3000))
-        << isCentredOnFrame(lRun, rCase.mTitle).message();
-    ASSERT_TRUE(lRun.pressKeys({"Escape"}, rCase.mTitle));
-    EXPECT_TRUE(waitFor([&] { return !lRun.hasWindow(rCase.mTitle); }, 3000)) << "Escape closes it";
+    ASSERT_TRUE(rCase.mOpen(rRun)) << rRun.output();
+    ASSERT_TRUE(waitFor([&] { return rRun.hasWindow(rCase.mTitle) || !rRun.isRunning(); }, 10000));
+    ASSERT_TRUE(rRun.hasWindow(rCase.mTitle)) << rRun.output();
+    EXPECT_TRUE(waitFor([&] { return isCentredOnFrame(rRun, rCase.mTitle, rCase.mSlack, pFrame); }, 3000))
+        << isCentredOnFrame(rRun, rCase.mTitle, rCase.mSlack, pFrame).message();
+    ASSERT_TRUE(rRun.pressKeys({"Escape"}, rCase.mTitle));
+    EXPECT_TRUE(waitFor([&] { return !rRun.hasWindow(rCase.mTitle); }, 3000)) << "Escape closes it";
+    if (rCase.mUnchanged) {
+      EXPECT_TRUE(rCase.mUnchanged(rRun));
+    }
+    if (rCase.mEnter) {
+      EXPECT_TRUE(rCase.mEnter(rRun));
+    }
   }
-  lRun.terminate();
-  EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+}
+
+// Opens the dialog with pOpen, presses Enter in it and waits until it is
+// gone and pDone holds.
+::testing::AssertionResult enterPresses(ProgramRun& rRun, const std::string& pTitle,
+                                        const std::function<bool(ProgramRun&)>& pOpen,
+                                        const std::vector<std::string>& pTyped, const std::function<bool()>& pDone) {
+  if (!pOpen(rRun) || !waitFor([&] { return rRun.hasWindow(pTitle); }, 10000))
+    return ::testing::AssertionFailure() << "not open again";
+  std::vector<std::string> lKeys = pTyped;
+  lKeys.push_back("Return");
+  if (!rRun.pressKeys(lKeys, pTitle)) return ::testing::AssertionFailure() << "no keys";
+  if (!waitFor([&] { return !rRun.hasWindow(pTitle) && pDone(); }, 10000))
+    return ::testing::AssertionFailure() << "Enter did not press the default button";
+  return ::testing::AssertionSuccess();
+}
+
+// The analyzer's frame after its move: the page area right of the devices
+// pane, the tool bars' band.
+const int sPageArea[4] = {450, 250, 400, 250};
+const int sToolbarBand[4] = {0, 0, 1000, 140};
+const int sCanvasY = 380;
+
+bool pageShown(ProgramRun& rRun) { return rRun.meanGrey(runtest::sTitle, sPageArea) < 0.4; }
+
+// The tracks' colours in the page's canvas: the data stream.
+bool tracksDrawn(ProgramRun& rRun) {
+  int lPoint[2] = {0, 0};
+  for (unsigned lColour : {0xffff00u, 0xff00ffu, 0x00ffffu})
+    if (rRun.findColour(runtest::sTitle, sPageArea, lColour, lPoint, 60)) return true;
+  return false;
+}
+
+// Start/Stop (its green triangle in the tool bars), the data streaming, a
+// selection dragged across the canvas, its context menu.
+bool openCanvasMenu(ProgramRun& rRun, bool pStart) {
+  int lStart[2] = {0, 0};
+  if (pStart) {
+    if (!rRun.findColour(runtest::sTitle, sToolbarBand, 0x10a010, lStart)) return false;
+    if (!rRun.click(runtest::sTitle, lStart[0], lStart[1])) return false;
+    if (!waitFor([&] { return tracksDrawn(rRun); }, 10000)) return false;
+    if (!rRun.drag(runtest::sTitle, 500, sCanvasY, 800, sCanvasY)) return false;
+  }
+  return rRun.click(runtest::sTitle, 650, sCanvasY, 3) && waitFor([&] { return rRun.hasMenu(); }, 5000);
+}
+
+std::vector<DialogCase> analyzerDialogs(const std::string& pOffer) {
+  const std::string& rFrame = runtest::sTitle;
+  const auto lNoBox = [](ProgramRun& rRun) { return holds(rRun.calls("box").empty(), "a box came"); };
+  return {
+      {pOffer, [](ProgramRun&) { return true; },
+       [](ProgramRun& rRun) {
+         return holds(!contains(rRun.debugLog(), "PennixProgrammer::upload") && rRun.calls("box").empty(),
+                      "Escape uploaded");
+       },
+       nullptr},
+      {"Global settings", keys({"ctrl+g"}, rFrame), nullptr, nullptr},
+      {"Diagnostic Information", keys({"alt+h", "Return"}, rFrame), nullptr, nullptr},
+      {"About QMAnalyzer", keys({"alt+h", "Down", "Return"}, rFrame), nullptr,
+       [rFrame](ProgramRun& rRun) {
+         return enterPresses(rRun, "About QMAnalyzer", keys({"alt+h", "Down", "Return"}, rFrame), {},
+                             [] { return true; });
+       }},
+      {"Sensor calibration", keys({"alt+m", "c"}, rFrame), lNoBox, nullptr},
+      {"Language", keys({"ctrl+l"}, rFrame),
+       [](ProgramRun& rRun) {
+         return holds(rRun.calls("box").empty() && rRun.readUserFile("language.txt") == "english_us",
+                      "the language changed");
+       },
+       [rFrame](ProgramRun& rRun) {
+         return enterPresses(rRun, "Language", keys({"ctrl+l"}, rFrame), {}, [&rRun] {
+           const auto lBoxes = rRun.calls("box");
+           return lBoxes.size() == 1 && contains(lBoxes[0][2], "language will change");
+         });
+       }},
+      {"Select the filename to load the measurement setup from", keys({"ctrl+o"}, rFrame),
+       [](ProgramRun& rRun) {
+         const auto lBoxes = rRun.calls("box");
+         return holds(lBoxes.size() == 2 && contains(lBoxes[1][2], "The measurement setup has not been loaded"),
+                      "no word that nothing was loaded");
+       },
+       nullptr, 24},
+      {"Create new analysis", keys({"ctrl+n"}, rFrame),
+       [](ProgramRun& rRun) { return holds(!pageShown(rRun), "a page was made"); },
+       [rFrame](ProgramRun& rRun) {
+         return enterPresses(rRun, "Create new analysis", keys({"ctrl+n"}, rFrame), {},
+                             [&rRun] { return pageShown(rRun); });
+       }},
+      {"Selection dialog",
+       [](ProgramRun& rRun) { return openCanvasMenu(rRun, true) && rRun.pressKeys({"Down", "Return"}, ""); },
+       nullptr, nullptr},
+      {"Export to spreadsheet",
+       [](ProgramRun& rRun) { return openCanvasMenu(rRun, false) && rRun.pressKeys({"Down", "Down", "Return"}, ""); },
+       nullptr, nullptr},
+      {"QMAnalyzer", [](ProgramRun& rRun) { return rRun.closeWindow(); },
+       [](ProgramRun& rRun) { return holds(rRun.isRunning() && rRun.hasWindow(runtest::sTitle), "it closed"); },
+       [](ProgramRun& rRun) {
+         return enterPresses(rRun, "QMAnalyzer", [](ProgramRun& rOther) { return rOther.closeWindow(); }, {},
+                             [&rRun] { return !rRun.isRunning(); });
+       },
+       24},
+  };
+}
+
+const char* const sInspectionTitle = "Vantrel 3D - Inspection";
+
+// Its models database through the engine's command line: each machine
+// instance as "serial|name|location".
+std::string machineInstances(const std::string& pDatabase) {
+  const std::string lCommand = "printf 'set heading off;\\nselect SERIAL_NUMBER || \\047|\\047 || NAME || \\047|\\047 "
+                               "|| LOCATION from MACHINE_INSTANCES;\\n' | '" KVO_ISQL_FB "' -q '" + pDatabase + "'";
+  std::string lText;
+  if (FILE* lPipe = ::popen(lCommand.c_str(), "r")) {
+    char lBuffer[256];
+    while (std::fgets(lBuffer, sizeof lBuffer, lPipe)) lText += lBuffer;
+    ::pclose(lPipe);
+  }
+  std::string lRows;
+  std::istringstream lLines(lText);
+  for (std::string lLine; std::getline(lLines, lLine);) {
+    lLine.erase(lLine.find_last_not_of(" \r") + 1);
+    if (!lLine.empty()) lRows += lLine + "\n";
+  }
+  return lRows;
+}
+
+std::vector<DialogCase> inspectionDialogs() {
+  const std::string lFrame = sInspectionTitle;
+  // Step 0's "Test a machine" (the focus on it first), then the model
+  // step's "New machine...".
+  const auto lNewMachine = keys({"Tab", "shift+Tab", "Return", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"}, lFrame);
+  const auto lReaderStarted = [](ProgramRun& rRun) { return contains(rRun.debugLog(), "Data reader started"); };
+  return {
+      {"New machine", lNewMachine, nullptr,
+       [lFrame](ProgramRun& rRun) {
+         // One Tab from the model choice to each field.
+         return enterPresses(rRun, "New machine", keys({"Return"}, lFrame),
+                             {"Tab", "s", "n", "1", "Tab", "i", "d", "1", "Tab", "l", "o", "c"}, [] { return true; });
+       }},
+      {"About Vantrel 3D", keys({"alt+h", "Return"}, lFrame), nullptr,
+       [lFrame](ProgramRun& rRun) {
+         return enterPresses(rRun, "About Vantrel 3D", keys({"alt+h", "Return"}, lFrame), {}, [] { return true; });
+       }},
+      {"Select the Machines database to import", keys({"ctrl+i"}, lFrame),
+       [](ProgramRun& rRun) { return holds(rRun.calls("box").empty(), "a box came"); }, nullptr, 24},
+      {"Vantrel 3D", [lFrame](ProgramRun& rRun) { return rRun.closeWindow(lFrame); },
+       [lFrame](ProgramRun& rRun) { return holds(rRun.isRunning() && rRun.hasWindow(lFrame), "it closed"); },
+       nullptr, 24},
+      // The new machine tested: its step, "Run all tests", "Start the test".
+      {"Select Quillmeter device",
+       keys({"Tab", "Return", "Tab", "Tab", "Tab", "Tab", "Tab", "Return", "Tab", "Tab", "Tab", "Tab", "Return"},
+            lFrame),
+       [lReaderStarted](ProgramRun& rRun) { return holds(!lReaderStarted(rRun), "the measure started"); },
+       [lFrame, lReaderStarted](ProgramRun& rRun) {
+         // Enter in the device field.
+         return enterPresses(rRun, "Select Quillmeter device", keys({"Return"}, lFrame), {},
+                             [&rRun, lReaderStarted] { return lReaderStarted(rRun); });
+       }},
+  };
+}
+
+// The table: every dialog of both programs opened as its user opens it,
+// under a window manager, with the frame moved since the dialogs were made;
+// each comes up centred on the frame, Escape sent as a key closes it and
+// changes nothing, Enter presses its default button where it has one.
+TEST_F(WindowManager, EveryDialogComesUpCentredEscapeClosesItAndEnterPressesItsDefault) {
+  {
+    SCOPED_TRACE("qmanalyzer");
+    ProgramRun lRun("dialog-keys");
+    lRun.writeLanguageFile("english_us");
+    // The first sensor's firmware is offered at the start.
+    lRun.writeDevices("[old]\nftdi_serial = QMDLG001\nserial_number = DLGT0001\nfirmware_part_number = 73864185\n"
+                      "version = V3.2\n\n[current]\nftdi_serial = QMDLG002\nserial_number = DLGT0002\n"
+                      "firmware_part_number = 73864185\nversion = V3.3\n");
+    // The language choice twice (Escape, then Enter and its box), the setup
+    // chooser and its box, the exit question twice.
+    for (const char* lAnswer : {"show", "show", "ok", "show", "ok", "show", "show"}) lRun.answer(lAnswer);
+    lRun.start();
+    const std::string lOffer = "Device Serial Number: DLGT0001 - Quillmeter 3 5g - Firmware upload";
+    ASSERT_TRUE(waitFor([&] { return lRun.hasWindow(lOffer) || !lRun.isRunning(); }, 20000)) << lRun.output();
+    std::vector<DialogCase> lCases = analyzerDialogs(lOffer);
+    walkDialogs(lRun, runtest::sTitle, {lCases.front()});
+    ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
+    // The dialogs were made at the start, over the frame where it was then.
+    ASSERT_TRUE(lRun.moveWindow(runtest::sTitle, 180, 120, 1000, 700));
+    lCases.erase(lCases.begin());
+    walkDialogs(lRun, runtest::sTitle, lCases);
+    EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+  }
+  {
+    SCOPED_TRACE("tormida");
+    ProgramRun lRun("dialog-keys-inspection");
+    const std::string lDatabase = lRun.home() + "/.config/Vantrel 3D/1.5.5559.0/QMEDITORDB.FDB";
+    boost::filesystem::create_directories(boost::filesystem::path(lDatabase).parent_path());
+    const std::string lMake = "'" KVO_TORMIDA_DEMODB "' '" + lRun.workFolder() + "/qmeditordb.fdb' '" + lDatabase + "'";
+    ASSERT_EQ(std::system(lMake.c_str()), 0);
+    lRun.setProgram(KVO_TORMIDA, lRun.workFolder());
+    lRun.answer("show");  // the import chooser
+    lRun.answer("show");  // the exit question
+    lRun.start();
+    ASSERT_TRUE(lRun.waitForWindow(20000, sInspectionTitle)) << lRun.output();
+    ASSERT_TRUE(lRun.moveWindow(sInspectionTitle, 180, 120, 1000, 700));
+    walkDialogs(lRun, sInspectionTitle, inspectionDialogs());
+    lRun.terminate();
+    EXPECT_EQ(lRun.wait(), 0) << lRun.output();
+    // Escape created nothing; Enter created the machine with each text in its field.
+    EXPECT_EQ(machineInstances(lDatabase), "sn1|id1|loc\n");
+  }
 }
 
 // A start that restores a page: Ctrl+O reaches the frame's accelerator at

@@ -49,6 +49,59 @@ std::string readFile(const std::string& pPath) {
 
 Window programWindow(Display* pDisplay, pid_t pPid) { return guitest::findProgramWindow(pDisplay, pPid, sTitle); }
 
+// A window that goes while it is looked at is no error: the probes below
+// read windows of a running program (Xlib's own handler ends the process).
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+[[maybe_unused]] const auto sQuietX = XSetErrorHandler(ignoreXError);
+
+// The test extension's pointer calls, loaded at run time (no headers needed).
+struct FakePointer {
+  typedef int (*Motion)(Display*, int, int, int, unsigned long);
+  typedef int (*Button)(Display*, unsigned int, Bool, unsigned long);
+  Motion mMotion = nullptr;
+  Button mButton = nullptr;
+  FakePointer() {
+    static void* sLibrary = ::dlopen("libXtst.so.6", RTLD_NOW);
+    if (!sLibrary) return;
+    mMotion = reinterpret_cast<Motion>(::dlsym(sLibrary, "XTestFakeMotionEvent"));
+    mButton = reinterpret_cast<Button>(::dlsym(sLibrary, "XTestFakeButtonEvent"));
+  }
+  bool usable() const { return mMotion && mButton; }
+};
+
+// The screen point of (pX, pY) of the window's client area, negative values
+// from its right or bottom edge.
+bool screenPoint(Display* pDisplay, Window pWindow, int pX, int pY, int rPoint[2]) {
+  XWindowAttributes lAttributes;
+  if (!XGetWindowAttributes(pDisplay, pWindow, &lAttributes)) return false;
+  const int lX = pX < 0 ? lAttributes.width + pX : pX;
+  const int lY = pY < 0 ? lAttributes.height + pY : pY;
+  Window lChild = 0;
+  return XTranslateCoordinates(pDisplay, pWindow, DefaultRootWindow(pDisplay), lX, lY, &rPoint[0], &rPoint[1],
+                               &lChild) != 0;
+}
+
+// The pixels of the window's area (x, y, width, height; clipped to the
+// window), each as 0xRRGGBB, row by row; empty without the window.
+std::vector<unsigned> windowPixels(Display* pDisplay, Window pWindow, const int pArea[4], int rSize[2]) {
+  XWindowAttributes lAttributes;
+  if (!pWindow || !XGetWindowAttributes(pDisplay, pWindow, &lAttributes)) return {};
+  const int lX = std::max(0, pArea[0]);
+  const int lY = std::max(0, pArea[1]);
+  rSize[0] = std::min(pArea[0] + pArea[2], lAttributes.width) - lX;
+  rSize[1] = std::min(pArea[1] + pArea[3], lAttributes.height) - lY;
+  if (rSize[0] <= 0 || rSize[1] <= 0) return {};
+  XImage* lImage = XGetImage(pDisplay, pWindow, lX, lY, static_cast<unsigned>(rSize[0]),
+                             static_cast<unsigned>(rSize[1]), AllPlanes, ZPixmap);
+  if (!lImage) return {};
+  std::vector<unsigned> lPixels;
+  lPixels.reserve(static_cast<std::size_t>(rSize[0]) * static_cast<std::size_t>(rSize[1]));
+  for (int y = 0; y < rSize[1]; ++y)
+    for (int x = 0; x < rSize[0]; ++x) lPixels.push_back(static_cast<unsigned>(XGetPixel(lImage, x, y)) & 0xFFFFFFu);
+  XDestroyImage(lImage);
+  return lPixels;
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun(const std::string& pName, const std::set<std::string>& pLeaveOut)
@@ -244,10 +297,10 @@ bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidt
   return lWindow != 0;
 }
 
-bool ProgramRun::closeWindow() {
+bool ProgramRun::closeWindow(const std::string& pTitle) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = programWindow(lDisplay, mPid);
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
   if (lWindow) {
     XEvent lEvent;
     std::memset(&lEvent, 0, sizeof(lEvent));
@@ -273,9 +326,9 @@ bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::str
   if (!lFakeKey) return false;
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
-  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
-  bool lSent = lWindow != 0;
-  if (lSent) {
+  const Window lWindow = pTitle.empty() ? 0 : guitest::findProgramWindow(lDisplay, mPid, pTitle);
+  bool lSent = lWindow != 0 || pTitle.empty();
+  if (lWindow) {
     XRaiseWindow(lDisplay, lWindow);
     XSetInputFocus(lDisplay, lWindow, RevertToParent, CurrentTime);
     XSync(lDisplay, False);
@@ -290,6 +343,9 @@ bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::str
     } else if (lName.rfind("alt+", 0) == 0) {
       lModifier = XKeysymToKeycode(lDisplay, XK_Alt_L);
       lName = lName.substr(4);
+    } else if (lName.rfind("shift+", 0) == 0) {
+      lModifier = XKeysymToKeycode(lDisplay, XK_Shift_L);
+      lName = lName.substr(6);
     }
     const KeyCode lKey = XKeysymToKeycode(lDisplay, XStringToKeysym(lName.c_str()));
     if (lKey == 0) {
@@ -305,6 +361,140 @@ bool ProgramRun::pressKeys(const std::vector<std::string>& pKeys, const std::str
   }
   XCloseDisplay(lDisplay);
   return lSent;
+}
+
+bool ProgramRun::click(const std::string& pTitle, int pX, int pY, int pButton) {
+  const FakePointer lFake;
+  Display* lDisplay = lFake.usable() ? XOpenDisplay(nullptr) : nullptr;
+  if (!lDisplay) return false;
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
+  int lPoint[2] = {0, 0};
+  const bool lFound = lWindow && screenPoint(lDisplay, lWindow, pX, pY, lPoint);
+  if (lFound) {
+    lFake.mMotion(lDisplay, -1, lPoint[0], lPoint[1], CurrentTime);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    lFake.mButton(lDisplay, static_cast<unsigned>(pButton), True, CurrentTime);
+    lFake.mButton(lDisplay, static_cast<unsigned>(pButton), False, CurrentTime);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::drag(const std::string& pTitle, int pFromX, int pFromY, int pToX, int pToY) {
+  const FakePointer lFake;
+  Display* lDisplay = lFake.usable() ? XOpenDisplay(nullptr) : nullptr;
+  if (!lDisplay) return false;
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
+  int lFrom[2] = {0, 0};
+  int lTo[2] = {0, 0};
+  const bool lFound =
+      lWindow && screenPoint(lDisplay, lWindow, pFromX, pFromY, lFrom) && screenPoint(lDisplay, lWindow, pToX, pToY, lTo);
+  if (lFound) {
+    lFake.mMotion(lDisplay, -1, lFrom[0], lFrom[1], CurrentTime);
+    lFake.mButton(lDisplay, 1, True, CurrentTime);
+    XSync(lDisplay, False);
+    // In steps, as a hand moves it.
+    for (int i = 1; i <= 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      lFake.mMotion(lDisplay, -1, lFrom[0] + (lTo[0] - lFrom[0]) * i / 10, lFrom[1] + (lTo[1] - lFrom[1]) * i / 10,
+                    CurrentTime);
+      XSync(lDisplay, False);
+    }
+    lFake.mButton(lDisplay, 1, False, CurrentTime);
+    XSync(lDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::hasMenu() {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Atom lPidAtom = XInternAtom(lDisplay, "_NET_WM_PID", True);
+  Window lRoot = 0, lParent = 0;
+  Window* lChildren = nullptr;
+  unsigned int lCount = 0;
+  bool lFound = false;
+  if (lPidAtom != None && XQueryTree(lDisplay, DefaultRootWindow(lDisplay), &lRoot, &lParent, &lChildren, &lCount)) {
+    for (unsigned int i = 0; i < lCount && !lFound; ++i) {
+      XWindowAttributes lAttributes;
+      if (!XGetWindowAttributes(lDisplay, lChildren[i], &lAttributes) || !lAttributes.override_redirect ||
+          lAttributes.map_state != IsViewable)
+        continue;
+      Atom lType;
+      int lFormat;
+      unsigned long lItems, lAfter;
+      unsigned char* lData = nullptr;
+      if (XGetWindowProperty(lDisplay, lChildren[i], lPidAtom, 0, 1, False, XA_CARDINAL, &lType, &lFormat, &lItems,
+                             &lAfter, &lData) == Success && lData) {
+        lFound = lItems == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(lData)) == mPid;
+        XFree(lData);
+      }
+    }
+    if (lChildren) XFree(lChildren);
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::clientSize(const std::string& pTitle, int rSize[2]) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
+  XWindowAttributes lAttributes;
+  const bool lFound = lWindow && XGetWindowAttributes(lDisplay, lWindow, &lAttributes);
+  if (lFound) {
+    rSize[0] = lAttributes.width;
+    rSize[1] = lAttributes.height;
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
+}
+
+bool ProgramRun::findColour(const std::string& pTitle, const int pArea[4], unsigned pRgb, int rPoint[2],
+                            int pTolerance) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  int lSize[2] = {0, 0};
+  const std::vector<unsigned> lPixels =
+      windowPixels(lDisplay, guitest::findProgramWindow(lDisplay, mPid, pTitle), pArea, lSize);
+  XCloseDisplay(lDisplay);
+  const auto lNear = [&](unsigned pPixel) {
+    for (int lShift : {0, 8, 16}) {
+      const int lDelta = static_cast<int>((pPixel >> lShift) & 0xFFu) - static_cast<int>((pRgb >> lShift) & 0xFFu);
+      if (std::abs(lDelta) > pTolerance) return false;
+    }
+    return true;
+  };
+  long lSumX = 0, lSumY = 0, lCount = 0;
+  for (std::size_t i = 0; i < lPixels.size(); ++i) {
+    if (!lNear(lPixels[i])) continue;
+    lSumX += static_cast<long>(i % static_cast<std::size_t>(lSize[0]));
+    lSumY += static_cast<long>(i / static_cast<std::size_t>(lSize[0]));
+    ++lCount;
+  }
+  if (lCount == 0) return false;
+  rPoint[0] = std::max(0, pArea[0]) + static_cast<int>(lSumX / lCount);
+  rPoint[1] = std::max(0, pArea[1]) + static_cast<int>(lSumY / lCount);
+  return true;
+}
+
+double ProgramRun::meanGrey(const std::string& pTitle, const int pArea[4]) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return -1.0;
+  int lSize[2] = {0, 0};
+  const std::vector<unsigned> lPixels =
+      windowPixels(lDisplay, guitest::findProgramWindow(lDisplay, mPid, pTitle), pArea, lSize);
+  XCloseDisplay(lDisplay);
+  if (lPixels.empty()) return -1.0;
+  double lSum = 0.0;
+  for (unsigned lPixel : lPixels)
+    lSum += (((lPixel >> 16) & 0xFFu) + ((lPixel >> 8) & 0xFFu) + (lPixel & 0xFFu)) / (3.0 * 255.0);
+  return lSum / static_cast<double>(lPixels.size());
 }
 
 bool ProgramRun::isRunning() {

@@ -73,12 +73,31 @@ class ProgramRun {
   bool moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight);
   void terminate();
   void sendSignal(int pSignal);
-  // Asks the window to close as the window manager's close box does.
-  bool closeWindow();
+  // Asks the window titled pTitle to close as the window manager's close
+  // box does.
+  bool closeWindow(const std::string& pTitle = sTitle);
   // Focuses the window titled pTitle and types the keys, each an X key name
-  // ("Tab", "Down", "Return") with an optional "ctrl+" or "alt+" before it, through
-  // the X server's test extension as a keyboard does.
+  // ("Tab", "Down", "Return") with an optional "ctrl+", "alt+" or "shift+"
+  // before it, through the X server's test extension as a keyboard does. An
+  // empty title types into whatever has the focus (an open menu).
   bool pressKeys(const std::vector<std::string>& pKeys, const std::string& pTitle = sTitle);
+  // The mouse of the X server's test extension over the window titled
+  // pTitle, at points of its client area (negative coordinates count from
+  // its right or bottom edge): a click of pButton (1 left, 3 right), or a
+  // drag with the left button held.
+  bool click(const std::string& pTitle, int pX, int pY, int pButton = 1);
+  bool drag(const std::string& pTitle, int pFromX, int pFromY, int pToX, int pToY);
+  // True while a menu of this process is up (a mapped window of its own
+  // that no window manager frames).
+  bool hasMenu();
+  // The client size of the window titled pTitle; false without one.
+  bool clientSize(const std::string& pTitle, int rSize[2]);
+  // The centre of the pixels of colour pRgb (0xRRGGBB, each channel within
+  // pTolerance) in the area (x, y, width, height) of that client area;
+  // false when none has it.
+  bool findColour(const std::string& pTitle, const int pArea[4], unsigned pRgb, int rPoint[2], int pTolerance = 24);
+  // The mean grey level (0 black to 1 white) of that area; -1 without the window.
+  double meanGrey(const std::string& pTitle, const int pArea[4]);
 
   std::vector<std::string> transcript() const;
   // The transcript's lines that begin with pKind ("box", "choice").
@@ -94,6 +113,7 @@ class ProgramRun {
   bool hasUserFile(const std::string& pName) const;
   std::string readUserFile(const std::string& pName) const;
   std::string home() const { return mHome; }
+  std::string workFolder() const { return mWork; }
 
  private:
   std::string mFolder;

@@ -3,6 +3,7 @@
 #include "wxcomponents/canvas/glmisc.h"
 
 #include "rizazureva/foundation/misc.h"
+#include "rizazureva/foundation/unicode.h"
 
 #include <wx/window.h>
 
@@ -10,8 +11,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 namespace kvo {
+
+std::wstring cursorValue(double pValue) {
+  std::wostringstream lText;
+  lText.imbue(getDefaultLocale());
+  lText << std::fixed << std::setprecision(3) << pValue;
+  return lText.str();
+}
 
 std::vector<kvo::Box3<double>> drawDataCursor(GLTextDrawer& rDrawer, const std::vector<DataCursorPoint>& pPoints,
                                               float pBottom, float pTop, const kvo::Vector2<int>& pMousePixel,

@@ -34,6 +34,11 @@ struct DataCursorPoint {
   std::wstring mLabel;
 };
 
+// A value of a label: fixed notation with three decimals in the language's
+// number format (the library's default locale), as every number the user
+// reads: "3,507" in German.
+std::wstring cursorValue(double pValue);
+
 // pBottom, pTop: the line's ends in view units; pMousePixel: the mouse in
 // window pixels (y down); pHeight: the view's height in pixels; pKeepClear,
 // when given: a box (pixels, y up) the labels move below when they would

@@ -4,7 +4,7 @@
 #include "wxcomponents/oscilloscope/oscilloscopemodel.h"
 #include "wxcomponents/oscilloscope/oscilloscopepanel.h"
 #include "wxcomponents/oscilloscope/tracks.h"
-#include "wxcomponents/widgets/dialogplacement.h"
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/userdialogs.h"
 
 #include "rizazureva/acquisition/packetextractor.h"
@@ -59,7 +59,6 @@ CalibrationDlg::CalibrationDlg(wxWindow* pParent, wxWindowID, const wxString&, c
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   Centre(wxBOTH);
   if (GetSizer()) GetSizer()->Layout();
-  kvo::closeOnEscape(this);
 }
 
 CalibrationDlg::~CalibrationDlg() {
@@ -367,7 +366,8 @@ void CalibrationDlg::updateTexts() {
     if (!(rVariance < 1000.0f)) rVariance = 1000.0f;  // also not a number
     wxStaticText* lText = mNoiseTexts[k];
     if (!lText) continue;
-    lText->SetLabel(wxString(sAxisNames[k]) + " = " + wxString(kvo::toWString(std::sqrt(rVariance) / s, 2u)) +
+    // In the language's number format, as the magnitude beside it.
+    lText->SetLabel(wxString(sAxisNames[k]) + " = " + wxString(kvo::floatToString(std::sqrt(rVariance) / s, 2)) +
                     wxString(L"m/s²"));
     lText->SetForegroundColour(toColour(rVariance >= mVarianceThreshold ? kvo::Color::RED() : kvo::Color::BLACK()));
   }

@@ -33,6 +33,31 @@ struct UploadRunning {
   ~UploadRunning() { sUploadRunning = false; }
 };
 
+// A message line of the programmer (it ends in a line feed) in the user's
+// language: the line's translation, else, for a line of the boot loader's
+// information ("<field> : <value>"), its field's; else as written.
+wxString translatedLine(const std::wstring& pLine) {
+  // The programmer's lines and the boot loader's fields, for the catalogue.
+  (void)wxTRANSLATE("Uploading file");
+  (void)wxTRANSLATE("Firmware upload complete.");
+  (void)wxTRANSLATE("Info version");
+  (void)wxTRANSLATE("Downloader version");
+  (void)wxTRANSLATE("Product ID");
+  (void)wxTRANSLATE("Serial Number");
+  (void)wxTRANSLATE("Birthday");
+  (void)wxTRANSLATE("EUT HW Version");
+  (void)wxTRANSLATE("Test Machine Firmware Version");
+  (void)wxTRANSLATE("HW Part Number");
+  wxString lLine(pLine);
+  const bool lEnded = lLine.EndsWith("\n");
+  if (lEnded) lLine.RemoveLast();
+  wxString lText = wxGetTranslation(lLine);
+  const size_t lSeparator = lLine.find(" : ");
+  if (lText == lLine && lSeparator != wxString::npos)
+    lText = wxGetTranslation(lLine.substr(0, lSeparator)) + lLine.substr(lSeparator);
+  return lEnded ? lText + "\n" : lText;
+}
+
 // Shows pWindow and runs events until it is on screen (at most ten seconds).
 // Under a window manager the toolkit maps a new window only once the manager
 // has told its frame's extents; the window's show event comes then.
@@ -131,6 +156,8 @@ bool PennixUploaderDlg::Create(wxWindow* pParent, wxWindowID, const wxString&, c
     mIntroText = dynamic_cast<wxStaticText*>(FindWindow(XRCID("ID_PENNIXUPLOADER_INTROST")));
     if (mIntroText) mIntroText->Hide();
   }
+  // Escape is Skip (and does nothing while an upload has it disabled).
+  if (mSkipButton) SetEscapeId(mSkipButton->GetId());
   Centre(wxBOTH);
   mProgrammer.addObserver(this, ObserverFlags(~0u));
   return true;
@@ -171,7 +198,7 @@ bool PennixUploaderDlg::observe(IObservable* pObservable, const ObserverFlags&) 
   const boost::shared_ptr<PennixProgrammer::ProgressStatus> lStatus = mProgrammer.mProgressStatus.get(this);
   if (!lStatus) return true;
   if (!lStatus->mMessage.empty()) {
-    if (mLogText) mLogText->AppendText(wxString(lStatus->mMessage));
+    if (mLogText) mLogText->AppendText(translatedLine(lStatus->mMessage));
     lStatus->mMessage.clear();
   }
   if (mGauge) mGauge->SetValue(static_cast<int>(lStatus->mProgress * 100.0f));

@@ -100,7 +100,8 @@ class QMEditor : public IObserver {
   void findMeasure(MeasureTuple& rMeasure);
   void findManufacturer(ManufacturerTuple& rManufacturer);
 
-  // --- edits
+  // --- edits: the starts go through startEditing, refused unless idle
+  void startEditing(std::int32_t pState, const std::function<void()>& pOpen);
   void startNewModelEditing();
   void startModelEditing();
   void startNewTestEditing();

@@ -318,11 +318,21 @@ void QMEditor::findManufacturer(ManufacturerTuple& rManufacturer) {
 
 // --- edits
 
-namespace {
-
-void checkIdle(std::int32_t pState, const char* pFunction) {
-  QMEDITOR_ASSERT(pState == QMEditor::QMED_IDLE, "mGUIState == QMED_IDLE", pFunction, L"Bug!");
+// Every edit starts here, and only from QMED_IDLE: a start command that
+// comes while an edit is open (a key repeated on a menu entry, a button and
+// a menu at once) is refused, whatever brought it, and changes nothing.
+void QMEditor::startEditing(std::int32_t pState, const std::function<void()>& pOpen) {
+  if (mGUIState != QMED_IDLE) {
+    KVO_LOG(15, L"An edit is open: the command that starts another one is refused.");
+    return;
+  }
+  beginTransaction();
+  pOpen();
+  mGUIState = pState;
+  mSelectionMovedDuringEdit = false;
 }
+
+namespace {
 
 // Tells the first field of the page whose text is longer than its column
 // holds; false then, and nothing is written.
@@ -336,68 +346,56 @@ bool textsFit(const std::vector<kvo::TextField>& pFields) {
 }  // namespace
 
 void QMEditor::startNewModelEditing() {
-  checkIdle(mGUIState, "QMEditor::startNewModelEditing");
-  beginTransaction();
-  ModelTuple lModel;
-  createModel(lModel);
-  mCurrentModel = lModel;
-  loadModelPanel();
-  mPanel->showModelPage();
-  mGUIState = QMED_MODEL_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_MODEL_EDITING, [this]() {
+    ModelTuple lModel;
+    createModel(lModel);
+    mCurrentModel = lModel;
+    loadModelPanel();
+    mPanel->showModelPage();
+  });
 }
 
 void QMEditor::startModelEditing() {
-  checkIdle(mGUIState, "QMEditor::startModelEditing");
-  beginTransaction();
-  loadModelPanel();
-  mPanel->showModelPage();
-  mGUIState = QMED_MODEL_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_MODEL_EDITING, [this]() {
+    loadModelPanel();
+    mPanel->showModelPage();
+  });
 }
 
 void QMEditor::startNewTestEditing() {
-  checkIdle(mGUIState, "QMEditor::startNewTestEditing");
-  beginTransaction();
-  TestTuple lTest;
-  lTest.TEST_LIST_FK = mCurrentModel.TEST_LIST_FK;
-  createTest(lTest);
-  mCurrentTest = lTest;
-  loadTestPanel();
-  mPanel->showTestPage();
-  mGUIState = QMED_TEST_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_TEST_EDITING, [this]() {
+    TestTuple lTest;
+    lTest.TEST_LIST_FK = mCurrentModel.TEST_LIST_FK;
+    createTest(lTest);
+    mCurrentTest = lTest;
+    loadTestPanel();
+    mPanel->showTestPage();
+  });
 }
 
 void QMEditor::startTestEditing() {
-  checkIdle(mGUIState, "QMEditor::startTestEditing");
-  beginTransaction();
-  loadTestPanel();
-  mPanel->showTestPage();
-  mGUIState = QMED_TEST_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_TEST_EDITING, [this]() {
+    loadTestPanel();
+    mPanel->showTestPage();
+  });
 }
 
 void QMEditor::startNewMeasureEditing() {
-  checkIdle(mGUIState, "QMEditor::startNewMeasureEditing");
-  beginTransaction();
-  MeasureTuple lMeasure;
-  lMeasure.MEASURE_LIST_FK = mCurrentTest.MEASURE_LIST_FK;
-  createMeasure(lMeasure);
-  mCurrentMeasure = lMeasure;
-  loadMeasurePanel();
-  mPanel->showMeasurePage();
-  mGUIState = QMED_MEASURE_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_MEASURE_EDITING, [this]() {
+    MeasureTuple lMeasure;
+    lMeasure.MEASURE_LIST_FK = mCurrentTest.MEASURE_LIST_FK;
+    createMeasure(lMeasure);
+    mCurrentMeasure = lMeasure;
+    loadMeasurePanel();
+    mPanel->showMeasurePage();
+  });
 }
 
 void QMEditor::startMeasureEditing() {
-  checkIdle(mGUIState, "QMEditor::startMeasureEditing");
-  beginTransaction();
-  loadMeasurePanel();
-  mPanel->showMeasurePage();
-  mGUIState = QMED_MEASURE_EDITING;
-  mSelectionMovedDuringEdit = false;
+  startEditing(QMED_MEASURE_EDITING, [this]() {
+    loadMeasurePanel();
+    mPanel->showMeasurePage();
+  });
 }
 
 void QMEditor::finishEditing() {

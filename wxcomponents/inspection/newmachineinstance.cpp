@@ -43,7 +43,7 @@ void NewMachineInstance::CreateControls() {
   mIdentificationTC = kvo::findControl<wxTextCtrl>(this, "ID_NEWMACHINEINSTANCE_IDENTIFICATIONTC");
   mLocationST = kvo::findControl<wxStaticText>(this, "ID_PRODUCTIONSITE");
   mLocationTC = kvo::findControl<wxTextCtrl>(this, "ID_NEWMACHINEINSTANCE_LOCATIONTC");
-  mMachineModelsCB = kvo::findControl<wxComboBox>(this, "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB");
+  mMachineModelsCB = kvo::findControl<wxChoice>(this, "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB");
   if (mSerialNumberTC) mSerialNumberTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mSerialNumber));
   if (mIdentificationTC) mIdentificationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mIdentification));
   if (mLocationTC) mLocationTC->SetValidator(wxTextValidator(wxFILTER_NONE, &mLocation));

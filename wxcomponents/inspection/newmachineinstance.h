@@ -19,7 +19,7 @@
 
 #include "wxcomponents/widgets/textlimit.h"
 
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -50,7 +50,8 @@ class NewMachineInstance : public wxDialog {
   wxTextCtrl* mIdentificationTC = nullptr;      // "ID_NEWMACHINEINSTANCE_IDENTIFICATIONTC"
   wxStaticText* mLocationST = nullptr;          // "ID_PRODUCTIONSITE"
   wxTextCtrl* mLocationTC = nullptr;            // "ID_NEWMACHINEINSTANCE_LOCATIONTC"
-  wxComboBox* mMachineModelsCB = nullptr;       // "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB"
+  // A list to choose from, no text to edit: one Tab stop.
+  wxChoice* mMachineModelsCB = nullptr;         // "ID_NEWMACHINEINSTANCE_MACHINEMODELSCB"
   // The fields' texts, moved in when the dialog is confirmed.
   wxString mSerialNumber;
   wxString mIdentification;

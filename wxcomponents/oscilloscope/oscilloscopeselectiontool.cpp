@@ -8,20 +8,11 @@
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/unicode.h"
 
-#include <iomanip>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 long long roundHalfAway(double pValue) { return static_cast<long long>(pValue + (pValue > 0.0 ? 0.5 : -0.5)); }
-
-std::wstring fixed3(float pValue) {
-  std::wostringstream lText;
-  lText.imbue(std::locale::classic());
-  lText << std::fixed << std::setprecision(3) << pValue;
-  return lText.str();
-}
 
 }  // namespace
 
@@ -119,6 +110,7 @@ bool OscilloscopeSelectionTool::onMotion(wxMouseEvent& rEvent) {
 
 bool OscilloscopeSelectionTool::draw() {
   mLabelBoxes.clear();
+  mLabels.clear();
   const boost::shared_ptr<OscilloscopeModel> lModel = getModel();
   if (!lModel || mMouseWorld == kvo::Vector3<double>::invalid() || !mInside) return true;
   const boost::shared_ptr<TracksT<float>> lTracks = lModel->getTracks();
@@ -134,9 +126,14 @@ bool OscilloscopeSelectionTool::draw() {
     if (i < 0 || i >= n) continue;
     const float lValue = (*rTrack->getSamples())[static_cast<std::size_t>(i)];
     const float lTime = static_cast<float>(static_cast<double>(i - n + 1) / r);
+    // The track's name as the statistics show it.
+    const std::wstring lName = Oscilloscope::translateTrackName(rTrack->getId());
     lPoints.push_back(kvo::DataCursorPoint{lTime, lValue, rTrack->getDrawColor(),
-                                           rTrack->getId() + L": " + fixed3(lValue) + L" " + rTrack->getMeasureUnit()});
+                                           (lName.empty() ? rTrack->getId() : lName) + L": " +
+                                               kvo::cursorValue(lValue) + L" " + rTrack->getMeasureUnit()});
   }
+  if (lPoints.size() >= 2)
+    for (const kvo::DataCursorPoint& rPoint : lPoints) mLabels.push_back(rPoint.mLabel);
   const kvo::Box2<float> lViewport = lModel->getViewport();
   mLabelBoxes = kvo::drawDataCursor(lCanvas->getTextDrawer(), lPoints, lViewport.mMin.y, lViewport.mMax.y,
                                     mMousePixel, lCanvas->getPixelSize().y, lCanvas->getStatisticsBox());

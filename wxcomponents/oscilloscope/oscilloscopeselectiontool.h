@@ -34,6 +34,8 @@ class OscilloscopeSelectionTool : public kvo::DataCursorTool {
   static bool isHoverRepaintNeeded(OscilloscopeModel& rModel);
   // The boxes (pixels, y up) of the data cursor's labels the last draw wrote.
   const std::vector<kvo::Box3<double>>& getLabelBoxes() const { return mLabelBoxes; }
+  // The labels' texts, in order, of the last drawing (none below two points).
+  const std::vector<std::wstring>& getLabels() const { return mLabels; }
 
   OscilloscopePanel* mPanel;
   Oscilloscope* mOscilloscope;
@@ -45,4 +47,5 @@ class OscilloscopeSelectionTool : public kvo::DataCursorTool {
   boost::shared_ptr<OscilloscopeModel> getModel();
 
   std::vector<kvo::Box3<double>> mLabelBoxes;
+  std::vector<std::wstring> mLabels;
 };

@@ -1,7 +1,6 @@
 #include "wxcomponents/oscilloscope/selectiondialog.h"
 
 #include "wxcomponents/widgets/componentsmisc.h"
-#include "wxcomponents/widgets/dialogplacement.h"
 #include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
@@ -70,7 +69,6 @@ bool SelectionDialog::Create(wxWindow* pParent, wxWindowID pId, const wxString& 
   CreateControls();
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   Centre();
-  kvo::closeOnEscape(this);
   return true;
 }
 

@@ -16,8 +16,21 @@ wxString wxLogDEBUG_OUTPUT::formatLine(const wxString& pMessage, const wxLogReco
   return lLine;
 }
 
+namespace {
+
+// The framework's notices about a text without translation come from its
+// lookup, named one way or the other by the framework's version and compiler.
+bool isMissingTranslationNotice(const wxLogRecordInfo& pInfo) {
+  if (!pInfo.func) return false;
+  return std::strcmp(pInfo.func, "wxTranslations::GetString") == 0 ||
+         std::strcmp(pInfo.func, "GetTranslatedString") == 0 ||
+         std::strcmp(pInfo.func, "wxTranslations::GetTranslatedString") == 0;
+}
+
+}  // namespace
+
 void wxLogDEBUG_OUTPUT::DoLogRecord(wxLogLevel, const wxString& pMessage, const wxLogRecordInfo& pInfo) {
-  if (pInfo.func && std::strcmp(pInfo.func, "wxTranslations::GetString") == 0) return;
+  if (isMissingTranslationNotice(pInfo)) return;
   if (kvo::sDebugLevel < 10) return;
   std::wstring lLine = formatLine(pMessage, pInfo).ToStdWstring();
   // The log stream writes every "\n" as CR LF: hand it the line without its CR.

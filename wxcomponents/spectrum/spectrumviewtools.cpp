@@ -12,20 +12,7 @@
 #include <wx/cursor.h>
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
 #include <vector>
-
-namespace {
-
-std::wstring fixed3(double pValue) {
-  std::wostringstream lText;
-  lText.imbue(std::locale::classic());
-  lText << std::fixed << std::setprecision(3) << pValue;
-  return lText.str();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- selection
 
@@ -146,10 +133,12 @@ bool SpectrumViewSelectionTool::draw() {
     const float y = lLog ? mSpectrumView->mapDecibelToView(
                                SpectrumView::toDecibel(lTarget, lSetting->getDbReferenceLevel()))
                          : lTarget;
+    const wxString lName = mSpectrumView->translateName(rSpectrum->getId());
     lPoints.push_back(kvo::DataCursorPoint{
         f, y, rSpectrum->DrawColor,
-        rSpectrum->getId() + L": " + fixed3(m) + L" " + rSpectrum->MeasureUnit + L" " +
-            fixed3(mSpectrumView->toXUnit(f)) + lSetting->getXMeasurementUnit().getName()});
+        (lName.empty() ? rSpectrum->getId() : lName.ToStdWstring()) + L": " + kvo::cursorValue(m) + L" " +
+            rSpectrum->MeasureUnit + L" " + kvo::cursorValue(mSpectrumView->toXUnit(f)) +
+            lSetting->getXMeasurementUnit().getName()});
   }
   // Through the whole view (vertices at +-FLT_MAX are lost in the transform).
   const kvo::Box2<float>& rBox = mSpectrumView->getViewBox();

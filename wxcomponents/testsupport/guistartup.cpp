@@ -3,6 +3,7 @@
 #include "rizazureva/foundation/iapplication.h"
 #include "rizazureva/foundation/log.h"
 #include "wxcomponents/shell/xmlresources.h"
+#include "wxcomponents/widgets/dialogkeys.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -31,6 +32,8 @@ class GuiTestApp : public wxApp, public IApplication {
     setApplicationName(L"QMAnalyzer");
     setMajorMinorBuildPatchVersionString(L"1.5.6923.0");
     SetExitOnFrameDelete(false);
+    // The dialogs answer their keys as in the programs.
+    kvo::DialogKeys::install();
     return true;
   }
 };

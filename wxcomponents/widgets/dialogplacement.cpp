@@ -77,15 +77,4 @@ int DialogPlacement::FilterEvent(wxEvent& rEvent) {
   return Event_Skip;
 }
 
-void closeOnEscape(wxTopLevelWindow* pWindow) {
-  if (!pWindow) return;
-  pWindow->Bind(wxEVT_CHAR_HOOK, [pWindow](wxKeyEvent& rEvent) {
-    if (rEvent.GetKeyCode() != WXK_ESCAPE || rEvent.HasAnyModifiers()) {
-      rEvent.Skip();
-      return;
-    }
-    pWindow->Close();
-  });
-}
-
 }  // namespace kvo

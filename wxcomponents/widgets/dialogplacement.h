@@ -1,5 +1,4 @@
-// Every dialog centred on the window it belongs to, each time it is shown,
-// and Escape closing the dialogs that have no cancel button.
+// Every dialog centred on the window it belongs to, each time it is shown.
 //
 // kvo::DialogPlacement is an event filter: for a moment after a dialog's
 // show event it centres the dialog on its parent's top-level window whenever
@@ -11,8 +10,6 @@
 // own placement.
 //
 //   kvo::DialogPlacement::install();   // once, early in OnInit
-//   kvo::closeOnEscape(this);          // in a dialog whose close box is its
-//   way out
 //
 // GUI thread only. The filter lives to the process's end.
 #pragma once
@@ -22,8 +19,6 @@
 #include <wx/longlong.h>
 
 #include <map>
-
-class wxTopLevelWindow;
 
 namespace kvo {
 
@@ -39,9 +34,5 @@ class DialogPlacement : public wxEventFilter {
   // Dialogs shown lately, with the time (ms) their placement ends.
   std::map<wxObject*, wxLongLong> mPending;
 };
-
-// The Escape key closes pWindow as its close box does (its close handler
-// decides).
-void closeOnEscape(wxTopLevelWindow* pWindow);
 
 }  // namespace kvo

@@ -10,6 +10,7 @@
 #include "rizazureva/devices/ftdihelper.h"
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/misc.h"
+#include "rizazureva/foundation/unicode.h"
 #include "rizazureva/processing/axesunit.h"
 #include "rizazureva/testsupport/devicefixtures.h"
 #include "rizazureva/testsupport/ftdisim_support.h"
@@ -170,6 +171,35 @@ TEST(CalibrationDialog, NoiseTextsTurnRedAtTheThreshold) {
   EXPECT_TRUE(lDialog->getModuleText()->GetLabel().EndsWith(wxString(L" m/s²")));
   lDialog->Close();
   guitest::pump(50);
+}
+
+// The noise of each axis and the magnitude beside it are written with the
+// language's decimal point, "." or ",".
+TEST(CalibrationDialog, NoiseAndMagnitudeInTheLanguagesNumberFormat) {
+  for (const wchar_t lPoint : {L'.', L','}) {
+    SCOPED_TRACE(static_cast<char>(lPoint));
+    kvo::setDefaultLocale(kvo::makeNumberLocale(lPoint));
+    guitest::TestFrame lFrame(wxSize(200, 100));
+    auto lDevice = boost::make_shared<FilePennix>();
+    lDevice->initFromPennixHeaderWrapper(fixtures::wrapper("73864185"));
+    auto* lDialog = new CalibrationDlg(lFrame.frame());
+    lDialog->setPennix(wrap(lDevice));
+    lDialog->setCalibration(kvo::Vector3<float>(0, 0, 0), kvo::Matrix3<float>(false));
+    const float s = lDevice->getSensitivity();
+    // x jumps between blocks: its noise is far from a whole number.
+    std::vector<float> x(2000), y(2000, 2048.0f), z(2000, 2048.0f + 9.80665f * s);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 2048.0f + ((i / 100) % 2 ? 40.0f : -40.0f);
+    for (int i = 0; i < 50; ++i) lDialog->processSamples(x.data(), y.data(), z.data(), x.size());
+    lDialog->updateTexts();
+    const wxString lNoise = lDialog->getNoiseText(0)->GetLabel();
+    const wxString lModule = lDialog->getModuleText()->GetLabel();
+    EXPECT_NE(lNoise.Find(lPoint), wxNOT_FOUND) << lNoise;
+    EXPECT_NE(lModule.Find(lPoint), wxNOT_FOUND) << lModule;
+    EXPECT_TRUE(lNoise.StartsWith("x = ") && lNoise.EndsWith(wxString(L"m/s²"))) << lNoise;
+    lDialog->Close();
+    guitest::pump(50);
+  }
+  kvo::setDefaultLocale(std::locale::classic());
 }
 
 TEST(CalibrationDialog, ADeviceThatIsNotUSBGetsNoTicksAndNoDriverCall) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/intl.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
@@ -117,6 +118,26 @@ TEST(PennixUploader, GaugeAndLogFollowTheProgrammer) {
   // Another observable is not the dialog's.
   PennixProgrammer lOther;
   EXPECT_FALSE(lDialog.observe(&lOther, ObserverFlags(1)));
+}
+
+// In German the programmer's lines read in German: a line as a whole, a
+// line of the boot loader's information by its field; other text as written.
+TEST(PennixUploader, TheLogReadsInTheLanguage) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  guitest::TestFrame lFrame(wxSize(200, 100));
+  PennixUploaderDlg lDialog(lFrame.frame());
+  PennixProgrammer& rProgrammer = lDialog.getProgrammer();
+  auto lStatus = boost::make_shared<PennixProgrammer::ProgressStatus>();
+  for (const wchar_t* lLine :
+       {L"Serial Number : SIM00042\n", L"Uploading file\n", L"Firmware upload complete.\n", L"V3.3 ready\n"}) {
+    lStatus->mMessage = lLine;
+    rProgrammer.mProgressStatus.set(lStatus);
+  }
+  EXPECT_EQ(lDialog.getLogText()->GetValue(),
+            "Seriennummer : SIM00042\nDatei wird hochgeladen\nFirmware-Upload abgeschlossen.\nV3.3 ready\n");
 }
 
 TEST(PennixUploader, CloseBoxIsRefusedAndSkipCancels) {

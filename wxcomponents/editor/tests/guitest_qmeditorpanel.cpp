@@ -348,12 +348,63 @@ TEST_F(QMEditorPanelEdits, OnePageAtATimeAndTheFactoryPathPageNever) {
   EXPECT_EQ(lShown(), (std::vector<bool>{false, false, false, false, false}));
 }
 
-TEST_F(QMEditorPanelEdits, AStartOutsideIdleIsLoggedAndStillOpensTheEdit) {
-  selectText("P-100");
-  menu(QMEditorPanel::ID_MODIFY_MODEL);
-  ed().startModelEditing();
-  EXPECT_EQ(engine().getTransactionCount(), 2u);
-  EXPECT_EQ(ed().mGUIState, QMEditor::QMED_MODEL_EDITING);
+// A start command while an edit is open (a key repeated on the context
+// menu's entry, a button): refused, whichever edit is open and whatever
+// brings the command; the open edit stays as it was and its cancel leaves
+// no transaction and no row behind.
+TEST_F(QMEditorPanelEdits, ACommandThatStartsAnEditIsRefusedWhileOneIsOpen) {
+  const struct {
+    const char* mWhat;
+    std::function<void()> mSend;
+  } lStarts[] = {
+      {"create model (menu)", [this] { menu(QMEditorPanel::ID_CREATE_MODEL); }},
+      {"create model (button)", [this] { click("ID_QMEDITORPANEL_ADDMODELBT"); }},
+      {"modify model", [this] { menu(QMEditorPanel::ID_MODIFY_MODEL); }},
+      {"add test (menu)", [this] { menu(QMEditorPanel::ID_ADD_TEST); }},
+      {"add test (button)", [this] { click("ID_QMEDITORPANEL_ADDTESTBT"); }},
+      {"modify test", [this] { menu(QMEditorPanel::ID_MODIFY_TEST); }},
+      {"add measure (menu)", [this] { menu(QMEditorPanel::ID_ADD_MEASURE); }},
+      {"add measure (button)", [this] { click("ID_QMEDITORPANEL_ADDMEASUREBT"); }},
+      {"modify measure", [this] { menu(QMEditorPanel::ID_MODIFY_MEASURE); }},
+  };
+  const struct {
+    const char* mWhat;
+    int mOpen;
+    std::int32_t mState;
+    const char* mCancel;
+  } lEdits[] = {
+      {"new model", QMEditorPanel::ID_CREATE_MODEL, QMEditor::QMED_MODEL_EDITING, "ID_NEWMODEL_CANCELBT"},
+      {"test", QMEditorPanel::ID_MODIFY_TEST, QMEditor::QMED_TEST_EDITING, "ID_NEWTEST_CANCELTESTBT"},
+      {"measure", QMEditorPanel::ID_MODIFY_MEASURE, QMEditor::QMED_MEASURE_EDITING,
+       "ID_NEWMEASUREMENT_CANCELMEASUREMENTBT"},
+  };
+  const auto lRows = [this]() {
+    return std::vector<std::int64_t>{count("MACHINES"), count("TESTS"), count("MEASUREMENTS"), count("TEST_LISTS")};
+  };
+  const std::vector<std::int64_t> lRowsBefore = lRows();
+  for (const auto& rEdit : lEdits) {
+    SCOPED_TRACE(rEdit.mWhat);
+    selectText("Vibration");
+    menu(rEdit.mOpen);
+    ASSERT_EQ(ed().mGUIState, rEdit.mState);
+    ASSERT_EQ(engine().getTransactionCount(), 1u);
+    const std::int32_t lModel = ed().mCurrentModel.ID_PK;
+    const std::int32_t lTest = ed().mCurrentTest.ID_PK;
+    const std::int32_t lMeasure = ed().mCurrentMeasure.ID_PK;
+    for (const auto& rStart : lStarts) {
+      SCOPED_TRACE(rStart.mWhat);
+      for (int i = 0; i < 3; ++i) rStart.mSend();
+      EXPECT_EQ(ed().mGUIState, rEdit.mState);
+      EXPECT_EQ(engine().getTransactionCount(), 1u);
+      EXPECT_EQ(ed().mCurrentModel.ID_PK, lModel);
+      EXPECT_EQ(ed().mCurrentTest.ID_PK, lTest);
+      EXPECT_EQ(ed().mCurrentMeasure.ID_PK, lMeasure);
+    }
+    click(rEdit.mCancel);
+    EXPECT_EQ(ed().mGUIState, QMEditor::QMED_IDLE);
+    EXPECT_EQ(engine().getTransactionCount(), 0u);
+    EXPECT_EQ(lRows(), lRowsBefore);
+  }
 }
 
 TEST_F(QMEditorPanelEdits, RemovalsAskAndCascade) {

@@ -351,7 +351,7 @@ TEST_F(NewMachineInstanceTest, BuiltFromTheResourceFile) {
                                                 {"ID_NEWMACHINEINSTANCE_IDENTIFICATIONTC", CLASSINFO(wxTextCtrl)},
                                                 {"ID_PRODUCTIONSITE", CLASSINFO(wxStaticText)},
                                                 {"ID_NEWMACHINEINSTANCE_LOCATIONTC", CLASSINFO(wxTextCtrl)},
-                                                {"ID_NEWMACHINEINSTANCE_MACHINEMODELSCB", CLASSINFO(wxComboBox)},
+                                                {"ID_NEWMACHINEINSTANCE_MACHINEMODELSCB", CLASSINFO(wxChoice)},
                                                 {"ID_NEWMACHINEINSTANCE_CREATEBT", CLASSINFO(wxButton)},
                                                 {"ID_NEWMACHINEINSTANCE_CANCELBT", CLASSINFO(wxButton)}}));
   for (wxWindow* lControl : std::initializer_list<wxWindow*>{

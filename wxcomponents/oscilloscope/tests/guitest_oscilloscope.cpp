@@ -17,12 +17,14 @@
 #include "wxcomponents/widgets/printsettings.h"
 
 #include "rizazureva/foundation/globalsetting.h"
+#include "rizazureva/foundation/unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 
@@ -480,6 +482,32 @@ TEST(OscilloscopeSelectionTool, DataCursorOnlyWhileNotLive) {
   // Without a device wrapper on the first track: not live, no crash.
   lScene.mTracks[0]->setSensorDeviceWrapper(boost::shared_ptr<SensorDeviceWrapper>());
   EXPECT_TRUE(OscilloscopeSelectionTool::isHoverRepaintNeeded(*lScene.mModel));
+}
+
+// The data cursor's labels read as the statistics beside them: the tracks'
+// names in the language, the values in its number format.
+TEST(OscilloscopeSelectionTool, DataCursorLabelsInTheLanguage) {
+  wxLocale lLocale;
+  ASSERT_TRUE(lLocale.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+  wxLocale::AddCatalogLookupPathPrefix("de");
+  ASSERT_TRUE(lLocale.AddCatalog("qmanalyzer_de"));
+  kvo::setDefaultLocale(kvo::makeNumberLocale(L','));
+  Scene lScene;
+  ASSERT_TRUE(lScene.show());
+  lScene.shot();
+  auto* lTool = dynamic_cast<OscilloscopeSelectionTool*>(lScene.mCanvas->getActiveTool());
+  ASSERT_NE(lTool, nullptr);
+  guitest::sendMouse(lScene.mCanvas, wxEVT_ENTER_WINDOW, wxPoint(400, 200));
+  guitest::sendMouse(lScene.mCanvas, wxEVT_MOTION, wxPoint(401, 200));
+  lScene.shot();
+  kvo::setDefaultLocale(std::locale::classic());
+  ASSERT_EQ(lTool->getLabels().size(), 3u);
+  const std::wstring lGerman = wxGetTranslation("Acceleration X").ToStdWstring();
+  ASSERT_NE(lGerman, L"Acceleration X");
+  const std::wstring& rLabel = lTool->getLabels()[0];
+  EXPECT_EQ(rLabel.substr(0, lGerman.size() + 2), lGerman + L": ") << rLabel;
+  EXPECT_NE(rLabel.find(L','), std::wstring::npos) << rLabel;
+  EXPECT_EQ(rLabel.find(L'.'), std::wstring::npos) << rLabel;
 }
 
 // The statistics of a selection at the left or right edge of a view

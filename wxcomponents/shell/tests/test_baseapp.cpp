@@ -11,6 +11,7 @@
 #include <wx/cmdline.h>
 #include <wx/init.h>
 #include <wx/thread.h>
+#include <wx/translation.h>
 
 #include <boost/regex.hpp>
 #include <vector>
@@ -99,6 +100,30 @@ TEST_F(BaseAppTest, RecordsReachTheDebugLogFromLevelTenOnly) {
   EXPECT_EQ(logcapture::countOf(lLog, "no translation"), 0u);
   EXPECT_NE(lLog.find("wxWidgets, in file "), std::string::npos);
   EXPECT_NE(lLog.find("in function 'TestBody', thread id:"), std::string::npos) << lLog;
+}
+
+// The framework's own lookup of a text no catalogue holds, with the trace
+// mask of the catalogues on as the programs set it: its notice is dropped,
+// in U.S. English (no catalogue at all) as in German.
+TEST_F(BaseAppTest, TheFrameworksNoticesAboutMissingTranslationsAreDropped) {
+  wxLog* lBefore = wxLog::SetActiveTarget(new wxLogDEBUG_OUTPUT);
+  kvo::sDebugLevel = 20;
+  wxLog::AddTraceMask("i18n");
+  for (const wxLanguage lLanguage : {wxLANGUAGE_ENGLISH_US, wxLANGUAGE_GERMAN}) {
+    wxTranslations* lTranslations = new wxTranslations;
+    lTranslations->SetLanguage(lLanguage);
+    wxTranslations::Set(lTranslations);
+    EXPECT_EQ(wxGetTranslation("Recording Off"), "Recording Off");
+    EXPECT_EQ(wxGetTranslation("%u test report", "%u test reports", 2), "%u test reports");
+  }
+  wxTranslations::Set(nullptr);
+  wxLogMessage("a record of its own");
+  wxLog::FlushActive();
+  wxLog::RemoveTraceMask("i18n");
+  delete wxLog::SetActiveTarget(lBefore);
+  const std::string lLog = logcapture::readLog();
+  EXPECT_EQ(lLog.find("not found"), std::string::npos) << lLog;
+  EXPECT_NE(lLog.find("a record of its own"), std::string::npos) << lLog;
 }
 
 }  // namespace
