@@ -5,6 +5,7 @@
 // Before X11, whose macro None clashes with a name of the test framework.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -46,8 +47,6 @@ std::string readFile(const std::string& pPath) {
   lText << lIn.rdbuf();
   return lText.str();
 }
-
-Window programWindow(Display* pDisplay, pid_t pPid) { return guitest::findProgramWindow(pDisplay, pPid, sTitle); }
 
 // A window that goes while it is looked at is no error: the probes below
 // read windows of a running program (Xlib's own handler ends the process).
