@@ -7,6 +7,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <utility>
 
 namespace kvo {
@@ -65,9 +66,12 @@ class OnScreenWatch : public wxTimer {
     lAction();
   }
 
+  // The watch goes with the call queued here, also when the program ends
+  // before the call runs (the action may end it).
   void end() {
     Stop();
-    if (wxTheApp) wxTheApp->CallAfter([this]() { delete this; });
+    const std::shared_ptr<OnScreenWatch> lSelf(this);
+    if (wxTheApp) wxTheApp->CallAfter([lSelf]() {});
   }
 
   wxWeakRef<wxTopLevelWindow> mWindow;
