@@ -627,9 +627,9 @@ TEST(Closing, SigtermWhileABoxIsUpEndsTheBoxAndCloses) {
   lRun.start();
   ASSERT_TRUE(lRun.waitForWindow()) << lRun.output();
   ASSERT_TRUE(lRun.closeWindow());
-  for (int i = 0; i < 100 && lRun.calls("box").empty(); ++i) pause(50);
+  ASSERT_TRUE(lRun.waitForCalls("box"));
   ASSERT_EQ(lRun.calls("box").size(), 1u);
-  pause(300);  // the box is mapped
+  ASSERT_TRUE(lRun.waitForWindow(10000, "QMAnalyzer")) << "the box is never mapped";
   lRun.terminate();
   EXPECT_EQ(lRun.wait(), 0) << lRun.output();
   EXPECT_THAT(lRun.readUserFile("global.xml"), HasSubstr("MainWindowSizePosition"));

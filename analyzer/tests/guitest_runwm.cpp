@@ -204,7 +204,6 @@ TEST_F(WindowManager, TheBoxAboutADamagedLastSetupComesCentredOnThePlacedFrame) 
   lFirst.start();
   ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
   ASSERT_TRUE(lFirst.moveWindow(runtest::sTitle, 0, 0, 1280, 1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   ASSERT_TRUE(lFirst.closeWindow());
   ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
 
@@ -477,6 +476,17 @@ TEST_F(WindowManager, EveryDialogComesUpCentredEscapeClosesItAndEnterPressesItsD
   }
 }
 
+// Whether the frame's layout stored in pSettings (its "global.xml") shows
+// the devices pane: the hidden flag of the pane's state.
+bool devicesPaneShown(const std::string& pSettings) {
+  const std::size_t lLayout = pSettings.find("<first>MainFrameAUIPerspective</first>");
+  const std::size_t lPane = pSettings.find("name=Quillmeters;", lLayout);
+  const std::size_t lState = pSettings.find(";state=", lPane);
+  EXPECT_TRUE(lLayout != std::string::npos && lPane != std::string::npos && lState != std::string::npos) << pSettings;
+  if (lLayout == std::string::npos || lPane == std::string::npos || lState == std::string::npos) return false;
+  return (std::stoul(pSettings.substr(lState + 7)) & 2u) == 0;
+}
+
 // A start that restores a page: Ctrl+O reaches the frame's accelerator at
 // once, without a click into the window (a page's canvas takes every key
 // while it holds the focus), also with the devices pane hidden.
@@ -484,34 +494,25 @@ TEST_F(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
   const std::string lSensor =
       "[first]\nftdi_serial = QMKEYS01\nserial_number = KV-S-KEYS01\nfirmware_part_number = 73864185\n"
       "version = V3.3\n";
-  const auto lPause = [](int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); };
   for (const bool lHideDevices : {false, true}) {
     SCOPED_TRACE(lHideDevices ? "devices pane hidden" : "devices pane shown");
     const std::string lName = lHideDevices ? "restored-keys-hidden" : "restored-keys";
-    const char* const lDialog = "Create new analysis";
     ProgramRun lFirst(lName + "-first");
     lFirst.writeDeviceFile(lSensor);
     lFirst.writeLanguageFile("english_us");
     lFirst.answer("yes");
     lFirst.start();
     ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
-    ASSERT_TRUE(lFirst.pressKeys({"ctrl+n"}));
-    ASSERT_TRUE(lFirst.waitForWindow(10000, lDialog));
-    // The device choice, its button, Refresh, the view type and its button,
-    // the signal type and its button, then OK.
-    std::vector<std::string> lKeys(7, "Tab");
-    lKeys.push_back("Return");
-    ASSERT_TRUE(lFirst.pressKeys(lKeys, lDialog));
-    for (int i = 0; i < 50 && lFirst.hasWindow(lDialog); ++i) lPause(100);
-    ASSERT_FALSE(lFirst.hasWindow(lDialog));
-    lPause(1000);  // the page is made
+    ASSERT_NO_FATAL_FAILURE(runtest::makePageOnEachDevice(lFirst, 1));
+    // View > Show devices; the close that follows it in the program's
+    // events stores the pane as it then is.
     if (lHideDevices) {
-      ASSERT_TRUE(lFirst.pressKeys({"ctrl+d"}));  // View > Show devices
-      lPause(500);
+      ASSERT_TRUE(lFirst.pressKeys({"ctrl+d"}));
     }
     ASSERT_TRUE(lFirst.closeWindow());
     ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
     ASSERT_THAT(lFirst.readUserFile("lastusedperspective"), testing::HasSubstr("(KV-S-KEYS01)</Id>"));
+    ASSERT_EQ(devicesPaneShown(lFirst.readUserFile("global.xml")), !lHideDevices);
 
     ProgramRun lSecond(lName + "-second");
     lSecond.shareHomeWith(lFirst);
@@ -521,7 +522,7 @@ TEST_F(WindowManager, AfterAStartThatRestoresAPageCtrlOOpensTheSetupChooser) {
     ASSERT_TRUE(lSecond.waitForWindow()) << lSecond.output();
     EXPECT_TRUE(lSecond.calls("box").empty()) << "the page is restored without a word";
     ASSERT_TRUE(lSecond.pressKeys({"ctrl+o"}));
-    for (int i = 0; i < 30 && lSecond.calls("file").empty(); ++i) lPause(100);
+    EXPECT_TRUE(lSecond.waitForCalls("file", 1, 3000));
     const auto lFiles = lSecond.calls("file");
     ASSERT_EQ(1u, lFiles.size());
     EXPECT_EQ("Select the filename to load the measurement setup from", lFiles[0][1]);

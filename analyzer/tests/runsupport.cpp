@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -268,10 +269,46 @@ bool ProgramRun::waitForSteadyWindow(int pSteadyMilliseconds, int pMilliseconds,
   return false;
 }
 
+namespace {
+
+// Polls pCondition until it holds; false when it does not within pMilliseconds.
+bool pollUntil(const std::function<bool()>& pCondition, int pMilliseconds) {
+  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
+  while (!pCondition()) {
+    if (std::chrono::steady_clock::now() > lEnd) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Whether the window manager has the window maximised in either direction.
+bool isMaximized(Display* pDisplay, Window pWindow) {
+  const Atom lState = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+  const Atom lVertical = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom lHorizontal = XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  Atom lType = 0;
+  int lFormat = 0;
+  unsigned long lCount = 0, lAfter = 0;
+  unsigned char* lData = nullptr;
+  bool lMaximized = false;
+  if (XGetWindowProperty(pDisplay, pWindow, lState, 0, 64, False, XA_ATOM, &lType, &lFormat, &lCount, &lAfter,
+                         &lData) == Success &&
+      lData) {
+    const Atom* lAtoms = reinterpret_cast<const Atom*>(lData);
+    for (unsigned long i = 0; i < lCount; ++i)
+      if (lAtoms[i] == lVertical || lAtoms[i] == lHorizontal) lMaximized = true;
+    XFree(lData);
+  }
+  return lMaximized;
+}
+
+}  // namespace
+
 bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
   const Window lWindow = guitest::findProgramWindow(lDisplay, mPid, pTitle);
+  bool lPlaced = false;
   if (lWindow) {
     // A maximised window first returns to its own size.
     XEvent lEvent;
@@ -287,13 +324,20 @@ bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidt
     XSendEvent(lDisplay, DefaultRootWindow(lDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &lEvent);
     XSync(lDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool lRestored = pollUntil([&] { return !isMaximized(lDisplay, lWindow); }, 5000);
     XMoveResizeWindow(lDisplay, lWindow, pX, pY, static_cast<unsigned int>(pWidth), static_cast<unsigned int>(pHeight));
     XSync(lDisplay, False);
+    // Placed: its frame at the place, the window of the size.
+    const auto lIsPlaced = [&] {
+      XWindowAttributes lAttributes = {};
+      int lFrame[4] = {0, 0, 0, 0};
+      return XGetWindowAttributes(lDisplay, lWindow, &lAttributes) && lAttributes.width == pWidth &&
+             lAttributes.height == pHeight && windowRect(pTitle, lFrame) && lFrame[0] == pX && lFrame[1] == pY;
+    };
+    lPlaced = lRestored && pollUntil(lIsPlaced, 5000);
   }
   XCloseDisplay(lDisplay);
-  if (lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  return lWindow != 0;
+  return lPlaced;
 }
 
 bool ProgramRun::closeWindow(const std::string& pTitle) {
@@ -543,6 +587,17 @@ bool ProgramRun::waitForCalls(const std::string& pKind, std::size_t pCount, int 
   return true;
 }
 
+bool ProgramRun::waitForLog(const std::string& pText, std::size_t pCount, int pMilliseconds) const {
+  const auto lCount = [&] {
+    const std::string lLog = debugLog();
+    std::size_t lFound = 0;
+    for (std::size_t lAt = lLog.find(pText); lAt != std::string::npos; lAt = lLog.find(pText, lAt + pText.size()))
+      ++lFound;
+    return lFound;
+  };
+  return pollUntil([&] { return lCount() >= pCount; }, pMilliseconds);
+}
+
 std::vector<std::vector<std::string>> ProgramRun::calls(const std::string& pKind) const {
   std::vector<std::vector<std::string>> lCalls;
   for (const std::string& rLine : transcript()) {
@@ -585,6 +640,8 @@ std::vector<std::string> storedPageIds(const std::string& pSetup) {
 
 void makePageOnEachDevice(ProgramRun& rRun, int pDevices) {
   const char* const lDialog = "Create new analysis";
+  // The last entry of the New Analysis handler: its page is made.
+  const char* const lMade = "'AnalyzerApp::onNewView' message: >>'";
   const auto lPause = [](int pMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(pMilliseconds)); };
   for (int lDevice = 0; lDevice < pDevices; ++lDevice) {
     ASSERT_TRUE(rRun.pressKeys({"ctrl+n"}));
@@ -595,7 +652,8 @@ void makePageOnEachDevice(ProgramRun& rRun, int pDevices) {
     ASSERT_TRUE(rRun.pressKeys(lKeys, lDialog));
     for (int i = 0; i < 50 && rRun.hasWindow(lDialog); ++i) lPause(100);
     ASSERT_FALSE(rRun.hasWindow(lDialog)) << "device " << lDevice;
-    lPause(500);
+    ASSERT_TRUE(rRun.waitForLog(lMade, static_cast<std::size_t>(lDevice) + 1))
+        << "device " << lDevice << ": no page is made\n" << rRun.debugLog();
   }
 }
 

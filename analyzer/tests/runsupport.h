@@ -69,7 +69,8 @@ class ProgramRun {
   bool waitForSteadyWindow(int pSteadyMilliseconds = 2500, int pMilliseconds = 15000,
                            const std::string& pTitle = sTitle);
   // Moves and sizes the window titled pTitle as its user would (through the
-  // window manager); false without one.
+  // window manager) and waits until it is placed so; false without one or
+  // when it is not placed so within 5 s.
   bool moveWindow(const std::string& pTitle, int pX, int pY, int pWidth, int pHeight);
   void terminate();
   void sendSignal(int pSignal);
@@ -105,6 +106,8 @@ class ProgramRun {
   // Waits until the transcript holds at least pCount lines of pKind.
   bool waitForCalls(const std::string& pKind, std::size_t pCount = 1, int pMilliseconds = 10000) const;
   std::string debugLog() const;
+  // Waits until the debug log holds pText at least pCount times.
+  bool waitForLog(const std::string& pText, std::size_t pCount = 1, int pMilliseconds = 10000) const;
   // What the program wrote to its standard output and error, with its exit status.
   std::string output();
   std::string userFolder() const;

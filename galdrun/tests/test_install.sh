@@ -90,8 +90,9 @@ as_user "$prefix/bin/tormida_demodb" "$prefix/share/tormida/qmeditordb.fdb" "$da
 [ -s "$data/QMEDITORDB.FDB" ] || fail "no demo database"
 
 # Starts a program in the folder of its desktop entry; it is up once its
-# identity entry is in its log (in the user data folder: the installed
-# folder takes no file), then SIGTERM ends it.
+# identity entry and the attach of its models database are in its log (in
+# the user data folder: the installed folder takes no file), then SIGTERM
+# ends it.
 run_program() { # name program folder user-data identity
   name=$1 program=$2 folder=$3 userdata=$4 identity=$5
   (cd "$folder" && as_user_exec "$program" >"$root/$name.out" 2>&1) &
@@ -99,12 +100,15 @@ run_program() { # name program folder user-data identity
   started=$pid
   up=no
   for _ in $(seq 300); do
-    if grep -q "$identity" "$userdata/debug.txt" 2>/dev/null; then up=yes; break; fi
+    if grep -q "$identity" "$userdata/debug.txt" 2>/dev/null &&
+      grep -q "the models database is attached" "$userdata/debug.txt"; then
+      up=yes
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ "$up" = yes ] || { cat "$root/$name.out"; fail "$name did not start"; }
-  sleep 1
+  [ "$up" = yes ] || { cat "$root/$name.out"; cat "$userdata/debug.txt" 2>/dev/null || :; fail "$name did not start"; }
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?

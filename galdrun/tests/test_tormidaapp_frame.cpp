@@ -671,7 +671,7 @@ std::string fileText(const std::string& pPath) {
 }
 
 // Runs in a child only: the program goes on after the cancel.
-TEST(Child, DISABLED_CancelledImportFromTheMenu) {
+TORMIDA_CHILD(CancelledImportFromTheMenu) {
   guitest::ScriptedDialogs lDialogs;
   lDialogs.answerFileDialog(wxID_CANCEL, L"");
   app().goToStep(1);
@@ -687,7 +687,7 @@ TEST(Child, DISABLED_CancelledImportFromTheMenu) {
 }
 
 TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
-  EXPECT_EQ(runChild("cancelled-import", "Child.DISABLED_CancelledImportFromTheMenu", {}), 0);
+  EXPECT_EQ(runChild("cancelled-import", "CancelledImportFromTheMenu", {}), 0);
   EXPECT_TRUE(fs::exists("cancelled-import/went-on"));
   const std::string lText = fileText("cancelled-import/debug.txt");
   EXPECT_EQ(lText.find("The import failed: the program ends."), std::string::npos);
@@ -697,7 +697,7 @@ TEST(Import, CancelledFromTheMenuChangesNothingAndTheProgramGoesOn) {
 
 // Runs in a child only: a file that is no database, chosen from the menu;
 // the program goes on with its database.
-TEST(Child, DISABLED_FailedImportFromTheMenu) {
+TORMIDA_CHILD(FailedImportFromTheMenu) {
   app().goToStep(1);
   wxString lText;
   const std::string lChosen = importANonDatabaseFromTheMenu(lText);
@@ -718,7 +718,7 @@ TEST(Child, DISABLED_FailedImportFromTheMenu) {
 }
 
 TEST(Import, AFailedImportFromTheMenuSaysWhyAndTheProgramGoesOn) {
-  EXPECT_EQ(runChild("failed-import", "Child.DISABLED_FailedImportFromTheMenu", {}), 0);
+  EXPECT_EQ(runChild("failed-import", "FailedImportFromTheMenu", {}), 0);
   EXPECT_TRUE(fs::exists("failed-import/went-on"));
   const std::string lText = fileText("failed-import/debug.txt");
   EXPECT_EQ(lText.find("the program ends"), std::string::npos);
@@ -728,7 +728,7 @@ TEST(Import, AFailedImportFromTheMenuSaysWhyAndTheProgramGoesOn) {
 
 // Runs in a child only: the program's own database is gone when an import
 // from the menu fails, so it ends as its Exit does, without the question.
-TEST(Child, DISABLED_FailedImportWithoutItsOwnDatabase) {
+TORMIDA_CHILD(FailedImportWithoutItsOwnDatabase) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   frame().SetSize(70, 50, 880, 640);
   guitest::pump(200);
@@ -747,7 +747,7 @@ TEST(Child, DISABLED_FailedImportWithoutItsOwnDatabase) {
 }
 
 TEST(Import, AFailedImportWithoutItsOwnDatabaseEndsTheProgramWithItsSettings) {
-  EXPECT_EQ(runChild("failed-import-gone", "Child.DISABLED_FailedImportWithoutItsOwnDatabase", {}), 0);
+  EXPECT_EQ(runChild("failed-import-gone", "FailedImportWithoutItsOwnDatabase", {}), 0);
   EXPECT_TRUE(fs::exists("failed-import-gone/ended"));
   // The settings were saved at the end, with the geometry of the closed frame.
   const std::string lText = fileText("failed-import-gone/home/.config/Vantrel 3D/1.5.5559.0/global.xml");
@@ -755,7 +755,7 @@ TEST(Import, AFailedImportWithoutItsOwnDatabaseEndsTheProgramWithItsSettings) {
 }
 
 // Runs in a child only: the geometry stored by the parent's close.
-TEST(Child, DISABLED_RestoredGeometry) {
+TORMIDA_CHILD(RestoredGeometry) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   EXPECT_EQ(frame().GetPosition(), wxPoint(60, 40));
   EXPECT_EQ(frame().GetSize(), wxSize(900, 650));
@@ -802,8 +802,7 @@ TEST(Close, NoKeepsEverythingYesStoresTheGeometryForTheNextStart) {
   EXPECT_TRUE(fs::exists(userDataFolder() + "/global.xml"));
   EXPECT_FALSE(fs::exists("global.xml"));
   fs::copy_file(userDataFolder() + "/global.xml", "global.xml", fs::copy_options::overwrite_existing);
-  EXPECT_EQ(runChild("restart", "Child.DISABLED_RestoredGeometry", {"TORMIDA_TEST_KEEP_SETTINGS=1"}, {"global.xml"}),
-            0);
+  EXPECT_EQ(runChild("restart", "RestoredGeometry", {"TORMIDA_TEST_KEEP_SETTINGS=1"}, {"global.xml"}), 0);
 }
 
 }  // namespace

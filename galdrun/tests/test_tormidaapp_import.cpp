@@ -244,7 +244,7 @@ TEST(ImportHistory, YesBringsTheNewModelAndKeepsTheHistoryAndACopy) {
 }
 
 // Runs in a child only: the export refuses the third report.
-TEST(Child, DISABLED_ARefusedReport) {
+TORMIDA_CHILD(ARefusedReport) {
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   makeHistory();
   const std::string lExport = makeExport("NAME <> 'Bearing housing'");
@@ -283,7 +283,7 @@ TEST(Child, DISABLED_ARefusedReport) {
 }
 
 TEST(ImportHistory, AReportTheExportRefusesChangesNothingAndTheProgramGoesOn) {
-  EXPECT_EQ(runChild("refused-report", "Child.DISABLED_ARefusedReport", {}), 0);
+  EXPECT_EQ(runChild("refused-report", "ARefusedReport", {}), 0);
   EXPECT_TRUE(fs::exists("refused-report/went-on"));
 }
 

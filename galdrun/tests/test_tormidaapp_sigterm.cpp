@@ -68,7 +68,7 @@ using namespace tormidatest;
 
 // Runs in a child only: from the activity selection to a running measure,
 // then SIGTERM.
-TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
+TORMIDA_CHILD(SigtermWhileAMeasureRuns) {
   guitest::ScriptedDialogs lDialogs;
   ASSERT_TRUE(guitest::showAndWait(&frame()));
   ASSERT_TRUE(guitest::waitUntil([] {
@@ -108,7 +108,7 @@ TEST(Child, DISABLED_SigtermWhileAMeasureRuns) {
 
 // Runs in a child only: the start-up's attach got SIGTERM; the close
 // follows the start-up, on a database that stayed attached.
-TEST(Child, DISABLED_SigtermDuringTheFirstAttach) {
+TORMIDA_CHILD(SigtermDuringTheFirstAttach) {
   ASSERT_TRUE(sSignalledInAttach) << "the start-up attached no database";
   ASSERT_NE(app().getFrame(), nullptr);
   // The engine did not shut the attachment down: the demo model reads.
@@ -122,9 +122,7 @@ TEST(Child, DISABLED_SigtermDuringTheFirstAttach) {
 }
 
 TEST(Sigterm, DuringTheFirstAttachTheProgramClosesOnceStartedSavesAndDetaches) {
-  ASSERT_EQ(runChild("sigterm-attach", "Child.DISABLED_SigtermDuringTheFirstAttach",
-                     {std::string(sSigtermInAttach) + "=1"}),
-            0);
+  ASSERT_EQ(runChild("sigterm-attach", "SigtermDuringTheFirstAttach", {std::string(sSigtermInAttach) + "=1"}), 0);
   std::ifstream lFile("sigterm-attach/debug.txt");
   const std::string lLog((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
   EXPECT_THAT(lLog, testing::HasSubstr("' message: SIGTERM: the program closes'"));
@@ -133,7 +131,7 @@ TEST(Sigterm, DuringTheFirstAttachTheProgramClosesOnceStartedSavesAndDetaches) {
 }
 
 TEST(Sigterm, WhileAMeasureRunsTheProgramClosesSavesAndDetaches) {
-  ASSERT_EQ(runChild("sigterm-measure", "Child.DISABLED_SigtermWhileAMeasureRuns", {}), 0);
+  ASSERT_EQ(runChild("sigterm-measure", "SigtermWhileAMeasureRuns", {}), 0);
   const auto lRead = [](const std::string& pPath) {
     std::ifstream lFile(pPath);
     return std::string((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());

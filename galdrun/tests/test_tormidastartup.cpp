@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -167,6 +168,26 @@ class ProgramRun {
   std::map<std::string, std::string> mEnvironment;
 };
 
+// Waits until pCondition holds; false when it does not within pMilliseconds.
+bool waitUntil(const std::function<bool()>& pCondition, int pMilliseconds) {
+  const auto lDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
+  while (!pCondition()) {
+    if (std::chrono::steady_clock::now() > lDeadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The log entry of the attached models database (the start-up attaches it
+// after the frame is shown).
+const char* const sAttached = "' message: the models database is attached'";
+
+// Waits until the run's log holds pText; false when it does not within
+// pMilliseconds.
+bool waitForLog(const ProgramRun& pRun, const std::string& pText, int pMilliseconds = 30000) {
+  return waitUntil([&] { return pRun.log().find(pText) != std::string::npos; }, pMilliseconds);
+}
+
 TEST(StartUp, WithoutTheUsbDriverItEndsBeforeTheFrame) {
   ProgramRun lRun("nodriver", true, true);
   lRun.unset("LD_LIBRARY_PATH");  // the simulated driver is not found
@@ -232,14 +253,10 @@ TEST(StartUp, ASecondInstanceOfTheSameUserEndsAndLeavesTheFirst) {
         }
     }
   } lEnder{lRunning, lOtherRunning};
+  // Up: the lock held, on to its frame and database.
   const auto lWaitUntilUp = [](const ProgramRun& rRun) {
-    for (int i = 0; i < 400; ++i) {
-      if (rRun.holdsInstanceLock()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    // On to its frame and database.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    return rRun.holdsInstanceLock();
+    return waitUntil([&] { return rRun.holdsInstanceLock(); }, 20000) && waitForLog(rRun, sAttached) &&
+           rRun.holdsInstanceLock();
   };
   ASSERT_TRUE(lWaitUntilUp(lFirst));
 
@@ -272,9 +289,8 @@ struct ScreenRect {
   int centreY() const { return mY + mHeight / 2; }
 };
 
-// Waits until the window is mapped; rRect gets where it is on the screen
-// once it has kept its place for a second (placed by then), at most 5 s on.
-bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nullptr, int pMilliseconds = 30000) {
+// Waits until the window is mapped.
+bool waitForWindow(pid_t pPid, const std::string& pTitle, int pMilliseconds = 30000) {
   Display* lDisplay = XOpenDisplay(nullptr);
   if (!lDisplay) return false;
   Window lWindow = 0;
@@ -282,28 +298,26 @@ bool waitForWindow(pid_t pPid, const std::string& pTitle, ScreenRect* rRect = nu
     lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
     if (!lWindow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  const auto lRead = [&](ScreenRect& rRead) {
-    XWindowAttributes lAttributes;
-    Window lChild;
-    if (!XGetWindowAttributes(lDisplay, lWindow, &lAttributes)) return false;
-    XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRead.mX, &rRead.mY, &lChild);
-    rRead.mWidth = lAttributes.width;
-    rRead.mHeight = lAttributes.height;
-    return true;
-  };
-  if (lWindow && rRect && lRead(*rRect)) {
-    for (int lSteady = 0, lWaited = 0; lSteady < 1000 && lWaited < 5000; lWaited += 100) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ScreenRect lNow;
-      if (!lRead(lNow)) break;
-      const bool lSame = lNow.mX == rRect->mX && lNow.mY == rRect->mY && lNow.mWidth == rRect->mWidth &&
-                         lNow.mHeight == rRect->mHeight;
-      lSteady = lSame ? lSteady + 100 : 0;
-      *rRect = lNow;
-    }
-  }
   XCloseDisplay(lDisplay);
   return lWindow != 0;
+}
+
+// Where the mapped window is on the screen now; false without one.
+bool windowRect(pid_t pPid, const std::string& pTitle, ScreenRect& rRect) {
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (!lDisplay) return false;
+  const Window lWindow = guitest::findProgramWindow(lDisplay, pPid, pTitle);
+  XWindowAttributes lAttributes = {};
+  Window lChild = 0;
+  const bool lFound =
+      lWindow && XGetWindowAttributes(lDisplay, lWindow, &lAttributes) &&
+      XTranslateCoordinates(lDisplay, lWindow, DefaultRootWindow(lDisplay), 0, 0, &rRect.mX, &rRect.mY, &lChild);
+  if (lFound) {
+    rRect.mWidth = lAttributes.width;
+    rRect.mHeight = lAttributes.height;
+  }
+  XCloseDisplay(lDisplay);
+  return lFound;
 }
 
 // Asks the window to close as the window manager's close box does.
@@ -357,9 +371,15 @@ TEST(FirstStart, TheBoxOnTheShownFrameSaysWhatTheDatabaseIsAndSigtermThenCloses)
   lRun.answer("show");
   pid_t lChild = lRun.start();
   Killer lKiller{lChild};
+  ASSERT_TRUE(waitForWindow(lChild, "Models database"));
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle));
+  // The box is placed on the frame after its map (later on a loaded machine).
   ScreenRect lFrame, lBox;
-  ASSERT_TRUE(waitForWindow(lChild, "Models database", &lBox));
-  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, &lFrame));
+  const auto lCentred = [&] {
+    return windowRect(lChild, "Models database", lBox) && windowRect(lChild, sFrameTitle, lFrame) &&
+           std::abs(lBox.centreX() - lFrame.centreX()) <= 40 && std::abs(lBox.centreY() - lFrame.centreY()) <= 60;
+  };
+  EXPECT_TRUE(waitUntil(lCentred, 10000)) << "the box is not centred on the frame";
   EXPECT_NEAR(lBox.centreX(), lFrame.centreX(), 40);
   EXPECT_NEAR(lBox.centreY(), lFrame.centreY(), 60);
   EXPECT_EQ(lRun.transcript(),
@@ -397,8 +417,8 @@ TEST(Closing, SigtermWithTheDatabaseAttachedClosesAndDetachesIt) {
   ProgramRun lRun("sigterm-running", true, true);
   pid_t lChild = lRun.start();
   Killer lKiller{lChild};
-  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, nullptr));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle));
+  ASSERT_TRUE(waitForLog(lRun, sAttached)) << lRun.log();
   ::kill(lChild, SIGTERM);
   const int lStatus = ProgramRun::wait(lChild, 20);
   lChild = -1;
@@ -412,8 +432,8 @@ TEST(Closing, SigtermWhileTheExitQuestionIsUpEndsItAndCloses) {
   lRun.answer("show");
   pid_t lChild = lRun.start();
   Killer lKiller{lChild};
-  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle, nullptr));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(waitForWindow(lChild, sFrameTitle));
+  ASSERT_TRUE(waitForLog(lRun, sAttached)) << lRun.log();
   ASSERT_TRUE(closeWindow(lChild, sFrameTitle));
   ASSERT_TRUE(waitForWindow(lChild, "Vantrel 3D"));
   ::kill(lChild, SIGTERM);
@@ -551,16 +571,15 @@ TEST(Log, TheAnalyzerStartedInTheSameFolderLeavesTheLogWhole) {
   std::ofstream(lAnalyzerData + "/language.txt") << "english_us";
   pid_t lInspection = lRun.start();
   Killer lKillInspection{lInspection};
-  ASSERT_TRUE(waitForWindow(lInspection, sFrameTitle, nullptr));
+  ASSERT_TRUE(waitForWindow(lInspection, sFrameTitle));
   // The frame is mapped before the start-up logs the program's name.
-  for (int i = 0; i < 100 && lRun.log().find("name:Vantrel 3D") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  waitForLog(lRun, "name:Vantrel 3D", 10000);
   const std::string lBefore = lRun.log();
   ASSERT_THAT(lBefore, testing::HasSubstr("name:Vantrel 3D"));
 
   pid_t lAnalyzer = lRun.startOther(QMANALYZER_PROGRAM, "analyzer-script.txt");
   Killer lKillAnalyzer{lAnalyzer};
-  ASSERT_TRUE(waitForWindow(lAnalyzer, "QMAnalyzer - www.corvane.example", nullptr));
+  ASSERT_TRUE(waitForWindow(lAnalyzer, "QMAnalyzer - www.corvane.example"));
   ::kill(lAnalyzer, SIGTERM);
   EXPECT_EQ(ProgramRun::wait(lAnalyzer, 20), 0);
   lAnalyzer = -1;

@@ -3,8 +3,10 @@
 // tormida_demodb, as scripts/run does) in the user data folder, one
 // simulated USB sensor with the simulator's default signals, no
 // "global.xml" in the user data folder; then the application's own start-up,
-// then the tests on the running program.
+// then the tests on the running program, or in a child (--child=<name>,
+// tormidachild.h) the one child entry instead.
 #include "tormidaappfixture.h"
+#include "tormidachild.h"
 
 #include "guiharness.h"
 #include "guistartup.h"
@@ -18,9 +20,12 @@
 #include <wx/dialog.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 extern char** environ;
 
@@ -93,9 +98,50 @@ void whenModal(const std::function<void()>& pTrigger, const std::function<void(w
   EXPECT_TRUE(lDone) << "no modal dialog came up";
 }
 
+namespace {
+
+std::map<std::string, ChildEntry>& childEntries() {
+  static std::map<std::string, ChildEntry> sEntries;
+  return sEntries;
+}
+
+}  // namespace
+
+bool addChildEntry(const char* pName, ChildEntry pEntry) { return childEntries().emplace(pName, pEntry).second; }
+
 }  // namespace tormidatest
 
 namespace {
+
+class ChildTest : public testing::Test {
+ public:
+  explicit ChildTest(tormidatest::ChildEntry pEntry) : mEntry(pEntry) {}
+  void TestBody() override { mEntry(); }
+
+ private:
+  tormidatest::ChildEntry mEntry;
+};
+
+// In a child (rChild): its entry, named by the argument --child=<name>,
+// becomes the only test of the run. False when the argument names no entry.
+bool selectChildEntry(int pArgc, char** pArgv, bool& rChild) {
+  const std::string lPrefix = tormidatest::childArgument("");
+  for (int i = 1; i < pArgc; ++i) {
+    if (std::strncmp(pArgv[i], lPrefix.c_str(), lPrefix.size()) != 0) continue;
+    const std::string lName = pArgv[i] + lPrefix.size();
+    const auto lFound = tormidatest::childEntries().find(lName);
+    if (lFound == tormidatest::childEntries().end()) {
+      std::fprintf(stderr, "no child entry %s\n", lName.c_str());
+      return false;
+    }
+    const tormidatest::ChildEntry lEntry = lFound->second;
+    testing::RegisterTest("Child", lName.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [lEntry]() -> ChildTest* { return new ChildTest(lEntry); });
+    GTEST_FLAG_SET(filter, "Child." + lName);
+    rChild = true;
+  }
+  return true;
+}
 
 int run(const std::vector<std::string>& pArguments) {
   std::vector<char*> lArgv;
@@ -112,6 +158,8 @@ int run(const std::vector<std::string>& pArguments) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
+  bool lChild = false;
+  if (!selectChildEntry(argc, argv, lChild)) return 1;
   namespace fs = std::filesystem;
   fs::remove_all(tormidatest::homeFolder());
   fs::remove("debug.txt");
@@ -136,5 +184,7 @@ int main(int argc, char** argv) {
   if (!guitest::startGuiApp(lArgc, argv, guitest::AssertMode::FailTest, new TormidaApp)) return 1;
   const int lResult = RUN_ALL_TESTS();
   guitest::stopGui();
+  // A child runs its entry and nothing else.
+  if (lChild && testing::UnitTest::GetInstance()->test_to_run_count() != 1) return 1;
   return lResult;
 }

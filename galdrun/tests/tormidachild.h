@@ -1,7 +1,14 @@
 // Runs this test program once more as a child in a folder of its own below
 // the working folder (with the resource links), for cases that end the
-// process or need a second start: only the named test, disabled ones
-// included, with extra environment entries.
+// process or need a second start: the child runs one child entry, with
+// extra environment entries. A child entry is a function of a test file
+// that only a child runs (never among the tests of the program):
+//
+//   TORMIDA_CHILD(RestoredGeometry) { EXPECT_EQ(frame().GetSize(), wxSize(900, 650)); }
+//   TEST(Close, ...) { EXPECT_EQ(runChild("restart", "RestoredGeometry", {}), 0); }
+//
+// The program's main runs the entry that --child=<name> names as its only
+// test (Child.<name>), on the started application.
 #pragma once
 
 #include <spawn.h>
@@ -16,8 +23,18 @@ extern char** environ;
 
 namespace tormidatest {
 
-// The exit status of the child, -1 when it did not end normally.
-inline int runChild(const std::string& pFolder, const std::string& pTest, const std::vector<std::string>& pEnvironment,
+using ChildEntry = void (*)();
+
+// Registers pEntry as the child entry pName (at static initialisation);
+// false when the name is taken. The main of the program defines it.
+bool addChildEntry(const char* pName, ChildEntry pEntry);
+
+// The argument that makes the program a child running the entry pName.
+inline std::string childArgument(const std::string& pName) { return "--child=" + pName; }
+
+// The exit status of the child running the entry pEntry, -1 when it did not
+// end normally.
+inline int runChild(const std::string& pFolder, const std::string& pEntry, const std::vector<std::string>& pEnvironment,
                     const std::vector<std::string>& pFilesToCopy = {}) {
   namespace fs = std::filesystem;
   const fs::path lHere = fs::current_path();
@@ -30,7 +47,7 @@ inline int runChild(const std::string& pFolder, const std::string& pTest, const 
   char lSelf[4096] = {};
   const ssize_t lLength = ::readlink("/proc/self/exe", lSelf, sizeof(lSelf) - 1);
   if (lLength <= 0) return -1;
-  std::vector<std::string> lArguments = {lSelf, "--gtest_filter=" + pTest, "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> lArguments = {lSelf, childArgument(pEntry)};
   std::vector<char*> lArgv;
   for (std::string& rArgument : lArguments) lArgv.push_back(rArgument.data());
   lArgv.push_back(nullptr);
@@ -52,3 +69,10 @@ inline int runChild(const std::string& pFolder, const std::string& pTest, const 
 }
 
 }  // namespace tormidatest
+
+// Defines the child entry pName (a function of no arguments whose body
+// follows, assertions as in a test).
+#define TORMIDA_CHILD(pName)                                                                      \
+  void pName();                                                                                   \
+  [[maybe_unused]] const bool sChildEntry_##pName = ::tormidatest::addChildEntry(#pName, &pName); \
+  void pName()

@@ -59,6 +59,7 @@ void QueryEngine::connect(const std::wstring& pPath, const std::wstring& pUser, 
   std::fill(lPassword.begin(), lPassword.end(), '\0');
   mDatabase = lDatabase;
   mDatabase->Connect();
+  QMEDITOR_LOG(10, "QueryEngine::connect", L"the models database is attached");
 }
 
 bool QueryEngine::disconnect() {

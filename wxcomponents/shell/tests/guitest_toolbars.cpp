@@ -469,6 +469,44 @@ TEST_F(Toolbars, AFailedWriteStopsTheRecordingTellsOnceAndTheToolGoesOff) {
   lReader->close();
 }
 
+// Holds a reader's recording lock on a thread of its own from the
+// construction (once held) until release() or the end, so a failed
+// assertion in between releases and joins it as well.
+class HeldRecordingLock {
+ public:
+  explicit HeldRecordingLock(DeviceReader& rReader)
+      : mThread([this, &rReader] {
+          boost::unique_lock<boost::recursive_timed_mutex> lLock(rReader.getRawDataLoggingMutex());
+          std::unique_lock<std::mutex> lWait(mGate);
+          mHeld = true;
+          mChanged.notify_all();
+          mChanged.wait(lWait, [this] { return mRelease; });
+        }) {
+    std::unique_lock<std::mutex> lWait(mGate);
+    mChanged.wait(lWait, [this] { return mHeld; });
+  }
+  ~HeldRecordingLock() { release(); }
+  HeldRecordingLock(const HeldRecordingLock&) = delete;
+  HeldRecordingLock& operator=(const HeldRecordingLock&) = delete;
+
+  void release() {
+    if (!mThread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lWait(mGate);
+      mRelease = true;
+    }
+    mChanged.notify_all();
+    mThread.join();
+  }
+
+ private:
+  std::mutex mGate;
+  std::condition_variable mChanged;
+  bool mHeld = false;
+  bool mRelease = false;
+  std::thread mThread;  // last: it starts once the members above exist
+};
+
 // The tool follows the recordings it started, not the readers' state at one
 // pass: a device that records nothing, its reader busy in the very pass that
 // sees the other's write failure, keeps the tool on no longer than that pass.
@@ -508,31 +546,13 @@ TEST_F(Toolbars, ABusyReaderThatRecordsNothingDoesNotHoldTheToolOnAfterAFailure)
   EXPECT_TRUE(mTime->GetToolToggled(TimeToolbar::sRecordingId));
 
   // The idle reader's recording lock is held elsewhere meanwhile.
-  std::mutex lGate;
-  std::condition_variable lChanged;
-  bool lHeld = false, lRelease = false;
-  std::thread lHolder([&] {
-    boost::unique_lock<boost::recursive_timed_mutex> lLock(lIdle->getRawDataLoggingMutex());
-    std::unique_lock<std::mutex> lWait(lGate);
-    lHeld = true;
-    lChanged.notify_all();
-    lChanged.wait(lWait, [&] { return lRelease; });
-  });
-  {
-    std::unique_lock<std::mutex> lWait(lGate);
-    lChanged.wait(lWait, [&] { return lHeld; });
-  }
+  HeldRecordingLock lHolder(*lIdle);
   ASSERT_TRUE(failTheNextWrite(*lRecording));
   EXPECT_TRUE(guitest::waitUntil([&] {
     updateUI();
     return !lDialogs.callsOf(guitest::DialogKind::MessageBox).empty();
   }, 3000));
-  {
-    std::lock_guard<std::mutex> lWait(lGate);
-    lRelease = true;
-  }
-  lChanged.notify_all();
-  lHolder.join();
+  lHolder.release();
   for (int i = 0; i < 5; ++i) updateUI();
 
   ASSERT_EQ(lDialogs.callsOf(guitest::DialogKind::MessageBox).size(), 1u);
