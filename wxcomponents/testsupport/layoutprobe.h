@@ -34,6 +34,8 @@ struct LayoutLimits {
   int mListHeight = 100;
   int mHtmlHeight = 80;
   int mTextHeight = 40;
+  // Their least width.
+  int mContentWidth = 120;
 };
 
 std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimits = LayoutLimits());
