@@ -74,6 +74,8 @@ wxAuiNotebook* notebook() { return frame()->getNotebook(); }
 // whose minimum is larger stays at its minimum.
 void sizeFrame(const wxSize& pSize) {
   frame()->Maximize(false);
+  // The user's drag comes after the events pending now.
+  guitest::pump(20);
   const wxSize lSize = pSize == wxDefaultSize ? frame()->GetMinSize() : pSize;
   const wxRect lScreen = wxDisplay(0u).GetGeometry();
   if (lScreen.width < lSize.x || lScreen.height < lSize.y)

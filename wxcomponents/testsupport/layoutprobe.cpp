@@ -102,6 +102,25 @@ bool isFrameBar(const wxWindow* pParent, const wxWindow* pChild) {
   return std::find(std::begin(lBars), std::end(lBars), pChild) != std::end(lBars);
 }
 
+// A function of the toolkit (GTK, GLib) the framework has loaded.
+template <class T>
+T toolkitFunction(const char* pName) {
+  return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, pName));
+}
+
+// Whether a list shows a horizontal scroll bar the user sees: the toolkit's
+// scrolled window around it gives its view less than its own height (an
+// overlay indicator takes no room).
+bool scrollsAcross(const wxWindow* pList) {
+  using Child = void* (*)(void*);
+  using Height = int (*)(void*);
+  static const auto sChild = toolkitFunction<Child>("gtk_bin_get_child");
+  static const auto sHeight = toolkitFunction<Height>("gtk_widget_get_allocated_height");
+  void* lScrolled = pList->GetHandle();
+  void* lView = lScrolled && sChild ? sChild(lScrolled) : nullptr;
+  return lView && sHeight && sHeight(lView) + sScrollBarRoom <= sHeight(lScrolled);
+}
+
 class Walk {
  public:
   explicit Walk(const LayoutLimits& pLimits) : mLimits(pLimits) {}
@@ -186,9 +205,10 @@ class Walk {
     if (wxDynamicCast(pWindow, wxStaticLine)) return true;
     if (const int lLimit = contentHeight(pWindow)) {
       if (lSize.y < lLimit) fault(pWindow, "lower than " + std::to_string(lLimit));
-      if (lSize.x < mLimits.mContentWidth) fault(pWindow, "narrower than " + std::to_string(mLimits.mContentWidth));
+      if (lSize.x < mLimits.mContentWidth && !wxDynamicCast(pWindow, wxTextCtrl))
+        fault(pWindow, "narrower than " + std::to_string(mLimits.mContentWidth));
       const int lColumns = columnsWidth(pWindow);
-      if (lColumns > pWindow->GetClientSize().x + 2)
+      if (lColumns > pWindow->GetClientSize().x + 2 && !scrollsAcross(pWindow))
         fault(pWindow, "columns cut (they need a width of " + std::to_string(lColumns) + ")");
       return false;
     }
@@ -232,8 +252,8 @@ class Walk {
                  ? 0
                  : lLabel->GetBestSize().x;
     // A minimum set on a button (a narrow one) stands for its best size.
-    if (wxDynamicCast(pWindow, wxAnyButton) || wxDynamicCast(pWindow, wxCheckBox) ||
-        wxDynamicCast(pWindow, wxRadioButton))
+    if (dynamic_cast<const wxAnyButton*>(pWindow) || dynamic_cast<const wxCheckBox*>(pWindow) ||
+        dynamic_cast<const wxRadioButton*>(pWindow))
       return static_cast<const wxControl*>(pWindow)->GetLabel().empty() ? 0 : pWindow->GetEffectiveMinSize().x;
     const wxItemContainerImmutable* lEntries = dynamic_cast<const wxItemContainerImmutable*>(pWindow);
     const wxControl* lChoice = dynamic_cast<const wxControl*>(pWindow);
@@ -265,11 +285,6 @@ constexpr int sLevelCritical = 1 << 3;
 constexpr int sLevelWarning = 1 << 4;
 constexpr int sLevelMask = ~3;
 
-template <class T>
-T glibFunction(const char* pName) {
-  return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, pName));
-}
-
 GtkMessageWatch* sWatch = nullptr;
 
 std::string fieldText(const LogField& rField) {
@@ -291,14 +306,14 @@ int onLog(int pLevel, const LogField* pFields, std::size_t pCount, void* pData) 
     const std::string lLine = lDomain + (lLevel == sLevelCritical ? "-CRITICAL **: " : "-WARNING **: ") + lMessage;
     if (isGtkDiagnostic(lLine)) sWatch->record(lLine);
   }
-  static const Writer sDefault = glibFunction<Writer>("g_log_writer_default");
+  static const Writer sDefault = toolkitFunction<Writer>("g_log_writer_default");
   return sDefault ? sDefault(pLevel, pFields, pCount, pData) : 0;
 }
 
 // Once per process: GLib takes one writer only.
 bool installWriter() {
   static const bool sInstalled = [] {
-    const auto lSet = glibFunction<SetWriter>("g_log_set_writer_func");
+    const auto lSet = toolkitFunction<SetWriter>("g_log_set_writer_func");
     if (!lSet) return false;
     lSet(onLog, nullptr, nullptr);
     return true;

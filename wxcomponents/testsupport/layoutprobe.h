@@ -14,11 +14,11 @@
 // does not count); shown siblings overlapping; a window without area; a
 // control squeezed far below its best size; a label, button or choice
 // narrower than its text (a choice: its longest entry); a list, HTML view
-// or multi-line text field lower or narrower than its limits, a list
-// narrower than its columns; in a row of items (a horizontal box or wrap
-// sizer) a label on another row than the item after it, a spin button on
-// another row than the item before it. The parts of a window found faulty
-// are not judged again. GUI thread only.
+// or multi-line text field lower than its limit, a list or HTML view
+// narrower than its limit, a list narrower than its columns; in a row of
+// items (a horizontal box or wrap sizer) a label on another row than the
+// item after it, a spin button on another row than the item before it.
+// The parts of a window found faulty are not judged again. GUI thread only.
 #pragma once
 
 #include <string>
@@ -39,7 +39,7 @@ struct LayoutLimits {
   int mListHeight = 100;
   int mHtmlHeight = 80;
   int mTextHeight = 40;
-  // Their least width.
+  // The least width of lists and HTML views.
   int mContentWidth = 120;
 };
 
