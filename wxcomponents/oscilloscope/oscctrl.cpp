@@ -5,6 +5,7 @@
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
@@ -15,7 +16,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -123,7 +123,7 @@ void OscilloscopeControl::CreateControls() {
     mTrackIds.push_back(lId);
     mDisplayNames.push_back(wxGetTranslation(lId));
   }
-  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL));
+  kvo::wrapBar(this);
 }
 
 bool OscilloscopeControl::observe(IObservable*, const ObserverFlags& pFlags) {

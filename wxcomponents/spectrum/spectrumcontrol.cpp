@@ -4,6 +4,7 @@
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
@@ -15,7 +16,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -154,14 +154,7 @@ void SpectrumControl::CreateControls() {
     for (const kvo::PeakModeType& rMode : kvo::PeakModeType::sValues)
       mPeakModeCB->Append(translatePeakModeType(rMode),
                           reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
-    fitPeakModeList();
-    // GTK gives the list its frame once on screen: measured again then.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
-      rEvent.Skip();
-      if (mPeakModeFitted || !mPeakModeCB->IsShownOnScreen()) return;
-      mPeakModeFitted = true;
-      if (fitPeakModeList()) Layout();
-    });
+    kvo::fitChoiceToEntries(mPeakModeCB);
   }
   if (mWindCB) {
     mWindCB->Clear();
@@ -169,10 +162,12 @@ void SpectrumControl::CreateControls() {
          {kvo::WindowingFunction::sRectangular, kvo::WindowingFunction::sHamming, kvo::WindowingFunction::sHanning})
       mWindCB->Append(translateWindowingFunction(rFunction),
                       reinterpret_cast<void*>(static_cast<wxUIntPtr>(rFunction.getValue())));
+    kvo::fitChoiceToEntries(mWindCB);
   }
   if (mMeanCountCB) {
     mMeanCountCB->Clear();
     for (int i = 1; i <= 20; ++i) mMeanCountCB->Append(wxString::Format(wxT("%d"), i));
+    kvo::fitChoiceToEntries(mMeanCountCB);
   }
   if (mHzResolutions.IsEmpty()) {
     buildResolutions();
@@ -184,8 +179,7 @@ void SpectrumControl::CreateControls() {
     mSettingBT->SetToolTip(_("Show/Hide the settings panel."));
   }
   spectrumNamesAndLabels(mSpectrumNames, mSpectrumLabels);
-  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL, wxEXTEND_LAST_ON_EACH_LINE |
-                                                                               wxREMOVE_LEADING_SPACES));
+  kvo::wrapBar(this);
 }
 
 void SpectrumControl::setFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit) {
@@ -294,16 +288,6 @@ bool SpectrumControl::observe(IObservable*, const ObserverFlags&) {
   return true;
 }
 
-bool SpectrumControl::fitPeakModeList() {
-  int lWidest = 0;
-  for (unsigned int i = 0; i < mPeakModeCB->GetCount(); ++i)
-    lWidest = std::max(lWidest, mPeakModeCB->GetTextExtent(mPeakModeCB->GetString(i)).x);
-  const int lNeeded = mPeakModeCB->GetSizeFromTextSize(lWidest).x;
-  if (lNeeded <= mPeakModeCB->GetMinSize().x) return false;
-  mPeakModeCB->SetMinSize(wxSize(lNeeded, -1));
-  return true;
-}
-
 void SpectrumControl::buildResolutions() {
   mHzResolutions.Clear();
   mRpmResolutions.Clear();
@@ -368,6 +352,7 @@ void SpectrumControl::fillResolutions(const kvo::SpectrumXMeasurementUnit& pUnit
   }
   mFFTResCB->Clear();
   mFFTResCB->Append(lList);
+  kvo::fitChoiceToEntries(mFFTResCB);
   if (mFFTResST) {
     mLabelKeeper.setLabel(lLabel, mFFTResST);
     mFFTResST->SetToolTip(lTip);

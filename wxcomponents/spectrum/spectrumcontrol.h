@@ -115,7 +115,6 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   float mSourceRate;
   std::vector<wxString> mSpectrumLabels;
   std::vector<std::wstring> mSpectrumNames;
-  bool mPeakModeFitted = false;
 
  private:
   // The model's setting written by this bar: everybody else is told.
@@ -130,9 +129,6 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   // A new source rate: new lists, the setting's resolution moved to the
   // entry of the nearest length; false when the rate is unchanged.
   bool followSourceRate(SpectrumViewSetting& rSetting);
-  // The peak-mode list at least as wide as its longest entry needs; answers
-  // whether it grew.
-  bool fitPeakModeList();
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

@@ -6,6 +6,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/log.h"
 
@@ -108,6 +109,7 @@ void SpectrumControl2::CreateControls() {
   if (mYScaleCB) {
     mYScaleCB->Clear();
     for (const kvo::YScaleType& rType : sYScales) mYScaleCB->Append(yScaleLabel(rType));
+    kvo::fitChoiceToEntries(mYScaleCB);
   }
   mXUnitLabels[kvo::SpectrumXMeasurementUnit::sRPM.getValue()] =
       spectrumXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sRPM);
@@ -117,10 +119,12 @@ void SpectrumControl2::CreateControls() {
     mXUnitCB->Clear();
     mXUnitCB->Append(getXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sRPM));
     mXUnitCB->Append(getXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sHz));
+    kvo::fitChoiceToEntries(mXUnitCB);
   }
   if (mDrawModeCB) {
     mDrawModeCB->Clear();
     for (const kvo::SpectrumDrawModeType& rMode : sDrawModes) mDrawModeCB->Append(spectrumDrawModeLabel(rMode));
+    kvo::fitChoiceToEntries(mDrawModeCB);
   }
   if (mDbRefLevelTC) {
     mDbRefLevelTC->PushEventHandler(new TextCtrlEventHandler(mDbRefLevelTC, nullptr, 1));
@@ -241,6 +245,7 @@ void SpectrumControl2::updateSpectrums(Spectrums& rSpectrums) {
     lFound = true;
   }
   KVO_ASSERT(lFound, "");
+  kvo::fitChoiceToEntries(mYUnitCB);
   mYUnitCB->SetStringSelection(lUnit);
 }
 
