@@ -60,6 +60,34 @@ int viewPanelNeededHeight(wxWindow* pPanel, int pWidth) {
   return lNeeded;
 }
 
+int viewPanelNeededWidth(wxWindow* pPanel) {
+  int lNeeded = sSmallestPlot.x;
+  wxSizer* lSizer = pPanel ? pPanel->GetSizer() : nullptr;
+  if (!lSizer) return lNeeded;
+  bool lView = true;  // the first item
+  for (wxSizerItem* lItem : lSizer->GetChildren()) {
+    wxWindow* lBar = lItem->GetWindow();
+    if (lView || !lItem->IsShown() || !lBar) {
+      lView = false;
+      continue;
+    }
+    if (wxSizer* lRow = lBar->GetSizer()) {
+      for (wxSizerItem* lPart : lRow->GetChildren()) {
+        if (!lPart->IsShown()) continue;
+        lPart->CalcMin();
+        lNeeded = std::max(lNeeded, lPart->GetMinSizeWithBorder().x);
+      }
+    } else {
+      lNeeded = std::max(lNeeded, lBar->GetEffectiveMinSize().x);
+    }
+  }
+  return lNeeded;
+}
+
+int pageContentWidth(const wxWindow* pPage, int pWidth) {
+  return pPage ? pWidth - (pPage->GetSize().x - pPage->GetClientSize().x) : pWidth;
+}
+
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars) {
   wxBoxSizer* lSizer = new UnsqueezedColumn;
   // Expanded children: a centring flag would have no effect (and is refused).

@@ -37,6 +37,15 @@ wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_l
 // height for its view and its shown bars as they wrap at that width.
 int viewPanelNeededHeight(wxWindow* pPanel, int pWidth);
 
+// The width a panel of stackViewPanel needs: sSmallestPlot's width for its
+// view, and for each shown bar its widest item (a wrapping bar's widest
+// group) with its borders.
+int viewPanelNeededWidth(wxWindow* pPanel);
+
+// The width a scrolling page that is pWidth wide leaves its content: less
+// its shown scroll bar and border.
+int pageContentWidth(const wxWindow* pPage, int pWidth);
+
 // The height a window's sizer needs at pWidth (a wrapping sizer measured
 // for that width); a window without a sizer: its minimum height.
 int heightAtWidth(wxWindow* pWindow, int pWidth);
