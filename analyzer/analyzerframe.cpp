@@ -25,6 +25,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/regex.h>
+#include <wx/scrolwin.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/regex.hpp>
@@ -42,8 +43,8 @@ const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
 
 kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
 
-// The room the notebook keeps at any frame size: its tabs above a page with
-// a plot of 120 pixels and its bars in up to five rows.
+// The room the notebook keeps at any frame size at least: its tabs above a
+// page with a plot of 120 pixels and its bars in up to five rows.
 const wxSize sNotebookMinimum(480, 380);
 // The strip panes show by default (while the notebook keeps its room) at
 // most sDefaultStripHeight pixels each and, together, a third of the
@@ -152,6 +153,15 @@ void AnalyzerFrame::addPanes() {
                       wxAuiPaneInfo().Name(sNotebookPane).CenterPane().PaneBorder(false).MinSize(200, -1).Layer(1));
   // The notebook lends its docking manager only as const; it owns and deletes the art.
   const_cast<wxAuiManager&>(mNotebook->GetAuiManager()).SetArtProvider(new AnalyzerAuiDockArt);
+  // Another page, or a page that needs another size (the editor's forms):
+  // the frame's minimum holds it before the user drags the frame again.
+  mNotebook->Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
+    rEvent.Skip();
+    const wxSize lRoom = notebookRoom();
+    if (lRoom == mNotebookRoom) return;
+    mNotebookRoom = lRoom;
+    requestFit();
+  });
 
   mViewToolbar = ViewToolbar::create(this);
   mAuiManager.AddPane(mViewToolbar, wxAuiPaneInfo().Name(sViewToolbarPane).Caption(_("View Commands")).ToolbarPane()
@@ -191,10 +201,27 @@ wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
                                   ? std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth)
                                   : 0;
     if (!pPanesGiveWay) lStripSlack = 0;
-    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + sNotebookMinimum.x,
-                           GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
+    const wxSize lRoom = notebookRoom();
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + lRoom.x,
+                           GetSize().y - lNotebook.y - lStripSlack + lRoom.y));
   }
   return lSmallest;
+}
+
+wxSize AnalyzerFrame::notebookRoom() const {
+  wxSize lRoom = sNotebookMinimum;
+  // Its pages and the pages it keeps hidden (the editor's): the frame can
+  // show any of them whole when it comes.
+  for (const wxWindow* lPage : mNotebook->GetChildren()) {
+    if (dynamic_cast<const wxAuiTabCtrl*>(lPage)) continue;
+    // A page that scrolls needs only what it keeps unscrolled; another what
+    // its layout needs (not the size its resource gives it to start with).
+    wxSize lNeeds = lPage->GetMinSize();
+    if (!dynamic_cast<const wxScrollHelperBase*>(lPage))
+      lNeeds = lPage->GetSizer() ? lPage->GetSizer()->GetMinSize() : lPage->GetEffectiveMinSize();
+    lRoom.IncTo(lNeeds + wxSize(0, mNotebook->GetTabCtrlHeight()));
+  }
+  return lRoom;
 }
 
 void AnalyzerFrame::onToolbarResized() {
@@ -263,7 +290,7 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
   int lShared = mNotebook->GetSize().y + pGrowth.y;
   for (StripView* lView : lViews) lShared += lView->GetSize().y + lAround;
   const int lThird = GetClientSize().y / 3 / lCount - lAround;
-  const int lLeft = (lShared - sNotebookMinimum.y) / lCount - lAround;
+  const int lLeft = (lShared - notebookRoom().y) / lCount - lAround;
   const int lHeight = std::max(sMinimumStripHeight, std::min({sDefaultStripHeight, lThird, lLeft}));
   bool lChanged = false;
   for (StripView* lView : lViews) {
@@ -282,7 +309,7 @@ void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
   // Narrower while the notebook would lose its room, back to its width when it has room again.
   const int lWidth = lPanel->GetSize().x;
   const int lBest = devicesPaneWidth();
-  const int lRoom = mNotebook->GetSize().x + pGrowth.x - sNotebookMinimum.x;
+  const int lRoom = mNotebook->GetSize().x + pGrowth.x - notebookRoom().x;
   const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
   if (std::abs(lTarget - lWidth) <= 1) return;
   wxRegEx lDock("dock_size\\(4,2,20\\)=([0-9]+)");
