@@ -2,7 +2,8 @@
 // 1000, in the states a user has: the devices pane shown (at its default
 // width) or hidden, no strip pane or two docked. Every kind of analysis page
 // in every state at the minimum and at 1000 x 700, in two states at 1600 x
-// 1000; the models editor with each of its forms at each size. Judged from
+// 1000 (a time and a spectrum page also with their settings panels); the
+// models editor with each of its forms at each size. Judged from
 // the windows' geometry (guitest::layoutFaults: plots in the notebook of at
 // least 200 x 120 pixels, strip plots of 40, no bar, text or choice cut, a
 // label on the row of its field, nothing reachable only by a scroll bar the
@@ -26,6 +27,8 @@
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
 #include <wx/display.h>
+#include <wx/tglbtn.h>
+#include <wx/xrc/xmlres.h>
 
 #include <string>
 
@@ -54,12 +57,14 @@ struct PageKind {
   const char* mName;
   ViewType mView;
   SignalType mSignal;
+  // Judged once more with its settings panel shown (its toggle's name).
+  const char* mSettingsToggle = nullptr;
 };
 
 const PageKind sPageKinds[] = {
-    {"time", ViewType::sTime, SignalType::sAxes},
+    {"time", ViewType::sTime, SignalType::sAxes, "IDOC_SETTINGBT"},
     {"module", ViewType::sTime, SignalType::sModule},
-    {"fft_acceleration", ViewType::sFrequency, SignalType::sFFTAcceleration},
+    {"fft_acceleration", ViewType::sFrequency, SignalType::sFFTAcceleration, "IDSC_SETTINGBT"},
     {"fft_velocity", ViewType::sFrequency, SignalType::sFFTVelocity},
     {"fft_displacement", ViewType::sFrequency, SignalType::sFFTDisplacement},
     {"rms", ViewType::sTime, SignalType::sRMS},
@@ -82,12 +87,26 @@ void sizeFrame(const wxSize& pSize) {
     ADD_FAILURE() << "a screen of " << lScreen.width << "x" << lScreen.height << " cannot show a frame of " << lSize.x
                   << "x" << lSize.y;
   frame()->SetSize(wxRect(wxPoint(0, 0), lSize));
-  guitest::waitUntil([&] { return frame()->GetSize() == lSize; }, 3000);
+  // The frame's minimum may grow with what the page needs at its new width.
+  guitest::waitUntil([&] { return frame()->GetSize() == (pSize == wxDefaultSize ? frame()->GetMinSize() : lSize); },
+                     3000);
   guitest::pump(200);
 }
 
 void showDevicesPane(bool pShow) {
   command(AnalyzerFrame::sShowDevicesId, pShow ? 1 : 0);
+  guitest::pump(20);
+}
+
+// The user presses a page's settings toggle.
+void toggleSettings(wxWindow* pPage, const char* pToggle) {
+  wxToggleButton* lToggle = dynamic_cast<wxToggleButton*>(pPage->FindWindow(XRCID(pToggle)));
+  ASSERT_NE(lToggle, nullptr) << pToggle;
+  lToggle->SetValue(!lToggle->GetValue());
+  wxCommandEvent lEvent(wxEVT_TOGGLEBUTTON, lToggle->GetId());
+  lEvent.SetEventObject(lToggle);
+  lEvent.SetInt(lToggle->GetValue() ? 1 : 0);
+  lToggle->GetEventHandler()->ProcessEvent(lEvent);
   guitest::pump(20);
 }
 
@@ -125,7 +144,8 @@ class AnalyzerSizes : public testing::TestWithParam<FrameState> {
   }
 
   // The frame as it is now: its geometry faults, the notebook's room, a screenshot.
-  // (GTK may place a new page's windows some milliseconds after their sizes.)
+  // (GTK may place a new page's windows some milliseconds after their sizes;
+  // the frame and its side panes follow what a page needs in a few rounds.)
   void judge(const std::string& pCase) {
     // The smallest frame the user can drag to with this page open.
     if (GetParam().mFrame == wxDefaultSize) sizeFrame(wxDefaultSize);
@@ -133,7 +153,7 @@ class AnalyzerSizes : public testing::TestWithParam<FrameState> {
     guitest::LayoutLimits lLimits;
     lLimits.mPlotArea = notebook();
     guitest::pump(50);
-    guitest::waitUntil([&] { return guitest::layoutFaults(frame(), lLimits).empty(); }, 1000);
+    guitest::waitUntil([&] { return guitest::layoutFaults(frame(), lLimits).empty(); }, 5000);
     guitest::saveScreenshot(frame(), lName);
     for (const std::string& rFault : guitest::layoutFaults(frame(), lLimits)) ADD_FAILURE() << lName << ": " << rFault;
     EXPECT_GE(notebook()->GetSize().y, sNotebookRoom) << lName << " in a frame of " << frame()->GetSize().x << "x"
@@ -163,6 +183,12 @@ TEST_P(AnalyzerPageSizes, EveryPageKindIsWhole) {
   for (const PageKind& rKind : sPageKinds) {
     ASSERT_TRUE(app().createAnalysis(lWrapper, rKind.mView, rKind.mSignal, L"size check")) << rKind.mName;
     judge(rKind.mName);
+    if (rKind.mSettingsToggle) {
+      wxWindow* lPage = frame()->getCurrentNotebookPage();
+      ASSERT_NE(lPage, nullptr);
+      ASSERT_NO_FATAL_FAILURE(toggleSettings(lPage, rKind.mSettingsToggle));
+      judge(std::string(rKind.mName) + "_settings");
+    }
     if (rKind.mView == ViewType::sTriggered) {
       // A refresh of the device list keeps both halves.
       command(6700);
