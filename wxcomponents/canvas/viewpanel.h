@@ -27,10 +27,10 @@ namespace kvo {
 // The smallest plot a page gives a view panel (viewPanelNeededHeight).
 const wxSize sSmallestPlot(200, 120);
 
-// A vertical box sizer set on pPanel holding pView (growing) above pBars
-// (in their order), all expanded, without borders; the panel's best size
-// follows it. A panel lower than its bars need gives up the view's height
-// first, then clips the bars at its bottom, never squeezing a control.
+// A vertical box sizer set on pPanel holding pView (growing, never below
+// sSmallestPlot) above pBars (in their order), all expanded, without
+// borders; the panel's best size follows it. A panel lower than its plot
+// and bars need clips the bars at its bottom, never squeezing a control.
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
 
 // The height a panel of stackViewPanel needs at pWidth: sSmallestPlot's
@@ -50,8 +50,9 @@ int pageContentWidth(const wxWindow* pPage, int pWidth);
 // for that width); a window without a sizer: its minimum height.
 int heightAtWidth(wxWindow* pWindow, int pWidth);
 
-// Shows pSettings and pControl in pSizer as asked and lays it out; the
-// control bar's settings toggle (when there is one) shows pSettingsVisible.
+// Shows pSettings and pControl in pSizer as asked and lays it out, and the
+// scrolling page around it anew; the control bar's settings toggle (when
+// there is one) shows pSettingsVisible.
 void showViewPanelBars(wxSizer& rSizer, wxToggleButton* pSettingToggle, wxWindow* pControl, wxWindow* pSettings,
                        bool pSettingsVisible, bool pControlVisible);
 

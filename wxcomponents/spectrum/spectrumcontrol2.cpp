@@ -88,7 +88,9 @@ SpectrumControl2::SpectrumControl2(wxWindow* pParent, wxWindowID, const wxPoint&
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   SetParent(pParent);
   CreateControls();
-  if (GetSizer()) GetSizer()->SetSizeHints(this);
+  // Sized to its layout; its minimum follows the layout (its rows as they
+  // wrap at the panel's width, a choice widened once drawn).
+  if (GetSizer()) GetSizer()->Fit(this);
 }
 
 SpectrumControl2::~SpectrumControl2() {
@@ -106,6 +108,7 @@ void SpectrumControl2::CreateControls() {
   mXUnitCB = findControl<wxComboBox>(*this, "ID_XMEASUREMENTUNITCB");
   mDbRefLevelTC = findControl<wxTextCtrl>(*this, "ID_DBREFLEVELTC");
   mShowOverallCB = findControl<wxComboBox>(*this, "IDSC2_SHOWOVERALL");
+  kvo::fitChoiceToEntries(mShowOverallCB);
   if (mYScaleCB) {
     mYScaleCB->Clear();
     for (const kvo::YScaleType& rType : sYScales) mYScaleCB->Append(yScaleLabel(rType));
