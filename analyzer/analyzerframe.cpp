@@ -210,16 +210,23 @@ wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
 
 wxSize AnalyzerFrame::notebookRoom() const {
   wxSize lRoom = sNotebookMinimum;
-  // Its pages and the pages it keeps hidden (the editor's): the frame can
-  // show any of them whole when it comes.
-  for (const wxWindow* lPage : mNotebook->GetChildren()) {
-    if (dynamic_cast<const wxAuiTabCtrl*>(lPage)) continue;
+  // What the notebook puts around a page: its tabs and borders.
+  const wxWindow* lShown = currentPageOf(mNotebook);
+  const wxSize lAround = lShown && lShown->GetSize().x > 0 ? mNotebook->GetSize() - lShown->GetSize()
+                                                           : wxSize(0, mNotebook->GetTabCtrlHeight());
+  // Its pages and the pages it keeps hidden (the editor's, its child): the
+  // frame can show any of them whole when it comes.
+  std::vector<const wxWindow*> lPages;
+  for (std::size_t i = 0; i < mNotebook->GetPageCount(); ++i) lPages.push_back(mNotebook->GetPage(i));
+  for (const wxWindow* lChild : mNotebook->GetChildren())
+    if (!lChild->IsTopLevel() && !dynamic_cast<const wxAuiTabCtrl*>(lChild)) lPages.push_back(lChild);
+  for (const wxWindow* lPage : lPages) {
     // A page that scrolls needs only what it keeps unscrolled; another what
     // its layout needs (not the size its resource gives it to start with).
     wxSize lNeeds = lPage->GetMinSize();
     if (!dynamic_cast<const wxScrollHelperBase*>(lPage))
       lNeeds = lPage->GetSizer() ? lPage->GetSizer()->GetMinSize() : lPage->GetEffectiveMinSize();
-    lRoom.IncTo(lNeeds + wxSize(0, mNotebook->GetTabCtrlHeight()));
+    lRoom.IncTo(lNeeds + lAround);
   }
   return lRoom;
 }
@@ -298,9 +305,17 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
     rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
     lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
   }
+  if (!lChanged) return;
   // A dock keeps the size of its last layout: the rows of the strip panes
-  // (bottom, layer 1, rows from 101 on) take the new height.
-  if (lChanged) resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lHeight + lAround);
+  // (bottom, layer 1, rows from 101 on) take the new height, their docks
+  // changing by what the strips change (a dock holds a pane's caption and
+  // borders besides the strip).
+  wxRegEx lDock("dock_size\\(3,1,1[0-9][0-9]\\)=([0-9]+)");
+  const wxString lLayout = mAuiManager.SavePerspective();
+  long lDockSize = 0;
+  const bool lKnown = lDock.IsValid() && lDock.Matches(lLayout) && lDock.GetMatch(lLayout, 1).ToLong(&lDockSize);
+  const int lNewDock = lKnown ? static_cast<int>(lDockSize) + lHeight - lViews.front()->GetSize().y : lHeight + lAround;
+  resizeDocks("dock_size\\(3,1,(1[0-9][0-9])\\)=[0-9]+", "dock_size(3,1,\\1)", lNewDock);
 }
 
 void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
