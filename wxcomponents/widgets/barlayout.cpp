@@ -75,8 +75,12 @@ void layOutAround(wxComboBox* pChoice) {
     lBar->Realize();
     return;
   }
-  for (wxWindow* lUp = lParent; lUp && !lUp->IsTopLevel(); lUp = lUp->GetParent())
-    lUp->SendSizeEvent(wxSEND_EVENT_POST);
+  // At the sizes they have then (a size event posted now would carry the
+  // size of a panel not yet laid out).
+  pChoice->CallAfter([pChoice]() {
+    for (wxWindow* lUp = pChoice->GetParent(); lUp && !lUp->IsTopLevel(); lUp = lUp->GetParent())
+      lUp->SendSizeEvent();
+  });
 }
 
 }  // namespace
