@@ -155,8 +155,18 @@ void AnalyzerFrame::addPanes() {
   const_cast<wxAuiManager&>(mNotebook->GetAuiManager()).SetArtProvider(new AnalyzerAuiDockArt);
   // Another page, or a page that needs another size (the editor's forms):
   // the frame's minimum holds it before the user drags the frame again.
+  // Another page on screen, or the tabs laid out anew: its tab in view.
+  mNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& rEvent) {
+    rEvent.Skip();
+    mCurrentTabShown = false;
+  });
+  mNotebook->Bind(wxEVT_SIZE, [this](wxSizeEvent& rEvent) {
+    rEvent.Skip();
+    mCurrentTabShown = false;
+  });
   mNotebook->Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
     rEvent.Skip();
+    if (!mCurrentTabShown) mCurrentTabShown = showCurrentTab();
     const wxSize lRoom = notebookRoom();
     if (lRoom == mNotebookRoom) return;
     mNotebookRoom = lRoom;
@@ -229,6 +239,22 @@ wxSize AnalyzerFrame::notebookRoom() const {
     lRoom.IncTo(lNeeds + lAround);
   }
   return lRoom;
+}
+
+bool AnalyzerFrame::showCurrentTab() {
+  wxWindow* lPage = currentPageOf(mNotebook);
+  if (!lPage) return true;
+  for (wxWindow* lChild : mNotebook->GetChildren()) {
+    wxAuiTabCtrl* lTabs = dynamic_cast<wxAuiTabCtrl*>(lChild);
+    const int lIndex = lTabs ? lTabs->GetIdxFromWindow(lPage) : wxNOT_FOUND;
+    if (lIndex == wxNOT_FOUND) continue;
+    // The strip measures its tabs when it draws them: drawn first.
+    if (!lTabs->IsShownOnScreen()) return false;
+    lTabs->Update();
+    lTabs->MakeTabVisible(lIndex, lTabs);
+    return true;
+  }
+  return true;
 }
 
 void AnalyzerFrame::onToolbarResized() {

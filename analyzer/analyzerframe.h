@@ -141,6 +141,9 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // The room the notebook keeps: tabs above a page with a plot and its bars
   // at least, and the largest need of the pages it holds or keeps hidden.
   wxSize notebookRoom() const;
+  // Scrolls the tab strip so that the tab of the page on screen is in view;
+  // false while the strip is not on screen (it measures its tabs when drawn).
+  bool showCurrentTab();
   // fitPanes once the events now pending are handled.
   void requestFit();
   // The side panes for the frame as it is, or once it grew by pGrowth (a
@@ -173,6 +176,9 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   bool mFitPending = false;
   // The notebook's room at the last fit of the panes.
   wxSize mNotebookRoom;
+  // The tab of the page on screen was scrolled into view since the page or
+  // the tabs' layout changed.
+  bool mCurrentTabShown = true;
   // Sees the frame's size events before the docking manager does.
   wxEvtHandler mBeforeLayout;
   wxSize mLaidOutSize;
