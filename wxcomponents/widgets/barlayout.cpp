@@ -1,7 +1,10 @@
 #include "wxcomponents/widgets/barlayout.h"
 
+#include "wxcomponents/widgets/toolbaroverflow.h"
+
 #include <wx/anybutton.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -71,8 +74,24 @@ void layOutAround(wxComboBox* pChoice) {
     // Not yet an item: the bar takes the new width when the item is added.
     wxAuiToolBarItem* lItem = lBar->FindControl(pChoice->GetId()) ? lBar->FindTool(pChoice->GetId()) : nullptr;
     if (!lItem) return;
-    lItem->SetMinSize(pChoice->GetMinSize());
-    lBar->Realize();
+    const wxSize lSize(pChoice->GetMinSize().x, pChoice->GetSize().y);
+    lBar->Freeze();
+    pChoice->SetSize(lSize);
+    lItem->SetMinSize(lSize);
+    // (Not virtual: the overflowing bar's own lays its cut items out.)
+    if (OverflowToolbar* lOverflowing = dynamic_cast<OverflowToolbar*>(lBar))
+      lOverflowing->Realize();
+    else
+      lBar->Realize();
+    // Its docked pane takes the bar's new width.
+    if (wxAuiManager* lManager = wxAuiManager::GetManager(lBar)) {
+      wxAuiPaneInfo& rPane = lManager->GetPane(lBar);
+      if (rPane.IsOk()) {
+        rPane.BestSize(lBar->GetMinSize().x, rPane.best_size.y);
+        lManager->Update();
+      }
+    }
+    lBar->Thaw();
     return;
   }
   // At the sizes they have then (a size event posted now would carry the
