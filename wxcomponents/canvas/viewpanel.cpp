@@ -31,9 +31,13 @@ class UnsqueezedColumn : public wxBoxSizer {
   UnsqueezedColumn() : wxBoxSizer(wxVERTICAL) {}
 
   // What its layout at the present width needs (the page around the panel
-  // and the frame's minimum go by it).
+  // and the frame's minimum go by it). The width is the widest group of a
+  // bar, not what a wrapping bar reports: that follows the width it was
+  // last laid out at, so a panel once wide would never be narrower again.
   wxSize CalcMin() override {
     wxSize lMin = wxBoxSizer::CalcMin();
+    if (wxWindow* lPanel = GetContainingWindow(); lPanel && lPanel->GetSizer() == this)
+      lMin.x = viewPanelNeededWidth(lPanel);
     if (m_size.x > 0) lMin.y = std::max(lMin.y, neededAtWidth());
     return lMin;
   }
