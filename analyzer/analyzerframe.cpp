@@ -25,6 +25,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/xrc/xmlres.h>
 
 #include <boost/regex.hpp>
@@ -42,8 +43,8 @@ const wchar_t* const sWindowSizePositionKey = L"MainWindowSizePosition";
 
 kvo::GeneralBag& settingsBag() { return GlobalSetting::get()->getBag(); }
 
-// The room the notebook keeps at any frame size: its tabs above a page with
-// a plot of 120 pixels and its bars in up to five rows.
+// The room the notebook keeps at any frame size at least: its tabs above a
+// page with a plot of 120 pixels and its bars in up to five rows.
 const wxSize sNotebookMinimum(480, 380);
 // The strip panes show by default (while the notebook keeps its room) at
 // most sDefaultStripHeight pixels each and, together, a third of the
@@ -152,6 +153,25 @@ void AnalyzerFrame::addPanes() {
                       wxAuiPaneInfo().Name(sNotebookPane).CenterPane().PaneBorder(false).MinSize(200, -1).Layer(1));
   // The notebook lends its docking manager only as const; it owns and deletes the art.
   const_cast<wxAuiManager&>(mNotebook->GetAuiManager()).SetArtProvider(new AnalyzerAuiDockArt);
+  // Another page, or a page that needs another size (the editor's forms):
+  // the frame's minimum holds it before the user drags the frame again.
+  // Another page on screen, or the tabs laid out anew: its tab in view.
+  mNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& rEvent) {
+    rEvent.Skip();
+    mCurrentTabShown = false;
+  });
+  mNotebook->Bind(wxEVT_SIZE, [this](wxSizeEvent& rEvent) {
+    rEvent.Skip();
+    mCurrentTabShown = false;
+  });
+  mNotebook->Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
+    rEvent.Skip();
+    if (!mCurrentTabShown) mCurrentTabShown = showCurrentTab();
+    const wxSize lRoom = notebookRoom();
+    if (lRoom == mNotebookRoom) return;
+    mNotebookRoom = lRoom;
+    requestFit();
+  });
 
   mViewToolbar = ViewToolbar::create(this);
   mAuiManager.AddPane(mViewToolbar, wxAuiPaneInfo().Name(sViewToolbarPane).Caption(_("View Commands")).ToolbarPane()
@@ -191,10 +211,50 @@ wxSize AnalyzerFrame::smallestSize(bool pPanesGiveWay) {
                                   ? std::max(0, lDevices->GetSize().x - sSmallestDevicesWidth)
                                   : 0;
     if (!pPanesGiveWay) lStripSlack = 0;
-    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + sNotebookMinimum.x,
-                           GetSize().y - lNotebook.y - lStripSlack + sNotebookMinimum.y));
+    const wxSize lRoom = notebookRoom();
+    lSmallest.IncTo(wxSize(GetSize().x - lNotebook.x - (pPanesGiveWay ? lDevicesSlack : 0) + lRoom.x,
+                           GetSize().y - lNotebook.y - lStripSlack + lRoom.y));
   }
   return lSmallest;
+}
+
+wxSize AnalyzerFrame::notebookRoom() const {
+  wxSize lRoom = sNotebookMinimum;
+  // What the notebook puts around a page: its tabs and borders.
+  const wxWindow* lShown = currentPageOf(mNotebook);
+  const wxSize lAround = lShown && lShown->GetSize().x > 0 ? mNotebook->GetSize() - lShown->GetSize()
+                                                           : wxSize(0, mNotebook->GetTabCtrlHeight());
+  // Its pages and the pages it keeps hidden (the editor's, its child): the
+  // frame can show any of them whole when it comes.
+  std::vector<const wxWindow*> lPages;
+  for (std::size_t i = 0; i < mNotebook->GetPageCount(); ++i) lPages.push_back(mNotebook->GetPage(i));
+  for (const wxWindow* lChild : mNotebook->GetChildren())
+    if (!lChild->IsTopLevel() && !dynamic_cast<const wxAuiTabCtrl*>(lChild)) lPages.push_back(lChild);
+  for (const wxWindow* lPage : lPages) {
+    // A page that scrolls needs only what it keeps unscrolled; another what
+    // its layout needs (not the size its resource gives it to start with).
+    wxSize lNeeds = lPage->GetMinSize();
+    if (!dynamic_cast<const wxScrollHelperBase*>(lPage))
+      lNeeds = lPage->GetSizer() ? lPage->GetSizer()->GetMinSize() : lPage->GetEffectiveMinSize();
+    lRoom.IncTo(lNeeds + lAround);
+  }
+  return lRoom;
+}
+
+bool AnalyzerFrame::showCurrentTab() {
+  wxWindow* lPage = currentPageOf(mNotebook);
+  if (!lPage) return true;
+  for (wxWindow* lChild : mNotebook->GetChildren()) {
+    wxAuiTabCtrl* lTabs = dynamic_cast<wxAuiTabCtrl*>(lChild);
+    const int lIndex = lTabs ? lTabs->GetIdxFromWindow(lPage) : wxNOT_FOUND;
+    if (lIndex == wxNOT_FOUND) continue;
+    // The strip measures its tabs when it draws them: drawn first.
+    if (!lTabs->IsShownOnScreen()) return false;
+    lTabs->Update();
+    lTabs->MakeTabVisible(lIndex, lTabs);
+    return true;
+  }
+  return true;
 }
 
 void AnalyzerFrame::onToolbarResized() {
@@ -263,7 +323,7 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
   int lShared = mNotebook->GetSize().y + pGrowth.y;
   for (StripView* lView : lViews) lShared += lView->GetSize().y + lAround;
   const int lThird = GetClientSize().y / 3 / lCount - lAround;
-  const int lLeft = (lShared - sNotebookMinimum.y) / lCount - lAround;
+  const int lLeft = (lShared - notebookRoom().y) / lCount - lAround;
   const int lHeight = std::max(sMinimumStripHeight, std::min({sDefaultStripHeight, lThird, lLeft}));
   bool lChanged = false;
   for (StripView* lView : lViews) {
@@ -271,7 +331,10 @@ void AnalyzerFrame::fitStripPanes(const wxSize& pGrowth) {
     rPane.BestSize(1024, lHeight).MinSize(-1, sMinimumStripHeight);
     lChanged = lChanged || std::abs(lView->GetSize().y - lHeight) > 1;
   }
-  if (lChanged) resizeDocks(std::vector<wxWindow*>(lViews.begin(), lViews.end()), lHeight + lAround);
+  // A dock holds a strip, its caption and borders; the sash lies beside it.
+  if (lChanged)
+    resizeDocks(std::vector<wxWindow*>(lViews.begin(), lViews.end()),
+                lHeight + lAround - lArt->GetMetric(wxAUI_DOCKART_SASH_SIZE));
 }
 
 void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
@@ -280,7 +343,7 @@ void AnalyzerFrame::fitDevicesPane(const wxSize& pGrowth) {
   // Narrower while the notebook would lose its room, back to its width when it has room again.
   const int lWidth = lPanel->GetSize().x;
   const int lBest = devicesPaneWidth();
-  const int lRoom = mNotebook->GetSize().x + pGrowth.x - sNotebookMinimum.x;
+  const int lRoom = mNotebook->GetSize().x + pGrowth.x - notebookRoom().x;
   const int lTarget = std::max(sSmallestDevicesWidth, std::min(lBest, lWidth + lRoom));
   if (std::abs(lTarget - lWidth) <= 1) return;
   // The dock is the pane's width and its borders.

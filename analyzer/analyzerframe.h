@@ -106,8 +106,8 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
 
   // The smallest frame at which every tool bar command stays reachable (the
   // left bar of each tool bar row whole, the right one's first item and its
-  // overflow button) and the notebook keeps room for a page beside the
-  // devices pane and above the strip panes at their smallest (at their
+  // overflow button) and the notebook keeps its room (notebookRoom) beside
+  // the devices pane and above the strip panes at their smallest (at their
   // present sizes when pPanesGiveWay is false).
   wxSize smallestSize(bool pPanesGiveWay = true);
   void onToolbarResized() override;
@@ -138,6 +138,12 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   void restoreLayout();
   void alignToolbarRow(wxWindow* pFirst, wxWindow* pSecond, const wxSize& pFirstMin, const wxSize& pSecondMin);
   void onSize(wxSizeEvent& rEvent);
+  // The room the notebook keeps: tabs above a page with a plot and its bars
+  // at least, and the largest need of the pages it holds or keeps hidden.
+  wxSize notebookRoom() const;
+  // Scrolls the tab strip so that the tab of the page on screen is in view;
+  // false while the strip is not on screen (it measures its tabs when drawn).
+  bool showCurrentTab();
   // fitPanes once the events now pending are handled.
   void requestFit();
   // The side panes for the frame as it is, or once it grew by pGrowth (a
@@ -168,6 +174,11 @@ class AnalyzerFrame : public kvo::AuiFrame, public SoftAPObserver {
   // Minimum sizes of the tool bars before a layout is restored.
   wxSize mViewMin, mTimeMin, mToolMin, mTriggerMin;
   bool mFitPending = false;
+  // The notebook's room at the last fit of the panes.
+  wxSize mNotebookRoom;
+  // The tab of the page on screen was scrolled into view since the page or
+  // the tabs' layout changed.
+  bool mCurrentTabShown = true;
   // Sees the frame's size events before the docking manager does.
   wxEvtHandler mBeforeLayout;
   wxSize mLaidOutSize;

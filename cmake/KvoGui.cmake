@@ -16,10 +16,16 @@
 # kvo_add_tests makes it (no display, no label "gui"), its working folder
 # linked to the resource tree.
 #
+# KVO_OWN_SCREEN <w>x<h> <program> [arguments...]: the command that runs a
+# GUI test program on an Xvfb screen of its own of that size
+# (testsupport/ownscreen.sh); such a test holds no lock on the shared display.
+#
 # kvo_add_gui_benchmarks(<dir> LIBS <libs...> NAMES <names...>): the named
 # bench_*.cpp become benchmark programs that start wx like the GUI tests and
 # run in a working folder of their own linked to the resource tree
 # (testsupport/guibenchmain.cpp).
+
+set(KVO_OWN_SCREEN sh "${PROJECT_SOURCE_DIR}/wxcomponents/testsupport/ownscreen.sh" CACHE INTERNAL "")
 
 function(kvo_link_resources folder)
   file(MAKE_DIRECTORY "${folder}")

@@ -18,6 +18,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/iconbndl.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
@@ -215,7 +216,9 @@ wxSize TormidaFrame::smallestSize(const wxSize& pFloor) const {
   const wxWindow* lShown = nullptr;
   for (wxWindow* lPanel : wizardPanels()) {
     if (!lPanel) continue;
-    lNeeded.IncTo(lPanel->GetEffectiveMinSize());
+    // What its layout needs: the docking manager gives a shown pane's
+    // window the pane's minimum (100 wide), which would stand for it.
+    lNeeded.IncTo(lPanel->GetSizer() ? lPanel->GetSizer()->GetMinSize() : lPanel->GetBestSize());
     if (!lShown && lPanel->IsShown() && lPanel->GetSize().x > 0 && lPanel->GetSize().y > 0) lShown = lPanel;
   }
   wxSize lSmallest = pFloor;

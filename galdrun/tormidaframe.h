@@ -66,9 +66,10 @@ class TormidaFrame : public kvo::AuiFrame {
   wxPanel* getDevicesPanel() const { return mDevicesPanel; }
   wxMenu* getViewMenu() const { return mViewMenu; }
 
-  // The smallest frame that holds every wizard step whole (the largest
-  // minimum of the steps' panels with what lies around them now: the
-  // devices pane, caption, menu and status bar), at least pFloor.
+  // The smallest frame that holds every wizard step whole, whichever step
+  // is shown (the largest need of the steps' layouts with what lies around
+  // the shown one now: the devices pane, caption, menu and status bar), at
+  // least pFloor.
   wxSize smallestSize(const wxSize& pFloor) const;
   // That minimum (the start-up's 500 x 300 the floor) for the panes as laid
   // out now, the frame grown to it; again after each resize.

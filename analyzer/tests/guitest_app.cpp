@@ -76,7 +76,9 @@ TEST(AnalyzerStart, FrameTitleSizeStatusAndTopWindow) {
   ASSERT_NE(frame(), nullptr);
   EXPECT_EQ(frame()->GetTitle(), "QMAnalyzer - www.corvane.example");
   EXPECT_EQ(wxTheApp->GetTopWindow(), frame());
-  // SetInitialSize also set the minimum: the smallest size keeping the tool bars' commands.
+  // The minimum, set again once the panes are laid out: the smallest size
+  // keeping the tool bars' commands and the notebook's room.
+  guitest::pump(200);
   EXPECT_EQ(frame()->GetMinSize(), frame()->smallestSize());
   EXPECT_TRUE(frame()->IsShown());
   EXPECT_EQ(ApplicationProject::getInstance()->mFrame, frame());

@@ -4,6 +4,7 @@
 // event filter's wheel and keys over the canvases.
 #include "appcommands.h"
 
+#include "recordings.h"
 #include "scripteddialogs.h"
 
 #include "wxcomponents/shell/newview.h"
@@ -26,6 +27,7 @@
 #include <boost/make_shared.hpp>
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
@@ -496,6 +498,91 @@ TEST_F(PagesTest, TheVibrationPlatformPanelStaysWholeWhenTheFrameNarrows) {
     EXPECT_TRUE(lPanel.GetRight() <= lPage.GetRight() || lVirtual.x > lVp->getPanel()->GetClientSize().x) << rSize.x;
     EXPECT_GE(lVirtual.y, lVp->getPanel()->GetSizer()->GetMinSize().y) << rSize.x;
   }
+  frame()->Maximize(lWasMaximized);
+  guitest::pump(200);
+}
+
+namespace {
+
+// Whether the tab of the notebook's current page is in the tab strip's
+// view once the strip is drawn (not scrolled out of it).
+bool currentTabInView() {
+  wxWindow* lPage = frame()->getCurrentNotebookPage();
+  if (!lPage) return false;
+  for (wxWindow* lChild : notebook()->GetChildren()) {
+    wxAuiTabCtrl* lTabs = dynamic_cast<wxAuiTabCtrl*>(lChild);
+    const int lIndex = lTabs ? lTabs->GetIdxFromWindow(lPage) : wxNOT_FOUND;
+    if (lIndex == wxNOT_FOUND) continue;
+    lTabs->Update();
+    wxClientDC lDC(lTabs);
+    return lTabs->GetActivePage() == lIndex &&
+           lTabs->IsTabVisible(lIndex, static_cast<int>(lTabs->GetTabOffset()), &lDC, lTabs);
+  }
+  return false;
+}
+
+}  // namespace
+
+// With more pages than the tab strip shows, the page on screen is the tab in
+// view after New Analysis, after loading a recording and after a setup's
+// pages come back (as at a restart).
+TEST_F(PagesTest, ThePageOnScreenIsTheTabInView) {
+  RecordingFolder lRecordings;
+  const bool lWasMaximized = frame()->IsMaximized();
+  frame()->Maximize(false);
+  sizeFrame(wxSize(1000, 700));
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(app().createAnalysis(wrapperOf(L"APPT0001"), ViewType::sTime, SignalType::sAxes,
+                                     L"page number " + std::to_wstring(i)));
+  const std::wstring lSetup = lRecordings.path("seven pages");
+  const struct {
+    const char* mName;
+    std::function<void()> mAction;
+  } lCases[] = {
+      {"New Analysis",
+       [] {
+         answerNewView(L"APPT0002", 0, SignalType::sModule);
+         command(AnalyzerFrame::sNewAnalysisId);
+       }},
+      {"a recording loaded",
+       [&] {
+         guitest::ScriptedDialogs lDialogs;
+         lDialogs.answerFileDialog(wxID_OK, lRecordings.recording("tab.qma", "73864185", "QM00TAB1"));
+         command(AnalyzerFrame::sLoadRecordedFileId);
+       }},
+      {"a setup's pages back",
+       [&] {
+         removeFileDevices();
+         for (const wchar_t* lSerial : {L"APPT0001", L"APPT0002"})
+           project()->destroyAllSignalViewDevice(wrapperOf(lSerial));
+         const std::wstring lFile = lRecordings.recording("pages.qma", "73864185", "KV-S-AAA007");
+         ASSERT_TRUE(app().newFileDevice(lFile));
+         // A setup finds a page's device by the label in its title.
+         const std::wstring lTitle = L"Axes(" + kvo::getSensorDeviceLabel(fileDevice(lFile)->getSensorDevice().get()) + L")";
+         for (int i = 0; i < 7; ++i)
+           ASSERT_TRUE(app().createAnalysis(fileDevice(lFile), ViewType::sTime, SignalType::sAxes, lTitle));
+         {
+           guitest::ScriptedDialogs lDialogs;
+           lDialogs.answerFileDialog(wxID_OK, lSetup);
+           lDialogs.answerMessageBox(wxOK);
+           command(AnalyzerFrame::sSaveSetupId);
+         }
+         project()->destroyAllSignalViewDevice(fileDevice(lFile));
+         guitest::pump(50);
+         guitest::ScriptedDialogs lDialogs;
+         lDialogs.answerFileDialog(wxID_OK, lSetup);
+         command(AnalyzerFrame::sLoadSetupId);
+       }},
+  };
+  for (const auto& rCase : lCases) {
+    SCOPED_TRACE(rCase.mName);
+    rCase.mAction();
+    EXPECT_GT(notebook()->GetPageCount(), 4u);
+    EXPECT_TRUE(guitest::waitUntil(currentTabInView, 3000)) << "page " << notebook()->GetSelection();
+    guitest::saveScreenshot(frame(), std::string("tab_in_view_") + rCase.mName);
+  }
+  removeFileDevices();
+  closeNotices();
   frame()->Maximize(lWasMaximized);
   guitest::pump(200);
 }

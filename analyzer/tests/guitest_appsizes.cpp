@@ -1,11 +1,19 @@
 // The running analyzer at its minimum size, at 1000 x 700 and at 1600 x
-// 1000: every kind of analysis page, alone and with two strip panes docked,
-// and the models editor with each of its forms. Judged from the windows'
-// geometry (guitest::layoutFaults: plots in the notebook of at least
-// 200 x 120 pixels, strip plots of 40, no bar cut or overlapping, every
-// button reachable), the notebook keeping room for a page, and no GTK
-// diagnostics meanwhile; resizing with the editor or a triggered page open
-// prints none either. A screenshot per case: guitest_appsizes_<size>_<case>.png.
+// 1000, in the states a user has: the devices pane shown (at its default
+// width) or hidden, no strip pane or two docked. Every kind of analysis page
+// in every state at the minimum and at 1000 x 700, in two states at 1600 x
+// 1000 (a time and a spectrum page also with their settings panels); the
+// models editor with each of its forms at each size. Judged from
+// the windows' geometry (guitest::layoutFaults: plots in the notebook of at
+// least 200 x 120 pixels, strip plots of 40, no bar, text or choice cut, a
+// label on the row of its field, nothing reachable only by a scroll bar the
+// user cannot see), the notebook keeping room for a page, the plots of a
+// page with a side panel taking the width it leaves, and no GTK diagnostics
+// meanwhile; resizing with the editor or a triggered page open prints none
+// either. The same file runs in English (guitest_appsizes) and in German
+// (guitest_appsizes_german), each on a screen of its own large enough for
+// the largest frame. A screenshot per case:
+// <program>_<size>_<state>_<case>.png.
 #include "appcommands.h"
 #include "recordings.h"
 
@@ -13,10 +21,14 @@
 #include "scripteddialogs.h"
 
 #include "wxcomponents/editor/qmeditorpanel.h"
+#include "wxcomponents/project/vibrationplatformpanel.h"
 #include "wxcomponents/strip/stripview.h"
 
 #include <gmock/gmock.h>
 #include <wx/aui/auibook.h>
+#include <wx/display.h>
+#include <wx/tglbtn.h>
+#include <wx/xrc/xmlres.h>
 
 #include <string>
 
@@ -29,21 +41,30 @@ using kvo::ViewType;
 // Tabs and a page with a plot of 120 pixels and two rows of bars.
 constexpr int sNotebookRoom = 300;
 
-struct FrameSize {
-  const char* mName;
-  wxSize mSize;  // wxDefaultSize: the frame's minimum
+struct FrameState {
+  const char* mSize;
+  wxSize mFrame;  // wxDefaultSize: the frame's minimum
+  bool mDevices;  // the devices pane shown
+  bool mStrips;   // two strip panes docked
 };
+
+std::string stateName(const FrameState& pState) {
+  return std::string(pState.mSize) + (pState.mDevices ? "_devices" : "_nodevices") +
+         (pState.mStrips ? "_strips" : "");
+}
 
 struct PageKind {
   const char* mName;
   ViewType mView;
   SignalType mSignal;
+  // Judged once more with its settings panel shown (its toggle's name).
+  const char* mSettingsToggle = nullptr;
 };
 
 const PageKind sPageKinds[] = {
-    {"time", ViewType::sTime, SignalType::sAxes},
+    {"time", ViewType::sTime, SignalType::sAxes, "IDOC_SETTINGBT"},
     {"module", ViewType::sTime, SignalType::sModule},
-    {"fft_acceleration", ViewType::sFrequency, SignalType::sFFTAcceleration},
+    {"fft_acceleration", ViewType::sFrequency, SignalType::sFFTAcceleration, "IDSC_SETTINGBT"},
     {"fft_velocity", ViewType::sFrequency, SignalType::sFFTVelocity},
     {"fft_displacement", ViewType::sFrequency, SignalType::sFFTDisplacement},
     {"rms", ViewType::sTime, SignalType::sRMS},
@@ -54,13 +75,39 @@ const PageKind sPageKinds[] = {
 
 wxAuiNotebook* notebook() { return frame()->getNotebook(); }
 
-// The frame at pSize (its minimum for wxDefaultSize), laid out.
+// The frame at pSize (its minimum for wxDefaultSize), laid out; a frame
+// whose minimum is larger stays at its minimum.
 void sizeFrame(const wxSize& pSize) {
   frame()->Maximize(false);
+  // The user's drag comes after the events pending now.
+  guitest::pump(20);
   const wxSize lSize = pSize == wxDefaultSize ? frame()->GetMinSize() : pSize;
+  const wxRect lScreen = wxDisplay(0u).GetGeometry();
+  if (lScreen.width < lSize.x || lScreen.height < lSize.y)
+    ADD_FAILURE() << "a screen of " << lScreen.width << "x" << lScreen.height << " cannot show a frame of " << lSize.x
+                  << "x" << lSize.y;
   frame()->SetSize(wxRect(wxPoint(0, 0), lSize));
-  guitest::waitUntil([&] { return frame()->GetSize() == lSize; }, 3000);
+  // The frame's minimum may grow with what the page needs at its new width.
+  guitest::waitUntil([&] { return frame()->GetSize() == (pSize == wxDefaultSize ? frame()->GetMinSize() : lSize); },
+                     3000);
   guitest::pump(200);
+}
+
+void showDevicesPane(bool pShow) {
+  command(AnalyzerFrame::sShowDevicesId, pShow ? 1 : 0);
+  guitest::pump(20);
+}
+
+// The user presses a page's settings toggle.
+void toggleSettings(wxWindow* pPage, const char* pToggle) {
+  wxToggleButton* lToggle = dynamic_cast<wxToggleButton*>(pPage->FindWindow(XRCID(pToggle)));
+  ASSERT_NE(lToggle, nullptr) << pToggle;
+  lToggle->SetValue(!lToggle->GetValue());
+  wxCommandEvent lEvent(wxEVT_TOGGLEBUTTON, lToggle->GetId());
+  lEvent.SetEventObject(lToggle);
+  lEvent.SetInt(lToggle->GetValue() ? 1 : 0);
+  lToggle->GetEventHandler()->ProcessEvent(lEvent);
+  guitest::pump(20);
 }
 
 void closeEveryPage() {
@@ -70,31 +117,48 @@ void closeEveryPage() {
   guitest::pump(20);
 }
 
-class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
+// The plots of a page with a side panel (the vibration platform's) take the
+// width the panel leaves: the panel is no wider than it needs.
+void expectSidePanelAtItsWidth(wxWindow* pPage, const std::string& pCase) {
+  for (wxWindow* lChild : pPage->GetChildren()) {
+    if (VibrationPlatformPanel* lPanel = dynamic_cast<VibrationPlatformPanel*>(lChild)) {
+      EXPECT_LE(lPanel->GetSize().x, lPanel->GetBestSize().x + 4) << pCase << ": the side panel takes the plots' width";
+    }
+  }
+}
+
+class AnalyzerSizes : public testing::TestWithParam<FrameState> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(guitest::showAndWait(frame()));
-    sizeFrame(GetParam().mSize);
+    showDevicesPane(GetParam().mDevices);
+    if (GetParam().mStrips) dockTwoStrips();
+    sizeFrame(GetParam().mFrame);
   }
   void TearDown() override {
     closeEveryPage();
     removeFileDevices();
     closeNotices();
+    showDevicesPane(true);
     EXPECT_THAT(mWatch.messages(), testing::IsEmpty());
   }
 
   // The frame as it is now: its geometry faults, the notebook's room, a screenshot.
-  // (GTK may place a new page's windows some milliseconds after their sizes.)
+  // (GTK may place a new page's windows some milliseconds after their sizes;
+  // the frame and its side panes follow what a page needs in a few rounds.)
   void judge(const std::string& pCase) {
-    const std::string lName = std::string(GetParam().mName) + "_" + pCase;
+    // The smallest frame the user can drag to with this page open.
+    if (GetParam().mFrame == wxDefaultSize) sizeFrame(wxDefaultSize);
+    const std::string lName = stateName(GetParam()) + "_" + pCase;
     guitest::LayoutLimits lLimits;
     lLimits.mPlotArea = notebook();
     guitest::pump(50);
-    guitest::waitUntil([&] { return guitest::layoutFaults(frame(), lLimits).empty(); }, 1000);
+    guitest::waitUntil([&] { return guitest::layoutFaults(frame(), lLimits).empty(); }, 5000);
     guitest::saveScreenshot(frame(), lName);
     for (const std::string& rFault : guitest::layoutFaults(frame(), lLimits)) ADD_FAILURE() << lName << ": " << rFault;
     EXPECT_GE(notebook()->GetSize().y, sNotebookRoom) << lName << " in a frame of " << frame()->GetSize().x << "x"
                                                       << frame()->GetSize().y;
+    if (wxWindow* lPage = frame()->getCurrentNotebookPage()) expectSidePanelAtItsWidth(lPage, lName);
   }
 
   void dockTwoStrips() {
@@ -106,34 +170,36 @@ class AnalyzerSizes : public testing::TestWithParam<FrameSize> {
     ASSERT_EQ(2u, app().getStripViews().size());
   }
 
-  void everyPageKind(const std::string& pPrefix) {
-    const auto lWrapper = wrapperOf(L"APPT0001");
-    ASSERT_TRUE(lWrapper);
-    for (const PageKind& rKind : sPageKinds) {
-      ASSERT_TRUE(app().createAnalysis(lWrapper, rKind.mView, rKind.mSignal, L"size check")) << rKind.mName;
-      judge(pPrefix + rKind.mName);
-      if (rKind.mView == ViewType::sTriggered) {
-        // A refresh of the device list keeps both halves.
-        command(6700);
-        judge(pPrefix + rKind.mName + "_refreshed");
-      }
-      project()->destroyAllSignalViewDevice(lWrapper);
-      guitest::pump(20);
-    }
-  }
-
   RecordingFolder mRecordings;
   guitest::GtkMessageWatch mWatch;
 };
 
-TEST_P(AnalyzerSizes, EveryPageKindIsWhole) { everyPageKind(""); }
+using AnalyzerPageSizes = AnalyzerSizes;
+using AnalyzerEditorSizes = AnalyzerSizes;
 
-TEST_P(AnalyzerSizes, EveryPageKindIsWholeWithTwoStripPanes) {
-  dockTwoStrips();
-  everyPageKind("strips_");
+TEST_P(AnalyzerPageSizes, EveryPageKindIsWhole) {
+  const auto lWrapper = wrapperOf(L"APPT0001");
+  ASSERT_TRUE(lWrapper);
+  for (const PageKind& rKind : sPageKinds) {
+    ASSERT_TRUE(app().createAnalysis(lWrapper, rKind.mView, rKind.mSignal, L"size check")) << rKind.mName;
+    judge(rKind.mName);
+    if (rKind.mSettingsToggle) {
+      wxWindow* lPage = frame()->getCurrentNotebookPage();
+      ASSERT_NE(lPage, nullptr);
+      ASSERT_NO_FATAL_FAILURE(toggleSettings(lPage, rKind.mSettingsToggle));
+      judge(std::string(rKind.mName) + "_settings");
+    }
+    if (rKind.mView == ViewType::sTriggered) {
+      // A refresh of the device list keeps both halves.
+      command(6700);
+      judge(std::string(rKind.mName) + "_refreshed");
+    }
+    project()->destroyAllSignalViewDevice(lWrapper);
+    guitest::pump(20);
+  }
 }
 
-TEST_P(AnalyzerSizes, TheModelsEditorShowsEachFormWhole) {
+TEST_P(AnalyzerEditorSizes, TheModelsEditorShowsEachFormWhole) {
   if (!app().isEditorEnabled()) GTEST_SKIP() << "no models database";
   app().showEditorPage(true);
   QMEditorPanel* lPanel = dynamic_cast<QMEditorPanel*>(app().getEditorPanel());
@@ -152,13 +218,35 @@ TEST_P(AnalyzerSizes, TheModelsEditorShowsEachFormWhole) {
   lPanel->hidePages();
 }
 
-INSTANTIATE_TEST_SUITE_P(Frame, AnalyzerSizes,
-                         testing::Values(FrameSize{"minimum", wxDefaultSize}, FrameSize{"1000x700", wxSize(1000, 700)},
-                                         FrameSize{"1600x1000", wxSize(1600, 1000)}),
-                         [](const testing::TestParamInfo<FrameSize>& rInfo) {
-                           return std::string(rInfo.param.mName) == "minimum" ? std::string("Minimum")
-                                                                               : "S" + std::string(rInfo.param.mName);
-                         });
+// "MinimumDevices", "S1000x700NoDevicesStrips", ...
+std::string testName(const testing::TestParamInfo<FrameState>& rInfo) {
+  const FrameState& rState = rInfo.param;
+  const std::string lSize = rState.mFrame == wxDefaultSize ? std::string("Minimum") : "S" + std::string(rState.mSize);
+  return lSize + (rState.mDevices ? "Devices" : "NoDevices") + (rState.mStrips ? "Strips" : "");
+}
+
+const wxSize sMinimum = wxDefaultSize;
+const wxSize sMedium(1000, 700);
+const wxSize sLarge(1600, 1000);
+
+INSTANTIATE_TEST_SUITE_P(Frame, AnalyzerPageSizes,
+                         testing::Values(FrameState{"minimum", sMinimum, true, false},
+                                         FrameState{"minimum", sMinimum, true, true},
+                                         FrameState{"minimum", sMinimum, false, false},
+                                         FrameState{"minimum", sMinimum, false, true},
+                                         FrameState{"1000x700", sMedium, true, false},
+                                         FrameState{"1000x700", sMedium, true, true},
+                                         FrameState{"1000x700", sMedium, false, false},
+                                         FrameState{"1000x700", sMedium, false, true},
+                                         FrameState{"1600x1000", sLarge, true, false},
+                                         FrameState{"1600x1000", sLarge, false, true}),
+                         testName);
+
+INSTANTIATE_TEST_SUITE_P(Frame, AnalyzerEditorSizes,
+                         testing::Values(FrameState{"minimum", sMinimum, true, false},
+                                         FrameState{"1000x700", sMedium, true, false},
+                                         FrameState{"1600x1000", sLarge, true, false}),
+                         testName);
 
 // The user drags the frame from its minimum to a large size and back with
 // the editor's measure form, then a triggered page, open.

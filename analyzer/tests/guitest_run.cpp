@@ -408,6 +408,17 @@ std::multiset<std::string> storedValues(const std::string& pSetup) {
   return lValues;
 }
 
+// The values one stored setup holds beyond another ("-" first's, "+" second's).
+std::string valuesBeyond(const std::multiset<std::string>& pFirst, const std::multiset<std::string>& pSecond) {
+  std::vector<std::string> lOnlyFirst, lOnlySecond;
+  std::set_difference(pFirst.begin(), pFirst.end(), pSecond.begin(), pSecond.end(), std::back_inserter(lOnlyFirst));
+  std::set_difference(pSecond.begin(), pSecond.end(), pFirst.begin(), pFirst.end(), std::back_inserter(lOnlySecond));
+  std::string lText;
+  for (const std::string& rValue : lOnlyFirst) lText += "- " + rValue + "\n";
+  for (const std::string& rValue : lOnlySecond) lText += "+ " + rValue + "\n";
+  return lText;
+}
+
 
 // A page on each demo device made through New Analysis (its keys, as a user
 // types them), closed with Yes; the next start brings the same pages back
@@ -422,6 +433,8 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   lFirst.start();
   ASSERT_TRUE(lFirst.waitForWindow()) << lFirst.output();
   ASSERT_NO_FATAL_FAILURE(makePageOnEachDevice(lFirst, 3));
+  // The frame and its panes follow the new pages' needs: closed once settled.
+  ASSERT_TRUE(lFirst.waitForSteadyWindow());
   ASSERT_TRUE(lFirst.closeWindow());
   ASSERT_EQ(lFirst.wait(), 0) << lFirst.output();
   const std::string lSaved = lFirst.readUserFile("lastusedperspective");
@@ -449,7 +462,8 @@ TEST(DemoDevices, APageOnEachComesBackAfterARestart) {
   EXPECT_EQ(lBoxes[0][2], "Do you really want to exit?");
   const std::string lSavedAgain = lSecond.readUserFile("lastusedperspective");
   EXPECT_EQ(3u, storedPageIds(lSavedAgain).size());
-  EXPECT_EQ(storedValues(lSaved), storedValues(lSavedAgain));
+  EXPECT_TRUE(storedValues(lSaved) == storedValues(lSavedAgain))
+      << valuesBeyond(storedValues(lSaved), storedValues(lSavedAgain));
 }
 
 // Two USB sensors of the serial numbers' form; pSecond false leaves the

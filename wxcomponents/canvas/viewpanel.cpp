@@ -1,5 +1,7 @@
 #include "wxcomponents/canvas/viewpanel.h"
 
+#include <wx/scrolwin.h>
+
 #include <algorithm>
 
 namespace kvo {
@@ -28,13 +30,30 @@ class UnsqueezedColumn : public wxBoxSizer {
  public:
   UnsqueezedColumn() : wxBoxSizer(wxVERTICAL) {}
 
+  // What its layout at the present width needs (the page around the panel
+  // and the frame's minimum go by it). The width is the widest group of a
+  // bar, not what a wrapping bar reports: that follows the width it was
+  // last laid out at, so a panel once wide would never be narrower again.
+  wxSize CalcMin() override {
+    wxSize lMin = wxBoxSizer::CalcMin();
+    if (wxWindow* lPanel = GetContainingWindow(); lPanel && lPanel->GetSizer() == this)
+      lMin.x = viewPanelNeededWidth(lPanel);
+    if (m_size.x > 0) lMin.y = std::max(lMin.y, neededAtWidth());
+    return lMin;
+  }
+
  protected:
   void RepositionChildren(const wxSize& pMinSize) override {
+    m_size.y = std::max(m_size.y, neededAtWidth());
+    wxBoxSizer::RepositionChildren(pMinSize);
+  }
+
+ private:
+  int neededAtWidth() {
     int lNeeded = 0;
     for (wxSizerItem* lItem : m_children)
       if (lItem->IsShown()) lNeeded += neededHeight(*lItem, m_size.x);
-    m_size.y = std::max(m_size.y, lNeeded);
-    wxBoxSizer::RepositionChildren(pMinSize);
+    return lNeeded;
   }
 };
 
@@ -60,8 +79,39 @@ int viewPanelNeededHeight(wxWindow* pPanel, int pWidth) {
   return lNeeded;
 }
 
+int viewPanelNeededWidth(wxWindow* pPanel) {
+  int lNeeded = sSmallestPlot.x;
+  wxSizer* lSizer = pPanel ? pPanel->GetSizer() : nullptr;
+  if (!lSizer) return lNeeded;
+  bool lView = true;  // the first item
+  for (wxSizerItem* lItem : lSizer->GetChildren()) {
+    wxWindow* lBar = lItem->GetWindow();
+    if (lView || !lItem->IsShown() || !lBar) {
+      lView = false;
+      continue;
+    }
+    if (wxSizer* lRow = lBar->GetSizer()) {
+      for (wxSizerItem* lPart : lRow->GetChildren()) {
+        if (!lPart->IsShown()) continue;
+        lPart->CalcMin();
+        lNeeded = std::max(lNeeded, lPart->GetMinSizeWithBorder().x);
+      }
+    } else {
+      lNeeded = std::max(lNeeded, lBar->GetEffectiveMinSize().x);
+    }
+  }
+  return lNeeded;
+}
+
+int pageContentWidth(const wxWindow* pPage, int pWidth) {
+  return pPage ? pWidth - (pPage->GetSize().x - pPage->GetClientSize().x) : pWidth;
+}
+
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars) {
   wxBoxSizer* lSizer = new UnsqueezedColumn;
+  // The smallest plot is part of what the panel needs (the page around it,
+  // the frame's minimum hold it).
+  pView->SetMinSize(sSmallestPlot);
   // Expanded children: a centring flag would have no effect (and is refused).
   lSizer->Add(pView, 1, wxEXPAND | wxALL, 0);
   for (wxWindow* lBar : pBars) lSizer->Add(lBar, 0, wxEXPAND | wxALL, 0);
@@ -89,6 +139,13 @@ void showViewPanelBars(wxSizer& rSizer, wxToggleButton* pSettingToggle, wxWindow
   rSizer.Show(pSettings, pSettingsVisible);
   rSizer.Show(pControl, pControlVisible);
   rSizer.Layout();
+  // The page that scrolls around the panel takes its new need (its scrolled
+  // area, the panels beside it).
+  for (wxWindow* lUp = rSizer.GetContainingWindow(); lUp && !lUp->IsTopLevel(); lUp = lUp->GetParent()) {
+    if (!dynamic_cast<wxScrollHelperBase*>(lUp)) continue;
+    lUp->SendSizeEvent();
+    break;
+  }
 }
 
 }  // namespace kvo

@@ -27,22 +27,32 @@ namespace kvo {
 // The smallest plot a page gives a view panel (viewPanelNeededHeight).
 const wxSize sSmallestPlot(200, 120);
 
-// A vertical box sizer set on pPanel holding pView (growing) above pBars
-// (in their order), all expanded, without borders; the panel's best size
-// follows it. A panel lower than its bars need gives up the view's height
-// first, then clips the bars at its bottom, never squeezing a control.
+// A vertical box sizer set on pPanel holding pView (growing, never below
+// sSmallestPlot) above pBars (in their order), all expanded, without
+// borders; the panel's best size follows it. A panel lower than its plot
+// and bars need clips the bars at its bottom, never squeezing a control.
 wxBoxSizer* stackViewPanel(wxWindow* pPanel, wxWindow* pView, std::initializer_list<wxWindow*> pBars);
 
 // The height a panel of stackViewPanel needs at pWidth: sSmallestPlot's
 // height for its view and its shown bars as they wrap at that width.
 int viewPanelNeededHeight(wxWindow* pPanel, int pWidth);
 
+// The width a panel of stackViewPanel needs: sSmallestPlot's width for its
+// view, and for each shown bar its widest item (a wrapping bar's widest
+// group) with its borders.
+int viewPanelNeededWidth(wxWindow* pPanel);
+
+// The width a scrolling page that is pWidth wide leaves its content: less
+// its shown scroll bar and border.
+int pageContentWidth(const wxWindow* pPage, int pWidth);
+
 // The height a window's sizer needs at pWidth (a wrapping sizer measured
 // for that width); a window without a sizer: its minimum height.
 int heightAtWidth(wxWindow* pWindow, int pWidth);
 
-// Shows pSettings and pControl in pSizer as asked and lays it out; the
-// control bar's settings toggle (when there is one) shows pSettingsVisible.
+// Shows pSettings and pControl in pSizer as asked and lays it out, and the
+// scrolling page around it anew; the control bar's settings toggle (when
+// there is one) shows pSettingsVisible.
 void showViewPanelBars(wxSizer& rSizer, wxToggleButton* pSettingToggle, wxWindow* pControl, wxWindow* pSettings,
                        bool pSettingsVisible, bool pControlVisible);
 

@@ -18,6 +18,11 @@ int ViewSplitter::neededHeight(int pWidth) const {
          2 * GetBorderSize();
 }
 
+int ViewSplitter::neededWidth() const {
+  if (!IsSplit()) return sSmallestPlot.x;
+  return std::max(viewPanelNeededWidth(GetWindow1()), viewPanelNeededWidth(GetWindow2())) + 2 * GetBorderSize();
+}
+
 void ViewSplitter::SizeWindows() {
   if (IsSplit()) {
     const int lWidth = GetClientSize().x;
@@ -63,9 +68,10 @@ wxScrolledWindow* createViewSplitterPage(wxWindow* pParent, const wxString& pNam
   lSizer->Add(lSplitter, 1, wxEXPAND);
   lPage->SetSizer(lSizer);
   // Before the page's own handler sizes its scrolled area from the sizer.
-  lPage->Bind(wxEVT_SIZE, [lSplitter](wxSizeEvent& rEvent) {
-    const int lWidth = std::max(rEvent.GetSize().x, sSmallestPlot.x);
-    lSplitter->SetMinSize(wxSize(sSmallestPlot.x, lSplitter->neededHeight(lWidth)));
+  lPage->Bind(wxEVT_SIZE, [lPage, lSplitter](wxSizeEvent& rEvent) {
+    const int lNeededWidth = lSplitter->neededWidth();
+    const int lWidth = std::max(pageContentWidth(lPage, rEvent.GetSize().x), lNeededWidth);
+    lSplitter->SetMinSize(wxSize(lNeededWidth, lSplitter->neededHeight(lWidth)));
     rEvent.Skip();
   });
   return lPage;

@@ -24,6 +24,8 @@ class ViewSplitter : public wxSplitterWindow {
   double getShare() const { return mShare; }
   // The height both panels need at pWidth, the sash included.
   int neededHeight(int pWidth) const;
+  // The width the wider of them needs.
+  int neededWidth() const;
 
  protected:
   void SizeWindows() override;

@@ -8,6 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <array>
+
 // --- ModelDVCModel
 
 ModelDVCModel::~ModelDVCModel() {
@@ -73,27 +75,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(MachineSelection, wxPanel);
 wxBEGIN_EVENT_TABLE(MachineSelection, wxPanel)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-// A data view in pHost (given a vertical sizer when it has none) showing
-// pModel with three inert, centred, resizable text columns.
-wxDataViewCtrl* makeList(wxPanel* pHost, wxDataViewModel* pModel, const wxString (&pTitles)[3]) {
-  if (!pHost) return nullptr;
-  auto* lList = new wxDataViewCtrl(pHost, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                   "dataviewCtrl");
-  if (!pHost->GetSizer()) pHost->SetSizer(new wxBoxSizer(wxVERTICAL));
-  pHost->GetSizer()->Add(lList, 1, wxEXPAND | wxALL, 2);
-  lList->AssociateModel(pModel);
-  for (unsigned i = 0; i < 3; ++i) {
-    wxDataViewColumn* lColumn = lList->AppendTextColumn(pTitles[i], i, wxDATAVIEW_CELL_INERT, 220, wxALIGN_CENTER,
-                                                        wxDATAVIEW_COL_RESIZABLE);
-    lColumn->SetMinWidth(50);
-  }
-  return lList;
-}
-
-}  // namespace
-
 MachineSelection::MachineSelection() = default;
 
 MachineSelection::MachineSelection(wxWindow* pParent, wxWindowID, const wxPoint&, const wxSize&, long) {
@@ -114,15 +95,12 @@ void MachineSelection::CreateControls() {
   mCreateBT = kvo::findControl<wxButton>(this, "ID_MACHINESELECTION_CREATEBT");
   mTestSelectedMachineBT = kvo::findControl<wxButton>(this, "ID_MACHINESELECTION_TESTSELECTEDMACHINEBT");
   // The layout's sizes are where the two lists start: a lower frame shrinks
-  // them (they scroll), never below their header and a few rows.
-  for (wxPanel* lList : {mModelP, mModelInstanceP})
-    if (lList) lList->SetMinSize(wxSize(300, 110));
-
+  // them (they scroll), never below their columns, header and a few rows.
   mInstancesModel = wxObjectDataPtr<ModelInstanceDVCModel>(new ModelInstanceDVCModel);
-  const wxString sInstanceTitles[3] = {"Serial Number", "Location", "Identification"};
-  mInstancesList = makeList(mModelInstanceP, mInstancesModel.get(), sInstanceTitles);
+  const wxArrayString lInstanceTitles(3, std::array<wxString, 3>{"Serial Number", "Location", "Identification"}.data());
+  mInstancesList = kvo::makeColumnList(mModelInstanceP, mInstancesModel.get(), lInstanceTitles, 220);
 
   mModelsModel = wxObjectDataPtr<ModelDVCModel>(new ModelDVCModel);
-  const wxString sModelTitles[3] = {"Model Name", "Manufacturer", "Family"};
-  mModelsList = makeList(mModelP, mModelsModel.get(), sModelTitles);
+  const wxArrayString lModelTitles(3, std::array<wxString, 3>{"Model Name", "Manufacturer", "Family"}.data());
+  mModelsList = kvo::makeColumnList(mModelP, mModelsModel.get(), lModelTitles, 220);
 }

@@ -8,6 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <array>
+
 // --- TestReportDVCModel
 
 void TestReportDVCModel::GetValueByRow(wxVariant& rValue, unsigned int pRow, unsigned int pColumn) const {
@@ -63,16 +65,6 @@ void TestReportBrowserView::CreateControls() {
 
   mReportsModel = wxObjectDataPtr<TestReportDVCModel>(new TestReportDVCModel);
   if (!mTestReportsP) return;
-  mReportsList = new wxDataViewCtrl(mTestReportsP, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                    "dataviewCtrl");
-  auto* lSizer = new wxBoxSizer(wxVERTICAL);
-  mTestReportsP->SetSizer(lSizer, true);
-  lSizer->Add(mReportsList, 1, wxEXPAND, 0);
-  mReportsList->AssociateModel(mReportsModel.get());
-  const wxString sTitles[3] = {"Name", "Machine Name", "Date"};
-  for (unsigned i = 0; i < 3; ++i) {
-    wxDataViewColumn* lColumn = mReportsList->AppendTextColumn(sTitles[i], i, wxDATAVIEW_CELL_INERT, 120,
-                                                               wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
-    lColumn->SetMinWidth(50);
-  }
+  const wxArrayString lTitles(3, std::array<wxString, 3>{"Name", "Machine Name", "Date"}.data());
+  mReportsList = kvo::makeColumnList(mTestReportsP, mReportsModel.get(), lTitles, 120);
 }

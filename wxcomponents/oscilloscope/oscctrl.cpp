@@ -6,6 +6,7 @@
 #include "wxcomponents/widgets/flatcolorwnd.h"
 #include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/globalsetting.h"
 #include "rizazureva/foundation/log.h"
@@ -16,7 +17,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -130,7 +130,7 @@ void OscilloscopeControl::CreateControls() {
     mTrackIds.push_back(lId);
     mDisplayNames.push_back(wxGetTranslation(lId));
   }
-  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL));
+  kvo::wrapBar(this);
 }
 
 bool OscilloscopeControl::observe(IObservable*, const ObserverFlags& pFlags) {

@@ -8,6 +8,7 @@
 #include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
@@ -85,7 +86,9 @@ OscilloscopeControl2::OscilloscopeControl2(wxWindow* pParent, wxWindowID, const 
   SetParent(pParent);
   CreateControls();
   SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-  if (GetSizer()) GetSizer()->SetSizeHints(this);
+  // Sized to its layout; its minimum follows the layout (its rows as they
+  // wrap at the panel's width, a choice widened once drawn).
+  if (GetSizer()) GetSizer()->Fit(this);
 }
 
 OscilloscopeControl2::~OscilloscopeControl2() {
@@ -111,6 +114,7 @@ void OscilloscopeControl2::CreateControls() {
   if (mStippleTypeCB) {
     mStippleTypeCB->Clear();
     for (const char* lName : sStippleNames) mStippleTypeCB->Append(wxGetTranslation(lName));
+    kvo::fitChoiceToEntries(mStippleTypeCB);
   }
   for (wxTextCtrl* lField : {mLowPassFreqTC, mHighPassFreqTC, mBandMinHzTC, mBandMaxHzTC})
     if (lField) lField->PushEventHandler(new TextCtrlEventHandler(lField, nullptr, 1));

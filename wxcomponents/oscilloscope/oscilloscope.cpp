@@ -603,6 +603,38 @@ std::wstring Oscilloscope::statisticsHeader() {
 
 std::vector<std::wstring> Oscilloscope::statisticsLines(std::vector<kvo::Color>* pColors) {
   std::vector<std::wstring> lLines;
+  for (const std::vector<std::wstring>& rFields : statisticsFields(pColors)) {
+    std::wstring lLine;
+    for (const std::wstring& rField : rFields) lLine += rField;
+    lLines.push_back(lLine);
+  }
+  return lLines;
+}
+
+std::vector<std::wstring> Oscilloscope::wrapStatistics(const std::vector<std::vector<std::wstring>>& pFields,
+                                                       double pWidth, std::vector<std::size_t>* pTrackOfLine) {
+  std::vector<std::wstring> lLines;
+  for (std::size_t lTrack = 0; lTrack < pFields.size(); ++lTrack) {
+    std::wstring lLine;
+    for (const std::wstring& rField : pFields[lTrack]) {
+      if (!lLine.empty() && mTextDrawer.getTextBBox(lLine + rField).getWidth() > pWidth) {
+        lLines.push_back(lLine);
+        if (pTrackOfLine) pTrackOfLine->push_back(lTrack);
+        // A field that opens a line loses its leading space.
+        const std::size_t lStart = rField.find_first_not_of(L' ');
+        lLine = lStart == std::wstring::npos ? rField : rField.substr(lStart);
+      } else {
+        lLine += rField;
+      }
+    }
+    lLines.push_back(lLine);
+    if (pTrackOfLine) pTrackOfLine->push_back(lTrack);
+  }
+  return lLines;
+}
+
+std::vector<std::vector<std::wstring>> Oscilloscope::statisticsFields(std::vector<kvo::Color>* pColors) {
+  std::vector<std::vector<std::wstring>> lLines;
   const boost::shared_ptr<OscilloscopeModel> lModel = ObserverBase<OscilloscopeModel>::getModel();
   if (!lModel || !lModel->getTracks()) return lLines;
   const unsigned int lStart = lModel->getStartSelection();
@@ -624,12 +656,13 @@ std::vector<std::wstring> Oscilloscope::statisticsLines(std::vector<kvo::Color>*
       lMaximum = std::max(lMaximum, lValue);
     }
     const float lAverage = lSum / static_cast<float>(lLast - lStart + 1);
-    std::wstring lLine = translateTrackName(rTrack->getId()) + L"[" + rTrack->getMeasureUnit() +
-                         _("] avrg:").ToStdWstring() + kvo::scientificDisplay(lAverage, 3, -3, 3) +
-                         _(" min:").ToStdWstring() + kvo::scientificDisplay(lMinimum, 3, -3, 3) +
-                         _(" max:").ToStdWstring() + kvo::scientificDisplay(lMaximum, 3, -3, 3);
+    std::vector<std::wstring> lLine = {
+        translateTrackName(rTrack->getId()) + L"[" + rTrack->getMeasureUnit() + _("] avrg:").ToStdWstring() +
+            kvo::scientificDisplay(lAverage, 3, -3, 3),
+        _(" min:").ToStdWstring() + kvo::scientificDisplay(lMinimum, 3, -3, 3),
+        _(" max:").ToStdWstring() + kvo::scientificDisplay(lMaximum, 3, -3, 3)};
     if (rTrack->getId().compare(0, 12, L"RMS Velocity") != 0 || rTrack->getId().size() < 12)
-      lLine += _(" pk-pk:").ToStdWstring() + kvo::scientificDisplay(std::fabs(lMaximum - lMinimum), 3, -3, 3);
+      lLine.push_back(_(" pk-pk:").ToStdWstring() + kvo::scientificDisplay(std::fabs(lMaximum - lMinimum), 3, -3, 3));
     lLines.push_back(lLine);
     if (pColors) pColors->push_back(rTrack->getDrawColor());
   }
@@ -681,7 +714,10 @@ void Oscilloscope::drawSelection() {
   glEnd();
 
   std::vector<kvo::Color> lColors;
-  const std::vector<std::wstring> lLines = statisticsLines(&lColors);
+  // A track's fields take more lines in a view narrower than the whole line.
+  std::vector<std::size_t> lTrackOfLine;
+  const double lRoom = static_cast<double>(mPixelUnitConverter.mPixelSize.x) - 2.0 * 6.0;
+  const std::vector<std::wstring> lLines = wrapStatistics(statisticsFields(&lColors), lRoom, &lTrackOfLine);
   double lWidest = 0.0;
   for (const std::wstring& rLine : lLines) lWidest = std::max(lWidest, mTextDrawer.getTextBBox(rLine).getWidth());
   const std::wstring lHeader = statisticsHeader();
@@ -725,7 +761,7 @@ void Oscilloscope::drawSelection() {
   mTextDrawer.writeTextWithShadow(lPosition.x, lPosition.y, lHeader, GLTextDrawer::CENTER,
                                   GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY);
   for (std::size_t k = 0; k < lLines.size(); ++k) {
-    mTextDrawer.setTextColor(lColors[k]);
+    mTextDrawer.setTextColor(lColors[lTrackOfLine[k]]);
     mTextDrawer.writeTextWithShadow(lPosition.x, lPosition.y - 15 * static_cast<int>(k + 1), lLines[k],
                                     GLTextDrawer::CENTER, 0);
   }

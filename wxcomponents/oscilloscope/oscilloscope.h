@@ -103,9 +103,16 @@ class Oscilloscope : public GLCanvas, public kvo::Identification, public Observe
   static std::wstring translateTrackName(const std::wstring& pName);
   // The rate entries of the text export's subsampling box (divisors 1 .. 64).
   static std::vector<wxString> subsamplingChoices(float pRate);
-  // Header and per-track lines of the selection statistics.
+  // Header and per-track lines of the selection statistics; a line's
+  // fields (name and mean, minimum, maximum, peak-to-peak), each but the
+  // first led by a space.
   std::wstring statisticsHeader();
   std::vector<std::wstring> statisticsLines(std::vector<kvo::Color>* pColors = nullptr);
+  std::vector<std::vector<std::wstring>> statisticsFields(std::vector<kvo::Color>* pColors = nullptr);
+  // The lines as drawn in pWidth pixels: a track's fields on as few lines as
+  // fit, each line as wide as pWidth at most where a field allows.
+  std::vector<std::wstring> wrapStatistics(const std::vector<std::vector<std::wstring>>& pFields, double pWidth,
+                                           std::vector<std::size_t>* pTrackOfLine);
 
   void render(wxDC& rDC) override;
   void initGL();

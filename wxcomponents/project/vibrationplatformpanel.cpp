@@ -1,6 +1,7 @@
 #include "wxcomponents/project/vibrationplatformpanel.h"
 
 #include "wxcomponents/project/vibrationplatformreport.h"
+#include "wxcomponents/widgets/barlayout.h"
 #include "wxcomponents/widgets/componentsmisc.h"
 
 #include "rizazureva/foundation/unicode.h"
@@ -64,7 +65,9 @@ VibrationPlatformPanel::VibrationPlatformPanel(wxWindow* pParent, wxWindowID /*p
   init();
   SetParent(pParent);
   CreateControls();
-  if (GetSizer()) GetSizer()->SetSizeHints(this);
+  // Sized to its layout; its minimum follows the layout (a choice widens
+  // once it is drawn on screen).
+  if (GetSizer()) GetSizer()->Fit(this);
 }
 
 void VibrationPlatformPanel::init() {
@@ -103,6 +106,7 @@ void VibrationPlatformPanel::CreateControls() {
   fillChoice(mXUnitCB, kvo::SpectrumXMeasurementUnit::sValues, 2);
   fillChoice(mAmplitudeModeCB, kvo::PeakModeType::sValues, kvo::PeakModeType::sValues.size());
   fillChoice(mAxisCB, kvo::AxesType::sValues, kvo::AxesType::sValues.size());
+  for (wxComboBox* lChoice : {mXUnitCB, mAmplitudeModeCB, mAxisCB}) kvo::fitChoiceToEntries(lChoice);
 }
 
 void VibrationPlatformPanel::setSpectrumModel(const boost::shared_ptr<SpectrumModel>& pModel,

@@ -3,6 +3,7 @@
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/userdialogs.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/unicode.h"
 
@@ -14,7 +15,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <climits>
@@ -112,7 +112,7 @@ bool VibrometerControl::Create(wxWindow* pParent, wxWindowID pId, const wxPoint&
   // Without its layout the panel is still a window its page can lay out.
   if (!GetHandle()) wxPanel::Create(pParent, pId, pPosition, pSize, pStyle);
   // A narrow page puts the second peak below the first.
-  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL));
+  kvo::wrapBar(this);
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   return true;
 }

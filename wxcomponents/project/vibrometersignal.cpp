@@ -94,7 +94,7 @@ bool VibrometerView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent,
     wxWindow* lSpectrum = mSpectrumPanel;
     lPage->Bind(wxEVT_SIZE, [lPage, lControl, lSpectrum](wxSizeEvent& rEvent) {
       rEvent.Skip();
-      const int lWidth = std::max(rEvent.GetSize().x, kvo::sSmallestPlot.x);
+      const int lWidth = std::max(kvo::pageContentWidth(lPage, rEvent.GetSize().x), kvo::sSmallestPlot.x);
       const wxSize lControlNeeds(-1, kvo::heightAtWidth(lControl, lWidth));
       const wxSize lSpectrumNeeds(-1, kvo::viewPanelNeededHeight(lSpectrum, lWidth));
       if (lControl->GetMinSize() == lControlNeeds && lSpectrum->GetMinSize() == lSpectrumNeeds) return;

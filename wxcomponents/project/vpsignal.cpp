@@ -82,8 +82,8 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
     wxGridBagSizer* lSizer = new wxGridBagSizer(0, 0);
     lSizer->SetRows(2);
     lSizer->SetCols(2);
-    lSizer->AddGrowableCol(1, 1);
-    // The two plots share the page's height.
+    // The plots take the width the panel on the right leaves.
+    lSizer->AddGrowableCol(0, 1);
     lSizer->AddGrowableRow(0, 1);
     lSizer->AddGrowableRow(1, 1);
     // A page smaller than its parts scrolls: the wrapping bars and the panel keep their sizes.
@@ -105,17 +105,20 @@ bool VPView::createPanel(WindowDestroyer* pContainer, wxWindow* pParent, boost::
                                                          wxTAB_TRAVERSAL | wxNO_BORDER);
     // The whole right side: two rows, one column.
     lSizer->Add(mVibrationPlatformPanel, wxGBPosition(0, 1), wxGBSpan(2, 1), wxEXPAND | wxALL, 2);
-    // The plots' column keeps the width its panels first asked for (their
-    // wrapping bars would otherwise ask another at each layout); each panel
-    // asks the height its plot and bars need at that width.
+    // Each plot panel asks the height its plot and bars need at the width
+    // of the plots' column (the page's width less the right panel and the
+    // borders of both columns).
     wxWindow* lPlots[] = {mOscilloscopePanel, mSpectrumPanel};
-    lPage->Bind(wxEVT_SIZE, [lPage, lColumn = 0, lPlots](wxSizeEvent& rEvent) mutable {
+    wxWindow* lSide = mVibrationPlatformPanel;
+    lPage->Bind(wxEVT_SIZE, [lPage, lPlots, lSide](wxSizeEvent& rEvent) {
       rEvent.Skip();
-      if (lColumn == 0)
-        for (wxWindow* lPanel : lPlots) lColumn = std::max(lColumn, lPanel->GetBestSize().x);
+      int lNeededWidth = 0;
+      for (wxWindow* lPanel : lPlots) lNeededWidth = std::max(lNeededWidth, kvo::viewPanelNeededWidth(lPanel));
+      const int lRoom = kvo::pageContentWidth(lPage, rEvent.GetSize().x);
+      const int lColumn = std::max(lNeededWidth, lRoom - lSide->GetEffectiveMinSize().x - 8);
       bool lChanged = false;
       for (wxWindow* lPanel : lPlots) {
-        const wxSize lNeeded(lColumn, kvo::viewPanelNeededHeight(lPanel, lColumn));
+        const wxSize lNeeded(lNeededWidth, kvo::viewPanelNeededHeight(lPanel, lColumn));
         lChanged = lChanged || lPanel->GetMinSize() != lNeeded;
         lPanel->SetMinSize(lNeeded);
       }

@@ -5,6 +5,8 @@
 
 #include <wx/cmdline.h>
 
+#include <cstdlib>
+
 namespace kvo {
 
 void BaseApp::OnInitCmdLine(wxCmdLineParser& rParser) {
@@ -32,6 +34,11 @@ void BaseApp::storeDebugLevel(const wxCmdLineParser& pParser) {
 
 void BaseApp::finishDebugLevel() {
   if (sDebugLevel == 0) sDebugLevel = 10;
+}
+
+bool BaseApp::Initialize(int& rArgc, wxChar** pArgv) {
+  ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+  return wxApp::Initialize(rArgc, pArgv);
 }
 
 bool BaseApp::sStarted = false;

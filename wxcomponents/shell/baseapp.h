@@ -1,6 +1,6 @@
 // The base of the system's application objects: the command-line option
-// "-dl" / "--debuglevel" that sets the debug log's level, and the close that
-// SIGTERM asked for before the main loop ran.
+// "-dl" / "--debuglevel" that sets the debug log's level, the close that
+// SIGTERM asked for before the main loop ran, and scroll bars the user sees.
 //
 //   class AnalyzerApp : public kvo::BaseApp, public IApplication {
 //     bool OnInit() override {
@@ -36,6 +36,11 @@ class BaseApp : public wxApp {
   // After parsing: a level of 0 (no option, or 0 given) becomes 10.
   static void finishDebugLevel();
 
+  // Before the toolkit starts: a scrolling window shows classic scroll bars
+  // (GTK_OVERLAY_SCROLLING=0, unless the environment says otherwise). The
+  // toolkit's overlay indicators show only while the pointer moves over the
+  // window, so a page that scrolls would look cut.
+  bool Initialize(int& rArgc, wxChar** pArgv) override;
   // OnInit, then a close that SIGTERM asked for during the start-up runs
   // once the event loop does (terminatesignal.h).
   bool CallOnInit() override;

@@ -7,6 +7,7 @@
 #include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/numberfield.h"
 #include "wxcomponents/widgets/textctrleventhandler.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
@@ -65,6 +66,7 @@ TriggerToolbar::TriggerToolbar(wxWindow* pParent, wxWindowID pId, const wxPoint&
                            wxCB_READONLY, wxDefaultValidator, "comboBox");
   for (const kvo::TriggerModeType& rMode : kvo::TriggerModeType::sValues)
     mModeCB->Append(translateTriggerModeType(rMode));
+  kvo::fitChoiceToEntries(mModeCB);
   AddControl(mModeCB, wxEmptyString);
   AddLabel(6601, _(L"Level (m/s\u00b2):"));
   const wxSize lFieldSize(12 * GetCharWidth(), -1);

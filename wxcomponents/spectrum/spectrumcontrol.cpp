@@ -5,6 +5,7 @@
 #include "wxcomponents/widgets/textctrleventhandler.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/devices/sensordevice.h"
 #include "rizazureva/foundation/log.h"
@@ -16,7 +17,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -116,13 +116,6 @@ SpectrumControl::~SpectrumControl() {
     if (lField && lField->GetEventHandler() != lField) lField->PopEventHandler(true);
 }
 
-void SpectrumControl::onIdleFitPeakMode(wxIdleEvent& rEvent) {
-  rEvent.Skip();
-  if (!mPeakModeCB->IsShownOnScreen()) return;
-  Unbind(wxEVT_IDLE, &SpectrumControl::onIdleFitPeakMode, this);
-  if (fitPeakModeList()) Layout();
-}
-
 bool SpectrumControl::Create(wxWindow* pParent, wxWindowID, const wxPoint&, const wxSize&, long) {
   SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
   SetParent(pParent);
@@ -162,9 +155,7 @@ void SpectrumControl::CreateControls() {
     for (const kvo::PeakModeType& rMode : kvo::PeakModeType::sValues)
       mPeakModeCB->Append(translatePeakModeType(rMode),
                           reinterpret_cast<void*>(static_cast<wxUIntPtr>(rMode.getValue())));
-    fitPeakModeList();
-    // GTK gives the list its frame once on screen: measured again then.
-    Bind(wxEVT_IDLE, &SpectrumControl::onIdleFitPeakMode, this);
+    kvo::fitChoiceToEntries(mPeakModeCB);
   }
   if (mWindCB) {
     mWindCB->Clear();
@@ -172,10 +163,12 @@ void SpectrumControl::CreateControls() {
          {kvo::WindowingFunction::sRectangular, kvo::WindowingFunction::sHamming, kvo::WindowingFunction::sHanning})
       mWindCB->Append(translateWindowingFunction(rFunction),
                       reinterpret_cast<void*>(static_cast<wxUIntPtr>(rFunction.getValue())));
+    kvo::fitChoiceToEntries(mWindCB);
   }
   if (mMeanCountCB) {
     mMeanCountCB->Clear();
     for (int i = 1; i <= 20; ++i) mMeanCountCB->Append(wxString::Format(wxT("%d"), i));
+    kvo::fitChoiceToEntries(mMeanCountCB);
   }
   if (mHzResolutions.IsEmpty()) {
     buildResolutions();
@@ -187,8 +180,7 @@ void SpectrumControl::CreateControls() {
     mSettingBT->SetToolTip(_("Show/Hide the settings panel."));
   }
   spectrumNamesAndLabels(mSpectrumNames, mSpectrumLabels);
-  if (GetSizer()) kvo::replaceSizer(GetSizer(), new wxWrapSizer(wxHORIZONTAL, wxEXTEND_LAST_ON_EACH_LINE |
-                                                                               wxREMOVE_LEADING_SPACES));
+  kvo::wrapBar(this);
 }
 
 void SpectrumControl::setFFTUnit(const boost::shared_ptr<FFTUnit>& pUnit) {
@@ -299,16 +291,6 @@ void SpectrumControl::showRanges(const SpectrumViewSetting& pSetting) {
   if (mMaxYTC) mTextKeeper.setValue(lMaxY, mMaxYTC);
 }
 
-bool SpectrumControl::fitPeakModeList() {
-  int lWidest = 0;
-  for (unsigned int i = 0; i < mPeakModeCB->GetCount(); ++i)
-    lWidest = std::max(lWidest, mPeakModeCB->GetTextExtent(mPeakModeCB->GetString(i)).x);
-  const int lNeeded = mPeakModeCB->GetSizeFromTextSize(lWidest).x;
-  if (lNeeded <= mPeakModeCB->GetMinSize().x) return false;
-  mPeakModeCB->SetMinSize(wxSize(lNeeded, -1));
-  return true;
-}
-
 void SpectrumControl::buildResolutions() {
   mHzResolutions.Clear();
   mRpmResolutions.Clear();
@@ -373,6 +355,7 @@ void SpectrumControl::fillResolutions(const kvo::SpectrumXMeasurementUnit& pUnit
   }
   mFFTResCB->Clear();
   mFFTResCB->Append(lList);
+  kvo::fitChoiceToEntries(mFFTResCB);
   if (mFFTResST) {
     mLabelKeeper.setLabel(lLabel, mFFTResST);
     mFFTResST->SetToolTip(lTip);

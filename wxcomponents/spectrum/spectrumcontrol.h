@@ -132,16 +132,11 @@ class SpectrumControl : public wxPanel, public ObserverBase<SpectrumModel> {
   // A new source rate: new lists, the setting's resolution moved to the
   // entry of the nearest length; false when the rate is unchanged.
   bool followSourceRate(SpectrumViewSetting& rSetting);
-  // The peak-mode list at least as wide as its longest entry needs; answers
-  // whether it grew.
-  bool fitPeakModeList();
   // The four range fields from the setting (through the keeper).
   void showRanges(const SpectrumViewSetting& pSetting);
   // The field's typed number, named by its label and bounded as its
   // validator clamps; a refusal is told and the stored ranges shown again.
   bool typedNumber(wxTextCtrl* pField, wxStaticText* pLabel, const wxString& pText, double& rValue);
-  // Fits the list once it is on screen, then leaves the idle events.
-  void onIdleFitPeakMode(wxIdleEvent& rEvent);
 
   wxDECLARE_DYNAMIC_CLASS(SpectrumControl);
   wxDECLARE_EVENT_TABLE();

@@ -7,6 +7,7 @@
 #include "wxcomponents/widgets/userdialogs.h"
 #include "wxcomponents/widgets/xrcchild.h"
 #include "wxcomponents/spectrum/spectrumlabels.h"
+#include "wxcomponents/widgets/barlayout.h"
 
 #include "rizazureva/foundation/log.h"
 #include "rizazureva/foundation/unicode.h"
@@ -90,7 +91,9 @@ SpectrumControl2::SpectrumControl2(wxWindow* pParent, wxWindowID, const wxPoint&
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   SetParent(pParent);
   CreateControls();
-  if (GetSizer()) GetSizer()->SetSizeHints(this);
+  // Sized to its layout; its minimum follows the layout (its rows as they
+  // wrap at the panel's width, a choice widened once drawn).
+  if (GetSizer()) GetSizer()->Fit(this);
 }
 
 SpectrumControl2::~SpectrumControl2() {
@@ -108,9 +111,11 @@ void SpectrumControl2::CreateControls() {
   mXUnitCB = findControl<wxComboBox>(*this, "ID_XMEASUREMENTUNITCB");
   mDbRefLevelTC = findControl<wxTextCtrl>(*this, "ID_DBREFLEVELTC");
   mShowOverallCB = findControl<wxComboBox>(*this, "IDSC2_SHOWOVERALL");
+  kvo::fitChoiceToEntries(mShowOverallCB);
   if (mYScaleCB) {
     mYScaleCB->Clear();
     for (const kvo::YScaleType& rType : sYScales) mYScaleCB->Append(yScaleLabel(rType));
+    kvo::fitChoiceToEntries(mYScaleCB);
   }
   mXUnitLabels[kvo::SpectrumXMeasurementUnit::sRPM.getValue()] =
       spectrumXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sRPM);
@@ -120,10 +125,12 @@ void SpectrumControl2::CreateControls() {
     mXUnitCB->Clear();
     mXUnitCB->Append(getXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sRPM));
     mXUnitCB->Append(getXMeasurementUnitLabel(kvo::SpectrumXMeasurementUnit::sHz));
+    kvo::fitChoiceToEntries(mXUnitCB);
   }
   if (mDrawModeCB) {
     mDrawModeCB->Clear();
     for (const kvo::SpectrumDrawModeType& rMode : sDrawModes) mDrawModeCB->Append(spectrumDrawModeLabel(rMode));
+    kvo::fitChoiceToEntries(mDrawModeCB);
   }
   if (mDbRefLevelTC) {
     mDbRefLevelTC->PushEventHandler(new TextCtrlEventHandler(mDbRefLevelTC, nullptr, 1));
@@ -244,6 +251,7 @@ void SpectrumControl2::updateSpectrums(Spectrums& rSpectrums) {
     lFound = true;
   }
   KVO_ASSERT(lFound, "");
+  kvo::fitChoiceToEntries(mYUnitCB);
   mYUnitCB->SetStringSelection(lUnit);
 }
 

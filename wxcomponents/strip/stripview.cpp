@@ -35,6 +35,9 @@
 
 namespace {
 
+const unsigned sTopMargin = 16;     // pixels above the traces: a label's row
+const unsigned sBottomMargin = 33;  // pixels below them: three rows of labels
+
 wxDEFINE_EVENT(EVT_STRIP_PREVIEW_PASS, wxThreadEvent);
 
 void setGLColor(const kvo::Color& pColor) { glColor4f(pColor.mRed, pColor.mGreen, pColor.mBlue, pColor.mAlpha); }
@@ -182,10 +185,15 @@ void StripView::render(wxDC&) {
 
   const float n = static_cast<float>(getPointCount());
   const float m = getMaxPreviewValue();
-  mViewport = kvo::Box2<float>(0.0f, -m, n, m);
-  mConverter.setViewport(mViewport);
-  const float lTop = m + mConverter.pixelsToUnitsY(11);
-  const float lBottom = -m - mConverter.pixelsToUnitsY(33);
+  // Above the traces a row for the highest value's label, below them rows
+  // for the lowest value's label, the cursor times and the time labels: the
+  // traces get the pixels the margins leave (in a view too low for that,
+  // margins of that share of its height).
+  const int lTraces = mClientSize.y - static_cast<int>(sTopMargin + sBottomMargin);
+  const float lHalf = m > 0.0f ? m : 1.0f;  // before the preview has values
+  const float lUnitsPerPixel = 2.0f * lHalf / static_cast<float>(lTraces > 0 ? lTraces : std::max(mClientSize.y, 1));
+  const float lTop = m + lUnitsPerPixel * static_cast<float>(sTopMargin);
+  const float lBottom = -m - lUnitsPerPixel * static_cast<float>(sBottomMargin);
   mViewport = kvo::Box2<float>(0.0f, lBottom, n, lTop);
   kvo::safeGLOrtho(0.0, n, lBottom, lTop, -1.0, 1.0);
   drawAxes();

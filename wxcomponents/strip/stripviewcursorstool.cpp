@@ -59,14 +59,19 @@ bool StripViewCursorsTool::draw() {
   const struct {
     kvo::Vector2<float> mPoint;
     const wchar_t* mName;
-  } lExtremes[] = {{lPreview.getLowestPoint(), L"min "}, {lPreview.getHighestPoint(), L"max "}};
+    bool mBelow;
+  } lExtremes[] = {{lPreview.getLowestPoint(), L"min ", true}, {lPreview.getHighestPoint(), L"max ", false}};
   for (const auto& rExtreme : lExtremes) {
     const kvo::Vector2<int> lPixel = lConverter.unitsToPixels(rExtreme.mPoint);
     if (!PixelUnitConverter<int, float>::isPlaceable(lPixel)) continue;
-    writeClear(lPixel.x - 5, lPixel.y,
-               rExtreme.mName + kvo::scientificDisplay(rExtreme.mPoint.y, 1, -2, kvo::Math<int>::highest()) +
-                   L"m/s\u00b2",
-               GLTextDrawer::RIGHT, GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY, false, lTaken);
+    const std::wstring lLabel =
+        rExtreme.mName + kvo::scientificDisplay(rExtreme.mPoint.y, 1, -2, kvo::Math<int>::highest()) + L"m/s\u00b2";
+    // Under the lowest point, over the highest: never over the traces.
+    const kvo::Box3<double> lText = rText.getTextBBox(lLabel);
+    const int lY = rExtreme.mBelow ? lPixel.y - 2 - static_cast<int>(std::ceil(lText.mMax.y))
+                                   : lPixel.y + 1 - static_cast<int>(std::floor(lText.mMin.y));
+    writeClear(lPixel.x - 5, lY, lLabel, GLTextDrawer::RIGHT,
+               GLTextDrawer::FIT_HORIZONTALLY | GLTextDrawer::FIT_VERTICALLY, false, lTaken);
   }
   const int lDecimals = mView->getLabelDecimals();
   const unsigned lShown = lDecimals > 0 ? static_cast<unsigned>(lDecimals) : 1u;
@@ -126,6 +131,14 @@ void StripViewCursorsTool::writeClear(int pX, int pY, const std::wstring& pText,
     }
   }
   // No clear place: where it belongs (lX and lBox as first placed).
+  // Whole in the view.
+  const int lOut = lBox.mMin.x < 0.0 ? static_cast<int>(std::ceil(-lBox.mMin.x))
+                   : lBox.mMax.x > lWidth ? -static_cast<int>(std::ceil(lBox.mMax.x - lWidth))
+                                          : 0;
+  if (lOut != 0) {
+    lX += lOut;
+    lPlace(lX, lBox);
+  }
   const auto lMode = static_cast<GLTextDrawer::AlignmentMode>(pMode);
   if (pShadow)
     rText.writeTextWithShadow(lX, pY, pText, lMode, pFitFlags);

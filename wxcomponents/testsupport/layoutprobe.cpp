@@ -2,13 +2,20 @@
 
 #include "gtkdiagnostics.h"
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -20,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <iterator>
@@ -41,17 +49,31 @@ const wxScrollHelperBase* scrollerOf(const wxWindow* pWindow) {
   return dynamic_cast<const wxScrollHelperBase*>(pWindow);
 }
 
+// A scroll bar the user sees takes room beside the client area; an overlay
+// indicator, drawn only while the pointer moves over the window, takes none.
+constexpr int sScrollBarRoom = 8;
+
 // The part of pParent's screen where its children can be seen: its client
-// area, or for a scrolling window the whole scrolled area.
+// area, for a scrolling window extended over its scrolled area in each
+// direction whose scroll bar the user sees.
 wxRect childArea(const wxWindow* pParent) {
   const wxPoint lOrigin = pParent->ClientToScreen(wxPoint(0, 0));
+  const wxSize lClient = pParent->GetClientSize();
+  wxRect lArea(lOrigin, lClient);
   if (const wxScrollHelperBase* lScroller = scrollerOf(pParent)) {
-    const wxPoint lStart = lScroller->CalcScrolledPosition(wxPoint(0, 0));
+    const wxPoint lStart = lOrigin + lScroller->CalcScrolledPosition(wxPoint(0, 0));
     const wxSize lVirtual = pParent->GetVirtualSize();
-    const wxSize lClient = pParent->GetClientSize();
-    return wxRect(lOrigin + lStart, wxSize(std::max(lVirtual.x, lClient.x), std::max(lVirtual.y, lClient.y)));
+    const wxSize lRoom = pParent->GetSize() - lClient;
+    if (lRoom.y >= sScrollBarRoom) {
+      lArea.x = lStart.x;
+      lArea.width = std::max(lVirtual.x, lClient.x);
+    }
+    if (lRoom.x >= sScrollBarRoom) {
+      lArea.y = lStart.y;
+      lArea.height = std::max(lVirtual.y, lClient.y);
+    }
   }
-  return wxRect(lOrigin, pParent->GetClientSize());
+  return lArea;
 }
 
 bool inside(const wxRect& pInner, const wxRect& pOuter, int pTolerance = 1) {
@@ -81,6 +103,16 @@ bool isFrameBar(const wxWindow* pParent, const wxWindow* pChild) {
   return std::find(std::begin(lBars), std::end(lBars), pChild) != std::end(lBars);
 }
 
+// Whether a list shows a horizontal scroll bar the user sees: the toolkit's
+// scrolled window around it gives its view less than its own height (an
+// overlay indicator takes no room).
+bool scrollsAcross(const wxWindow* pList) {
+  GtkWidget* lScrolled = pList->GetHandle();
+  if (!lScrolled || !GTK_IS_BIN(lScrolled)) return false;
+  GtkWidget* lView = gtk_bin_get_child(GTK_BIN(lScrolled));
+  return lView && gtk_widget_get_allocated_height(lView) + sScrollBarRoom <= gtk_widget_get_allocated_height(lScrolled);
+}
+
 class Walk {
  public:
   explicit Walk(const LayoutLimits& pLimits) : mLimits(pLimits) {}
@@ -94,6 +126,7 @@ class Walk {
       if (lChild->IsTopLevel() || !lChild->IsShown() || isFrameBar(pWindow, lChild)) continue;
       lShown.push_back(lChild);
     }
+    if (const wxSizer* lSizer = pWindow->GetSizer()) rows(*lSizer);
     const wxRect lArea = childArea(pWindow);
     std::vector<const wxWindow*> lWhole;
     for (const wxWindow* lChild : lShown) {
@@ -125,6 +158,31 @@ class Walk {
     return lText && lText->IsMultiLine() ? mLimits.mTextHeight : 0;
   }
 
+  // In a row of items (a horizontal box or wrap sizer) a label stays on the
+  // row of the item after it, a spin button on the row of the item before it.
+  void rows(const wxSizer& rSizer) {
+    std::vector<wxSizerItem*> lShown;
+    for (wxSizerItem* lItem : rSizer.GetChildren()) {
+      if (!lItem->IsShown() || lItem->IsSpacer()) continue;
+      if (const wxSizer* lNested = lItem->GetSizer()) rows(*lNested);
+      lShown.push_back(lItem);
+    }
+    const wxBoxSizer* lRow = dynamic_cast<const wxBoxSizer*>(&rSizer);  // wxWrapSizer is one too
+    if (!lRow || lRow->GetOrientation() != wxHORIZONTAL) return;
+    for (std::size_t i = 1; i < lShown.size(); ++i) {
+      const wxWindow* lBefore = lShown[i - 1]->GetWindow();
+      const wxWindow* lAfter = lShown[i]->GetWindow();
+      if (!(lBefore && dynamic_cast<const wxStaticText*>(lBefore)) && !(lAfter && dynamic_cast<const wxSpinButton*>(lAfter)))
+        continue;
+      const wxRect a = lShown[i - 1]->GetRect();
+      const wxRect b = lShown[i]->GetRect();
+      if (a.GetBottom() >= b.GetTop() && b.GetBottom() >= a.GetTop()) continue;
+      mFaults.push_back((lBefore ? describeWindow(lBefore) : std::string("a group")) + " and " +
+                        (lAfter ? describeWindow(lAfter) : std::string("the group after it")) +
+                        " on different rows");
+    }
+  }
+
   // False when the window is faulty as a whole (its parts are not judged).
   bool own(const wxWindow* pWindow) {
     const wxSize lSize = pWindow->GetSize();
@@ -139,6 +197,11 @@ class Walk {
     if (dynamic_cast<const wxStaticLine*>(pWindow)) return true;
     if (const int lLimit = contentHeight(pWindow)) {
       if (lSize.y < lLimit) fault(pWindow, "lower than " + std::to_string(lLimit));
+      if (lSize.x < mLimits.mContentWidth && !dynamic_cast<const wxTextCtrl*>(pWindow))
+        fault(pWindow, "narrower than " + std::to_string(mLimits.mContentWidth));
+      const int lColumns = columnsWidth(pWindow);
+      if (lColumns > pWindow->GetClientSize().x + 2 && !scrollsAcross(pWindow))
+        fault(pWindow, "columns cut (they need a width of " + std::to_string(lColumns) + ")");
       return false;
     }
     if (lSize.x <= 1 || lSize.y <= 1) {
@@ -153,7 +216,44 @@ class Walk {
       if (lSize.x * 2 < lBest.x || lSize.y * 5 < lBest.y * 3)
         fault(pWindow, "squeezed (needs " + std::to_string(lBest.x) + "x" + std::to_string(lBest.y) + ")");
     }
+    const int lTextWidth = textWidth(pWindow);
+    if (lSize.x + 1 < lTextWidth) fault(pWindow, "text cut (needs a width of " + std::to_string(lTextWidth) + ")");
     return true;
+  }
+
+  // The width of a list's shown columns (the last one at its least).
+  static int columnsWidth(const wxWindow* pWindow) {
+    const wxDataViewCtrl* lList = dynamic_cast<const wxDataViewCtrl*>(pWindow);
+    if (!lList) return 0;
+    int lWidth = 0;
+    const unsigned int lCount = lList->GetColumnCount();
+    for (unsigned int i = 0; i < lCount; ++i) {
+      const wxDataViewColumn* lColumn = lList->GetColumn(i);
+      if (lColumn->IsHidden()) continue;
+      lWidth += i + 1 == lCount ? lColumn->GetMinWidth() : lColumn->GetWidth();
+    }
+    return lWidth;
+  }
+
+  // The width a label, a button or a choice needs to show its whole text (a
+  // choice: its longest entry); 0 for other windows and for labels that
+  // ellipsize.
+  static int textWidth(const wxWindow* pWindow) {
+    if (const wxStaticText* lLabel = dynamic_cast<const wxStaticText*>(pWindow))
+      return lLabel->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END)
+                 ? 0
+                 : lLabel->GetBestSize().x;
+    // A minimum set on a button (a narrow one) stands for its best size.
+    if (dynamic_cast<const wxAnyButton*>(pWindow) || dynamic_cast<const wxCheckBox*>(pWindow) ||
+        dynamic_cast<const wxRadioButton*>(pWindow))
+      return static_cast<const wxControl*>(pWindow)->GetLabel().empty() ? 0 : pWindow->GetEffectiveMinSize().x;
+    const wxItemContainerImmutable* lEntries = dynamic_cast<const wxItemContainerImmutable*>(pWindow);
+    const wxControl* lChoice = dynamic_cast<const wxControl*>(pWindow);
+    if (!lEntries || !lChoice || !(dynamic_cast<const wxComboBox*>(pWindow) || dynamic_cast<const wxChoice*>(pWindow))) return 0;
+    int lWidest = 0;
+    for (unsigned int i = 0; i < lEntries->GetCount(); ++i)
+      lWidest = std::max(lWidest, lChoice->GetTextExtent(lEntries->GetString(i)).x);
+    return lWidest > 0 ? lChoice->GetSizeFromTextSize(lWidest).x : 0;
   }
 
   void fault(const wxWindow* pWindow, const std::string& pWhat) {

@@ -7,13 +7,18 @@
 //   EXPECT_THAT(lWatch.messages(), testing::IsEmpty()); // "Gtk-CRITICAL ..." lines
 //
 // layoutFaults walks every shown window below the root and names, one line
-// each: a plot canvas (GL) smaller than its limits; a window cut by its
-// parent's client area (a scrolling parent: by its scrolled area), so a
-// button that passes can be seen or scrolled to; shown siblings
-// overlapping; a window without area; a control squeezed far below its
-// best size; a list, HTML view or multi-line text field lower than its
-// limit. The parts of a window found faulty are not judged again. GUI
-// thread only.
+// each: a plot canvas (GL) smaller than its limits; a window cut by the
+// part of its parent the user sees: the client area, for a scrolling
+// parent the scrolled area in each direction whose scroll bar takes room
+// beside it (an overlay indicator, shown only while the pointer moves,
+// does not count); shown siblings overlapping; a window without area; a
+// control squeezed far below its best size; a label, button or choice
+// narrower than its text (a choice: its longest entry); a list, HTML view
+// or multi-line text field lower than its limit, a list or HTML view
+// narrower than its limit, a list narrower than its columns; in a row of
+// items (a horizontal box or wrap sizer) a label on another row than the
+// item after it, a spin button on another row than the item before it.
+// The parts of a window found faulty are not judged again. GUI thread only.
 #pragma once
 
 #include <string>
@@ -34,6 +39,8 @@ struct LayoutLimits {
   int mListHeight = 100;
   int mHtmlHeight = 80;
   int mTextHeight = 40;
+  // The least width of lists and HTML views.
+  int mContentWidth = 120;
 };
 
 std::vector<std::string> layoutFaults(wxWindow* pRoot, const LayoutLimits& pLimits = LayoutLimits());

@@ -2,6 +2,7 @@
 // the dialog resource file.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/string.h>
@@ -9,6 +10,8 @@
 #include <wx/xrc/xmlres.h>
 
 class ImageScrolledPanel;
+class wxDataViewCtrl;
+class wxDataViewModel;
 
 namespace kvo {
 
@@ -31,6 +34,12 @@ T* findControl(wxWindow* pRoot, const char* pName) {
     wxLogDebug("%s: the window of this id is a %s", pName, lWindow->GetClassInfo()->GetClassName());
   return lControl;
 }
+// A list in pHost (given a vertical sizer when it has none) showing pModel
+// with inert, centred, resizable text columns of pWidth pixels (50 at
+// least), one per title. pHost never gets less than the columns' widths and
+// a header with three rows (the list's own best size follows the widths its
+// columns were last stretched to).
+wxDataViewCtrl* makeColumnList(wxPanel* pHost, wxDataViewModel* pModel, const wxArrayString& pTitles, int pWidth);
 // The panel's sizer sets its size hints; the panel is centred on its parent.
 void fitAndCentre(wxWindow* pWindow);
 // The image panel's picture draws every region of its list (interaction

@@ -511,15 +511,20 @@ TEST(OscilloscopeSelectionTool, DataCursorLabelsInTheLanguage) {
 }
 
 // The statistics of a selection at the left or right edge of a view
-// narrower than two statistics boxes stay whole in the view.
+// narrower than two statistics boxes stay whole in the view; in a view
+// narrower than a track's line, the line's fields take more lines.
 TEST(OscilloscopeCanvas, StatisticsStayInsideTheView) {
   const struct {
     const char* mName;
     double mStart, mEnd;
-  } lCases[] = {{"left edge", -1.59, -1.5}, {"right edge", -0.1, 0.0}, {"middle", -0.9, -0.7}};
+    int mWidth;
+  } lCases[] = {{"left edge", -1.59, -1.5, 560},
+                {"right edge", -0.1, 0.0, 560},
+                {"middle", -0.9, -0.7, 560},
+                {"narrow view", -0.9, -0.7, 240}};
   for (const auto& rCase : lCases) {
     SCOPED_TRACE(rCase.mName);
-    Scene lScene(wxSize(560, 300));
+    Scene lScene(wxSize(rCase.mWidth, 300));
     ASSERT_TRUE(lScene.show());
     lScene.mModel->setStartSelection(rCase.mStart);
     lScene.mModel->setEndSelection(rCase.mEnd);

@@ -118,7 +118,7 @@ TEST(VPPage, TheBarsNameTheAxisSpectra) {
     EXPECT_EQ(lSettings->mSpectrumsCLB->GetString(i), wxString(kvo::AxesType::sValues[i].getName()));
 }
 
-TEST(VPPage, OnlyThePanelColumnGrowsAndItSpansTheRightSide) {
+TEST(VPPage, ThePlotsTakeTheWidthThePanelLeavesAndItSpansTheRightSide) {
   Page p;
   ASSERT_TRUE(p.mFrame.showAndWait());
   wxWindow* lVp = p.mView->getVibrationPlatformPanel();
@@ -129,8 +129,11 @@ TEST(VPPage, OnlyThePanelColumnGrowsAndItSpansTheRightSide) {
   p.mFrame.client()->Layout();
   p.mView->getPanel()->Layout();
   guitest::pump(100);
-  EXPECT_EQ(lScope->GetSize().x, lScopeWidth);
-  EXPECT_GT(lVp->GetSize().x, lVpWidth);
+  // The plots grow, the right panel keeps its width and reaches the page's right side.
+  EXPECT_GT(lScope->GetSize().x, lScopeWidth);
+  EXPECT_EQ(lSpectrum->GetSize().x, lScope->GetSize().x);
+  EXPECT_EQ(lVp->GetSize().x, lVpWidth);
+  EXPECT_GE(lVp->GetRect().GetRight() + 8, p.mView->getPanel()->GetClientSize().x);
   // Two rows high: from the oscilloscope's top to the spectrum panel's bottom.
   EXPECT_LE(lVp->GetPosition().y, lScope->GetPosition().y + 2);
   EXPECT_GE(lVp->GetRect().GetBottom() + 2, lSpectrum->GetRect().GetBottom());

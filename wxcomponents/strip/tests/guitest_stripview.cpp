@@ -75,14 +75,20 @@ TEST_F(StripViewFixture, LoadFlowDrawsThePreviewWhileBuiltAndAfterWithCaptionAnd
 }
 
 // The labels of the lowest and highest values and the cursor times keep
-// clear of the axis labels and of each other, with the cursor at the left
-// edge and in the middle, on recordings whose extremes lie at several places.
+// clear of the axis labels and of each other, the extremes' labels below
+// and above the traces, with the cursor at the left edge and in the middle,
+// on recordings whose extremes lie at several places, in a view of the
+// default height and in one docked at its smallest (60 pixels).
 TEST_F(StripViewFixture, CornerLabelsKeepClearOfTheAxisLabels) {
-  for (const std::uint64_t lPackets : {std::uint64_t(6144), std::uint64_t(24576), std::uint64_t(57344),
-                                       std::uint64_t(1677722)}) {
-    SCOPED_TRACE(lPackets);
+  const struct {
+    std::uint64_t mPackets;
+    int mHeight;
+  } lCases[] = {{6144, 196}, {24576, 196}, {57344, 196}, {1677722, 196}, {6144, 60}, {1677722, 60}};
+  for (const auto& rCase : lCases) {
+    const std::uint64_t lPackets = rCase.mPackets;
+    SCOPED_TRACE(std::to_string(lPackets) + " packets, " + std::to_string(rCase.mHeight) + " pixels high");
     close();
-    load(4, lPackets);
+    load(4, lPackets, true, "QM0000042", rCase.mHeight);
     waitForPreview();
     auto* lTool = dynamic_cast<StripViewCursorsTool*>(mView->getActiveTool());
     ASSERT_NE(lTool, nullptr);
@@ -91,11 +97,18 @@ TEST_F(StripViewFixture, CornerLabelsKeepClearOfTheAxisLabels) {
       guitest::sendMouse(mView, wxEVT_LEFT_DOWN, wxPoint(lColumn, 100), guitest::sLeftButtonHeld);
       guitest::sendMouse(mView, wxEVT_LEFT_UP, wxPoint(lColumn, 100));
       const wxImage lShot = grab();
-      guitest::saveScreenshot(lShot, "corner_labels_" + std::to_string(lPackets) + "_" + std::to_string(lColumn));
+      guitest::saveScreenshot(lShot, "corner_labels_" + std::to_string(lPackets) + "_" + std::to_string(rCase.mHeight) +
+                                         "_" + std::to_string(lColumn));
       const std::vector<kvo::Box3<double>> lAxis = mView->getAxisLabelBoxes();
       const std::vector<kvo::Box3<double>> lLabels = lTool->getLabelBoxes();
       ASSERT_EQ(lLabels.size(), 4u);
-      ASSERT_GE(lAxis.size(), 4u);
+      ASSERT_GE(lAxis.size(), 2u);
+      // The extremes' labels (pixels, y up): the lowest's under the lowest
+      // point, the highest's over the highest.
+      const kvo::Vector2<int> lLowest = mView->mConverter.unitsToPixels(mView->getPreview().getLowestPoint());
+      const kvo::Vector2<int> lHighest = mView->mConverter.unitsToPixels(mView->getPreview().getHighestPoint());
+      EXPECT_LE(lLabels[0].mMax.y, lLowest.y) << "the lowest value's label over the traces";
+      EXPECT_GE(lLabels[1].mMin.y, lHighest.y - 1) << "the highest value's label over the traces";
       for (std::size_t i = 0; i < lLabels.size(); ++i) {
         EXPECT_GE(lLabels[i].mMin.x, 0.0) << i;
         EXPECT_LE(lLabels[i].mMax.x, lShot.GetWidth()) << i;

@@ -1,5 +1,5 @@
 // GUI test helper of the strip view: the application's load flow (device
-// reader opened, a 1024 x 196 view "StripView" in a bottom pane named after
+// reader opened, a 1024 x 196 (or lower) view "StripView" in a bottom pane named after
 // the device label, the layout updated, a safe yield, the preview started)
 // on a generated recording, and the view's rendering as an upright image.
 #pragma once
@@ -35,10 +35,10 @@ class StripViewFixture : public ::testing::Test {
     return lFolder;
   }
 
-  // Loads a recording of pPackets packets; the preview is started unless
-  // pStart is false.
+  // Loads a recording of pPackets packets into a view pHeight high; the
+  // preview is started unless pStart is false.
   void load(std::uint16_t pVersion, std::uint64_t pPackets, bool pStart = true,
-            const std::string& pSerial = "QM0000042") {
+            const std::string& pSerial = "QM0000042", int pHeight = 196) {
     mFolder = folder();
     mPath = mFolder + "/recording.qma";
     ASSERT_TRUE(writeRecording(mPath, pVersion, pPackets, pSerial));
@@ -52,10 +52,11 @@ class StripViewFixture : public ::testing::Test {
     mManager.reset(new wxAuiManager(mFrame));
     mCentre = new wxWindow(mFrame, wxID_ANY);
     mManager->AddPane(mCentre, wxAuiPaneInfo().CenterPane());
-    mView = new StripView(mFrame, wxID_ANY, wxDefaultPosition, wxSize(1024, 196), 0, "StripView");
+    mView = new StripView(mFrame, wxID_ANY, wxDefaultPosition, wxSize(1024, pHeight), 0, "StripView");
     mView->setSensorDevice(mDevice.get());
     mLabel = mDevice->getSerialNumber() + L" - " + mDevice->getDisplayName();
-    mManager->AddPane(mView, wxAuiPaneInfo().Bottom().Caption(mLabel).BestSize(1024, 196).MinSize(1024, 196));
+    mManager->AddPane(mView,
+                      wxAuiPaneInfo().Bottom().Caption(mLabel).BestSize(1024, pHeight).MinSize(1024, pHeight));
     mManager->Update();
     mFrame->Show();
     ASSERT_TRUE(guitest::showAndWait(mView));
