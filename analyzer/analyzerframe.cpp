@@ -153,8 +153,6 @@ void AnalyzerFrame::addPanes() {
                       wxAuiPaneInfo().Name(sNotebookPane).CenterPane().PaneBorder(false).MinSize(200, -1).Layer(1));
   // The notebook lends its docking manager only as const; it owns and deletes the art.
   const_cast<wxAuiManager&>(mNotebook->GetAuiManager()).SetArtProvider(new AnalyzerAuiDockArt);
-  // Another page, or a page that needs another size (the editor's forms):
-  // the frame's minimum holds it before the user drags the frame again.
   // Another page on screen, or the tabs laid out anew: its tab in view.
   mNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& rEvent) {
     rEvent.Skip();
@@ -167,6 +165,8 @@ void AnalyzerFrame::addPanes() {
   mNotebook->Bind(wxEVT_IDLE, [this](wxIdleEvent& rEvent) {
     rEvent.Skip();
     if (!mCurrentTabShown) mCurrentTabShown = showCurrentTab();
+    // Another page, or a page that needs another size (the editor's forms):
+    // the frame's minimum holds it before the user drags the frame again.
     const wxSize lRoom = notebookRoom();
     if (lRoom == mNotebookRoom) return;
     mNotebookRoom = lRoom;

@@ -14,6 +14,7 @@
 #include "guistartup.h"
 
 #include "rizazureva/foundation/wholefile.h"
+#include "rizazureva/testsupport/support_process.h"
 
 #include <gmock/gmock.h>
 #include <spawn.h>
@@ -106,17 +107,6 @@ std::string devicesFile() { return (std::filesystem::current_path() / "devices.i
 
 namespace {
 
-int run(const std::vector<std::string>& pArguments) {
-  std::vector<char*> lArgv;
-  for (const std::string& rArgument : pArguments) lArgv.push_back(const_cast<char*>(rArgument.c_str()));
-  lArgv.push_back(nullptr);
-  pid_t lChild = 0;
-  if (posix_spawn(&lChild, lArgv[0], nullptr, nullptr, lArgv.data(), environ) != 0) return -1;
-  int lStatus = 0;
-  waitpid(lChild, &lStatus, 0);
-  return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
-}
-
 // What the program finds in the user data folder at its start.
 bool prepareUserFolder() {
   namespace fs = std::filesystem;
@@ -124,7 +114,7 @@ bool prepareUserFolder() {
   fs::create_directories(lFolder);
   if (filestest::isInspection()) {
     fs::remove("global.xml");
-    return run({KVO_DEMODB, KVO_SHIPPED_DATABASE, lFolder + "/QMEDITORDB.FDB"}) == 0;
+    return testsupport::runProgram({KVO_DEMODB, KVO_SHIPPED_DATABASE, lFolder + "/QMEDITORDB.FDB"}) == 0;
   }
   std::ofstream(lFolder + "/language.txt") << "english_us";
   // The models database is there, so the start-up adds no file of its own.

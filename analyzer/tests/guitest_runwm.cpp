@@ -8,6 +8,8 @@
 // closes on Escape and takes Enter where it has a default button.
 #include "runsupport.h"
 
+#include "rizazureva/testsupport/support_process.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -129,12 +131,7 @@ class WindowManager : public ::testing::Test {
 };
 
 bool waitFor(const std::function<bool()>& pCondition, int pMilliseconds = 10000) {
-  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
-  while (!pCondition()) {
-    if (std::chrono::steady_clock::now() > lEnd) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
+  return testsupport::pollUntil(pCondition, pMilliseconds, 100);
 }
 
 // The window titled pTitle is shown with its centre within pSlack pixels of

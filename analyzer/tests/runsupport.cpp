@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "rizazureva/testsupport/support_process.h"
 #include "wxcomponents/testsupport/x11windows.h"
 
 #include <boost/filesystem.hpp>
@@ -271,16 +272,6 @@ bool ProgramRun::waitForSteadyWindow(int pSteadyMilliseconds, int pMilliseconds,
 
 namespace {
 
-// Polls pCondition until it holds; false when it does not within pMilliseconds.
-bool pollUntil(const std::function<bool()>& pCondition, int pMilliseconds) {
-  const auto lEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
-  while (!pCondition()) {
-    if (std::chrono::steady_clock::now() > lEnd) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 // Whether the window manager has the window maximised in either direction.
 bool isMaximized(Display* pDisplay, Window pWindow) {
   const Atom lState = XInternAtom(pDisplay, "_NET_WM_STATE", False);
@@ -324,7 +315,7 @@ bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidt
     XSendEvent(lDisplay, DefaultRootWindow(lDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &lEvent);
     XSync(lDisplay, False);
-    const bool lRestored = pollUntil([&] { return !isMaximized(lDisplay, lWindow); }, 5000);
+    const bool lRestored = testsupport::pollUntil([&] { return !isMaximized(lDisplay, lWindow); }, 5000);
     XMoveResizeWindow(lDisplay, lWindow, pX, pY, static_cast<unsigned int>(pWidth), static_cast<unsigned int>(pHeight));
     XSync(lDisplay, False);
     // Placed: its frame at the place, the window of the size.
@@ -334,7 +325,7 @@ bool ProgramRun::moveWindow(const std::string& pTitle, int pX, int pY, int pWidt
       return XGetWindowAttributes(lDisplay, lWindow, &lAttributes) && lAttributes.width == pWidth &&
              lAttributes.height == pHeight && windowRect(pTitle, lFrame) && lFrame[0] == pX && lFrame[1] == pY;
     };
-    lPlaced = lRestored && pollUntil(lIsPlaced, 5000);
+    lPlaced = lRestored && testsupport::pollUntil(lIsPlaced, 5000);
   }
   XCloseDisplay(lDisplay);
   return lPlaced;
@@ -595,7 +586,7 @@ bool ProgramRun::waitForLog(const std::string& pText, std::size_t pCount, int pM
       ++lFound;
     return lFound;
   };
-  return pollUntil([&] { return lCount() >= pCount; }, pMilliseconds);
+  return testsupport::pollUntil([&] { return lCount() >= pCount; }, pMilliseconds);
 }
 
 std::vector<std::vector<std::string>> ProgramRun::calls(const std::string& pKind) const {

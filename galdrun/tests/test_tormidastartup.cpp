@@ -31,6 +31,7 @@
 #include <thread>
 
 // After the test framework: X11's None and Bool clash with its names.
+#include "rizazureva/testsupport/support_process.h"
 #include "wxcomponents/testsupport/x11windows.h"
 
 extern char** environ;
@@ -168,15 +169,7 @@ class ProgramRun {
   std::map<std::string, std::string> mEnvironment;
 };
 
-// Waits until pCondition holds; false when it does not within pMilliseconds.
-bool waitUntil(const std::function<bool()>& pCondition, int pMilliseconds) {
-  const auto lDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pMilliseconds);
-  while (!pCondition()) {
-    if (std::chrono::steady_clock::now() > lDeadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
+using testsupport::pollUntil;
 
 // The log entry of the attached models database (the start-up attaches it
 // after the frame is shown).
@@ -185,7 +178,7 @@ const char* const sAttached = "' message: the models database is attached'";
 // Waits until the run's log holds pText; false when it does not within
 // pMilliseconds.
 bool waitForLog(const ProgramRun& pRun, const std::string& pText, int pMilliseconds = 30000) {
-  return waitUntil([&] { return pRun.log().find(pText) != std::string::npos; }, pMilliseconds);
+  return pollUntil([&] { return pRun.log().find(pText) != std::string::npos; }, pMilliseconds);
 }
 
 TEST(StartUp, WithoutTheUsbDriverItEndsBeforeTheFrame) {
@@ -255,7 +248,7 @@ TEST(StartUp, ASecondInstanceOfTheSameUserEndsAndLeavesTheFirst) {
   } lEnder{lRunning, lOtherRunning};
   // Up: the lock held, on to its frame and database.
   const auto lWaitUntilUp = [](const ProgramRun& rRun) {
-    return waitUntil([&] { return rRun.holdsInstanceLock(); }, 20000) && waitForLog(rRun, sAttached) &&
+    return pollUntil([&] { return rRun.holdsInstanceLock(); }, 20000) && waitForLog(rRun, sAttached) &&
            rRun.holdsInstanceLock();
   };
   ASSERT_TRUE(lWaitUntilUp(lFirst));
@@ -379,7 +372,7 @@ TEST(FirstStart, TheBoxOnTheShownFrameSaysWhatTheDatabaseIsAndSigtermThenCloses)
     return windowRect(lChild, "Models database", lBox) && windowRect(lChild, sFrameTitle, lFrame) &&
            std::abs(lBox.centreX() - lFrame.centreX()) <= 40 && std::abs(lBox.centreY() - lFrame.centreY()) <= 60;
   };
-  EXPECT_TRUE(waitUntil(lCentred, 10000)) << "the box is not centred on the frame";
+  EXPECT_TRUE(pollUntil(lCentred, 10000)) << "the box is not centred on the frame";
   EXPECT_NEAR(lBox.centreX(), lFrame.centreX(), 40);
   EXPECT_NEAR(lBox.centreY(), lFrame.centreY(), 60);
   EXPECT_EQ(lRun.transcript(),

@@ -11,6 +11,8 @@
 #include "guiharness.h"
 #include "guistartup.h"
 
+#include "rizazureva/testsupport/support_process.h"
+
 #include <gmock/gmock.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -143,17 +145,6 @@ bool selectChildEntry(int pArgc, char** pArgv, bool& rChild) {
   return true;
 }
 
-int run(const std::vector<std::string>& pArguments) {
-  std::vector<char*> lArgv;
-  for (const std::string& rArgument : pArguments) lArgv.push_back(const_cast<char*>(rArgument.c_str()));
-  lArgv.push_back(nullptr);
-  pid_t lChild = 0;
-  if (posix_spawn(&lChild, lArgv[0], nullptr, nullptr, lArgv.data(), environ) != 0) return -1;
-  int lStatus = 0;
-  waitpid(lChild, &lStatus, 0);
-  return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +163,7 @@ int main(int argc, char** argv) {
     fs::copy_file("global.xml", tormidatest::userDataFolder() + "/global.xml", fs::copy_options::overwrite_existing);
   setenv("HOME", tormidatest::homeFolder().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (tormidatest::homeFolder() + "/.config").c_str(), 1);
-  if (run({TORMIDA_DEMODB, TORMIDA_SHIPPED_DATABASE, tormidatest::databasePath()}) != 0) {
+  if (testsupport::runProgram({TORMIDA_DEMODB, TORMIDA_SHIPPED_DATABASE, tormidatest::databasePath()}) != 0) {
     std::fprintf(stderr, "cannot write the demo database\n");
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "wxcomponents/widgets/barlayout.h"
 
+#include "wxcomponents/widgets/componentsmisc.h"
 #include "wxcomponents/widgets/toolbaroverflow.h"
 
 #include <wx/anybutton.h>
@@ -20,31 +21,15 @@ wxWrapSizer* wrapBar(wxWindow* pBar) {
   if (!lRow) return nullptr;
   wxWrapSizer* lBar = new wxWrapSizer(wxHORIZONTAL);
   wxBoxSizer* lGroup = nullptr;
-  // Each item leaves the row before it joins the bar: a window is in one sizer at a time.
   while (lRow->GetItemCount() > 0) {
-    wxSizerItem* lItem = lRow->GetItem(static_cast<std::size_t>(0));
-    const int lProportion = lItem->GetProportion();
-    const int lFlag = lItem->GetFlag();
-    const int lBorder = lItem->GetBorder();
-    wxWindow* lWindow = lItem->GetWindow();
+    wxWindow* lWindow = lRow->GetItem(static_cast<std::size_t>(0))->GetWindow();
     if (lWindow && dynamic_cast<wxStaticText*>(lWindow)) {
       lGroup = new wxBoxSizer(wxHORIZONTAL);
       lBar->Add(lGroup, 0, wxALIGN_CENTER_VERTICAL);
     } else if (dynamic_cast<wxAnyButton*>(lWindow)) {
       lGroup = nullptr;
     }
-    wxSizer* lTarget = lGroup ? static_cast<wxSizer*>(lGroup) : lBar;
-    if (lWindow) {
-      lRow->Detach(0);
-      lTarget->Add(lWindow, lProportion, lFlag, lBorder);
-    } else if (wxSizer* lSizer = lItem->GetSizer()) {
-      lRow->Detach(0);
-      lTarget->Add(lSizer, lProportion, lFlag, lBorder);
-    } else {
-      const wxSize lSpacer = lItem->GetSpacer();
-      lRow->Remove(0);
-      lTarget->Add(lSpacer.x, lSpacer.y, lProportion, lFlag, lBorder);
-    }
+    moveFirstSizerItem(lRow, lGroup ? static_cast<wxSizer*>(lGroup) : lBar);
   }
   pBar->SetSizer(lBar, true);
   return lBar;

@@ -176,25 +176,27 @@ void openWithDefaultApplication(const wxString& pFileName) { userDialogs().openF
 Color contrastColor(const Color& pColor) { return contrast(pColor, 105.0f / 255.0f); }
 Color contrastColorLight(const Color& pColor) { return contrast(pColor, 75.0f / 255.0f); }
 
-void replaceSizer(wxSizer* pOld, wxSizer* pNew) {
-  // Each item leaves pOld before it joins pNew: a window is in one sizer at a time.
-  while (pOld->GetItemCount() > 0) {
-    wxSizerItem* lItem = pOld->GetItem(static_cast<std::size_t>(0));
-    const int lProportion = lItem->GetProportion();
-    const int lFlag = lItem->GetFlag();
-    const int lBorder = lItem->GetBorder();
-    if (wxWindow* lChild = lItem->GetWindow()) {
-      pOld->Detach(0);
-      pNew->Add(lChild, lProportion, lFlag, lBorder);
-    } else if (wxSizer* lSizer = lItem->GetSizer()) {
-      pOld->Detach(0);
-      pNew->Add(lSizer, lProportion, lFlag, lBorder);
-    } else {
-      const wxSize lSpacer = lItem->GetSpacer();
-      pOld->Remove(0);
-      pNew->Add(lSpacer.x, lSpacer.y, lProportion, lFlag, lBorder);
-    }
+void moveFirstSizerItem(wxSizer* pFrom, wxSizer* pTo) {
+  // The item leaves pFrom before it joins pTo: a window is in one sizer at a time.
+  wxSizerItem* lItem = pFrom->GetItem(static_cast<std::size_t>(0));
+  const int lProportion = lItem->GetProportion();
+  const int lFlag = lItem->GetFlag();
+  const int lBorder = lItem->GetBorder();
+  if (wxWindow* lChild = lItem->GetWindow()) {
+    pFrom->Detach(0);
+    pTo->Add(lChild, lProportion, lFlag, lBorder);
+  } else if (wxSizer* lSizer = lItem->GetSizer()) {
+    pFrom->Detach(0);
+    pTo->Add(lSizer, lProportion, lFlag, lBorder);
+  } else {
+    const wxSize lSpacer = lItem->GetSpacer();
+    pFrom->Remove(0);
+    pTo->Add(lSpacer.x, lSpacer.y, lProportion, lFlag, lBorder);
   }
+}
+
+void replaceSizer(wxSizer* pOld, wxSizer* pNew) {
+  while (pOld->GetItemCount() > 0) moveFirstSizerItem(pOld, pNew);
   wxWindow* lWindow = pOld->GetContainingWindow();
   if (!lWindow) {
     KVO_LOG(10, L"Warning: pOld does not have a containing window!");

@@ -110,6 +110,10 @@ Color contrastColorLight(const Color& pColor);
 // window (deleting pOld when it was the window's sizer). No layout runs.
 void replaceSizer(wxSizer* pOld, wxSizer* pNew);
 
+// Moves pFrom's first item (a window, a sizer or a spacer) to the end of
+// pTo with its proportion, flags and border. pFrom must hold an item.
+void moveFirstSizerItem(wxSizer* pFrom, wxSizer* pTo);
+
 // The signal-processing library's error callback: logs the error (level 10)
 // and answers 0. Any thread.
 int ISPError(NSPStatus pStatus, const char* pFunction, const char* pContext, const char* pFile, int pLine);
